@@ -1,0 +1,2 @@
+// vek: the player (placeholder until the window arrives).
+int main() { return 0; }

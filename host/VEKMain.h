@@ -6,14 +6,7 @@
 #include <vector>
 
 #include "engine/VEKUnit.h"
-
-// A rectangle of picture pixels; Right and Bottom are exclusive where a rectangle is filled or copied.
-struct TRect {
-  int32_t Left = 0;
-  int32_t Top = 0;
-  int32_t Right = 0;
-  int32_t Bottom = 0;
-};
+#include "platform/Rect.h"  // TRect, shared with the drawing surface
 
 // The 32 command names at their fixed positions (empty slots keep their place) and the 5 condition names.
 extern const std::vector<std::string> HostCommandNames;

@@ -1,0 +1,97 @@
+// The window unit: the window class TBasic with its image area, start timer and input, and RunScriptFile.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/Bitmap.h"
+#include "platform/Canvas.h"
+#include "platform/Window.h"
+
+// The image control: a size, and the picture it shows at its top-left corner.
+class TImage {
+ public:
+  explicit TImage(TWindowSystem& Window) : Window(Window) {}
+
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+  // Sets the control's width (height), negative counting as 0; the window fits its client area to it.
+  // The picture, if any, keeps its size.
+  void SetWidth(int Width);
+  void SetHeight(int Height);
+
+  bool HasPicture() const { return FPicture != nullptr; }
+  // The picture, created white at the control's current size on first access and never resized. A size
+  // too large to hold is a TRunTimeFault (and nothing is created).
+  TBitmap& Picture();
+  // The picture's drawing surface (creating the picture); every draw on it marks the control for repainting.
+  TCanvas& Canvas();
+  // Marks the control for repainting after a change made straight to the picture's rows.
+  void Invalidate() { Window.Invalidate(); }
+
+ private:
+  TWindowSystem& Window;
+  int FWidth = 640;
+  int FHeight = 480;
+  std::unique_ptr<TBitmap> FPicture;
+  std::unique_ptr<TCanvas> FCanvas;
+};
+
+// The start timer: a tick Interval milliseconds after it is enabled, delivered by the message loop.
+class TTimer {
+ public:
+  explicit TTimer(TWindowSystem& Window) : Window(Window) {}
+  int Interval = 1;
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool Enabled);
+
+ private:
+  TWindowSystem& Window;
+  bool FEnabled = false;
+};
+
+// The one window. Creating it sets the caption "VEK", sizes the client area to the image area (640 x 480)
+// and enables the timer (1 ms), whose first tick runs "Main.Vek".
+class TBasic : public TWindowEvents {
+ public:
+  explicit TBasic(TWindowSystem& Window);
+  ~TBasic() override;
+  TBasic(const TBasic&) = delete;
+  TBasic& operator=(const TBasic&) = delete;
+
+  TWindowSystem& Window;
+  TImage MainImage;
+  TTimer Timer;
+  uint16_t LastInput = 0;  // last key code or mouse button (1 left, 2 right); 0: nothing since the reset
+
+  // Escape (27) closes the window; any other key code goes to LastInput.
+  void FormKeyDown(uint16_t Key);
+  // Left stores 1, right 2; other buttons change nothing.
+  void FormMouseDown(TMouseButton Button);
+  // Switches the timer off, then runs "Main.Vek" to its end.
+  void TimerTimer();
+  // Sets CanClose and the engine's Halted flag, then ends the process: throws TProcessExit(0).
+  void FormCloseQuery(bool& CanClose);
+  // Asks FormCloseQuery, then closes the window if it may (in practice the query ends the process).
+  void Close();
+
+  void KeyDown(uint16_t Key) override { FormKeyDown(Key); }
+  void MouseDown(TMouseButton Button) override { FormMouseDown(Button); }
+  void CloseRequested() override { Close(); }
+  void TimerTick() override { TimerTimer(); }
+};
+
+// The window; set while a TBasic exists (its constructor sets it, its destructor clears it).
+extern TBasic* Basic;
+
+// Loads FileName into ScriptEngine, resets it and steps until it halts. Faults pass through.
+void RunScriptFile(const std::string& FileName);
+
+// Handles every pending window message (input, close requests) and repaints a changed picture.
+void ProcessMessages();
+// Sleeps until the next window message arrives, without handling it.
+void WaitMessage();
+// The wait of "press any key" and "display dialog": resets LastInput, processes messages (sleeping while
+// none is pending) until a key or the left or right button sets LastInput, and resets it again.
+void WaitForInput();

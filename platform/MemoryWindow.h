@@ -1,0 +1,68 @@
+// A window system without a window: events come from a queue the caller fills, repaints are recorded.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Window.h"
+
+class TMemoryWindow : public TWindowSystem {
+ public:
+  struct TEvent {
+    enum class TKind { Key, Mouse, Close } Kind;
+    uint16_t Key = 0;
+    TMouseButton Button = TMouseButton::Left;
+  };
+
+  // Queue events for the next ProcessMessages.
+  void PostKey(uint16_t Key);
+  void PostMouse(TMouseButton Button);
+  void PostClose();
+
+  void SetCaption(const std::string& Caption) override { this->Caption = Caption; }
+  void SetClientSize(int Width, int Height) override;
+  void SetPicture(const TBitmap* Picture) override;
+  void Invalidate() override { Dirty = true; }
+  // Dispatches the queued events in order (also those posted meanwhile), then a started timer (time does
+  // not pass here: a started timer is always due), then repaints if the picture changed.
+  void ProcessMessages() override;
+  // With events queued, returns at once. Otherwise counts the wait and calls OnWait, which should post an
+  // event or throw; with no OnWait, or when OnWait left the queue empty, throws TRunTimeFault
+  // ("no input to wait for") rather than hang.
+  void WaitMessage() override;
+  void StartTimer(int Milliseconds) override;
+  void StopTimer() override { TimerOn = false; }
+  // Processes messages until the window is closed or nothing is left to do (queue empty, timer off).
+  void Run() override;
+  // Records the text in Errors.
+  void ShowError(const std::string& Text) override { Errors.push_back(Text); }
+  void Close() override { Closed = true; }
+
+  // What the window recorded.
+  std::string Caption;
+  int ClientWidth = 0;
+  int ClientHeight = 0;
+  bool Closed = false;
+  bool TimerOn = false;
+  int TimerInterval = 0;
+  int RepaintCount = 0;
+  int WaitCount = 0;  // calls of WaitMessage that found the queue empty
+  std::vector<std::string> Errors;
+  const TBitmap* Picture() const { return Shown; }
+
+  // Keep a copy of the picture at each repaint in Frames.
+  bool KeepFrames = false;
+  std::vector<TBitmap> Frames;
+  // Called at each repaint with the picture (never with null: a repaint without a picture is only counted).
+  std::function<void(const TBitmap& Picture)> OnRepaint;
+  // Called when WaitMessage finds the queue empty; WaitCount already counts this wait.
+  std::function<void(TMemoryWindow& Window)> OnWait;
+
+ private:
+  void Repaint();
+  std::deque<TEvent> Queue;
+  const TBitmap* Shown = nullptr;
+  bool Dirty = false;
+};

@@ -1,0 +1,71 @@
+// The window system behind one interface: a real SDL window for the player, an in-memory one for tools
+// and tests. One thread; every handler runs inside Run or ProcessMessages.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/Bitmap.h"
+
+enum class TMouseButton { Left = 1, Right = 2, Middle = 3 };
+
+// What the window system calls back; the application's window implements it.
+class TWindowEvents {
+ public:
+  virtual ~TWindowEvents() = default;
+  // A key went down; Key is the Windows virtual-key code (65-90 letters, 13 Enter, 27 Escape...).
+  virtual void KeyDown(uint16_t Key) = 0;
+  // A mouse button went down over the client area.
+  virtual void MouseDown(TMouseButton Button) = 0;
+  // The user asked the window to close (close button, system menu).
+  virtual void CloseRequested() = 0;
+  // The start timer elapsed; it is already off when this runs.
+  virtual void TimerTick() = 0;
+};
+
+class TWindowSystem {
+ public:
+  virtual ~TWindowSystem() = default;
+
+  // Routes every later event to Events (which must outlive the window system, or be reset to null).
+  void SetEvents(TWindowEvents* Events) { this->Events = Events; }
+
+  // Sets the window's title (UTF-8).
+  virtual void SetCaption(const std::string& Caption) = 0;
+  // Fits the window so that its client area is Width x Height (values below 1 count as 1).
+  virtual void SetClientSize(int Width, int Height) = 0;
+  // Shows Picture at the client area's top-left corner from now on (null: none); the rest of the client
+  // area is the button-face colour. Picture must stay alive while it is shown.
+  virtual void SetPicture(const TBitmap* Picture) = 0;
+  // Marks the picture as changed: it is repainted the next time messages are processed.
+  virtual void Invalidate() = 0;
+  // Handles every pending event (keys, mouse buttons, close requests, a due timer) and returns when none
+  // is left, repainting first if the picture changed.
+  virtual void ProcessMessages() = 0;
+  // Sleeps until at least one event is pending, without handling it.
+  virtual void WaitMessage() = 0;
+  // Starts the one-shot start timer: TimerTick runs once, Milliseconds from now, inside the message loop.
+  virtual void StartTimer(int Milliseconds) = 0;
+  // Switches the start timer off; a tick not yet delivered never comes.
+  virtual void StopTimer() = 0;
+  // Shows the window and runs the message loop until the window is closed. A std::exception escaping the
+  // timer tick is shown with ShowError and the loop goes on; anything else leaves Run.
+  virtual void Run() = 0;
+  // Shows an error box with Text (UTF-8) and returns when the user has dismissed it.
+  virtual void ShowError(const std::string& Text) = 0;
+  // Destroys the window, so that Run returns (the close query has already been asked).
+  virtual void Close() = 0;
+
+ protected:
+  // Delivers the timer tick, catching the faults of the run it starts.
+  void DispatchTimer();
+  TWindowEvents* Events = nullptr;
+};
+
+// The window system of the player: an SDL window. Failure to open the display is a TRunTimeFault.
+std::unique_ptr<TWindowSystem> CreateSdlWindowSystem();
+
+// The Windows virtual-key code of an SDL key (keycode first, the physical scancode for keys whose
+// keycode has no code); 0 for keys without one.
+uint16_t VirtualKeyOf(int SdlKeycode, int SdlScancode);

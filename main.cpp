@@ -1,2 +1,83 @@
-// vek: the player (placeholder until the window arrives).
-int main() { return 0; }
+// vek: the player. Opens the window and runs "Main.Vek" from the working directory (or a given game folder).
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "host/MainUnit.h"
+#include "host/VEKMain.h"
+#include "platform/Fonts.h"
+#include "platform/RunTime.h"
+#include "platform/Window.h"
+
+#ifndef VEK_VERSION
+#define VEK_VERSION "0.1.0"
+#endif
+
+namespace {
+
+void PrintUsage(std::FILE* To) {
+  std::fputs(
+      "Usage: vek [GAME-FOLDER]\n"
+      "       vek --help | --version\n"
+      "Plays the script Main.Vek of the working directory, or of GAME-FOLDER, in a window.\n"
+      "Escape or closing the window ends the program.\n",
+      To);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 2) {
+    std::fputs("vek: too many arguments\n", stderr);
+    PrintUsage(stderr);
+    return 2;
+  }
+  if (argc == 2) {
+    const std::string Argument = argv[1];
+    if (Argument == "--help" || Argument == "-h") {
+      PrintUsage(stdout);
+      return 0;
+    }
+    if (Argument == "--version") {
+      std::puts("vek " VEK_VERSION);
+      return 0;
+    }
+    if (Argument.starts_with("-")) {
+      std::fprintf(stderr, "vek: unknown option %s\n", Argument.c_str());
+      PrintUsage(stderr);
+      return 2;
+    }
+    if (chdir(Argument.c_str()) != 0) {
+      std::fprintf(stderr, "vek: cannot enter the game folder \"%s\": %s\n", Argument.c_str(),
+                   std::strerror(errno));
+      return 2;
+    }
+  }
+
+  InitializeVEKMain();
+  std::unique_ptr<TWindowSystem> Window;
+  std::unique_ptr<TBasic> Form;
+  int Code = 0;
+  try {
+    Window = CreateSdlWindowSystem();
+    Form = std::make_unique<TBasic>(*Window);
+    Window->Run();
+  } catch (const TProcessExit& Exit) {
+    // The window closed (possibly deep inside a command): what was running has been unwound.
+    Code = Exit.Code;
+  } catch (const std::exception& Fault) {
+    std::fprintf(stderr, "vek: %s\n", Fault.what());
+    Code = 1;
+  }
+  // The units in reverse order of start-up: the host unit, then the window system's own, the window last.
+  FinalizeVEKMain();
+  Form.reset();
+  Window.reset();
+  CloseFonts();
+  return Code;
+}

@@ -1,0 +1,180 @@
+// Finding a Korean-capable face with fontconfig and opening it at 96 dots per inch with SDL_ttf.
+#include "platform/Fonts.h"
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/RunTime.h"
+
+namespace {
+
+// The family scripts were written for; any face covering Korean stands in for it.
+constexpr const char* PreferredFamily = "\xEB\x8F\x8B\xEC\x9B\x80";  // "돋움" in UTF-8
+
+struct TFace {
+  std::string File;
+  int Index = 0;
+  bool RealBold = false;  // the file is a bold face (no synthetic bold needed)
+};
+
+struct TFaces {
+  TFace Regular;
+  TFace Bold;
+};
+
+std::string StringOf(FcPattern* Pattern, const char* Object) {
+  FcChar8* Value = nullptr;
+  if (FcPatternGetString(Pattern, Object, 0, &Value) != FcResultMatch || Value == nullptr) return {};
+  return reinterpret_cast<const char*>(Value);
+}
+
+int IntOf(FcPattern* Pattern, const char* Object, int Default) {
+  int Value = Default;
+  FcPatternGetInteger(Pattern, Object, 0, &Value);
+  return Value;
+}
+
+// Lists the faces matching Pattern (which this takes over), with the objects the choice needs.
+FcFontSet* List(FcPattern* Pattern) {
+  FcObjectSet* Objects = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, nullptr);
+  FcFontSet* Set = FcFontList(nullptr, Pattern, Objects);
+  FcObjectSetDestroy(Objects);
+  FcPatternDestroy(Pattern);
+  return Set;
+}
+
+// The family to draw with: "돋움" when installed, else the best Korean face fontconfig offers.
+std::optional<std::string> ChooseFamily() {
+  FcPattern* Exact = FcPatternCreate();
+  FcPatternAddString(Exact, FC_FAMILY, reinterpret_cast<const FcChar8*>(PreferredFamily));
+  FcFontSet* Set = List(Exact);
+  const bool HasPreferred = Set != nullptr && Set->nfont > 0;
+  if (Set) FcFontSetDestroy(Set);
+  if (HasPreferred) return std::string(PreferredFamily);
+
+  FcPattern* Wanted = FcPatternCreate();
+  FcPatternAddString(Wanted, FC_FAMILY, reinterpret_cast<const FcChar8*>(PreferredFamily));
+  FcPatternAddString(Wanted, FC_LANG, reinterpret_cast<const FcChar8*>("ko"));
+  FcConfigSubstitute(nullptr, Wanted, FcMatchPattern);
+  FcDefaultSubstitute(Wanted);
+  FcResult Result = FcResultNoMatch;
+  FcPattern* Match = FcFontMatch(nullptr, Wanted, &Result);
+  FcPatternDestroy(Wanted);
+  std::optional<std::string> Family;
+  if (Match != nullptr) {
+    FcLangSet* Langs = nullptr;
+    if (FcPatternGetLangSet(Match, FC_LANG, 0, &Langs) == FcResultMatch &&
+        FcLangSetHasLang(Langs, reinterpret_cast<const FcChar8*>("ko")) != FcLangDifferentLang) {
+      Family = StringOf(Match, FC_FAMILY);
+    }
+    FcPatternDestroy(Match);
+  }
+  if (Family && !Family->empty()) return Family;
+
+  // Whatever covers Korean, in a stable order.
+  FcPattern* Korean = FcPatternCreate();
+  FcPatternAddString(Korean, FC_LANG, reinterpret_cast<const FcChar8*>("ko"));
+  Set = List(Korean);
+  std::vector<std::string> Families;
+  for (int I = 0; Set != nullptr && I < Set->nfont; ++I)
+    Families.push_back(StringOf(Set->fonts[I], FC_FAMILY));
+  if (Set) FcFontSetDestroy(Set);
+  std::erase(Families, std::string());
+  if (Families.empty()) return std::nullopt;
+  return *std::min_element(Families.begin(), Families.end());
+}
+
+TFaces FindFaces() {
+  if (!FcInit()) throw TRunTimeFault("Cannot start fontconfig to find a font");
+  const std::optional<std::string> Family = ChooseFamily();
+  if (!Family) {
+    throw TRunTimeFault("No installed font can show Korean text (looked for \"" +
+                        std::string(PreferredFamily) +
+                        "\", then any Korean face); install one, for example the package fonts-nanum");
+  }
+  FcPattern* Pattern = FcPatternCreate();
+  FcPatternAddString(Pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(Family->c_str()));
+  FcFontSet* Set = List(Pattern);
+  // Upright faces first; among them the weight nearest to regular, and the boldest-but-nearest bold one.
+  std::optional<std::pair<int, TFace>> Regular;
+  std::optional<std::pair<int, TFace>> Bold;
+  for (int I = 0; Set != nullptr && I < Set->nfont; ++I) {
+    FcPattern* Font = Set->fonts[I];
+    TFace Face{StringOf(Font, FC_FILE), IntOf(Font, FC_INDEX, 0), false};
+    if (Face.File.empty()) continue;
+    const int Weight = IntOf(Font, FC_WEIGHT, FC_WEIGHT_REGULAR);
+    const int SlantPenalty = IntOf(Font, FC_SLANT, FC_SLANT_ROMAN) == FC_SLANT_ROMAN ? 0 : 100000;
+    const int RegularScore = SlantPenalty + std::abs(Weight - FC_WEIGHT_REGULAR);
+    if (!Regular || RegularScore < Regular->first ||
+        (RegularScore == Regular->first && Face.File < Regular->second.File))
+      Regular = {RegularScore, Face};
+    if (Weight >= FC_WEIGHT_BOLD) {
+      Face.RealBold = true;
+      const int BoldScore = SlantPenalty + (Weight - FC_WEIGHT_BOLD);
+      if (!Bold || BoldScore < Bold->first || (BoldScore == Bold->first && Face.File < Bold->second.File))
+        Bold = {BoldScore, Face};
+    }
+  }
+  if (Set) FcFontSetDestroy(Set);
+  if (!Regular) throw TRunTimeFault("The font family \"" + *Family + "\" has no usable font file");
+  TFaces Faces;
+  Faces.Regular = Regular->second;
+  Faces.Bold = Bold ? Bold->second : Regular->second;
+  return Faces;
+}
+
+const TFaces& Faces() {
+  static const TFaces Found = FindFaces();
+  return Found;
+}
+
+// Opened fonts by (points, bold); closed with SDL_ttf at the end of the process.
+class TFontCache {
+ public:
+  ~TFontCache() { Clear(); }
+  void Clear() {
+    for (auto& Entry : Fonts) TTF_CloseFont(Entry.second);
+    Fonts.clear();
+    if (Started) TTF_Quit();
+    Started = false;
+  }
+  TTF_Font* Get(int Points, bool Bold) {
+    const auto Key = std::make_pair(Points, Bold);
+    if (auto Found = Fonts.find(Key); Found != Fonts.end()) return Found->second;
+    const TFace& Face = Bold ? Faces().Bold : Faces().Regular;
+    if (!Started) {
+      if (TTF_Init() != 0)
+        throw TRunTimeFault(std::string("Cannot start the font renderer: ") + TTF_GetError());
+      Started = true;
+    }
+    TTF_Font* Font = TTF_OpenFontIndexDPI(Face.File.c_str(), Points, Face.Index, 96, 96);
+    if (Font == nullptr) throw TRunTimeFault("Cannot open the font \"" + Face.File + "\": " + TTF_GetError());
+    if (Bold && !Face.RealBold) TTF_SetFontStyle(Font, TTF_STYLE_BOLD);
+    Fonts.emplace(Key, Font);
+    return Font;
+  }
+
+ private:
+  bool Started = false;
+  std::map<std::pair<int, bool>, TTF_Font*> Fonts;
+};
+
+TFontCache& Cache() {
+  static TFontCache Instance;
+  return Instance;
+}
+
+}  // namespace
+
+std::string FontFile(bool Bold) { return Bold ? Faces().Bold.File : Faces().Regular.File; }
+
+TTF_Font* OpenFont(int Points, bool Bold) { return Cache().Get(std::clamp(Points, 1, 500), Bold); }
+
+void CloseFonts() { Cache().Clear(); }

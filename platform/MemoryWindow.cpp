@@ -1,0 +1,72 @@
+// The window system of tools and tests: a queue instead of a display, a record instead of a screen.
+#include "platform/MemoryWindow.h"
+
+#include "platform/RunTime.h"
+
+void TMemoryWindow::PostKey(uint16_t Key) { Queue.push_back({TEvent::TKind::Key, Key, TMouseButton::Left}); }
+
+void TMemoryWindow::PostMouse(TMouseButton Button) { Queue.push_back({TEvent::TKind::Mouse, 0, Button}); }
+
+void TMemoryWindow::PostClose() { Queue.push_back({TEvent::TKind::Close, 0, TMouseButton::Left}); }
+
+void TMemoryWindow::SetClientSize(int Width, int Height) {
+  ClientWidth = Width < 1 ? 1 : Width;
+  ClientHeight = Height < 1 ? 1 : Height;
+  Dirty = true;
+}
+
+void TMemoryWindow::SetPicture(const TBitmap* Picture) {
+  Shown = Picture;
+  Dirty = true;
+}
+
+void TMemoryWindow::ProcessMessages() {
+  while (!Queue.empty()) {
+    const TEvent Event = Queue.front();
+    Queue.pop_front();
+    if (Events == nullptr) continue;
+    switch (Event.Kind) {
+      case TEvent::TKind::Key:
+        Events->KeyDown(Event.Key);
+        break;
+      case TEvent::TKind::Mouse:
+        Events->MouseDown(Event.Button);
+        break;
+      case TEvent::TKind::Close:
+        Events->CloseRequested();
+        break;
+    }
+  }
+  if (TimerOn) {
+    TimerOn = false;
+    DispatchTimer();
+  }
+  if (Dirty) Repaint();
+}
+
+void TMemoryWindow::WaitMessage() {
+  if (!Queue.empty() || TimerOn) return;
+  ++WaitCount;
+  if (OnWait) OnWait(*this);
+  if (Queue.empty() && !TimerOn) throw TRunTimeFault("No input to wait for");
+}
+
+void TMemoryWindow::StartTimer(int Milliseconds) {
+  TimerInterval = Milliseconds;
+  TimerOn = true;
+}
+
+void TMemoryWindow::Run() {
+  while (!Closed) {
+    ProcessMessages();
+    if (Queue.empty() && !TimerOn) break;
+  }
+}
+
+void TMemoryWindow::Repaint() {
+  Dirty = false;
+  ++RepaintCount;
+  if (Shown == nullptr) return;
+  if (KeepFrames) Frames.push_back(*Shown);
+  if (OnRepaint) OnRepaint(*Shown);
+}

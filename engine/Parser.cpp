@@ -1,0 +1,229 @@
+// Command lines and values: the command record of a call, value sets, assignments and integer values.
+#include <string>
+#include <string_view>
+
+#include "engine/VEKUnit.h"
+
+namespace {
+
+// While the argument list is split, a comma inside quotes or an open bracket is held as this byte.
+constexpr char GuardByte = '\xFF';
+
+bool IsTrimmed(char Ch) { return static_cast<uint8_t>(Ch) <= 32; }
+
+// Text without its leading and trailing bytes of value 32 or less.
+std::string_view Trim(std::string_view Text) {
+  size_t First = 0;
+  size_t Last = Text.size();
+  while (First < Last && IsTrimmed(Text[First])) ++First;
+  while (Last > First && IsTrimmed(Text[Last - 1])) --Last;
+  return Text.substr(First, Last - First);
+}
+
+// Text without the blanks (byte 32 only) at both ends.
+std::string_view StripBlanks(std::string_view Text) {
+  const size_t First = Text.find_first_not_of(' ');
+  if (First == std::string_view::npos) return {};
+  return Text.substr(First, Text.find_last_not_of(' ') - First + 1);
+}
+
+int HexDigit(char Ch) {
+  if (Ch >= '0' && Ch <= '9') return Ch - '0';
+  if (Ch >= 'a' && Ch <= 'f') return Ch - 'a' + 10;
+  if (Ch >= 'A' && Ch <= 'F') return Ch - 'A' + 10;
+  return -1;
+}
+
+// Stores an argument cut out of the list: trimmed, with its guarded commas restored.
+void StoreArgument(std::string& Target, std::string_view Argument) {
+  Target.assign(Trim(Argument));
+  for (char& Ch : Target)
+    if (Ch == GuardByte) Ch = ',';
+}
+
+}  // namespace
+
+bool TVEK::ReadInteger(std::string_view Text, int32_t& Value) {
+  size_t Pos = 0;
+  while (Pos < Text.size() && Text[Pos] == ' ') ++Pos;
+  bool Negative = false;
+  if (Pos < Text.size() && (Text[Pos] == '-' || Text[Pos] == '+')) Negative = Text[Pos++] == '-';
+
+  bool Hex = false;
+  if (Pos < Text.size() && Text[Pos] == '$') {
+    Hex = true;
+    Pos += 1;
+  } else if (Pos + 1 < Text.size() && Text[Pos] == '0' && (Text[Pos + 1] == 'x' || Text[Pos + 1] == 'X')) {
+    Hex = true;
+    Pos += 2;
+  }
+
+  // Built as a magnitude in 64 bits; a digit that would leave the allowed range stops the reading, so
+  // the value is what had been built before it and the reading fails.
+  const uint64_t Limit = Hex ? UINT64_MAX : (Negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1);
+  const uint64_t Base = Hex ? 16 : 10;
+  uint64_t Magnitude = 0;
+  bool AnyDigit = false;
+  bool Fits = true;
+  for (; Pos < Text.size(); ++Pos) {
+    const int Digit =
+        Hex ? HexDigit(Text[Pos]) : (Text[Pos] >= '0' && Text[Pos] <= '9' ? Text[Pos] - '0' : -1);
+    if (Digit < 0) break;
+    if (Magnitude > (Limit - static_cast<uint64_t>(Digit)) / Base) {
+      Fits = false;
+      break;
+    }
+    Magnitude = Magnitude * Base + static_cast<uint64_t>(Digit);
+    AnyDigit = true;
+  }
+  const uint64_t Signed = Negative ? uint64_t{0} - Magnitude : Magnitude;
+  Value = static_cast<int32_t>(static_cast<uint32_t>(Signed));
+  return AnyDigit && Fits && Pos == Text.size();
+}
+
+bool TVEK::FindVariable(std::string_view Name, int32_t& Value) const {
+  for (int I = 1; I <= MaxVariables; ++I) {
+    if (Variables[I].Name == Name) {
+      Value = Variables[I].Value;
+      return true;
+    }
+  }
+  return false;
+}
+
+// An integer constant, else a variable's value, else the expression's value; brackets run first.
+int32_t TVEK::ValueOf(std::string_view Text) {
+  // A text without "[" holds no bracket, so it needs neither a copy nor a substitution.
+  std::string Substituted;
+  std::string_view T = Text;
+  if (Text.find('[') != std::string_view::npos) {
+    Substituted.assign(Text);
+    SubstituteBrackets(Substituted);
+    T = Substituted;
+  }
+  int32_t Value = 0;
+  if (ReadInteger(T, Value)) return Value;
+  if (FindVariable(T, Value)) return Value;
+  return EvaluateExpression(T);
+}
+
+// "name = value": one byte on each side of the first "=" belongs to neither part. Only a declared name
+// (or, for an empty name, a free entry) is assigned; otherwise nothing is evaluated.
+bool TVEK::AssignVariable(std::string_view Line) {
+  const size_t Equal = Line.find('=');
+  // Without any "=" the name is empty and the value starts at the second byte.
+  const size_t P = Equal == std::string_view::npos ? 0 : Equal + 1;  // 1-based, 0 for none
+  const std::string_view Name = StripBlanks(Line.substr(0, P >= 2 ? P - 2 : 0));
+  const std::string_view ValueText =
+      StripBlanks(P + 1 < Line.size() ? Line.substr(P + 1) : std::string_view());
+  for (int I = 1; I <= MaxVariables; ++I) {
+    if (Variables[I].Name == Name) {
+      const int32_t Value = ValueOf(ValueText);
+      Variables[I].Value = Value;
+      return true;
+    }
+  }
+  return false;
+}
+
+void TVEK::ParseValueSet(std::string_view ArgText, std::bitset<256>& ValueSet) {
+  ValueSet.reset();
+  // A member is the low 8 bits of the integer reading, successful or not; brackets run, variables don't.
+  auto Member = [this](std::string_view Text) -> int {
+    int32_t Value = 0;
+    if (Text.find('[') != std::string_view::npos) {
+      std::string Substituted(Text);
+      SubstituteBrackets(Substituted);
+      ReadInteger(Substituted, Value);
+    } else {
+      ReadInteger(Text, Value);
+    }
+    return static_cast<int>(static_cast<uint32_t>(Value) & 0xFF);
+  };
+  std::string_view Rest = ArgText;
+  while (!Rest.empty()) {
+    const size_t Comma = Rest.find(',');
+    const std::string_view Item = Rest.substr(0, Comma);
+    Rest = Comma == std::string_view::npos ? std::string_view() : Rest.substr(Comma + 1);
+
+    const size_t Dot = Item.find('.');
+    if (Dot == std::string_view::npos) {
+      ValueSet.set(static_cast<size_t>(Member(Item)));
+      continue;
+    }
+    std::string_view High = Item.substr(Dot + 1);
+    High.remove_prefix(std::min(High.find_first_not_of('.'), High.size()));
+    // Both ends are read before the range is filled, low end first: their brackets run in that order.
+    const int Low = Member(Item.substr(0, Dot));
+    const int Top = Member(High);
+    for (int I = std::min(Low, Top); I <= std::max(Low, Top); ++I) ValueSet.set(static_cast<size_t>(I));
+  }
+}
+
+void TVEK::ParseCommand(std::string_view Line, std::string& Name, TExcuteCommandParam& Param) {
+  Name.clear();
+  for (int I = 1; I <= MaxArguments; ++I) {
+    Param.Texts[I].clear();
+    Param.Values[I] = 0;
+  }
+  Param.ValueSet.reset();
+
+  std::string_view S = Line;
+  while (!S.empty() && S.back() == ';') S.remove_suffix(1);
+  const size_t Open = S.find('(');
+  if (S.empty() || Open == std::string_view::npos || S.back() != ')') return;
+
+  Name.assign(Trim(S.substr(0, Open)));
+  // Copied: the brackets of the value set may run a statement that reloads the line table under Line.
+  std::string A(S.substr(Open + 1, S.size() - Open - 2));
+  ParseValueSet(A, Param.ValueSet);
+
+  // Split at the commas that stand outside quotes and open brackets; the counts start afresh with each
+  // argument. A comma that does not split is held as the guard byte until its argument is stored.
+  {
+    size_t Start = 0;
+    int Quotes = 0;
+    int Opens = 0;
+    int Closes = 0;
+    int Count = 0;
+    for (size_t Pos = 0;; ++Pos) {
+      if (Pos == A.size()) {
+        if (++Count <= MaxArguments) StoreArgument(Param.Texts[Count], std::string_view(A).substr(Start));
+        break;
+      }
+      const char Ch = A[Pos];
+      if (Ch == '"') {
+        ++Quotes;
+      } else if (Ch == '[') {
+        ++Opens;
+      } else if (Ch == ']') {
+        ++Closes;
+      } else if (Ch == ',') {
+        if (Quotes % 2 != 0 || Opens > Closes) {
+          A[Pos] = GuardByte;
+          continue;
+        }
+        if (++Count > MaxArguments) break;
+        StoreArgument(Param.Texts[Count], std::string_view(A).substr(Start, Pos - Start));
+        Start = Pos + 1;
+        Quotes = Opens = Closes = 0;
+      }
+    }
+  }
+
+  for (int I = 1; I <= MaxArguments; ++I) {
+    std::string& Text = Param.Texts[I];
+    if (Text.empty()) continue;
+    if (Text.front() == '"') {
+      // The first and the last byte go, whatever the last one is.
+      Text.pop_back();
+      if (!Text.empty()) Text.erase(0, 1);
+    } else if (Text == "TRUE") {
+      Param.Values[I] = 1;
+    } else if (Text == "FALSE") {
+      Param.Values[I] = 0;
+    } else {
+      Param.Values[I] = ValueOf(Text);
+    }
+  }
+}

@@ -1,5 +1,30 @@
-// Bracketed statements inside values (placeholder).
+// Bracketed statements inside values: each [statement] is run and replaced by its result in decimal.
+#include <string>
+
 #include "engine/VEKUnit.h"
 
-void TVEK::SubstituteBrackets(std::string&) {}
-std::string TVEK::EvaluateBracket(std::string_view) { return {}; }
+// Replaces brackets one at a time from the left; the first "]" closes the first "[", so brackets do not
+// nest, and once a "]" stands before the first "[" the rest of the text is left alone.
+void TVEK::SubstituteBrackets(std::string& Text) {
+  // A replacement holds only "-" and digits, and nothing ahead of the bracket just replaced holds a
+  // bracket byte, so each search may start behind the last replacement instead of at the text's start.
+  size_t From = 0;
+  for (;;) {
+    const size_t Open = Text.find('[', From);
+    if (Open == std::string::npos) return;
+    const size_t Close = Text.find(']', From);
+    if (Close == std::string::npos || Close < Open) return;
+    // The bracketed statement may itself run brackets of its own (none complete, but it may change
+    // variables, jump or halt), so the replacement is computed before Text is touched.
+    const std::string Replacement = EvaluateBracket(std::string_view(Text).substr(Open, Close - Open + 1));
+    Text.replace(Open, Close - Open + 1, Replacement);
+    From = Open + Replacement.size();
+  }
+}
+
+// "[statement]" gives the statement's result in decimal; anything shorter than three bytes or not
+// enclosed in brackets gives the empty text.
+std::string TVEK::EvaluateBracket(std::string_view Bracket) {
+  if (Bracket.size() <= 2 || Bracket.front() != '[' || Bracket.back() != ']') return {};
+  return std::to_string(ExecuteLine(Bracket.substr(1, Bracket.size() - 2)));
+}

@@ -1,5 +1,256 @@
-// Integer expressions (placeholder).
-#include "engine/VEKUnit.h"
+// Integer expressions: infix text to postfix text with variables resolved, then the postfix text evaluated.
+#include "engine/Expressions.h"
 
-int32_t TVEK::EvaluateExpression(std::string_view) { return 0; }
-int TVEK::Priority(uint8_t) { return 3; }
+#include <array>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "engine/VEKUnit.h"
+#include "platform/RunTime.h"
+
+namespace {
+
+// "(" opens a group; this entry opens a group that "(-(" asked to negate as a whole once it closes.
+// It is no byte value, so no operator can be mistaken for it.
+constexpr int32_t NegatedGroup = 256 + '(';
+
+constexpr std::array<uint8_t, 256> PriorityTable = [] {
+  std::array<uint8_t, 256> Table{};
+  Table.fill(3);
+  Table['('] = 0;
+  Table['+'] = Table['-'] = 1;
+  Table['*'] = Table['/'] = Table['%'] = 2;
+  return Table;
+}();
+
+// Bytes that end a name: the operators and the parentheses.
+constexpr std::array<bool, 256> NameEndTable = [] {
+  std::array<bool, 256> Table{};
+  for (char C : std::string_view("%()*+-/")) Table[static_cast<uint8_t>(C)] = true;
+  return Table;
+}();
+
+bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+bool IsOperator(char C) { return C == '+' || C == '-' || C == '*' || C == '/' || C == '%'; }
+
+// The evaluator's one stack: pending operators in the first pass, operands in the second. A full stack
+// refuses a value (which is then lost) and an empty one yields 0, so malformed input never faults.
+struct TEvalStack {
+  int32_t Entries[MaxEvalStack];
+  int Count = 0;
+
+  bool Push(int32_t Value) {
+    if (Count >= MaxEvalStack) return false;
+    Entries[Count++] = Value;
+    return true;
+  }
+  int32_t Pop() { return Count > 0 ? Entries[--Count] : 0; }
+  bool Empty() const { return Count == 0; }
+  int32_t Top() const { return Entries[Count - 1]; }
+};
+
+int EntryPriority(int32_t Entry) {
+  return Entry == NegatedGroup ? 0 : TVEK::Priority(static_cast<uint8_t>(Entry));
+}
+
+// A growing byte buffer held on the stack while it stays short: an expression costs no allocation unless
+// its text is unusually long.
+class TWorkText {
+ public:
+  TWorkText() = default;
+  TWorkText(const TWorkText&) = delete;
+  TWorkText& operator=(const TWorkText&) = delete;
+
+  void Append(char C) {
+    if (Size == Capacity) Grow(Size + 1);
+    Data[Size++] = C;
+  }
+  void Append(const char* Bytes, size_t Count) {
+    if (Size + Count > Capacity) Grow(Size + Count);
+    std::memcpy(Data + Size, Bytes, Count);
+    Size += Count;
+  }
+  void DropLast() {
+    if (Size > 0) --Size;
+  }
+  bool Empty() const { return Size == 0; }
+  std::string_view View() const { return {Data, Size}; }
+
+ private:
+  void Grow(size_t Needed) {
+    size_t NewCapacity = Capacity * 2;
+    while (NewCapacity < Needed) NewCapacity *= 2;
+    auto NewHeap = std::make_unique<char[]>(NewCapacity);
+    std::memcpy(NewHeap.get(), Data, Size);
+    Heap = std::move(NewHeap);
+    Data = Heap.get();
+    Capacity = NewCapacity;
+  }
+
+  char Inline[256];
+  char* Data = Inline;
+  size_t Size = 0;
+  size_t Capacity = sizeof(Inline);
+  std::unique_ptr<char[]> Heap;
+};
+
+// Writes the decimal digits of Magnitude, taken as unsigned, so that -2147483648 keeps its exact value.
+void AppendDigits(TWorkText& Out, uint32_t Magnitude) {
+  char Digits[10];
+  int Count = 0;
+  do {
+    Digits[Count++] = static_cast<char>('0' + Magnitude % 10);
+    Magnitude /= 10;
+  } while (Magnitude != 0);
+  while (Count > 0) Out.Append(Digits[--Count]);
+}
+
+// A variable's value as one postfix item and its blank: "@" marks a negative value; a value negated by
+// "(-" is written as "-" and its digits when negative, as a plain number otherwise.
+void AppendValue(TWorkText& Out, int32_t Value, bool Negate) {
+  uint32_t Bits = static_cast<uint32_t>(Value);
+  if (Negate) Bits = 0u - Bits;
+  if (static_cast<int32_t>(Bits) < 0) {
+    Out.Append(Negate ? '-' : '@');
+    AppendDigits(Out, 0u - Bits);
+  } else {
+    AppendDigits(Out, Bits);
+  }
+  Out.Append(' ');
+}
+
+void AppendEntry(TWorkText& Out, int32_t Entry) {
+  Out.Append(Entry == NegatedGroup ? '~' : static_cast<char>(Entry));
+  Out.Append(' ');
+}
+
+// The first pass: infix to postfix, into Out.
+void BuildPostfix(TVEK& Engine, std::string_view Text, TWorkText& Out) {
+  std::string Substituted;
+  std::string_view Source = Text;
+  if (Text.find('[') != std::string_view::npos) {
+    Substituted.assign(Text);
+    Engine.SubstituteBrackets(Substituted);
+    Source = Substituted;
+  }
+
+  // Blanks separate nothing; a leading sign becomes an operation on 0.
+  TWorkText Stripped;
+  for (char C : Source) {
+    if (C == ' ') continue;
+    if (Stripped.Empty() && (C == '+' || C == '-')) Stripped.Append('0');
+    Stripped.Append(C);
+  }
+  const std::string_view S = Stripped.View();
+
+  TEvalStack Stack;
+  bool NegateNext = false;  // a "-" right after "(": applies to the next operand written
+  size_t I = 0;
+  while (I < S.size()) {
+    const char C = S[I];
+    if (C == '(') {
+      Stack.Push(NegateNext ? NegatedGroup : '(');
+      NegateNext = false;
+      ++I;
+      if (I < S.size() && S[I] == '-') {
+        NegateNext = true;
+        ++I;
+      }
+    } else if (C == ')') {
+      while (!Stack.Empty() && Stack.Top() != '(' && Stack.Top() != NegatedGroup)
+        AppendEntry(Out, Stack.Pop());
+      if (Stack.Pop() == NegatedGroup) AppendEntry(Out, NegatedGroup);
+      ++I;
+    } else if (IsOperator(C)) {
+      const int Own = TVEK::Priority(static_cast<uint8_t>(C));
+      while (!Stack.Empty() && EntryPriority(Stack.Top()) >= Own) AppendEntry(Out, Stack.Pop());
+      Stack.Push(static_cast<uint8_t>(C));
+      ++I;
+    } else if (IsDigit(C)) {
+      const size_t Start = I;
+      while (I < S.size() && IsDigit(S[I])) ++I;
+      if (NegateNext) Out.Append('-');
+      NegateNext = false;
+      Out.Append(S.data() + Start, I - Start);
+      Out.Append(' ');
+    } else {
+      size_t End = I;
+      while (End < S.size() && !NameEndTable[static_cast<uint8_t>(S[End])]) ++End;
+      int32_t Value = 0;
+      if (Engine.FindVariable(S.substr(I, End - I), Value)) {
+        AppendValue(Out, Value, NegateNext);
+        NegateNext = false;
+        I = End;
+      } else {
+        ++I;  // the rest of the name is scanned again: a tail of it may be a variable or a number
+      }
+    }
+  }
+  while (!Stack.Empty()) AppendEntry(Out, Stack.Pop());
+  Out.DropLast();
+}
+
+int32_t Apply(char Operator, int32_t Left, int32_t Right) {
+  const uint32_t L = static_cast<uint32_t>(Left), R = static_cast<uint32_t>(Right);
+  switch (Operator) {
+    case '+':
+      return static_cast<int32_t>(L + R);
+    case '-':
+      return static_cast<int32_t>(L - R);
+    case '*':
+      return static_cast<int32_t>(L * R);
+    default:
+      if (Right == 0) throw TDivByZero();
+      if (Left == INT32_MIN && Right == -1) throw TIntOverflow();
+      return Operator == '/' ? Left / Right : Left % Right;
+  }
+}
+
+// The second pass. Numbers are read with 32-bit wrapping, as the first pass wrote them.
+int32_t EvaluatePostfix(std::string_view P) {
+  TEvalStack Stack;
+  size_t I = 0;
+  const auto ReadNumber = [&] {
+    uint32_t Value = 0;
+    while (I < P.size() && IsDigit(P[I])) Value = Value * 10 + static_cast<uint32_t>(P[I++] - '0');
+    return Value;
+  };
+  while (I < P.size()) {
+    const char C = P[I];
+    if (IsDigit(C)) {
+      Stack.Push(static_cast<int32_t>(ReadNumber()));
+    } else if (C == '@' || (C == '-' && I + 1 < P.size() && IsDigit(P[I + 1]))) {
+      ++I;
+      Stack.Push(static_cast<int32_t>(0u - ReadNumber()));
+    } else if (IsOperator(C)) {
+      const int32_t Right = Stack.Pop();
+      const int32_t Left = Stack.Pop();
+      Stack.Push(Apply(C, Left, Right));
+      ++I;
+    } else if (C == '~') {
+      Stack.Push(static_cast<int32_t>(0u - static_cast<uint32_t>(Stack.Pop())));
+      ++I;
+    } else {
+      ++I;
+    }
+  }
+  return Stack.Pop();
+}
+
+}  // namespace
+
+int TVEK::Priority(uint8_t Byte) { return PriorityTable[Byte]; }
+
+// Never fails on its own: any text has a value. Division faults throw TRunTimeFault.
+int32_t TVEK::EvaluateExpression(std::string_view Text) {
+  TWorkText Postfix;
+  BuildPostfix(*this, Text, Postfix);
+  return EvaluatePostfix(Postfix.View());
+}
+
+std::string ExpressionPostfix(TVEK& Engine, std::string_view Text) {
+  TWorkText Postfix;
+  BuildPostfix(Engine, Text, Postfix);
+  return std::string(Postfix.View());
+}

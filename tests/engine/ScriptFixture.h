@@ -1,0 +1,145 @@
+// Test fixture for expressions, brackets, loops and definitions: an engine with a small host of its own.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/VEKUnit.h"
+
+// The host's commands: a, b and x answer 2, 3 and -5; "mark" records its first value; the empty entry
+// (position 5) takes the lines without an argument list, as in the player.
+inline const std::vector<std::string> FixtureCommands = {"a", "b", "x", "f", "g", "", "mark"};
+inline const std::vector<std::string> FixtureConditions = {"equal to", "greater than", "less than",
+                                                           "greater equal", "less equal"};
+enum : int32_t { cmdA, cmdB, cmdX, cmdF, cmdG, cmdEmpty, cmdMark };
+
+// Each host call as "name(first text)", in order; the callbacks are plain functions, so this is global.
+inline std::vector<std::string> FixtureCalls;
+inline std::vector<int32_t> FixtureMarks;
+
+inline int32_t FixtureCommand(TExcuteCommandParam& Param) {
+  FixtureCalls.push_back(FixtureCommands[static_cast<size_t>(Param.Command)] + "(" + Param.Texts[1] + ")");
+  switch (Param.Command) {
+    case cmdA:
+      return 2;
+    case cmdB:
+      return 3;
+    case cmdX:
+      return -5;
+    case cmdMark:
+      FixtureMarks.push_back(Param.Values[1]);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+inline bool FixtureCondition(TExcuteCommandParam& Param) {
+  const int32_t L = Param.Values[1], R = Param.Values[2];
+  switch (Param.Command) {
+    case 0:
+      return L == R;
+    case 1:
+      return L > R;
+    case 2:
+      return L < R;
+    case 3:
+      return L >= R;
+    case 4:
+      return L <= R;
+    default:
+      return false;
+  }
+}
+
+class TScriptTest : public ::testing::Test {
+ protected:
+  using TError = std::pair<std::string, std::string>;
+
+  void SetUp() override {
+    FixtureCalls.clear();
+    FixtureMarks.clear();
+    Engine = TVEK::Create(FixtureCommand, FixtureCondition, FixtureCommands, FixtureConditions, false);
+    Engine->ErrorObserver = [this](const std::string& Message, const std::string& Detail) {
+      Errors.emplace_back(Message, Detail);
+    };
+    const auto* Info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string Name =
+        "vek-script-" + std::to_string(getpid()) + "-" + Info->test_suite_name() + "-" + Info->name();
+    for (char& Ch : Name)
+      if (Ch == '/') Ch = '_';
+    Folder = std::filesystem::temp_directory_path() / Name;
+    std::filesystem::create_directories(Folder);
+  }
+
+  void TearDown() override {
+    Engine->Dispose();
+    std::filesystem::remove_all(Folder);
+  }
+
+  // Declares the variables in order, with their values.
+  void Declare(std::initializer_list<std::pair<std::string, int32_t>> Variables) {
+    int Index = 1;
+    for (const auto& [Name, Value] : Variables) {
+      Engine->Variables[Index].Name = Name;
+      Engine->Variables[Index].Value = Value;
+      ++Index;
+    }
+  }
+
+  int32_t Variable(std::string_view Name) const {
+    int32_t Value = 0;
+    EXPECT_TRUE(Engine->FindVariable(Name, Value)) << Name;
+    return Value;
+  }
+
+  // Loads the lines, each ended by CR LF, as Main.Vek of the test's own folder.
+  void Load(std::initializer_list<std::string_view> Lines) {
+    std::string Bytes;
+    for (std::string_view Line : Lines) Bytes.append(Line).append("\r\n");
+    LoadBytes(Bytes);
+  }
+
+  void LoadBytes(std::string_view Bytes) {
+    const std::string Path = (Folder / "Main.Vek").string();
+    std::ofstream(Path, std::ios::binary).write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+    Engine->LoadScript(Path);
+  }
+
+  // Runs as the player does after loading, at most MaxSteps steps; returns the steps taken.
+  int Run(int MaxSteps = 100000) {
+    Engine->ResetScript();
+    int Steps = 0;
+    while (!Engine->Halted && Steps < MaxSteps) {
+      Engine->StepLine();
+      ++Steps;
+    }
+    return Steps;
+  }
+
+  // The line table as "level|text" rows, for comparing with a table written in the test.
+  std::vector<std::string> LineTable() const {
+    std::vector<std::string> Rows;
+    for (int32_t I = 1; I <= Engine->LineCount; ++I)
+      Rows.push_back(std::to_string(Engine->Lines[I].Level) + "|" + Engine->Lines[I].Text.Str());
+    return Rows;
+  }
+
+  std::vector<std::string> LabelTable() const {
+    std::vector<std::string> Rows;
+    for (int32_t I = 1; I <= Engine->LabelCount; ++I)
+      Rows.push_back(Engine->Labels[I].Name + "|" + std::to_string(Engine->Labels[I].Line));
+    return Rows;
+  }
+
+  TVEK* Engine = nullptr;
+  std::vector<TError> Errors;
+  std::filesystem::path Folder;
+};

@@ -88,11 +88,17 @@ void CheckHeaders(const uint8_t* Data, size_t Size, const std::string& Name) {
 }  // namespace
 
 TBitmap LoadBitmapData(const void* Data, size_t Size, const std::string& Name) {
+  if (Size > MaxFileSize) Fail(Name, "the file is too large");
   CheckHeaders(static_cast<const uint8_t*>(Data), Size, Name);
   SDL_RWops* Stream = SDL_RWFromConstMem(Data, static_cast<int>(Size));
   if (Stream == nullptr) Fail(Name, SDL_GetError());
   SDL_Surface* Loaded = SDL_LoadBMP_RW(Stream, 1);
-  if (Loaded == nullptr) Fail(Name, SDL_GetError());
+  if (Loaded == nullptr) {
+    // SDL's reader runs out of bytes inside compressed data, the one layout we cannot measure beforehand.
+    const std::string Reason = SDL_GetError();
+    if (Reason.find("datastream") != std::string::npos) Fail(Name, "the pixel data is truncated or damaged");
+    Fail(Name, Reason);
+  }
   SDL_Surface* Converted = SDL_ConvertSurfaceFormat(Loaded, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(Loaded);
   if (Converted == nullptr) Fail(Name, SDL_GetError());

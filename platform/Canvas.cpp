@@ -16,16 +16,16 @@ namespace {
 // The part of a W x H block placed at (X, Y) that lies inside a Width x Height bitmap, in the block's
 // own coordinates. Works in 64 bits so that any script position is safe.
 struct TClip {
-  int FromX = 0, FromY = 0, ToX = 0, ToY = 0;  // block pixels [FromX, ToX) x [FromY, ToY)
+  int64_t FromX = 0, FromY = 0, ToX = 0, ToY = 0;  // block pixels [FromX, ToX) x [FromY, ToY)
   bool Empty() const { return FromX >= ToX || FromY >= ToY; }
 };
 
 TClip ClipBlock(int64_t X, int64_t Y, int64_t W, int64_t H, int64_t Width, int64_t Height) {
   TClip Clip;
-  Clip.FromX = static_cast<int>(std::clamp<int64_t>(-X, 0, W));
-  Clip.FromY = static_cast<int>(std::clamp<int64_t>(-Y, 0, H));
-  Clip.ToX = static_cast<int>(std::clamp<int64_t>(Width - X, 0, W));
-  Clip.ToY = static_cast<int>(std::clamp<int64_t>(Height - Y, 0, H));
+  Clip.FromX = std::clamp<int64_t>(-X, 0, W);
+  Clip.FromY = std::clamp<int64_t>(-Y, 0, H);
+  Clip.ToX = std::clamp<int64_t>(Width - X, 0, W);
+  Clip.ToY = std::clamp<int64_t>(Height - Y, 0, H);
   return Clip;
 }
 
@@ -53,9 +53,9 @@ void TCanvas::Draw(int X, int Y, const TBitmap& Source) {
   const TClip Clip = ClipBlock(X, Y, Source.Width(), Source.Height(), Target.Width(), Target.Height());
   if (!Clip.Empty()) {
     const size_t Bytes = static_cast<size_t>(Clip.ToX - Clip.FromX) * 4;
-    for (int Row = Clip.FromY; Row < Clip.ToY; ++Row) {
-      std::memmove(Target.ScanLine(Y + Row) + static_cast<size_t>(X + Clip.FromX) * 4,
-                   Source.ScanLine(Row) + static_cast<size_t>(Clip.FromX) * 4, Bytes);
+    for (int64_t Row = Clip.FromY; Row < Clip.ToY; ++Row) {
+      std::memmove(Target.ScanLine(static_cast<int>(Y + Row)) + static_cast<size_t>(X + Clip.FromX) * 4,
+                   Source.ScanLine(static_cast<int>(Row)) + static_cast<size_t>(Clip.FromX) * 4, Bytes);
     }
   }
   Changed();
@@ -83,8 +83,8 @@ void TCanvas::TextOut(int X, int Y, std::string_view Cp949Text) {
 
   if (BrushStyle == TBrushStyle::Solid) {
     const TClip Box = ClipBlock(X, Y, BoxWidth, BoxHeight, Target.Width(), Target.Height());
-    for (int Row = Box.FromY; Row < Box.ToY; ++Row) {
-      std::memset(Target.ScanLine(Y + Row) + static_cast<size_t>(X + Box.FromX) * 4, 255,
+    for (int64_t Row = Box.FromY; Row < Box.ToY; ++Row) {
+      std::memset(Target.ScanLine(static_cast<int>(Y + Row)) + static_cast<size_t>(X + Box.FromX) * 4, 255,
                   static_cast<size_t>(Box.ToX - Box.FromX) * 4);
     }
   }
@@ -101,11 +101,11 @@ void TCanvas::TextOut(int X, int Y, std::string_view Cp949Text) {
   if (SDL_MUSTLOCK(Pixels)) SDL_LockSurface(Pixels);
   // Each text pixel covers the picture by its alpha; the picture's fourth byte is left as it was.
   const TClip Clip = ClipBlock(X, Y, Pixels->w, Pixels->h, Target.Width(), Target.Height());
-  for (int Row = Clip.FromY; Row < Clip.ToY; ++Row) {
+  for (int64_t Row = Clip.FromY; Row < Clip.ToY; ++Row) {
     const uint8_t* From =
         static_cast<const uint8_t*>(Pixels->pixels) + static_cast<size_t>(Row) * Pixels->pitch;
-    uint8_t* To = Target.ScanLine(Y + Row);
-    for (int Col = Clip.FromX; Col < Clip.ToX; ++Col) {
+    uint8_t* To = Target.ScanLine(static_cast<int>(Y + Row));
+    for (int64_t Col = Clip.FromX; Col < Clip.ToX; ++Col) {
       const uint8_t* S = From + static_cast<size_t>(Col) * 4;
       const unsigned Alpha = S[3];
       if (Alpha == 0) continue;
@@ -135,7 +135,7 @@ void TCanvas::CopyRect(const TRect& DestRect, const TBitmap& Source, const TRect
     Clip.ToY = std::min(Clip.ToY, FromSource.ToY);
     if (!Clip.Empty()) {
       const size_t Bytes = static_cast<size_t>(Clip.ToX - Clip.FromX) * 4;
-      for (int Row = Clip.FromY; Row < Clip.ToY; ++Row) {
+      for (int64_t Row = Clip.FromY; Row < Clip.ToY; ++Row) {
         std::memmove(Target.ScanLine(static_cast<int>(DestRect.Top + Row)) +
                          static_cast<size_t>(DestRect.Left + Clip.FromX) * 4,
                      Source.ScanLine(static_cast<int>(SourceRect.Top + Row)) +

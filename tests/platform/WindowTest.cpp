@@ -1,0 +1,153 @@
+// The in-memory window system and the keyboard's virtual-key codes.
+#include <SDL_keycode.h>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "platform/MemoryWindow.h"
+#include "platform/RunTime.h"
+
+namespace {
+
+// Records what the window system delivers.
+class TRecorder : public TWindowEvents {
+ public:
+  std::string Log;
+  std::function<void()> OnTick;
+  void KeyDown(uint16_t Key) override { Log += "key " + std::to_string(Key) + ";"; }
+  void MouseDown(TMouseButton Button) override { Log += "mouse " + std::to_string(int(Button)) + ";"; }
+  void CloseRequested() override { Log += "close;"; }
+  void TimerTick() override {
+    Log += "tick;";
+    if (OnTick) OnTick();
+  }
+};
+
+}  // namespace
+
+TEST(VirtualKeys, SdlKeysMapToWindowsCodes) {
+  struct TCase {
+    SDL_Keycode Key;
+    SDL_Scancode Scan;
+    uint16_t Code;
+  };
+  const TCase Cases[] = {
+      {SDLK_a, SDL_SCANCODE_A, 65},
+      {SDLK_z, SDL_SCANCODE_Z, 90},
+      {SDLK_0, SDL_SCANCODE_0, 48},
+      {SDLK_9, SDL_SCANCODE_9, 57},
+      {SDLK_RETURN, SDL_SCANCODE_RETURN, 13},
+      {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, 13},
+      {SDLK_SPACE, SDL_SCANCODE_SPACE, 32},
+      {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 27},
+      {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, 8},
+      {SDLK_TAB, SDL_SCANCODE_TAB, 9},
+      {SDLK_LEFT, SDL_SCANCODE_LEFT, 37},
+      {SDLK_UP, SDL_SCANCODE_UP, 38},
+      {SDLK_RIGHT, SDL_SCANCODE_RIGHT, 39},
+      {SDLK_DOWN, SDL_SCANCODE_DOWN, 40},
+      {SDLK_F1, SDL_SCANCODE_F1, 112},
+      {SDLK_F12, SDL_SCANCODE_F12, 123},
+      {SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, 16},
+      {SDLK_RSHIFT, SDL_SCANCODE_RSHIFT, 16},
+      {SDLK_LCTRL, SDL_SCANCODE_LCTRL, 17},
+      {SDLK_RALT, SDL_SCANCODE_RALT, 18},
+      {SDLK_INSERT, SDL_SCANCODE_INSERT, 45},
+      {SDLK_DELETE, SDL_SCANCODE_DELETE, 46},
+      {SDLK_HOME, SDL_SCANCODE_HOME, 36},
+      {SDLK_END, SDL_SCANCODE_END, 35},
+      {SDLK_PAGEUP, SDL_SCANCODE_PAGEUP, 33},
+      {SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN, 34},
+      {SDLK_KP_0, SDL_SCANCODE_KP_0, 96},
+      {SDLK_KP_9, SDL_SCANCODE_KP_9, 105},
+      {SDLK_SEMICOLON, SDL_SCANCODE_SEMICOLON, 186},
+      {SDLK_SLASH, SDL_SCANCODE_SLASH, 191},
+      {SDLK_BACKQUOTE, SDL_SCANCODE_GRAVE, 192},
+      {SDLK_LEFTBRACKET, SDL_SCANCODE_LEFTBRACKET, 219},
+      {SDLK_QUOTE, SDL_SCANCODE_APOSTROPHE, 222},
+      // A Korean layout reports jamo keycodes; the key's position still gives its letter.
+      {0x3131, SDL_SCANCODE_R, 82},
+      {SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, 0},
+  };
+  for (const TCase& Case : Cases) EXPECT_EQ(VirtualKeyOf(Case.Key, Case.Scan), Case.Code) << Case.Key;
+}
+
+TEST(MemoryWindow, DeliversQueuedEventsInOrderThenTheTimer) {
+  TMemoryWindow Window;
+  TRecorder Events;
+  Window.SetEvents(&Events);
+  Window.StartTimer(1);
+  Window.PostKey(13);
+  Window.PostMouse(TMouseButton::Right);
+  Window.PostClose();
+  Window.ProcessMessages();
+  EXPECT_EQ(Events.Log, "key 13;mouse 2;close;tick;");
+  Window.ProcessMessages();
+  EXPECT_EQ(Events.Log, "key 13;mouse 2;close;tick;");  // the timer is one-shot
+}
+
+TEST(MemoryWindow, StoppedTimerNeverTicks) {
+  TMemoryWindow Window;
+  TRecorder Events;
+  Window.SetEvents(&Events);
+  Window.StartTimer(1);
+  Window.StopTimer();
+  Window.Run();
+  EXPECT_EQ(Events.Log, "");
+}
+
+TEST(MemoryWindow, FaultsInTheTickGoToTheErrorBoxAndExitsPassThrough) {
+  TMemoryWindow Window;
+  TRecorder Events;
+  Window.SetEvents(&Events);
+  Events.OnTick = [] { throw TRunTimeFault("Division by zero"); };
+  Window.StartTimer(1);
+  Window.Run();
+  EXPECT_EQ(Window.Errors, std::vector<std::string>{"Division by zero"});
+
+  Events.OnTick = [] { throw TProcessExit(0); };
+  Window.StartTimer(1);
+  EXPECT_THROW(Window.Run(), TProcessExit);
+}
+
+TEST(MemoryWindow, RepaintsOnlyAChangedPicture) {
+  TMemoryWindow Window;
+  TBitmap Picture(2, 2);
+  Window.KeepFrames = true;
+  int Seen = 0;
+  Window.OnRepaint = [&](const TBitmap& Shown) {
+    EXPECT_EQ(&Shown, &Picture);
+    ++Seen;
+  };
+  Window.SetPicture(&Picture);
+  Window.ProcessMessages();
+  Window.ProcessMessages();
+  Picture.ScanLine(0)[0] = 0;
+  Window.Invalidate();
+  Window.ProcessMessages();
+  EXPECT_EQ(Window.RepaintCount, 2);
+  EXPECT_EQ(Seen, 2);
+  ASSERT_EQ(Window.Frames.size(), 2u);
+  EXPECT_EQ(Window.Frames[0].ScanLine(0)[0], 255);  // copies, not references
+  EXPECT_EQ(Window.Frames[1].ScanLine(0)[0], 0);
+}
+
+TEST(MemoryWindow, WaitingCallsTheHookOrRefusesToHang) {
+  TMemoryWindow Window;
+  EXPECT_THROW(Window.WaitMessage(), TRunTimeFault);  // no hook, nothing queued
+  Window.PostKey(32);
+  EXPECT_NO_THROW(Window.WaitMessage());  // an event is pending: no wait at all
+  EXPECT_EQ(Window.WaitCount, 1);
+
+  TRecorder Events;
+  Window.SetEvents(&Events);
+  Window.ProcessMessages();
+  Window.OnWait = [](TMemoryWindow& W) { W.PostMouse(TMouseButton::Left); };
+  Window.WaitMessage();
+  Window.ProcessMessages();
+  EXPECT_EQ(Window.WaitCount, 2);
+  EXPECT_EQ(Events.Log, "key 32;mouse 1;");
+
+  Window.OnWait = [](TMemoryWindow&) {};  // a hook that posts nothing would hang the caller
+  EXPECT_THROW(Window.WaitMessage(), TRunTimeFault);
+}

@@ -26,7 +26,7 @@ void HaltProgram() {
     return;
   }
   // Without a window nothing can close; end the same way a closing window does.
-  ScriptEngine->Halted = true;
+  if (ScriptEngine != nullptr) ScriptEngine->Halted = true;
   throw TProcessExit(0);
 }
 

@@ -1,0 +1,140 @@
+// The window TBasic: start-up, input, closing, the one script run and faults inside it.
+#include "tests/host/HostFixture.h"
+
+TEST_F(THostTest, WindowStartsWithCaptionSizeAndTimer) {
+  EXPECT_EQ(Basic, Form.get());
+  EXPECT_EQ(Window->Caption, "VEK");
+  EXPECT_EQ(Window->ClientWidth, 640);
+  EXPECT_EQ(Window->ClientHeight, 480);
+  EXPECT_TRUE(Form->Timer.Enabled());
+  EXPECT_EQ(Window->TimerInterval, 1);
+  EXPECT_FALSE(Form->MainImage.HasPicture());
+  EXPECT_EQ(Form->LastInput, 0);
+}
+
+TEST_F(THostTest, KeysAndButtonsReachLastInput) {
+  Form->Timer.SetEnabled(false);
+  struct TStep {
+    std::function<void(TMemoryWindow&)> Post;
+    uint16_t Expected;
+  };
+  const TStep Steps[] = {
+      {[](TMemoryWindow& W) { W.PostKey(13); }, 13},
+      {[](TMemoryWindow& W) { W.PostMouse(TMouseButton::Left); }, 1},
+      {[](TMemoryWindow& W) { W.PostKey(65); }, 65},
+      {[](TMemoryWindow& W) { W.PostMouse(TMouseButton::Middle); }, 65},  // the middle button changes nothing
+      {[](TMemoryWindow& W) { W.PostMouse(TMouseButton::Right); }, 2},
+      {[](TMemoryWindow& W) { W.PostKey(32); }, 32},
+      {[](TMemoryWindow& W) {
+         W.PostKey(1);
+         W.PostKey(112);
+       },
+       112},  // the last of several wins
+  };
+  for (const TStep& Step : Steps) {
+    Step.Post(*Window);
+    Window->ProcessMessages();
+    EXPECT_EQ(Form->LastInput, Step.Expected);
+  }
+}
+
+TEST_F(THostTest, EscapeAndCloseEndTheProcessWithCodeZero) {
+  for (const bool ByEscape : {true, false}) {
+    Form->Timer.SetEnabled(false);
+    ScriptEngine->Halted = false;
+    Form->LastInput = 7;
+    if (ByEscape)
+      Window->PostKey(27);
+    else
+      Window->PostClose();
+    try {
+      Window->ProcessMessages();
+      ADD_FAILURE() << "the window did not close";
+    } catch (const TProcessExit& Exit) {
+      EXPECT_EQ(Exit.Code, 0);
+    }
+    EXPECT_TRUE(ScriptEngine->Halted);
+    EXPECT_EQ(Form->LastInput, 7);  // Escape is not stored
+  }
+}
+
+TEST_F(THostTest, HaltProgramEndsTheRunAtOnce) {
+  Script({"print(0, 0, \"A\")", "halt program()", "print(0, 20, \"B\")"});
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(ScriptEngine->Halted);
+  EXPECT_EQ(ScriptEngine->CurrentLine, 2);
+}
+
+TEST_F(THostTest, ScriptRunsOnceFromTheFirstTickAndTheWindowStaysOpen) {
+  Script({"variable x", "x = 1", "x = x + 1", "print(0, 0, \"Done\")"});
+  EXPECT_EQ(Run(), -1);  // the loop ran out of things to do; nothing closed the window
+  EXPECT_FALSE(Form->Timer.Enabled());
+  EXPECT_FALSE(Window->TimerOn);
+  EXPECT_TRUE(ScriptEngine->Halted);
+  EXPECT_FALSE(Window->Closed);
+  EXPECT_TRUE(Window->Errors.empty());
+  // Idle afterwards: input is recorded and nothing runs again; Escape still ends the process.
+  const int Repaints = Window->RepaintCount;
+  Window->PostKey(13);
+  Window->ProcessMessages();
+  EXPECT_EQ(Form->LastInput, 13);
+  EXPECT_EQ(Window->RepaintCount, Repaints);
+  Window->PostKey(27);
+  EXPECT_EQ(Run(), 0);
+}
+
+TEST_F(THostTest, MissingScriptRunsNothingAndShowsNothing) {
+  EXPECT_EQ(Run(), -1);
+  EXPECT_TRUE(ScriptEngine->Halted);
+  EXPECT_TRUE(Window->Errors.empty());
+  EXPECT_FALSE(Form->MainImage.HasPicture());
+}
+
+TEST_F(THostTest, FaultEndsTheRunInTheErrorBoxAndKeepsTheWindow) {
+  Script({"print(0, 0, \"A\")", "load back ground(Missing)", "print(0, 20, \"B\")"});
+  EXPECT_EQ(Run(), -1);
+  ASSERT_EQ(Window->Errors.size(), 1u);
+  EXPECT_EQ(Window->Errors[0], "Cannot load bitmap \"Missing.Bmp\": the file does not exist");
+  EXPECT_FALSE(ScriptEngine->Halted);  // the run was cut off, not halted
+  EXPECT_EQ(ScriptEngine->CurrentLine, 2);
+  EXPECT_FALSE(Window->Closed);
+  EXPECT_FALSE(Window->TimerOn);
+  Window->PostKey(27);
+  EXPECT_EQ(Run(), 0);
+}
+
+TEST_F(THostTest, DivisionByZeroIsAFaultLikeAnyOther) {
+  Script({"variable x", "x = 0", "print(1 / x, 0, \"A\")"});
+  Run();
+  ASSERT_EQ(Window->Errors.size(), 1u);
+  EXPECT_EQ(ScriptEngine->CurrentLine, 2);
+}
+
+TEST_F(THostTest, TheRunIsShownWhenItEnds) {
+  Window->KeepFrames = true;
+  Script({"print(5, 5, \"Hello\")"});
+  Run();
+  ASSERT_FALSE(Window->Frames.empty());
+  EXPECT_EQ(Window->Picture(), &Form->MainImage.Picture());
+  EXPECT_EQ(Window->Frames.back(), Form->MainImage.Picture());
+}
+
+TEST_F(THostTest, WaitForInputEndsOnKeysAndLeftOrRightButtons) {
+  Form->Timer.SetEnabled(false);
+  // A key already queued ends the wait at once, and LastInput is reset afterwards.
+  Window->PostKey(13);
+  WaitForInput();
+  EXPECT_EQ(Form->LastInput, 0);
+  EXPECT_EQ(Window->WaitCount, 0);
+  // The middle button does not end it; the wait sleeps, and the next click does.
+  Window->PostMouse(TMouseButton::Middle);
+  Window->OnWait = [](TMemoryWindow& W) { W.PostMouse(TMouseButton::Right); };
+  WaitForInput();
+  EXPECT_EQ(Window->WaitCount, 1);
+  // Closing during a wait ends the process from inside it.
+  Window->OnWait = [](TMemoryWindow& W) { W.PostClose(); };
+  EXPECT_THROW(WaitForInput(), TProcessExit);
+  // With no input at all, the in-memory window refuses to hang.
+  Window->OnWait = nullptr;
+  EXPECT_THROW(WaitForInput(), TRunTimeFault);
+}

@@ -1,1 +1,57 @@
-int main() { return 0; }
+// vektool: runs the scripts of a game without a window; the entry point and the subcommand dispatch.
+#include <cstdio>
+#include <cstring>
+
+#include "tools/vektool/Tool.h"
+
+namespace {
+
+struct TSubcommand {
+  const char* Name;
+  const char* Summary;  // one line for the overview
+  TSubcommandMain Main;
+};
+
+// New subcommands (render, check) take their place here; the overview lists them in this order.
+const TSubcommand Subcommands[] = {
+    {"dump", "load the script and print its tables as one JSON object", DumpMain},
+    {"trace", "run the script and print every host call, error and the end state as JSON Lines", TraceMain},
+};
+
+void PrintOverview(std::FILE* To) {
+  std::fputs(
+      "usage: vektool COMMAND [OPTIONS] PATH\n"
+      "\n"
+      "Runs the scripts of a game without a window. PATH is a script file or a game folder holding\n"
+      "Main.Vek; vektool works from the game's folder and loads the script by its own name there, as the\n"
+      "player does. Output is UTF-8; script texts are decoded from CP949.\n"
+      "\n"
+      "Commands:\n",
+      To);
+  for (const TSubcommand& Command : Subcommands)
+    std::fprintf(To, "  %-8s %s\n", Command.Name, Command.Summary);
+  std::fputs(
+      "\n"
+      "`vektool COMMAND --help` explains one command. Exit status: 0 when the command ran, 2 for a usage\n"
+      "error or a PATH that names nothing readable.\n",
+      To);
+}
+
+}  // namespace
+
+int main(int ArgCount, char** Args) {
+  if (ArgCount < 2) {
+    PrintOverview(stderr);
+    return ExitUsage;
+  }
+  const char* Name = Args[1];
+  if (std::strcmp(Name, "--help") == 0 || std::strcmp(Name, "-h") == 0 || std::strcmp(Name, "help") == 0) {
+    PrintOverview(stdout);
+    return 0;
+  }
+  for (const TSubcommand& Command : Subcommands)
+    if (std::strcmp(Name, Command.Name) == 0) return Command.Main(ArgCount - 2, Args + 2);
+  std::fprintf(stderr, "vektool: unknown command '%s'\n\n", Name);
+  PrintOverview(stderr);
+  return ExitUsage;
+}

@@ -1,0 +1,205 @@
+// `vektool trace`: the traced run, its callbacks and its events.
+#include "tools/vektool/Trace.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "host/VEKMain.h"
+#include "platform/RunTime.h"
+#include "tools/vektool/Tool.h"
+
+const char* const TraceHelp =
+    "usage: vektool trace [--max-steps N] PATH\n"
+    "\n"
+    "Runs the script as the player does (load, reset, step until halted) and prints one JSON object a\n"
+    "line, in the order things happen (texts decoded from CP949 to UTF-8):\n"
+    "\n"
+    "  {\"cmd\": \"name\", \"index\": i, \"texts\": [6 texts], \"values\": [6 integers], \"set\": [members], "
+    "\"result\": r}\n"
+    "      a host command, written when it returns; one that ends the process is written before it\n"
+    "      does so, with the result 0\n"
+    "  {\"cond\": \"name\", \"index\": i, \"texts\": [...], \"values\": [...], \"set\": [...], \"result\": "
+    "bool}\n"
+    "      a condition\n"
+    "  {\"error\": \"message\", \"detail\": \"detail\"}\n"
+    "      an error the engine reported, the loader's included\n"
+    "  {\"fault\": \"description\"}\n"
+    "      a fault of the run-time that ended the run\n"
+    "  {\"end\": true, \"halted\": bool, \"line\": n, \"stack\": n, \"variables\": [[index, \"name\", "
+    "value], ...]}\n"
+    "      always last: the engine's state when the run ended\n"
+    "\n"
+    "Options:\n"
+    "  --max-steps N   stop after N steps (for scripts that never halt); the end event follows\n"
+    "\n"
+    "PATH is a script file or a game folder holding Main.Vek. The exit status is 0 whenever the run took\n"
+    "place, also after a fault.\n";
+
+namespace {
+
+// The writer of the run under way: the callbacks are plain functions.
+TJsonWriter* Events = nullptr;
+
+// The part common to commands and conditions: name, index, texts, values and set, up to the result's key.
+// The fixed pieces go out as whole literals: this runs for every traced call.
+void WriteCall(std::string_view Kind, const std::vector<std::string>& Names,
+               const TExcuteCommandParam& Param) {
+  TJsonWriter& Json = *Events;
+  Json.Raw(Kind);
+  const bool Known = Param.Command >= 0 && static_cast<size_t>(Param.Command) < Names.size();
+  Json.String(Known ? std::string_view(Names[static_cast<size_t>(Param.Command)]) : std::string_view());
+  Json.Raw(", \"index\": ");
+  Json.Int(Param.Command);
+  Json.Raw(", \"texts\": [");
+  for (int I = 1; I <= MaxArguments; ++I) {
+    if (I > 1) Json.Raw(", ");
+    Json.String(Param.Texts[I]);
+  }
+  Json.Raw("], \"values\": [");
+  for (int I = 1; I <= MaxArguments; ++I) {
+    if (I > 1) Json.Raw(", ");
+    Json.Int(Param.Values[I]);
+  }
+  Json.Raw("], \"set\": ");
+  Json.Members(Param.ValueSet);
+  Json.Raw(", \"result\": ");
+}
+
+void WriteCommand(const TExcuteCommandParam& Param, int32_t Result) {
+  WriteCall("{\"cmd\": ", ScriptEngine->CommandNames, Param);
+  Events->Int(Result);
+  Events->Raw("}");
+  Events->EndLine();
+}
+
+int32_t TraceCommand(TExcuteCommandParam& Param) {
+  int32_t Result = 0;
+  try {
+    Result = HostCommand(Param);
+  } catch (const TProcessExit&) {
+    WriteCommand(Param, 0);  // it never returns: the event stands where the command ran
+    throw;
+  }
+  WriteCommand(Param, Result);
+  return Result;
+}
+
+bool TraceCondition(TExcuteCommandParam& Param) {
+  const bool Result = HostCondition(Param);
+  WriteCall("{\"cond\": ", ScriptEngine->ConditionNames, Param);
+  Events->Bool(Result);
+  Events->Raw("}");
+  Events->EndLine();
+  return Result;
+}
+
+void WriteError(const std::string& Message, const std::string& Detail) {
+  Events->Raw("{");
+  Events->Key("error");
+  Events->String(Message);
+  Events->Raw(", ");
+  Events->Key("detail");
+  Events->String(Detail);
+  Events->Raw("}");
+  Events->EndLine();
+}
+
+void WriteFault(const char* Description) {
+  Events->Raw("{");
+  Events->Key("fault");
+  Events->String(Description);
+  Events->Raw("}");
+  Events->EndLine();
+}
+
+void WriteEnd(const TVEK& Engine) {
+  Events->Raw("{");
+  Events->Key("end");
+  Events->Bool(true);
+  Events->Raw(", ");
+  Events->Key("halted");
+  Events->Bool(Engine.Halted);
+  Events->Raw(", ");
+  Events->Key("line");
+  Events->Int(Engine.CurrentLine);
+  Events->Raw(", ");
+  Events->Key("stack");
+  Events->Int(Engine.StackTop);
+  Events->Raw(", ");
+  Events->Key("variables");
+  WriteVariables(*Events, Engine);
+  Events->Raw("}");
+  Events->EndLine();
+}
+
+}  // namespace
+
+int RunTrace(const std::string& ScriptName, const TTraceOptions& Options, TOutput& Out) {
+  TJsonWriter Json(Out);
+  Events = &Json;
+  ScriptEngine = TVEK::Create(TraceCommand, TraceCondition, HostCommandNames, HostConditionNames, false);
+  TVEK& Engine = *ScriptEngine;
+  Engine.ErrorObserver = WriteError;
+  try {
+    if (Options.Setup) Options.Setup(Engine);
+    Engine.LoadScript(ScriptName);
+    Engine.ResetScript();
+    if (Options.MaxSteps > 0) {
+      for (int64_t Step = 0; !Engine.Halted && Step < Options.MaxSteps; ++Step) Engine.StepLine();
+    } else {
+      while (!Engine.Halted) Engine.StepLine();
+    }
+  } catch (const TProcessExit&) {
+    // The script ended the process ("halt program"); the engine is halted, the trace ends normally.
+  } catch (const std::exception& Fault) {
+    WriteFault(Fault.what());
+  }
+  WriteEnd(Engine);
+  if (Options.Finish) Options.Finish(Engine);
+  Out.Flush();
+  FinalizeVEKMain();
+  Events = nullptr;
+  return 0;
+}
+
+int TraceMain(int ArgCount, char** Args) {
+  TTraceOptions Options;
+  std::string Path;
+  for (int I = 0; I < ArgCount; ++I) {
+    const char* Arg = Args[I];
+    if (std::strcmp(Arg, "--help") == 0 || std::strcmp(Arg, "-h") == 0) {
+      std::fputs(TraceHelp, stdout);
+      return 0;
+    }
+    if (std::strcmp(Arg, "--max-steps") == 0) {
+      const char* Count = I + 1 < ArgCount ? Args[++I] : "";
+      const char* End = Count + std::strlen(Count);
+      const auto Parsed = std::from_chars(Count, End, Options.MaxSteps);
+      if (Parsed.ec != std::errc() || Parsed.ptr != End || Options.MaxSteps <= 0) {
+        std::fprintf(stderr, "vektool trace: --max-steps needs a positive number, not '%s'\n", Count);
+        return ExitUsage;
+      }
+      continue;
+    }
+    if (!Path.empty() || Arg[0] == '-') {
+      std::fprintf(stderr, "vektool trace: unexpected argument '%s'\n\n%s", Arg, TraceHelp);
+      return ExitUsage;
+    }
+    Path = Arg;
+  }
+  if (Path.empty()) {
+    std::fprintf(stderr, "vektool trace: PATH is missing\n\n%s", TraceHelp);
+    return ExitUsage;
+  }
+  std::string ScriptName;
+  std::string Error;
+  if (!EnterGame(Path, ScriptName, Error)) {
+    std::fprintf(stderr, "%s\n", Error.c_str());
+    return ExitUsage;
+  }
+  TOutput Out(stdout);
+  return RunTrace(ScriptName, Options, Out);
+}

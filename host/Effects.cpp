@@ -1,6 +1,123 @@
-// Fades and shading (placeholder until the picture arrives).
-#include "host/Commands.h"
+// Fades and shading: byte arithmetic over the rows of 32-bit bitmaps, one frame drawn and shown at a time.
+#include "host/Effects.h"
 
-void ShadeBitmap(const TExcuteCommandParam&) {}
-void IntensityIn() {}
-void IntensityOut() {}
+#include <algorithm>
+#include <cstring>
+
+#include "host/Commands.h"
+#include "host/MainUnit.h"
+#include "host/VEKMain.h"
+#include "platform/BitmapFile.h"
+#include "platform/FileNames.h"
+#include "platform/RunTime.h"
+
+namespace {
+
+// Rows are worked in fixed-size blocks: a loop with a known trip count and private buffers is one the
+// compiler turns into vector code at the ordinary optimisation level, with no aliasing checks.
+constexpr size_t Block = 64;
+
+TImage& Image() {
+  if (Basic == nullptr) throw TRunTimeFault("There is no window to draw in");
+  return Basic->MainImage;
+}
+
+const TBitmap& Background() {
+  static const TBitmap NoBackground;
+  return ScriptEngine != nullptr && ScriptEngine->Background ? *ScriptEngine->Background : NoBackground;
+}
+
+// Shows frames From, From + Step, ... To of the fade on the picture, handling the window's events after
+// each, so that input is recorded and a close request ends the process between two frames.
+void Fade(int From, int To, int Step) {
+  TImage& Area = Image();
+  const TBitmap& Picture = Area.Picture();
+  TBitmap Work(Picture.Width(), Picture.Height());
+  for (int Frame = From;; Frame += Step) {
+    FadeFrame(Work, Background(), Frame);
+    Area.Canvas().Draw(0, 0, Work);
+    ProcessMessages();
+    if (Frame == To) break;
+  }
+}
+
+}  // namespace
+
+void ShadeRow(uint8_t* Picture, const uint8_t* Mask, size_t Bytes) {
+  size_t I = 0;
+  for (; I + Block <= Bytes; I += Block) {
+    uint8_t P[Block];
+    uint8_t M[Block];
+    std::memcpy(P, Picture + I, Block);
+    std::memcpy(M, Mask + I, Block);
+    // Every intermediate fits 16 bits: 7 x 255 and 255 x 255 do.
+    for (size_t J = 0; J < Block; ++J)
+      P[J] = static_cast<uint8_t>(static_cast<uint16_t>((255 - ((7 * M[J]) >> 3)) * P[J]) >> 8);
+    std::memcpy(Picture + I, P, Block);
+  }
+  for (; I < Bytes; ++I) Picture[I] = ShadeByte(Mask[I], Picture[I]);
+}
+
+void FadeRow(uint8_t* Out, const uint8_t* Source, size_t Bytes, int Frame) {
+  Frame = std::clamp(Frame, 0, FadeFrames);
+  // s + ((255 - s) x i) div 16 = (s x (16 - i) + 255 x i) div 16, since 16 x s divides evenly; the right
+  // side never exceeds 255 x 16 and needs no division.
+  const uint16_t Keep = static_cast<uint16_t>(FadeFrames - Frame);
+  const uint16_t Add = static_cast<uint16_t>(255 * Frame);
+  size_t I = 0;
+  for (; I + Block <= Bytes; I += Block) {
+    uint8_t S[Block];
+    std::memcpy(S, Source + I, Block);
+    for (size_t J = 0; J < Block; ++J)
+      S[J] = static_cast<uint8_t>(static_cast<uint16_t>(S[J] * Keep + Add) >> 4);
+    std::memcpy(Out + I, S, Block);
+  }
+  for (; I < Bytes; ++I) Out[I] = FadeByte(Source[I], Frame);
+}
+
+void FadeFrame(TBitmap& Out, const TBitmap& Background, int Frame) {
+  Frame = std::clamp(Frame, 0, FadeFrames);
+  const int Width = Out.Width();
+  const int Height = Out.Height();
+  const int CoveredWidth = std::min(Width, Background.Width());
+  const int CoveredHeight = std::min(Height, Background.Height());
+  const uint8_t Black = FadeByte(0, Frame);
+  const uint8_t Uncovered[4] = {Black, Black, Black, FadeByte(255, Frame)};
+  for (int Row = 0; Row < Height; ++Row) {
+    uint8_t* To = Out.ScanLine(Row);
+    const int Covered = Row < CoveredHeight ? CoveredWidth : 0;
+    if (Covered > 0) FadeRow(To, Background.ScanLine(Row), static_cast<size_t>(Covered) * 4, Frame);
+    for (int Column = Covered; Column < Width; ++Column)
+      std::memcpy(To + static_cast<size_t>(Column) * 4, Uncovered, 4);
+  }
+}
+
+void ShadeBitmapAt(TBitmap& Picture, const TBitmap& Mask, int32_t X, int32_t Y, int AreaHeight) {
+  const int64_t MaskWidth = Mask.Width();
+  // The mask columns that land on the picture: [FromColumn, ToColumn).
+  const int64_t FromColumn = std::clamp<int64_t>(-int64_t{X}, 0, MaskWidth);
+  const int64_t ToColumn = std::clamp<int64_t>(int64_t{Picture.Width()} - X, 0, MaskWidth);
+  for (int Row = 0; Row < Mask.Height(); ++Row) {
+    const int64_t Target = int64_t{Y} + Row;
+    if (Target >= AreaHeight || Target >= Picture.Height()) break;
+    // Target lies between Y and the picture's height, so it fits an int; a row above the picture is the
+    // bitmap's own fault, met at the first row before anything has changed.
+    uint8_t* To = Picture.ScanLine(static_cast<int>(Target));
+    if (FromColumn < ToColumn)
+      ShadeRow(To + (X + FromColumn) * 4, Mask.ScanLine(Row) + FromColumn * 4,
+               static_cast<size_t>(ToColumn - FromColumn) * 4);
+  }
+}
+
+void ShadeBitmap(const TExcuteCommandParam& Param) {
+  // Loaded before anything else, so an unreadable mask leaves the picture as it was.
+  const TBitmap Mask = LoadBitmapFile(BitmapFileName(Param.Texts[3]));
+  TImage& Area = Image();
+  ShadeBitmapAt(Area.Picture(), Mask, Param.Values[1], Param.Values[2], Area.Height());
+  // The rows were changed behind the drawing surface's back; show them at the next repaint.
+  Area.Invalidate();
+}
+
+void IntensityIn() { Fade(1, FadeFrames, 1); }
+
+void IntensityOut() { Fade(FadeFrames - 1, 0, -1); }

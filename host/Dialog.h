@@ -1,0 +1,24 @@
+// The dialog box's word wrap, kept apart from the window so that any measure of text can drive it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The width in pixels of a CP949 text; in the player, the picture's TextWidth in the current font.
+using TTextMeasure = std::function<int(std::string_view Cp949Text)>;
+
+// After a line break only this many bytes of the rest of the text go on; the end beyond is dropped.
+inline constexpr size_t DialogRestLimit = 60000;
+
+// Breaks Cp949Text into the lines that "display dialog" draws. A line ends before the first character
+// (one byte, or two from a byte of 128 or more on) that would make Measure of the line so far exceed
+// Width, so a line exactly Width wide stays whole and a double-byte character is never split. Blanks are
+// ordinary characters. A character too wide for a line of its own (every character when Width is 0 or
+// less) still takes one line by itself, so the wrap always ends. Measure sees only prefixes of the text
+// that remains after the last break.
+std::vector<std::string> WrapDialogText(std::string_view Cp949Text, int64_t Width,
+                                        const TTextMeasure& Measure);

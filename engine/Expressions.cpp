@@ -1,4 +1,4 @@
-// Integer expressions: infix text to postfix text with variables resolved, then the postfix text evaluated.
+// Integer expressions: infix to postfix with variables resolved (first pass), then evaluated (second pass).
 #include "engine/Expressions.h"
 
 #include <array>
@@ -74,6 +74,12 @@ class TWorkText {
   void DropLast() {
     if (Size > 0) --Size;
   }
+  // Room for Count more bytes, written through the pointer and then taken in with Commit.
+  char* Reserve(size_t Count) {
+    if (Size + Count > Capacity) Grow(Size + Count);
+    return Data + Size;
+  }
+  void Commit(size_t Count) { Size += Count; }
   bool Empty() const { return Size == 0; }
   std::string_view View() const { return {Data, Size}; }
 
@@ -106,90 +112,42 @@ void AppendDigits(TWorkText& Out, uint32_t Magnitude) {
   while (Count > 0) Out.Append(Digits[--Count]);
 }
 
-// A variable's value as one postfix item and its blank: "@" marks a negative value; a value negated by
-// "(-" is written as "-" and its digits when negative, as a plain number otherwise.
-void AppendValue(TWorkText& Out, int32_t Value, bool Negate) {
-  uint32_t Bits = static_cast<uint32_t>(Value);
-  if (Negate) Bits = 0u - Bits;
-  if (static_cast<int32_t>(Bits) < 0) {
-    Out.Append(Negate ? '-' : '@');
-    AppendDigits(Out, 0u - Bits);
-  } else {
-    AppendDigits(Out, Bits);
+// The first pass hands each postfix item to a sink, in order. The text sink writes the postfix text; the
+// evaluating sink runs the second pass on the items as they come, which gives the same value without
+// writing and reading the text again. Its operands have a stack of their own, as the second pass has.
+class TTextSink {
+ public:
+  explicit TTextSink(TWorkText& Out) : Out(Out) {}
+
+  // A run of digits, negated when "(-" stood in front of it.
+  void Digits(std::string_view Run, bool Negate) {
+    if (Negate) Out.Append('-');
+    Out.Append(Run.data(), Run.size());
+    Out.Append(' ');
   }
-  Out.Append(' ');
-}
-
-void AppendEntry(TWorkText& Out, int32_t Entry) {
-  Out.Append(Entry == NegatedGroup ? '~' : static_cast<char>(Entry));
-  Out.Append(' ');
-}
-
-// The first pass: infix to postfix, into Out.
-void BuildPostfix(TVEK& Engine, std::string_view Text, TWorkText& Out) {
-  std::string Substituted;
-  std::string_view Source = Text;
-  if (Text.find('[') != std::string_view::npos) {
-    Substituted.assign(Text);
-    Engine.SubstituteBrackets(Substituted);
-    Source = Substituted;
-  }
-
-  // Blanks separate nothing; a leading sign becomes an operation on 0.
-  TWorkText Stripped;
-  for (char C : Source) {
-    if (C == ' ') continue;
-    if (Stripped.Empty() && (C == '+' || C == '-')) Stripped.Append('0');
-    Stripped.Append(C);
-  }
-  const std::string_view S = Stripped.View();
-
-  TEvalStack Stack;
-  bool NegateNext = false;  // a "-" right after "(": applies to the next operand written
-  size_t I = 0;
-  while (I < S.size()) {
-    const char C = S[I];
-    if (C == '(') {
-      Stack.Push(NegateNext ? NegatedGroup : '(');
-      NegateNext = false;
-      ++I;
-      if (I < S.size() && S[I] == '-') {
-        NegateNext = true;
-        ++I;
-      }
-    } else if (C == ')') {
-      while (!Stack.Empty() && Stack.Top() != '(' && Stack.Top() != NegatedGroup)
-        AppendEntry(Out, Stack.Pop());
-      if (Stack.Pop() == NegatedGroup) AppendEntry(Out, NegatedGroup);
-      ++I;
-    } else if (IsOperator(C)) {
-      const int Own = TVEK::Priority(static_cast<uint8_t>(C));
-      while (!Stack.Empty() && EntryPriority(Stack.Top()) >= Own) AppendEntry(Out, Stack.Pop());
-      Stack.Push(static_cast<uint8_t>(C));
-      ++I;
-    } else if (IsDigit(C)) {
-      const size_t Start = I;
-      while (I < S.size() && IsDigit(S[I])) ++I;
-      if (NegateNext) Out.Append('-');
-      NegateNext = false;
-      Out.Append(S.data() + Start, I - Start);
-      Out.Append(' ');
+  // A variable's value: "@" marks a negative value; a value negated by "(-" is written as "-" and its
+  // digits when negative, as a plain number otherwise.
+  void Variable(int32_t Value, bool Negate) {
+    uint32_t Bits = static_cast<uint32_t>(Value);
+    if (Negate) Bits = 0u - Bits;
+    if (static_cast<int32_t>(Bits) < 0) {
+      Out.Append(Negate ? '-' : '@');
+      AppendDigits(Out, 0u - Bits);
     } else {
-      size_t End = I;
-      while (End < S.size() && !NameEndTable[static_cast<uint8_t>(S[End])]) ++End;
-      int32_t Value = 0;
-      if (Engine.FindVariable(S.substr(I, End - I), Value)) {
-        AppendValue(Out, Value, NegateNext);
-        NegateNext = false;
-        I = End;
-      } else {
-        ++I;  // the rest of the name is scanned again: a tail of it may be a variable or a number
-      }
+      AppendDigits(Out, Bits);
     }
+    Out.Append(' ');
   }
-  while (!Stack.Empty()) AppendEntry(Out, Stack.Pop());
-  Out.DropLast();
-}
+  // An entry leaving the operator stack: an operator, "(" or a negated group's "~".
+  void Entry(int32_t Entry) {
+    Out.Append(Entry == NegatedGroup ? '~' : static_cast<char>(Entry));
+    Out.Append(' ');
+  }
+  void Finish() { Out.DropLast(); }
+
+ private:
+  TWorkText& Out;
+};
 
 int32_t Apply(char Operator, int32_t Left, int32_t Right) {
   const uint32_t L = static_cast<uint32_t>(Left), R = static_cast<uint32_t>(Right);
@@ -207,35 +165,109 @@ int32_t Apply(char Operator, int32_t Left, int32_t Right) {
   }
 }
 
-// The second pass. Numbers are read with 32-bit wrapping, as the first pass wrote them.
-int32_t EvaluatePostfix(std::string_view P) {
-  TEvalStack Stack;
-  size_t I = 0;
-  const auto ReadNumber = [&] {
+int32_t Negated(int32_t Value) { return static_cast<int32_t>(0u - static_cast<uint32_t>(Value)); }
+
+class TEvalSink {
+ public:
+  // Digits are read with 32-bit wrapping, as the second pass reads the text.
+  void Digits(std::string_view Run, bool Negate) {
     uint32_t Value = 0;
-    while (I < P.size() && IsDigit(P[I])) Value = Value * 10 + static_cast<uint32_t>(P[I++] - '0');
-    return Value;
-  };
-  while (I < P.size()) {
-    const char C = P[I];
-    if (IsDigit(C)) {
-      Stack.Push(static_cast<int32_t>(ReadNumber()));
-    } else if (C == '@' || (C == '-' && I + 1 < P.size() && IsDigit(P[I + 1]))) {
-      ++I;
-      Stack.Push(static_cast<int32_t>(0u - ReadNumber()));
-    } else if (IsOperator(C)) {
-      const int32_t Right = Stack.Pop();
-      const int32_t Left = Stack.Pop();
-      Stack.Push(Apply(C, Left, Right));
-      ++I;
-    } else if (C == '~') {
-      Stack.Push(static_cast<int32_t>(0u - static_cast<uint32_t>(Stack.Pop())));
-      ++I;
-    } else {
-      ++I;
+    for (char C : Run) Value = Value * 10 + static_cast<uint32_t>(C - '0');
+    Operands.Push(Negate ? Negated(static_cast<int32_t>(Value)) : static_cast<int32_t>(Value));
+  }
+  void Variable(int32_t Value, bool Negate) { Operands.Push(Negate ? Negated(Value) : Value); }
+  void Entry(int32_t Entry) {
+    if (Entry == NegatedGroup) {
+      Operands.Push(Negated(Operands.Pop()));
+    } else if (Entry != '(') {  // an unclosed "(" is passed over
+      const int32_t Right = Operands.Pop();
+      const int32_t Left = Operands.Pop();
+      Operands.Push(Apply(static_cast<char>(Entry), Left, Right));
     }
   }
-  return Stack.Pop();
+  void Finish() {}
+  int32_t Result() { return Operands.Pop(); }
+
+ private:
+  TEvalStack Operands;
+};
+
+// The first pass: infix to postfix, each item handed to Sink.
+template <typename TSink>
+void Translate(TVEK& Engine, std::string_view Text, TSink& Sink) {
+  bool HasBracket = false, HasBlank = false;
+  for (char C : Text) {
+    HasBracket |= C == '[';
+    HasBlank |= C == ' ';
+  }
+  std::string Substituted;
+  std::string_view Source = Text;
+  if (HasBracket) {
+    Substituted.assign(Text);
+    Engine.SubstituteBrackets(Substituted);
+    Source = Substituted;
+    HasBlank = Source.find(' ') != std::string_view::npos;
+  }
+
+  // Blanks separate nothing, so a text with blanks is worked on without them.
+  TWorkText Stripped;
+  std::string_view S = Source;
+  if (HasBlank) {
+    char* Out = Stripped.Reserve(Source.size());
+    size_t Count = 0;
+    for (char C : Source) {
+      Out[Count] = C;
+      Count += C != ' ';
+    }
+    Stripped.Commit(Count);
+    S = Stripped.View();
+  }
+  if (S.empty()) return;
+  // A leading sign is an operation on 0: the "0" is an item of its own, since the sign ends its run.
+  if (S.front() == '+' || S.front() == '-') Sink.Digits("0", false);
+
+  TEvalStack Stack;
+  bool NegateNext = false;  // a "-" right after "(": applies to the next operand
+  size_t I = 0;
+  while (I < S.size()) {
+    const char C = S[I];
+    if (C == '(') {
+      Stack.Push(NegateNext ? NegatedGroup : '(');
+      NegateNext = false;
+      ++I;
+      if (I < S.size() && S[I] == '-') {
+        NegateNext = true;
+        ++I;
+      }
+    } else if (C == ')') {
+      while (!Stack.Empty() && Stack.Top() != '(' && Stack.Top() != NegatedGroup) Sink.Entry(Stack.Pop());
+      if (Stack.Pop() == NegatedGroup) Sink.Entry(NegatedGroup);
+      ++I;
+    } else if (IsOperator(C)) {
+      const int Own = TVEK::Priority(static_cast<uint8_t>(C));
+      while (!Stack.Empty() && EntryPriority(Stack.Top()) >= Own) Sink.Entry(Stack.Pop());
+      Stack.Push(static_cast<uint8_t>(C));
+      ++I;
+    } else if (IsDigit(C)) {
+      const size_t Start = I;
+      while (I < S.size() && IsDigit(S[I])) ++I;
+      Sink.Digits(S.substr(Start, I - Start), NegateNext);
+      NegateNext = false;
+    } else {
+      size_t End = I;
+      while (End < S.size() && !NameEndTable[static_cast<uint8_t>(S[End])]) ++End;
+      int32_t Value = 0;
+      if (Engine.FindVariable(S.substr(I, End - I), Value)) {
+        Sink.Variable(Value, NegateNext);
+        NegateNext = false;
+        I = End;
+      } else {
+        ++I;  // the rest of the name is scanned again: a tail of it may be a variable or a number
+      }
+    }
+  }
+  while (!Stack.Empty()) Sink.Entry(Stack.Pop());
+  Sink.Finish();
 }
 
 }  // namespace
@@ -244,13 +276,14 @@ int TVEK::Priority(uint8_t Byte) { return PriorityTable[Byte]; }
 
 // Never fails on its own: any text has a value. Division faults throw TRunTimeFault.
 int32_t TVEK::EvaluateExpression(std::string_view Text) {
-  TWorkText Postfix;
-  BuildPostfix(*this, Text, Postfix);
-  return EvaluatePostfix(Postfix.View());
+  TEvalSink Sink;
+  Translate(*this, Text, Sink);
+  return Sink.Result();
 }
 
 std::string ExpressionPostfix(TVEK& Engine, std::string_view Text) {
   TWorkText Postfix;
-  BuildPostfix(Engine, Text, Postfix);
+  TTextSink Sink(Postfix);
+  Translate(Engine, Text, Sink);
   return std::string(Postfix.View());
 }

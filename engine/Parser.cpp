@@ -9,6 +9,22 @@ namespace {
 // While the argument list is split, a comma inside quotes or an open bracket is held as this byte.
 constexpr char GuardByte = '\xFF';
 
+// Exact comparison for the short names of the variable table: a byte loop, since a library comparison
+// costs a call for every entry whose length matches.
+bool SameText(std::string_view Own, std::string_view Name) {
+  if (Own.size() != Name.size()) return false;
+  for (size_t I = 0; I < Own.size(); ++I)
+    if (Own[I] != Name[I]) return false;
+  return true;
+}
+
+// Whether Text holds a "[": a plain loop, cheaper than a library search on texts this short.
+bool HasBracket(std::string_view Text) {
+  for (char Ch : Text)
+    if (Ch == '[') return true;
+  return false;
+}
+
 bool IsTrimmed(char Ch) { return static_cast<uint8_t>(Ch) <= 32; }
 
 // Text without its leading and trailing bytes of value 32 or less.
@@ -59,34 +75,52 @@ bool TVEK::ReadInteger(std::string_view Text, int32_t& Value) {
   }
 
   // Built as a magnitude in 64 bits; a digit that would leave the allowed range stops the reading, so
-  // the value is what had been built before it and the reading fails.
-  const uint64_t Limit = Hex ? UINT64_MAX : (Negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1);
-  const uint64_t Base = Hex ? 16 : 10;
+  // the value is what had been built before it and the reading fails. The range test compares with the
+  // limit's quotient and remainder instead of dividing for every digit; decimal constants of up to 18
+  // digits cannot leave the range, so they skip it.
+  constexpr uint64_t NegativeLimit = uint64_t{1} << 63, PositiveLimit = NegativeLimit - 1;
   uint64_t Magnitude = 0;
-  bool AnyDigit = false;
   bool Fits = true;
-  for (; Pos < Text.size(); ++Pos) {
-    const int Digit =
-        Hex ? HexDigit(Text[Pos]) : (Text[Pos] >= '0' && Text[Pos] <= '9' ? Text[Pos] - '0' : -1);
-    if (Digit < 0) break;
-    if (Magnitude > (Limit - static_cast<uint64_t>(Digit)) / Base) {
-      Fits = false;
-      break;
+  const size_t First = Pos;
+  if (Hex) {
+    for (int Digit; Pos < Text.size() && (Digit = HexDigit(Text[Pos])) >= 0; ++Pos) {
+      if (Magnitude > UINT64_MAX / 16) {
+        Fits = false;
+        break;
+      }
+      Magnitude = Magnitude * 16 + static_cast<uint64_t>(Digit);
     }
-    Magnitude = Magnitude * Base + static_cast<uint64_t>(Digit);
-    AnyDigit = true;
+  } else {
+    const uint64_t Remainder = Negative ? NegativeLimit % 10 : PositiveLimit % 10;
+    for (; Pos < Text.size(); ++Pos) {
+      const uint64_t Digit = static_cast<uint8_t>(Text[Pos]) - uint64_t{'0'};
+      if (Digit > 9) break;
+      if (Pos - First >= 18 &&
+          (Magnitude > PositiveLimit / 10 || (Magnitude == PositiveLimit / 10 && Digit > Remainder))) {
+        Fits = false;
+        break;
+      }
+      Magnitude = Magnitude * 10 + Digit;
+    }
   }
+  const bool AnyDigit = Pos > First;
   const uint64_t Signed = Negative ? uint64_t{0} - Magnitude : Magnitude;
   Value = static_cast<int32_t>(static_cast<uint32_t>(Signed));
   return AnyDigit && Fits && Pos == Text.size();
 }
 
 bool TVEK::FindVariable(std::string_view Name, int32_t& Value) const {
-  for (int I = 1; I <= MaxVariables; ++I) {
-    if (Variables[I].Name == Name) {
-      Value = Variables[I].Value;
+  // Most lookups that fail pass all 50 entries, so the loop looks at the lengths first and is unrolled.
+  const size_t Size = Name.size();
+  const auto Matches = [&](const TVariable& Entry) {
+    if (Entry.Name.size() != Size || !SameText(Entry.Name, Name)) return false;
+    Value = Entry.Value;
+    return true;
+  };
+  static_assert(MaxVariables % 5 == 0);
+  for (const TVariable* Entry = &Variables[1]; Entry != &Variables[1] + MaxVariables; Entry += 5) {
+    if (Matches(Entry[0]) || Matches(Entry[1]) || Matches(Entry[2]) || Matches(Entry[3]) || Matches(Entry[4]))
       return true;
-    }
   }
   return false;
 }
@@ -96,7 +130,7 @@ int32_t TVEK::ValueOf(std::string_view Text) {
   // A text without "[" holds no bracket, so it needs neither a copy nor a substitution.
   std::string Substituted;
   std::string_view T = Text;
-  if (Text.find('[') != std::string_view::npos) {
+  if (HasBracket(Text)) {
     Substituted.assign(Text);
     SubstituteBrackets(Substituted);
     T = Substituted;
@@ -117,7 +151,7 @@ bool TVEK::AssignVariable(std::string_view Line) {
   const std::string_view ValueText =
       StripBlanks(P + 1 < Line.size() ? Line.substr(P + 1) : std::string_view());
   for (int I = 1; I <= MaxVariables; ++I) {
-    if (Variables[I].Name == Name) {
+    if (SameText(Variables[I].Name, Name)) {
       const int32_t Value = ValueOf(ValueText);
       Variables[I].Value = Value;
       return true;
@@ -131,7 +165,7 @@ void TVEK::ParseValueSet(std::string_view ArgText, std::bitset<256>& ValueSet) {
   // A member is the low 8 bits of the integer reading, successful or not; brackets run, variables don't.
   auto Member = [this](std::string_view Text) -> int {
     int32_t Value = 0;
-    if (Text.find('[') != std::string_view::npos) {
+    if (HasBracket(Text)) {
       std::string Substituted(Text);
       SubstituteBrackets(Substituted);
       ReadInteger(Substituted, Value);
@@ -218,9 +252,9 @@ void TVEK::ParseCommand(std::string_view Line, std::string& Name, TExcuteCommand
       // The first and the last byte go, whatever the last one is.
       Text.pop_back();
       if (!Text.empty()) Text.erase(0, 1);
-    } else if (Text == "TRUE") {
+    } else if (Text == std::string_view("TRUE")) {
       Param.Values[I] = 1;
-    } else if (Text == "FALSE") {
+    } else if (Text == std::string_view("FALSE")) {
       Param.Values[I] = 0;
     } else {
       Param.Values[I] = ValueOf(Text);

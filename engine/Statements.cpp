@@ -1,4 +1,5 @@
 // Statement execution: the engine's own statements, host commands and conditions, and the run loop.
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -37,8 +38,8 @@ int32_t TVEK::ExecuteLine(std::string_view Line) {
     Halted = true;
     return 0;
   }
-  const bool Gosub = Name == "gosub";
-  if (Gosub || Name == "goto") {
+  const bool Gosub = Name == std::string_view("gosub");
+  if (Gosub || Name == std::string_view("goto")) {
     std::string& Target = Param.Texts[1];
     if (Gosub) {
       Target.insert(0, "sub ");
@@ -89,8 +90,11 @@ void TVEK::StepLine() {
   const int32_t Level = Lines[CurrentLine].Level;
   // The statement works on its own copy: a bracket inside it may return into another file, and that
   // reload rewrites the line table under the statement being parsed.
-  const TShortString Text = Lines[CurrentLine].Text;
-  const std::string_view T = Text.View();
+  // Only the bytes in use are copied.
+  char Text[MaxShortString];
+  const TShortString& Stored = Lines[CurrentLine].Text;
+  std::memcpy(Text, Stored.Data, Stored.Length);
+  const std::string_view T(Text, Stored.Length);
 
   if (T.starts_with("if ")) {
     const bool Negated = T.starts_with("if not ");

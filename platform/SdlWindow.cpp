@@ -19,6 +19,16 @@ class TSdlWindow : public TWindowSystem {
   TSdlWindow() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
       throw TRunTimeFault(std::string("Cannot open the display: ") + SDL_GetError());
+    // SDL falls back to drivers that show nothing; a player nobody can see would run forever. They serve
+    // only when asked for by name.
+    const std::string Driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* Asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((Driver == "offscreen" || Driver == "dummy") && (Asked == nullptr || *Asked == '\0')) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      throw TRunTimeFault(
+          "Cannot open the display: no graphical session could be reached (check DISPLAY or "
+          "WAYLAND_DISPLAY)");
+    }
     Window = SDL_CreateWindow("VEK", 306, 239, 640, 480, SDL_WINDOW_HIDDEN);
     if (Window == nullptr) {
       const std::string Reason = SDL_GetError();
@@ -105,6 +115,8 @@ class TSdlWindow : public TWindowSystem {
 
   void ShowError(const std::string& Text) override {
     std::fprintf(stderr, "vek: %s\n", Text.c_str());
+    // Show what the run drew up to the fault behind the box, which holds the loop until dismissed.
+    if (!Closed && Dirty) Present();
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "VEK", Text.c_str(), Window);
   }
 

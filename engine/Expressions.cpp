@@ -80,6 +80,7 @@ class TWorkText {
     return Data + Size;
   }
   void Commit(size_t Count) { Size += Count; }
+  void Clear() { Size = 0; }
   bool Empty() const { return Size == 0; }
   std::string_view View() const { return {Data, Size}; }
 
@@ -195,33 +196,28 @@ class TEvalSink {
 // The first pass: infix to postfix, each item handed to Sink.
 template <typename TSink>
 void Translate(TVEK& Engine, std::string_view Text, TSink& Sink) {
-  bool HasBracket = false, HasBlank = false;
-  for (char C : Text) {
-    HasBracket |= C == '[';
-    HasBlank |= C == ' ';
-  }
-  std::string Substituted;
-  std::string_view Source = Text;
-  if (HasBracket) {
-    Substituted.assign(Text);
-    Engine.SubstituteBrackets(Substituted);
-    Source = Substituted;
-    HasBlank = Source.find(' ') != std::string_view::npos;
-  }
-
-  // Blanks separate nothing, so a text with blanks is worked on without them.
+  // Blanks separate nothing, so the text is worked on without them; brackets, rare, are run first and
+  // the text is stripped again.
   TWorkText Stripped;
-  std::string_view S = Source;
-  if (HasBlank) {
-    char* Out = Stripped.Reserve(Source.size());
+  bool HasBracket = false;
+  const auto Strip = [&Stripped, &HasBracket](std::string_view From) {
+    char* Out = Stripped.Reserve(From.size());
     size_t Count = 0;
-    for (char C : Source) {
+    for (char C : From) {
       Out[Count] = C;
       Count += C != ' ';
+      HasBracket |= C == '[';
     }
     Stripped.Commit(Count);
-    S = Stripped.View();
+  };
+  Strip(Text);
+  if (HasBracket) {
+    std::string Substituted(Text);
+    Engine.SubstituteBrackets(Substituted);
+    Stripped.Clear();
+    Strip(Substituted);
   }
+  const std::string_view S = Stripped.View();
   if (S.empty()) return;
   // A leading sign is an operation on 0: the "0" is an item of its own, since the sign ends its run.
   if (S.front() == '+' || S.front() == '-') Sink.Digits("0", false);

@@ -1,4 +1,5 @@
 // Command lines and values: the command record of a call, value sets, assignments and integer values.
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -51,11 +52,19 @@ int HexDigit(char Ch) {
 }
 
 // Stores an argument cut out of the list: trimmed, with its guarded commas restored.
-void StoreArgument(std::string& Target, std::string_view Argument) {
+void StoreArgument(std::string& Target, std::string_view Argument, bool Guarded) {
   Target.assign(Trim(Argument));
+  if (!Guarded) return;
   for (char& Ch : Target)
     if (Ch == GuardByte) Ch = ',';
 }
+
+// The bytes that the argument split looks at; all others are passed over at once.
+constexpr std::array<bool, 256> SplitByteTable = [] {
+  std::array<bool, 256> Table{};
+  for (char Ch : std::string_view("\"[],\xFF", 5)) Table[static_cast<uint8_t>(Ch)] = true;
+  return Table;
+}();
 
 }  // namespace
 
@@ -176,11 +185,14 @@ void TVEK::ParseValueSet(std::string_view ArgText, std::bitset<256>& ValueSet) {
   };
   std::string_view Rest = ArgText;
   while (!Rest.empty()) {
-    const size_t Comma = Rest.find(',');
+    // One pass over the item finds both its end and its first ".".
+    size_t Comma = 0;
+    size_t Dot = std::string_view::npos;
+    for (; Comma < Rest.size() && Rest[Comma] != ','; ++Comma)
+      if (Rest[Comma] == '.' && Dot == std::string_view::npos) Dot = Comma;
     const std::string_view Item = Rest.substr(0, Comma);
-    Rest = Comma == std::string_view::npos ? std::string_view() : Rest.substr(Comma + 1);
+    Rest = Comma == Rest.size() ? std::string_view() : Rest.substr(Comma + 1);
 
-    const size_t Dot = Item.find('.');
     if (Dot == std::string_view::npos) {
       ValueSet.set(static_cast<size_t>(Member(Item)));
       continue;
@@ -220,13 +232,18 @@ void TVEK::ParseCommand(std::string_view Line, std::string& Name, TExcuteCommand
     int Opens = 0;
     int Closes = 0;
     int Count = 0;
+    bool Guarded = false;  // the argument holds a guard byte (placed here or written in the script)
     for (size_t Pos = 0;; ++Pos) {
       if (Pos == A.size()) {
-        if (++Count <= MaxArguments) StoreArgument(Param.Texts[Count], std::string_view(A).substr(Start));
+        if (++Count <= MaxArguments)
+          StoreArgument(Param.Texts[Count], std::string_view(A).substr(Start), Guarded);
         break;
       }
       const char Ch = A[Pos];
-      if (Ch == '"') {
+      if (!SplitByteTable[static_cast<uint8_t>(Ch)]) continue;
+      if (Ch == GuardByte) {
+        Guarded = true;
+      } else if (Ch == '"') {
         ++Quotes;
       } else if (Ch == '[') {
         ++Opens;
@@ -235,12 +252,14 @@ void TVEK::ParseCommand(std::string_view Line, std::string& Name, TExcuteCommand
       } else if (Ch == ',') {
         if (Quotes % 2 != 0 || Opens > Closes) {
           A[Pos] = GuardByte;
+          Guarded = true;
           continue;
         }
         if (++Count > MaxArguments) break;
-        StoreArgument(Param.Texts[Count], std::string_view(A).substr(Start, Pos - Start));
+        StoreArgument(Param.Texts[Count], std::string_view(A).substr(Start, Pos - Start), Guarded);
         Start = Pos + 1;
         Quotes = Opens = Closes = 0;
+        Guarded = false;
       }
     }
   }

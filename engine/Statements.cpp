@@ -1,5 +1,6 @@
 // Statement execution: the engine's own statements, host commands and conditions, and the run loop.
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -24,14 +25,48 @@ int32_t FindName(const std::vector<std::string>& Names, std::string_view Name) {
   return -1;
 }
 
+// The name and command record of one statement. Building a fresh record costs seven strings, so records
+// are kept for the next statement; a bracket that runs a statement while another is being parsed takes
+// the next one, and only nestings deeper than the pool get records of their own. ParseCommand empties
+// whatever a record held before.
+struct TStatementScratch {
+  std::string Name;
+  TExcuteCommandParam Param;
+};
+
+class TScratchLease {
+ public:
+  TScratchLease() {
+    if (Depth < PoolSize) {
+      Scratch = &Pool[Depth];
+    } else {
+      Own = std::make_unique<TStatementScratch>();
+      Scratch = Own.get();
+    }
+    ++Depth;
+  }
+  ~TScratchLease() { --Depth; }
+  TScratchLease(const TScratchLease&) = delete;
+  TScratchLease& operator=(const TScratchLease&) = delete;
+  TStatementScratch* operator->() const { return Scratch; }
+
+ private:
+  static constexpr int PoolSize = 4;
+  static inline thread_local int Depth = 0;
+  static inline thread_local TStatementScratch Pool[PoolSize];
+  std::unique_ptr<TStatementScratch> Own;
+  TStatementScratch* Scratch = nullptr;
+};
+
 }  // namespace
 
 int32_t TVEK::ExecuteLine(std::string_view Line) {
   if (Line.find('=') != std::string_view::npos && AssignVariable(Line)) return 0;
 
   // Parsed before any statement is recognised: the arguments' brackets run even for "goto" or "return".
-  std::string Name;
-  TExcuteCommandParam Param;
+  const TScratchLease Lease;
+  std::string& Name = Lease->Name;
+  TExcuteCommandParam& Param = Lease->Param;
   ParseCommand(Line, Name, Param);
 
   if (Line == HaltScript || Line == HaltText) {
@@ -70,8 +105,9 @@ int32_t TVEK::ExecuteLine(std::string_view Line) {
 
 // An unknown condition name is false, and nothing is reported.
 bool TVEK::CheckCondition(std::string_view Line) {
-  std::string Name;
-  TExcuteCommandParam Param;
+  const TScratchLease Lease;
+  std::string& Name = Lease->Name;
+  TExcuteCommandParam& Param = Lease->Param;
   ParseCommand(Line, Name, Param);
   const int32_t Index = FindName(ConditionNames, Name);
   if (Index < 0) return false;

@@ -38,6 +38,8 @@ void SplitNameAndText(std::string_view Rest, std::string& Name, std::string& Tex
   Text.assign(Space == std::string_view::npos ? std::string_view() : StripSpaces(Rest.substr(Space + 1)));
 }
 
+int32_t ReplaceWholeWords(TShortString& Text, std::string_view Name, std::string_view Value);
+
 }  // namespace
 
 // Line is the definition line as read, beginning "#define ". Only meaningful while LoadScript runs.
@@ -49,6 +51,9 @@ void TVEK::AddDefine(std::string_view Line) {
   }
   TDefine& Define = Loader->Defines[++Loader->DefineCount];
   SplitNameAndText(Line.size() > 8 ? Line.substr(8) : std::string_view(), Define.Name, Define.Value);
+  // The uses follow the definition table entry for entry, which also drops those of an earlier load.
+  DefineUses.resize(static_cast<size_t>(Loader->DefineCount));
+  DefineUses.back() = {ReadingLine, Define.Name, 0};
 }
 
 // Line is the macro line as read, beginning "#macro ". Only the name is kept; the rest has no use.
@@ -68,23 +73,32 @@ void TVEK::AddMacro(std::string_view Line) {
 // running all definitions over one line before the next gives the same texts with the line in cache.
 void TVEK::ApplyDefines() {
   if (Loader == nullptr) return;
+  DefineUses.resize(static_cast<size_t>(Loader->DefineCount));
   for (int32_t I = 1; I <= LineCount; ++I) {
     for (int32_t D = 1; D <= Loader->DefineCount; ++D) {
       const TDefine& Define = Loader->Defines[D];
-      ReplaceWord(Lines[I].Text, Define.Name, Define.Value);
+      DefineUses[static_cast<size_t>(D - 1)].Replacements +=
+          ReplaceWholeWords(Lines[I].Text, Define.Name, Define.Value);
     }
   }
   for (int32_t M = 1; M <= Loader->MacroCount; ++M) Loader->Macros[M].Items.reset();
 }
 
+// Whole-word replacement as ApplyDefines makes it (ReplaceWholeWords below).
+void TVEK::ReplaceWord(TShortString& Text, std::string_view Name, std::string_view Value) {
+  ReplaceWholeWords(Text, Name, Value);
+}
+
+namespace {
+
 // Replaces every occurrence of Name that has no word byte on either side; the neighbours are always
 // bytes of the original text, never of a replacement. The result is cut to 255 bytes at a character
-// boundary.
-void TVEK::ReplaceWord(TShortString& Text, std::string_view Name, std::string_view Value) {
-  if (Name.empty()) return;
+// boundary. Returns the number of occurrences replaced.
+int32_t ReplaceWholeWords(TShortString& Text, std::string_view Name, std::string_view Value) {
+  if (Name.empty()) return 0;
   const std::string_view Source = Text.View();
   size_t Found = Source.find(Name);
-  if (Found == std::string_view::npos) return;
+  if (Found == std::string_view::npos) return 0;
 
   // One byte more than a short string holds is enough for the cut to see where the last character ends.
   constexpr size_t Room = MaxShortString + 1;
@@ -96,25 +110,28 @@ void TVEK::ReplaceWord(TShortString& Text, std::string_view Name, std::string_vi
     Size += Count;
   };
 
-  bool Changed = false;
+  int32_t Replaced = 0;
   size_t Scan = 0;
   while (Found != std::string_view::npos) {
     Append(Source.substr(Scan, Found - Scan));
     const int Before = static_cast<int>(Found);                   // 1-based position of the byte before
     const int After = static_cast<int>(Found + Name.size()) + 1;  // 1-based position of the byte after
-    if (!IsWordChar(Source, Before) && !IsWordChar(Source, After)) {
+    if (!TVEK::IsWordChar(Source, Before) && !TVEK::IsWordChar(Source, After)) {
       Append(Value);
-      Changed = true;
+      ++Replaced;
     } else {
       Append(Name);
     }
     Scan = Found + Name.size();
     Found = Source.find(Name, Scan);
   }
-  if (!Changed) return;
+  if (Replaced == 0) return 0;
   Append(Source.substr(Scan));
   Text.Assign(std::string_view(Result, Size));
+  return Replaced;
 }
+
+}  // namespace
 
 bool TVEK::IsWordChar(std::string_view Text, int Position) {
   if (Position < 1 || static_cast<size_t>(Position) > Text.size()) return false;

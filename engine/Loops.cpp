@@ -93,7 +93,12 @@ void TVEK::ExpandFor(std::string_view Text, int32_t Level) {
 // (0 at the end of the file), deepest first. A loop that got no body is closed right behind its condition
 // line, so it runs as an empty loop instead of closing inside some later, unrelated block.
 void TVEK::EmitPending(int32_t Level) {
-  if (Loader == nullptr || LineCount == 0) return;
+  if (Loader == nullptr) return;
+  // An empty line table means a load has just begun (or stored nothing): no loop of it is recorded yet.
+  if (LineCount == 0) {
+    EmptyLoopLines.clear();
+    return;
+  }
   const auto Emit = [this](int32_t Depth) {
     TReservedStr& Entry = Loader->Pending[Depth];
     Entry.Active = false;
@@ -105,6 +110,7 @@ void TVEK::EmitPending(int32_t Level) {
   if (Last >= 0 && Last < MaxLoopLevel && Level <= Last) {
     const TReservedStr& Entry = Loader->Pending[Last + 1];
     if (Entry.Active && ConditionLineOf(Entry) == LineCount) {
+      EmptyLoopLines.push_back(Entry.SourceLine);
       Emit(Last + 1);
       Last = Lines[LineCount].Level;
     }

@@ -80,6 +80,13 @@ using TErrorObserver = std::function<void(const std::string& Message, const std:
 
 struct TLoaderState;  // engine/Loader.h: the state of one LoadScript call
 
+// One definition of the last load, for tools: where it stood and how many whole words it replaced.
+struct TDefineUse {
+  int32_t SourceLine = 0;  // 1-based file line of the "#define " line
+  std::string Name;
+  int32_t Replacements = 0;
+};
+
 class TVEK {
  public:
   // Basic initialisation only: every counter 0, every text and table empty, both flags false.
@@ -175,6 +182,11 @@ class TVEK {
   int32_t LabelSourceLines[MaxLabels + 1] = {};
   int32_t ReadingLine = 0;
   TErrorObserver ErrorObserver;
+  // Also for tools, facts the loader forgets, describing the last load whose file opened (as
+  // ScriptFileName does): every recorded definition in file order, and the file lines of the counted
+  // loops that got no body.
+  std::vector<TDefineUse> DefineUses;
+  std::vector<int32_t> EmptyLoopLines;
 
  private:
   TLoaderState* Loader = nullptr;  // set only while LoadScript runs

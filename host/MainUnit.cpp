@@ -116,3 +116,8 @@ void WaitForInput() {
   }
   Window.LastInput = 0;
 }
+
+THeadlessWindow::THeadlessWindow() : Form(Window) {
+  Form.Timer.SetEnabled(false);
+  Window.OnWait = [](TMemoryWindow& Memory) { Memory.PostMouse(TMouseButton::Left); };
+}

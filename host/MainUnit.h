@@ -7,6 +7,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
+#include "platform/MemoryWindow.h"
 #include "platform/Window.h"
 
 // The image control: a size, and the picture it shows at its top-left corner.
@@ -95,3 +96,12 @@ void WaitMessage();
 // The wait of "press any key" and "display dialog": resets LastInput, processes messages (sleeping while
 // none is pending) until a key or the left or right button sets LastInput, and resets it again.
 void WaitForInput();
+
+// The window for tools, without a screen: Basic on an in-memory window system, its start timer off (the
+// tool runs the script itself), and every wait for input ended by a synthetic left click.
+class THeadlessWindow {
+ public:
+  THeadlessWindow();
+  TMemoryWindow Window;
+  TBasic Form;
+};

@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 
+#include "host/MainUnit.h"
 #include "host/VEKMain.h"
 #include "platform/RunTime.h"
 #include "tools/vektool/Tool.h"
@@ -201,5 +202,6 @@ int TraceMain(int ArgCount, char** Args) {
     return ExitUsage;
   }
   TOutput Out(stdout);
+  THeadlessWindow Headless;  // the drawing commands draw on an in-memory picture; waits end with a left click
   return RunTrace(ScriptName, Options, Out);
 }

@@ -16,6 +16,7 @@ struct TSubcommand {
 const TSubcommand Subcommands[] = {
     {"dump", "load the script and print its tables as one JSON object", DumpMain},
     {"trace", "run the script and print every host call, error and the end state as JSON Lines", TraceMain},
+    {"render", "run the script without a window and write the picture as PNG", RenderMain},
 };
 
 void PrintOverview(std::FILE* To) {

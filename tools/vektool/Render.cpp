@@ -1,0 +1,157 @@
+// `vektool render`: runs a script without a window and writes the picture (or every repaint) as PNG.
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "host/MainUnit.h"
+#include "host/VEKMain.h"
+#include "platform/BitmapFile.h"
+#include "platform/RunTime.h"
+#include "tools/vektool/Tool.h"
+
+const char* const RenderHelp =
+    "usage: vektool render [--at-wait N] [--frames DIR] --out FILE.png PATH\n"
+    "\n"
+    "Runs the script as the player does, on an in-memory picture instead of a window, every wait for\n"
+    "input ended by a left click, and writes the picture as a PNG file: at the end of the run, or with\n"
+    "--at-wait N as it stands when the N-th wait for input begins (the run stops there).\n"
+    "\n"
+    "Options:\n"
+    "  --out FILE.png   where the picture goes (required)\n"
+    "  --at-wait N      stop at the N-th wait (1 is the first) and write the picture then\n"
+    "  --frames DIR     also write every repaint of the window as DIR/0001.png, DIR/0002.png, ...\n"
+    "\n"
+    "Output paths are taken as written, relative to where vektool was started. A fault that ends the run is\n"
+    "reported and the picture is written as it stands. Before anything created the picture, the image area\n"
+    "is written in the window's colour. Exit status: 0 when the picture was written; 1 when it could not\n"
+    "be, or the run ended before the N-th wait; 2 for a usage error or an unreadable PATH.\n";
+
+namespace {
+
+// Thrown from the wait hook to leave the run at the requested wait; no fault handler catches it.
+struct TStopAtWait {};
+
+bool ParseCount(const char* Text, int& Count) {
+  const char* End = Text + std::strlen(Text);
+  const auto Parsed = std::from_chars(Text, End, Count);
+  return Parsed.ec == std::errc() && Parsed.ptr == End && Count > 0;
+}
+
+// What the window shows of the image area when no picture exists yet: the window's own colour.
+TBitmap WindowColour(int Width, int Height) {
+  TBitmap Area(Width, Height);
+  for (int Y = 0; Y < Height; ++Y) std::memset(Area.ScanLine(Y), 240, static_cast<size_t>(Width) * 4);
+  return Area;
+}
+
+}  // namespace
+
+int RenderMain(int ArgCount, char** Args) {
+  namespace fs = std::filesystem;
+  std::string Path;
+  std::string OutFile;
+  std::string FramesDir;
+  int AtWait = 0;
+  for (int I = 0; I < ArgCount; ++I) {
+    const char* Arg = Args[I];
+    if (std::strcmp(Arg, "--help") == 0 || std::strcmp(Arg, "-h") == 0) {
+      std::fputs(RenderHelp, stdout);
+      return 0;
+    }
+    const bool Valued = std::strcmp(Arg, "--out") == 0 || std::strcmp(Arg, "--frames") == 0 ||
+                        std::strcmp(Arg, "--at-wait") == 0;
+    if (Valued) {
+      if (I + 1 >= ArgCount) {
+        std::fprintf(stderr, "vektool render: %s needs a value\n\n%s", Arg, RenderHelp);
+        return ExitUsage;
+      }
+      const char* Value = Args[++I];
+      if (std::strcmp(Arg, "--out") == 0) OutFile = Value;
+      if (std::strcmp(Arg, "--frames") == 0) FramesDir = Value;
+      if (std::strcmp(Arg, "--at-wait") == 0 && !ParseCount(Value, AtWait)) {
+        std::fprintf(stderr, "vektool render: --at-wait needs a positive number, not '%s'\n", Value);
+        return ExitUsage;
+      }
+      continue;
+    }
+    if (!Path.empty() || Arg[0] == '-') {
+      std::fprintf(stderr, "vektool render: unexpected argument '%s'\n\n%s", Arg, RenderHelp);
+      return ExitUsage;
+    }
+    Path = Arg;
+  }
+  if (Path.empty() || OutFile.empty()) {
+    std::fprintf(stderr, "vektool render: %s is missing\n\n%s", Path.empty() ? "PATH" : "--out", RenderHelp);
+    return ExitUsage;
+  }
+  // The output paths mean what they meant where the user typed them, not in the game's folder.
+  std::error_code Failure;
+  const fs::path Out = fs::absolute(OutFile, Failure);
+  const fs::path Frames = FramesDir.empty() ? fs::path() : fs::absolute(FramesDir, Failure);
+  if (!Frames.empty()) {
+    fs::create_directories(Frames, Failure);
+    if (!fs::is_directory(Frames)) {
+      std::fprintf(stderr, "vektool render: cannot make the folder %s\n", Frames.c_str());
+      return ExitUsage;
+    }
+  }
+  std::string ScriptName;
+  std::string Error;
+  if (!EnterGame(Path, ScriptName, Error)) {
+    std::fprintf(stderr, "%s\n", Error.c_str());
+    return ExitUsage;
+  }
+
+  InitializeVEKMain();
+  int Status = 0;
+  {
+    THeadlessWindow Headless;
+    int Frame = 0;
+    if (!Frames.empty()) {
+      Headless.Window.OnRepaint = [&](const TBitmap& Picture) {
+        char Name[32];
+        std::snprintf(Name, sizeof Name, "%04d.png", ++Frame);
+        SavePng(Picture, (Frames / Name).string());
+      };
+    }
+    if (AtWait > 0) {
+      Headless.Window.OnWait = [AtWait](TMemoryWindow& Window) {
+        if (Window.WaitCount == AtWait) throw TStopAtWait{};
+        Window.PostMouse(TMouseButton::Left);
+      };
+    }
+    bool Stopped = false;
+    bool Closed = false;
+    try {
+      RunScriptFile(ScriptName);
+    } catch (const TStopAtWait&) {
+      Stopped = true;
+    } catch (const TProcessExit&) {
+      Closed = true;  // "halt program": the player would end here without another repaint
+    } catch (const std::exception& Fault) {
+      std::fprintf(stderr, "vektool render: the run ended with a fault: %s\n", Fault.what());
+    }
+    try {
+      // What the window shows once the run is over: the last repaint.
+      if (!Stopped && !Closed) Headless.Window.ProcessMessages();
+      if (AtWait > 0 && !Stopped) {
+        std::fprintf(stderr,
+                     "vektool render: the run ended after %d wait(s), before wait %d; nothing written\n",
+                     Headless.Window.WaitCount, AtWait);
+        Status = 1;
+      } else {
+        TImage& Image = Headless.Form.MainImage;
+        SavePng(Image.HasPicture() ? Image.Picture() : WindowColour(Image.Width(), Image.Height()),
+                Out.string());
+      }
+    } catch (const std::exception& Fault) {
+      std::fprintf(stderr, "vektool render: %s\n", Fault.what());
+      Status = 1;
+    }
+  }
+  FinalizeVEKMain();
+  return Status;
+}

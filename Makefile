@@ -30,7 +30,8 @@ demo: all
 bench: all
 	$(BUILD)/bench/vek_bench
 
-fuzz: deps
+fuzz:
+	@scripts/install-deps.sh fuzz
 	@cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEK_FUZZ=ON -DVEK_TESTS=OFF -DVEK_BENCH=OFF >/dev/null
 	@cmake --build build-fuzz -j $(JOBS)
 

@@ -12,11 +12,12 @@ struct TSubcommand {
   TSubcommandMain Main;
 };
 
-// New subcommands (render, check) take their place here; the overview lists them in this order.
+// The overview lists the subcommands in this order.
 const TSubcommand Subcommands[] = {
     {"dump", "load the script and print its tables as one JSON object", DumpMain},
     {"trace", "run the script and print every host call, error and the end state as JSON Lines", TraceMain},
     {"render", "run the script without a window and write the picture as PNG", RenderMain},
+    {"check", "load the script and report what the player would pass over in silence", CheckMain},
 };
 
 void PrintOverview(std::FILE* To) {
@@ -33,8 +34,8 @@ void PrintOverview(std::FILE* To) {
     std::fprintf(To, "  %-8s %s\n", Command.Name, Command.Summary);
   std::fputs(
       "\n"
-      "`vektool COMMAND --help` explains one command. Exit status: 0 when the command ran, 2 for a usage\n"
-      "error or a PATH that names nothing readable.\n",
+      "`vektool COMMAND --help` explains one command. Exit status: 0 when the command ran (check: and found\n"
+      "nothing), 1 when check found something, 2 for a usage error or a PATH that names nothing readable.\n",
       To);
 }
 

@@ -252,7 +252,8 @@ class TChecker {
   void CheckCondition(int32_t Line, std::string_view Condition, bool Negated);
   void CheckStatement(int32_t Line, std::string_view Text, bool InBracket);
   bool CheckAssignment(int32_t Line, std::string_view Text, bool InBracket);
-  void CheckBrackets(int32_t Line, std::string_view ValueText);
+  void CheckValue(int32_t Line, std::string_view ValueText);
+  void NoteBracketJumps(std::string_view Text);
   void CheckJump(int32_t Line, bool IsGosub, const std::string& Target);
   void CheckBitmap(int32_t Line, const std::string& Name);
   void CheckLabels();
@@ -310,6 +311,7 @@ void TChecker::CheckLoaderMessages(const std::vector<TLoaderMessage>& Messages) 
 void TChecker::CheckLine(int32_t Index) {
   const int32_t Line = Engine.SourceLines[Index];
   const std::string_view Text = Engine.Lines[Index].Text.View();
+  NoteBracketJumps(Text);
   if (Text.starts_with("if ")) {
     const bool Negated = Text.starts_with("if not ");
     CheckCondition(Line, Text.substr(Negated ? 7 : 3), Negated);
@@ -339,7 +341,7 @@ void TChecker::CheckCondition(int32_t Line, std::string_view Condition, bool Neg
     return;
   }
   for (size_t I = 0; I < Call.Texts.size(); ++I)
-    if (!Call.Quoted[I]) CheckBrackets(Line, Call.Texts[I]);
+    if (!Call.Quoted[I]) CheckValue(Line, Call.Texts[I]);
   const auto& Names = Engine.ConditionNames;
   if (std::find(Names.begin(), Names.end(), Call.Name) != Names.end()) return;
   const std::string Near = NearestName(Call.Name, Names);
@@ -398,7 +400,7 @@ void TChecker::CheckStatement(int32_t Line, std::string_view Text, bool InBracke
   if (Text == HaltScript || Text == Return) return;
   if (!InBracket)
     for (size_t I = 0; I < Call.Texts.size(); ++I)
-      if (!Call.Quoted[I]) CheckBrackets(Line, Call.Texts[I]);
+      if (!Call.Quoted[I]) CheckValue(Line, Call.Texts[I]);
 
   if (Call.Name.empty()) {
     // What the line would be without the blanks and ";" at its end: a call, when it ends with ")".
@@ -465,7 +467,7 @@ bool TChecker::CheckAssignment(int32_t Line, std::string_view Text, bool InBrack
   int32_t Unused = 0;
   if (!Engine.FindVariable(Name, Unused)) return false;  // an empty name finds a free entry
 
-  CheckBrackets(Line, Value);
+  CheckValue(Line, Value);
   const bool Spaced =
       Equal >= 1 && Text[Equal - 1] == ' ' && Equal + 1 < Text.size() && Text[Equal + 1] == ' ';
   if (Spaced && !Name.empty()) return true;
@@ -485,9 +487,46 @@ bool TChecker::CheckAssignment(int32_t Line, std::string_view Text, bool InBrack
   return true;
 }
 
-// The statements of the brackets in a value text: they run when the value is taken.
-void TChecker::CheckBrackets(int32_t Line, std::string_view ValueText) {
-  for (const std::string_view Statement : BracketStatements(ValueText)) CheckStatement(Line, Statement, true);
+// A value text: the statements of its brackets, which run when the value is taken, and host commands
+// written outside brackets, which the expression evaluator reads as plain numbers instead of running them.
+void TChecker::CheckValue(int32_t Line, std::string_view ValueText) {
+  std::string Outside(ValueText);
+  for (const std::string_view Statement : BracketStatements(ValueText)) {
+    CheckStatement(Line, Statement, true);
+    const auto Open = static_cast<size_t>(Statement.data() - ValueText.data()) - 1;
+    std::fill_n(Outside.begin() + static_cast<std::ptrdiff_t>(Open), Statement.size() + 2, ' ');
+  }
+  for (const std::string& Name : Engine.CommandNames) {
+    if (Name.empty()) continue;
+    for (size_t At = Outside.find(Name); At != std::string::npos; At = Outside.find(Name, At + 1)) {
+      const size_t Paren = Outside.find_first_not_of(' ', At + Name.size());
+      if (Paren == std::string::npos || Outside[Paren] != '(' ||
+          TVEK::IsWordChar(Outside, static_cast<int>(At)))
+        continue;
+      // The call ends at its ")" unless a comma of the argument list cut it off before that.
+      const size_t Close = Outside.find(')', Paren);
+      const std::string_view Call =
+          std::string_view(Outside).substr(At, Close == std::string::npos ? Paren - At + 1 : Close - At + 1);
+      Add(Line, "unbracketed-command",
+          Quoted(Call) +
+              " stands in a value without brackets: the player reads it as a number and runs nothing",
+          Close == std::string::npos ? "put the whole call in brackets"
+                                     : "write " + Quoted("[" + std::string(Call) + "]"));
+      return;
+    }
+  }
+}
+
+// Takes note of the labels that the jumps in any bracket of a line lead to. Not every such bracket is
+// checked (one in a quoted text runs only while the value set is built), but each one may jump, so its
+// label counts as used.
+void TChecker::NoteBracketJumps(std::string_view Text) {
+  for (const std::string_view Statement : BracketStatements(Text)) {
+    TCall Call;
+    if (!SplitCall(Statement, Call) || Call.Texts.empty()) continue;
+    if (Call.Name == Goto) JumpedTo.insert(Call.Texts[0] + ":");
+    if (Call.Name == Gosub) JumpedTo.insert("sub " + Call.Texts[0]);
+  }
 }
 
 int TChecker::FindLabel(std::string_view Name) const {

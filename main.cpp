@@ -25,7 +25,8 @@ void PrintUsage(std::FILE* To) {
       "Usage: vek [GAME-FOLDER]\n"
       "       vek --help | --version\n"
       "Plays the script Main.Vek of the working directory, or of GAME-FOLDER, in a window.\n"
-      "Escape or closing the window ends the program.\n",
+      "Escape or closing the window ends the program; F11 or Alt+Enter switches the full screen;\n"
+      "F12 saves the picture as vek-YYYYMMDD-HHMMSS.png in the game folder.\n",
       To);
 }
 

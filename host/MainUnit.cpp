@@ -1,6 +1,13 @@
 // The window unit: TBasic's image area, timer and handlers, and RunScriptFile.
 #include "host/MainUnit.h"
 
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <filesystem>
+
+#include "host/Screenshot.h"
 #include "host/VEKMain.h"
 #include "platform/RunTime.h"
 
@@ -56,9 +63,28 @@ TBasic::~TBasic() {
   if (Basic == this) Basic = nullptr;
 }
 
-void TBasic::FormKeyDown(uint16_t Key) {
-  if (Key == 27) {
+namespace {
+
+// Virtual-key codes the window handles itself.
+constexpr uint16_t KeyEnter = 13;
+constexpr uint16_t KeyEscape = 27;
+constexpr uint16_t KeyF11 = 122;
+constexpr uint16_t KeyF12 = 123;
+
+}  // namespace
+
+void TBasic::FormKeyDown(uint16_t Key, TShiftState Shift) {
+  if (Key == KeyEscape) {
     Close();
+    return;
+  }
+  // The player's own keys: a script never sees them, so they work in the middle of a wait.
+  if (Key == KeyF11 || (Key == KeyEnter && Shift.Alt)) {
+    Window.ToggleFullScreen();
+    return;
+  }
+  if (Key == KeyF12) {
+    TakeScreenshot();
     return;
   }
   LastInput = Key;
@@ -86,6 +112,27 @@ void TBasic::Close() {
   bool CanClose = false;
   FormCloseQuery(CanClose);
   if (CanClose) Window.Close();
+}
+
+void TBasic::TakeScreenshot() {
+  try {
+    const std::filesystem::path Folder = std::filesystem::current_path();
+    const std::time_t Now = std::time(nullptr);
+    std::filesystem::path Saved;
+    if (MainImage.HasPicture()) {
+      Saved = SaveScreenshot(MainImage.Picture(), Folder, Now);
+    } else {
+      // What the window shows before anything is drawn.
+      TBitmap Area(MainImage.Width(), MainImage.Height());
+      for (int Row = 0; Row < Area.Height(); ++Row)
+        std::memset(Area.ScanLine(Row), ButtonFaceGrey, static_cast<size_t>(Area.Stride()));
+      Saved = SaveScreenshot(Area, Folder, Now);
+    }
+    std::printf("vek: screenshot saved as %s\n", Saved.c_str());
+    std::fflush(stdout);
+  } catch (const std::exception& Fault) {
+    Window.ShowError(Fault.what());
+  }
 }
 
 void RunScriptFile(const std::string& FileName) {

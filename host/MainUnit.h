@@ -66,8 +66,9 @@ class TBasic : public TWindowEvents {
   TTimer Timer;
   uint16_t LastInput = 0;  // last key code or mouse button (1 left, 2 right); 0: nothing since the reset
 
-  // Escape (27) closes the window; any other key code goes to LastInput.
-  void FormKeyDown(uint16_t Key);
+  // Escape (27) closes the window; F11 (122) and Alt+Enter switch the full screen, F12 (123) takes a
+  // screenshot, and none of these three reaches the script; any other key code goes to LastInput.
+  void FormKeyDown(uint16_t Key, TShiftState Shift);
   // Left stores 1, right 2; other buttons change nothing.
   void FormMouseDown(TMouseButton Button);
   // Switches the timer off, then runs "Main.Vek" to its end.
@@ -76,8 +77,12 @@ class TBasic : public TWindowEvents {
   void FormCloseQuery(bool& CanClose);
   // Asks FormCloseQuery, then closes the window if it may (in practice the query ends the process).
   void Close();
+  // Saves the picture as it stands (before one exists: the image area in the window's colour) as a PNG
+  // file in the working directory, the game's folder; a failure is shown in the error box and nothing
+  // else changes.
+  void TakeScreenshot();
 
-  void KeyDown(uint16_t Key) override { FormKeyDown(Key); }
+  void KeyDown(uint16_t Key, TShiftState Shift) override { FormKeyDown(Key, Shift); }
   void MouseDown(TMouseButton Button) override { FormMouseDown(Button); }
   void CloseRequested() override { Close(); }
   void TimerTick() override { TimerTimer(); }

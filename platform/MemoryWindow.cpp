@@ -3,11 +3,13 @@
 
 #include "platform/RunTime.h"
 
-void TMemoryWindow::PostKey(uint16_t Key) { Queue.push_back({TEvent::TKind::Key, Key, TMouseButton::Left}); }
+void TMemoryWindow::PostKey(uint16_t Key, TShiftState Shift) {
+  Queue.push_back({TEvent::TKind::Key, Key, Shift, TMouseButton::Left});
+}
 
-void TMemoryWindow::PostMouse(TMouseButton Button) { Queue.push_back({TEvent::TKind::Mouse, 0, Button}); }
+void TMemoryWindow::PostMouse(TMouseButton Button) { Queue.push_back({TEvent::TKind::Mouse, 0, {}, Button}); }
 
-void TMemoryWindow::PostClose() { Queue.push_back({TEvent::TKind::Close, 0, TMouseButton::Left}); }
+void TMemoryWindow::PostClose() { Queue.push_back({TEvent::TKind::Close, 0, {}, TMouseButton::Left}); }
 
 void TMemoryWindow::SetClientSize(int Width, int Height) {
   ClientWidth = Width < 1 ? 1 : Width;
@@ -27,7 +29,7 @@ void TMemoryWindow::ProcessMessages() {
     if (Events == nullptr) continue;
     switch (Event.Kind) {
       case TEvent::TKind::Key:
-        Events->KeyDown(Event.Key);
+        Events->KeyDown(Event.Key, Event.Shift);
         break;
       case TEvent::TKind::Mouse:
         Events->MouseDown(Event.Button);

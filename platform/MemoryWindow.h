@@ -13,16 +13,19 @@ class TMemoryWindow : public TWindowSystem {
   struct TEvent {
     enum class TKind { Key, Mouse, Close } Kind;
     uint16_t Key = 0;
+    TShiftState Shift;
     TMouseButton Button = TMouseButton::Left;
   };
 
   // Queue events for the next ProcessMessages.
-  void PostKey(uint16_t Key);
+  void PostKey(uint16_t Key, TShiftState Shift = {});
   void PostMouse(TMouseButton Button);
   void PostClose();
 
   void SetCaption(const std::string& Caption) override { this->Caption = Caption; }
   void SetClientSize(int Width, int Height) override;
+  // Flips FullScreen; the client size stays as the script set it.
+  void ToggleFullScreen() override { FullScreen = !FullScreen; }
   void SetPicture(const TBitmap* Picture) override;
   void Invalidate() override { Dirty = true; }
   // Dispatches the queued events in order (also those posted meanwhile), then a started timer (time does
@@ -45,6 +48,7 @@ class TMemoryWindow : public TWindowSystem {
   int ClientWidth = 0;
   int ClientHeight = 0;
   bool Closed = false;
+  bool FullScreen = false;
   bool TimerOn = false;
   int TimerInterval = 0;
   int RepaintCount = 0;

@@ -1,16 +1,17 @@
-// The player's window system: one SDL window that shows the picture at its top-left corner.
+// The player's window system: one resizable SDL window that shows the client area, the picture at its
+// top-left corner, scaled to fit the window or the whole screen.
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/RunTime.h"
+#include "platform/Scaling.h"
 #include "platform/Window.h"
 
 namespace {
 
-// The window's own colour, where the picture does not cover the client area.
-constexpr SDL_Color ButtonFace{240, 240, 240, 255};
 // Largest client area we ask for; a script may give any size.
 constexpr int MaxClientSide = 16384;
 
@@ -29,7 +30,8 @@ class TSdlWindow : public TWindowSystem {
           "Cannot open the display: no graphical session could be reached (check DISPLAY or "
           "WAYLAND_DISPLAY)");
     }
-    Window = SDL_CreateWindow("VEK", 306, 239, 640, 480, SDL_WINDOW_HIDDEN);
+    Window = SDL_CreateWindow("VEK", 306, 239, ClientWidth, ClientHeight,
+                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (Window == nullptr) {
       const std::string Reason = SDL_GetError();
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -65,7 +67,21 @@ class TSdlWindow : public TWindowSystem {
   void SetCaption(const std::string& Caption) override { SDL_SetWindowTitle(Window, Caption.c_str()); }
 
   void SetClientSize(int Width, int Height) override {
-    SDL_SetWindowSize(Window, std::clamp(Width, 1, MaxClientSide), std::clamp(Height, 1, MaxClientSide));
+    ClientWidth = std::clamp(Width, 1, MaxClientSide);
+    ClientHeight = std::clamp(Height, 1, MaxClientSide);
+    // A size the user chose, or the whole screen, stays: the new client area is scaled into it.
+    if (!FullScreen && !UserSized) FitWindowToClient();
+    Dirty = true;
+  }
+
+  void ToggleFullScreen() override {
+    if (SDL_SetWindowFullscreen(Window, FullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+      std::fprintf(stderr, "vek: cannot switch the full screen: %s\n", SDL_GetError());
+      return;
+    }
+    FullScreen = !FullScreen;
+    // SDL restores the window's earlier size; a script may have set another client size meanwhile.
+    if (!FullScreen && !UserSized) FitWindowToClient();
     Dirty = true;
   }
 
@@ -106,6 +122,7 @@ class TSdlWindow : public TWindowSystem {
 
   void Run() override {
     SDL_ShowWindow(Window);
+    Shown = true;
     Present();
     while (!Closed) {
       ProcessMessages();
@@ -130,8 +147,10 @@ class TSdlWindow : public TWindowSystem {
     switch (Event.type) {
       case SDL_KEYDOWN:
         if (Events != nullptr) {
+          const Uint16 Mod = Event.key.keysym.mod;
+          const TShiftState Shift{(Mod & KMOD_SHIFT) != 0, (Mod & KMOD_CTRL) != 0, (Mod & KMOD_ALT) != 0};
           if (const uint16_t Key = VirtualKeyOf(Event.key.keysym.sym, Event.key.keysym.scancode))
-            Events->KeyDown(Key);
+            Events->KeyDown(Key, Shift);
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -147,6 +166,12 @@ class TSdlWindow : public TWindowSystem {
       case SDL_WINDOWEVENT:
         if (Event.window.event == SDL_WINDOWEVENT_CLOSE) {
           if (Events != nullptr) Events->CloseRequested();
+        } else if (Event.window.event == SDL_WINDOWEVENT_RESIZED) {
+          // Our own requests come back with the size we asked for; anything else is the user's (or the
+          // window manager's) choice, which later client sizes respect.
+          if (!FullScreen && (Event.window.data1 != AskedWidth || Event.window.data2 != AskedHeight))
+            UserSized = true;
+          Dirty = true;
         } else if (Event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                    Event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                    Event.window.event == SDL_WINDOWEVENT_SHOWN) {
@@ -158,13 +183,49 @@ class TSdlWindow : public TWindowSystem {
     }
   }
 
-  // Uploads the visible part of the picture and shows it; without vsync, keeps presents a refresh apart
-  // so that the frames of a fade can be seen.
+  // Sizes the window to the client area at the display's density factor, and before the window is first
+  // shown keeps it inside the screen's usable area.
+  void FitWindowToClient() {
+    const int Display = std::max(SDL_GetWindowDisplayIndex(Window), 0);
+    float Diagonal = 0, Horizontal = 0, Vertical = 0;
+    double Dpi = 0;
+    if (SDL_GetDisplayDPI(Display, &Diagonal, &Horizontal, &Vertical) == 0)
+      Dpi = Horizontal > 0 && Vertical > 0 ? std::min(Horizontal, Vertical) : Diagonal;
+    // Where the platform scales windows itself, window sizes are in its points and the drawable has more
+    // pixels than the window: the client size is then already the right window size.
+    int PixelWidth = 0, PixelHeight = 0, PointWidth = 0, PointHeight = 0;
+    SDL_GetWindowSize(Window, &PointWidth, &PointHeight);
+    SDL_GetRendererOutputSize(Renderer, &PixelWidth, &PixelHeight);
+    const bool PlatformScales = PointWidth > 0 && PixelWidth > PointWidth;
+    SDL_Rect Usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(Display, &Usable) != 0) Usable = {0, 0, 0, 0};
+    int Top = 0, Left = 0, Bottom = 0, Right = 0;
+    if (SDL_GetWindowBordersSize(Window, &Top, &Left, &Bottom, &Right) != 0) Top = Left = Bottom = Right = 0;
+    const int Factor = DensityFactor(Dpi, PlatformScales, ClientWidth, ClientHeight, Usable.w - Left - Right,
+                                     Usable.h - Top - Bottom);
+    AskedWidth = std::min(ClientWidth * Factor, MaxClientSide);
+    AskedHeight = std::min(ClientHeight * Factor, MaxClientSide);
+    SDL_SetWindowSize(Window, AskedWidth, AskedHeight);
+    if (!Shown && Usable.w > 0 && Usable.h > 0) {
+      int X = 0, Y = 0;
+      SDL_GetWindowPosition(Window, &X, &Y);
+      X = std::max(std::min(X, Usable.x + Usable.w - Right - AskedWidth), Usable.x + Left);
+      Y = std::max(std::min(Y, Usable.y + Usable.h - Bottom - AskedHeight), Usable.y + Top);
+      SDL_SetWindowPosition(Window, X, Y);
+    }
+  }
+
+  // Uploads the visible part of the picture and shows it, the client area scaled to fit the window:
+  // whole multiples with nearest pixels, smaller sizes smoothed. Without vsync, keeps presents a refresh
+  // apart so that the frames of a fade can be seen.
   void Present() {
     Dirty = false;
-    SDL_SetRenderDrawColor(Renderer, ButtonFace.r, ButtonFace.g, ButtonFace.b, ButtonFace.a);
+    SDL_SetRenderDrawColor(Renderer, ButtonFaceGrey, ButtonFaceGrey, ButtonFaceGrey, 255);
     SDL_RenderClear(Renderer);
-    if (Picture != nullptr && !Picture->Empty()) {
+    int OutputWidth = 0, OutputHeight = 0;
+    SDL_GetRendererOutputSize(Renderer, &OutputWidth, &OutputHeight);
+    const TFit Fit = FitClientArea(ClientWidth, ClientHeight, OutputWidth, OutputHeight);
+    if (Picture != nullptr && !Picture->Empty() && Fit.Width > 0) {
       const int Width = std::min(Picture->Width(), MaxTexture);
       const int Height = std::min(Picture->Height(), MaxTexture);
       if (Texture == nullptr || Width != TextureWidth || Height != TextureHeight) {
@@ -176,8 +237,14 @@ class TSdlWindow : public TWindowSystem {
       }
       if (Texture != nullptr) {
         SDL_UpdateTexture(Texture, nullptr, Picture->Bits(), Picture->Stride());
-        const SDL_Rect Where{0, 0, Width, Height};
-        SDL_RenderCopy(Renderer, Texture, nullptr, &Where);
+        SDL_SetTextureScaleMode(Texture, Fit.Factor >= 1 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        // Only the part of the picture inside the client area shows.
+        const int ShownWidth = std::min(Width, ClientWidth);
+        const int ShownHeight = std::min(Height, ClientHeight);
+        const SDL_Rect From{0, 0, ShownWidth, ShownHeight};
+        const SDL_Rect Where{Fit.Left, Fit.Top, Scaled(ShownWidth, Fit.Width, ClientWidth),
+                             Scaled(ShownHeight, Fit.Height, ClientHeight)};
+        SDL_RenderCopy(Renderer, Texture, &From, &Where);
       }
     }
     if (!Vsync) {
@@ -187,6 +254,11 @@ class TSdlWindow : public TWindowSystem {
     }
     SDL_RenderPresent(Renderer);
     LastPresent = SDL_GetTicks64();
+  }
+
+  // Length of client pixels in output pixels, when the client's Whole pixels take Fitted ones.
+  static int Scaled(int Length, int Fitted, int Whole) {
+    return static_cast<int>((int64_t{Length} * Fitted + Whole / 2) / Whole);
   }
 
   SDL_Window* Window = nullptr;
@@ -199,6 +271,13 @@ class TSdlWindow : public TWindowSystem {
   int RefreshRate = 60;
   Uint64 LastPresent = 0;
   const TBitmap* Picture = nullptr;
+  int ClientWidth = 640;
+  int ClientHeight = 480;
+  int AskedWidth = 0;  // the window size we last asked for
+  int AskedHeight = 0;
+  bool UserSized = false;
+  bool FullScreen = false;
+  bool Shown = false;
   bool Dirty = true;
   bool Closed = false;
   bool TimerOn = false;

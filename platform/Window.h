@@ -10,12 +10,23 @@
 
 enum class TMouseButton { Left = 1, Right = 2, Middle = 3 };
 
+// The modifier keys held down when a key went down.
+struct TShiftState {
+  bool Shift = false;
+  bool Ctrl = false;
+  bool Alt = false;
+};
+
+// The window's own colour (red = green = blue), shown wherever no picture covers the client area.
+inline constexpr uint8_t ButtonFaceGrey = 240;
+
 // What the window system calls back; the application's window implements it.
 class TWindowEvents {
  public:
   virtual ~TWindowEvents() = default;
-  // A key went down; Key is the Windows virtual-key code (65-90 letters, 13 Enter, 27 Escape...).
-  virtual void KeyDown(uint16_t Key) = 0;
+  // A key went down; Key is the Windows virtual-key code (65-90 letters, 13 Enter, 27 Escape...), Shift
+  // the modifiers held with it.
+  virtual void KeyDown(uint16_t Key, TShiftState Shift) = 0;
   // A mouse button went down over the client area.
   virtual void MouseDown(TMouseButton Button) = 0;
   // The user asked the window to close (close button, system menu).
@@ -33,8 +44,12 @@ class TWindowSystem {
 
   // Sets the window's title (UTF-8).
   virtual void SetCaption(const std::string& Caption) = 0;
-  // Fits the window so that its client area is Width x Height (values below 1 count as 1).
+  // Makes the client area Width x Height (values below 1 count as 1): the size the picture is laid out
+  // in, scaled to fit the window; the window itself takes that size unless it is on the whole screen or
+  // the user has resized it.
   virtual void SetClientSize(int Width, int Height) = 0;
+  // Switches between the window and the whole screen; the client area is scaled to fit either way.
+  virtual void ToggleFullScreen() = 0;
   // Shows Picture at the client area's top-left corner from now on (null: none); the rest of the client
   // area is the button-face colour. Picture must stay alive while it is shown.
   virtual void SetPicture(const TBitmap* Picture) = 0;

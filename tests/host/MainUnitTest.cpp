@@ -138,3 +138,71 @@ TEST_F(THostTest, WaitForInputEndsOnKeysAndLeftOrRightButtons) {
   Window->OnWait = nullptr;
   EXPECT_THROW(WaitForInput(), TRunTimeFault);
 }
+
+TEST_F(THostTest, PlayerKeysNeverReachTheScript) {
+  Form->Timer.SetEnabled(false);
+  struct TCase {
+    uint16_t Key;
+    TShiftState Shift;
+    uint16_t Stored;  // what LastInput holds afterwards (it starts at 0)
+    bool FullScreen;  // the window's state afterwards (it starts windowed)
+  };
+  const TCase Cases[] = {
+      {122, {}, 0, true},            // F11
+      {13, {.Alt = true}, 0, true},  // Alt+Enter
+      {13, {.Shift = true, .Alt = true}, 0, true},
+      {123, {}, 0, false},  // F12 only takes a screenshot
+      {123, {.Alt = true}, 0, false},
+      {13, {}, 13, false},  // plain Enter is the script's, as is Enter with other modifiers
+      {13, {.Ctrl = true}, 13, false},
+      {65, {.Alt = true}, 65, false},  // Alt with another key is that key
+      {18, {.Alt = true}, 18, false},  // the Alt key itself is an ordinary key
+      {121, {}, 121, false},           // F10
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(testing::Message() << "key " << Case.Key << (Case.Shift.Alt ? " with Alt" : ""));
+    Form->LastInput = 0;
+    Window->FullScreen = false;
+    Window->PostKey(Case.Key, Case.Shift);
+    Window->ProcessMessages();
+    EXPECT_EQ(Form->LastInput, Case.Stored);
+    EXPECT_EQ(Window->FullScreen, Case.FullScreen);
+  }
+  EXPECT_TRUE(Window->Errors.empty());
+  EXPECT_EQ(Window->ClientWidth, 640);  // the script's client size is not the screen's
+  EXPECT_EQ(Window->ClientHeight, 480);
+}
+
+TEST_F(THostTest, PlayerKeysDoNotEndAWait) {
+  Form->Timer.SetEnabled(false);
+  Window->PostKey(122);
+  Window->PostKey(123);
+  Window->PostKey(13, {.Alt = true});
+  Window->PostKey(122);
+  Window->OnWait = [this](TMemoryWindow& W) {
+    EXPECT_EQ(W.WaitCount, 1);  // the four keys above did not end the wait
+    EXPECT_TRUE(W.FullScreen);  // three switches
+    W.PostKey(13);
+  };
+  WaitForInput();
+  EXPECT_EQ(Window->WaitCount, 1);
+  EXPECT_EQ(Form->LastInput, 0);
+  // F12 still took its screenshot.
+  std::vector<std::string> Files;
+  for (const auto& Entry : std::filesystem::directory_iterator(Folder))
+    Files.push_back(Entry.path().filename().string());
+  ASSERT_EQ(Files.size(), 1u);
+  EXPECT_TRUE(Files[0].starts_with("vek-")) << Files[0];
+}
+
+TEST_F(THostTest, ClientSizeFollowsTheScriptInFullScreen) {
+  Form->Timer.SetEnabled(false);
+  Window->PostKey(122);
+  Window->ProcessMessages();
+  ASSERT_TRUE(Window->FullScreen);
+  Form->MainImage.SetWidth(800);
+  Form->MainImage.SetHeight(600);
+  EXPECT_EQ(Window->ClientWidth, 800);
+  EXPECT_EQ(Window->ClientHeight, 600);
+  EXPECT_TRUE(Window->FullScreen);
+}

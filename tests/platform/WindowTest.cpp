@@ -14,7 +14,10 @@ class TRecorder : public TWindowEvents {
  public:
   std::string Log;
   std::function<void()> OnTick;
-  void KeyDown(uint16_t Key) override { Log += "key " + std::to_string(Key) + ";"; }
+  void KeyDown(uint16_t Key, TShiftState Shift) override {
+    Log += "key " + std::to_string(Key) + (Shift.Shift ? "+shift" : "") + (Shift.Ctrl ? "+ctrl" : "") +
+           (Shift.Alt ? "+alt" : "") + ";";
+  }
   void MouseDown(TMouseButton Button) override { Log += "mouse " + std::to_string(int(Button)) + ";"; }
   void CloseRequested() override { Log += "close;"; }
   void TimerTick() override {
@@ -78,12 +81,15 @@ TEST(MemoryWindow, DeliversQueuedEventsInOrderThenTheTimer) {
   Window.SetEvents(&Events);
   Window.StartTimer(1);
   Window.PostKey(13);
+  Window.PostKey(13, {.Alt = true});
+  Window.PostKey(65, {.Shift = true, .Ctrl = true});
   Window.PostMouse(TMouseButton::Right);
   Window.PostClose();
   Window.ProcessMessages();
-  EXPECT_EQ(Events.Log, "key 13;mouse 2;close;tick;");
+  const std::string Delivered = "key 13;key 13+alt;key 65+shift+ctrl;mouse 2;close;tick;";
+  EXPECT_EQ(Events.Log, Delivered);
   Window.ProcessMessages();
-  EXPECT_EQ(Events.Log, "key 13;mouse 2;close;tick;");  // the timer is one-shot
+  EXPECT_EQ(Events.Log, Delivered);  // the timer is one-shot
 }
 
 TEST(MemoryWindow, StoppedTimerNeverTicks) {

@@ -102,8 +102,10 @@ std::string Shown(std::string_view Cp949) {
   return Out;
 }
 
+// A script text as a message shows it, in double quotes.
 std::string Quoted(std::string_view Cp949) { return "\"" + Shown(Cp949) + "\""; }
 
+// The bytes that the engine's trimming removes.
 bool IsBlank(char Ch) { return static_cast<uint8_t>(Ch) <= 32; }
 
 // Text without its leading and trailing bytes of value 32 or less, as the engine trims.
@@ -246,23 +248,38 @@ class TChecker {
   std::vector<TFinding> Run(const std::vector<TLoaderMessage>& LoaderMessages);
 
  private:
+  // Records a finding once: the same line, kind and message again add nothing.
   void Add(int32_t Line, std::string_view Kind, std::string Message, std::string Hint = {});
+  // Each distinct loader message once, at the file line where it first came.
   void CheckLoaderMessages(const std::vector<TLoaderMessage>& Messages);
+  // One stored line (1-based index into the line table), taken as the run loop would take it.
   void CheckLine(int32_t Index);
+  // The condition text of an "if " line, after "if " or "if not ".
   void CheckCondition(int32_t Line, std::string_view Condition, bool Negated);
+  // A statement: a whole line, or the inside of a bracket when InBracket.
   void CheckStatement(int32_t Line, std::string_view Text, bool InBracket);
+  // A statement holding "="; true when the engine takes it as an assignment.
   bool CheckAssignment(int32_t Line, std::string_view Text, bool InBracket);
+  // A text that the engine converts to a number: an unquoted argument or an assigned value.
   void CheckValue(int32_t Line, std::string_view ValueText);
+  // Counts the labels that the jumps in the brackets of Text lead to as used.
   void NoteBracketJumps(std::string_view Text);
+  // A goto or gosub to Target: its label must exist.
   void CheckJump(int32_t Line, bool IsGosub, const std::string& Target);
+  // A bitmap name as a command gives it: its file must be found from the game's folder.
   void CheckBitmap(int32_t Line, const std::string& Name);
+  // Labels given twice or never led to; run after every line has been checked.
   void CheckLabels();
+  // Counted loops without a body and definitions without a use.
   void CheckLoopsAndDefines();
+  // Statement lines longer than a stored line holds.
   void CheckCutLines();
 
+  // The first label named Name, or 0.
   int FindLabel(std::string_view Name) const;
   bool IsLoopLabel(int Label) const;
   bool IsEntryPoint(int Label) const;
+  // The hint for a jump that found no label named Wanted; empty when nothing is like it.
   std::string LabelHint(std::string_view Wanted, bool IsGosub, std::string_view Target) const;
 
   const TVEK& Engine;
@@ -659,6 +676,7 @@ void TChecker::CheckCutLines() {
   }
 }
 
+// The findings as FILE:LINE: warning: MESSAGE[; HINT] lines on standard output.
 void WriteText(const std::string& File, const std::vector<TFinding>& Findings) {
   TOutput Out(stdout);
   for (const TFinding& Each : Findings) {
@@ -670,6 +688,7 @@ void WriteText(const std::string& File, const std::vector<TFinding>& Findings) {
   }
 }
 
+// The findings as one JSON object on one line of standard output.
 void WriteJson(const std::string& File, const std::vector<TFinding>& Findings) {
   TOutput Out(stdout);
   TJsonWriter Json(Out);
@@ -711,7 +730,11 @@ std::string NearestName(std::string_view Name, const std::vector<std::string>& C
   size_t BestDistance = Limit + 1;
   for (const std::string& Candidate : Candidates) {
     if (Candidate.empty()) continue;
-    const size_t Distance = EditDistance(Wanted, Folded(Candidate));
+    // The distance is at least the difference in length, so most far candidates cost no table.
+    const std::string Other = Folded(Candidate);
+    const size_t Longer = std::max(Wanted.size(), Other.size());
+    if (Longer - std::min(Wanted.size(), Other.size()) >= BestDistance) continue;
+    const size_t Distance = EditDistance(Wanted, Other);
     if (Distance == 0) return Candidate;
     if (Distance < BestDistance) {
       Best = &Candidate;
@@ -721,6 +744,7 @@ std::string NearestName(std::string_view Name, const std::vector<std::string>& C
   return Best != nullptr ? *Best : std::string();
 }
 
+// `vektool check [--json] PATH`: 0 when nothing was found, 1 when something was, 2 for a usage error.
 int CheckMain(int ArgCount, char** Args) {
   std::string Path;
   bool AsJson = false;

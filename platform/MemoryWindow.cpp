@@ -7,6 +7,10 @@ void TMemoryWindow::PostKey(uint16_t Key, TShiftState Shift) {
   Queue.push_back({TEvent::TKind::Key, Key, Shift, TMouseButton::Left});
 }
 
+void TMemoryWindow::PostKeyUp(uint16_t Key) {
+  Queue.push_back({TEvent::TKind::KeyUp, Key, {}, TMouseButton::Left});
+}
+
 void TMemoryWindow::PostMouse(TMouseButton Button) { Queue.push_back({TEvent::TKind::Mouse, 0, {}, Button}); }
 
 void TMemoryWindow::PostClose() { Queue.push_back({TEvent::TKind::Close, 0, {}, TMouseButton::Left}); }
@@ -29,7 +33,10 @@ void TMemoryWindow::ProcessMessages() {
     if (Events == nullptr) continue;
     switch (Event.Kind) {
       case TEvent::TKind::Key:
-        Events->KeyDown(Event.Key, Event.Shift);
+        DispatchKeyDown(Event.Key, Event.Shift, false);
+        break;
+      case TEvent::TKind::KeyUp:
+        DispatchKeyUp(Event.Key);
         break;
       case TEvent::TKind::Mouse:
         Events->MouseDown(Event.Button);

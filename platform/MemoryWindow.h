@@ -11,14 +11,15 @@
 class TMemoryWindow : public TWindowSystem {
  public:
   struct TEvent {
-    enum class TKind { Key, Mouse, Close } Kind;
+    enum class TKind { Key, KeyUp, Mouse, Close } Kind;
     uint16_t Key = 0;
     TShiftState Shift;
     TMouseButton Button = TMouseButton::Left;
   };
 
   // Queue events for the next ProcessMessages.
-  void PostKey(uint16_t Key, TShiftState Shift = {});
+  void PostKey(uint16_t Key, TShiftState Shift = {});  // a key going down
+  void PostKeyUp(uint16_t Key);
   void PostMouse(TMouseButton Button);
   void PostClose();
 

@@ -146,12 +146,14 @@ class TSdlWindow : public TWindowSystem {
   void Dispatch(const SDL_Event& Event) {
     switch (Event.type) {
       case SDL_KEYDOWN:
-        if (Events != nullptr) {
+        if (const uint16_t Key = VirtualKeyOf(Event.key.keysym.sym, Event.key.keysym.scancode)) {
           const Uint16 Mod = Event.key.keysym.mod;
           const TShiftState Shift{(Mod & KMOD_SHIFT) != 0, (Mod & KMOD_CTRL) != 0, (Mod & KMOD_ALT) != 0};
-          if (const uint16_t Key = VirtualKeyOf(Event.key.keysym.sym, Event.key.keysym.scancode))
-            Events->KeyDown(Key, Shift);
+          DispatchKeyDown(Key, Shift, Event.key.repeat != 0);
         }
+        break;
+      case SDL_KEYUP:
+        DispatchKeyUp(VirtualKeyOf(Event.key.keysym.sym, Event.key.keysym.scancode));
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (Events != nullptr) {
@@ -166,6 +168,8 @@ class TSdlWindow : public TWindowSystem {
       case SDL_WINDOWEVENT:
         if (Event.window.event == SDL_WINDOWEVENT_CLOSE) {
           if (Events != nullptr) Events->CloseRequested();
+        } else if (Event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          AltAlone = false;  // Alt+Tab and the like: the release never comes here
         } else if (Event.window.event == SDL_WINDOWEVENT_RESIZED) {
           // Our own requests come back with the size we asked for; anything else is the user's (or the
           // window manager's) choice, which later client sizes respect.

@@ -1,4 +1,5 @@
-// What both window systems share: the timer's fault handling and the keyboard's virtual-key codes.
+// What both window systems share: the timer's fault handling, the lone Alt and the keyboard's virtual-key
+// codes.
 #include "platform/Window.h"
 
 #include <SDL_keyboard.h>
@@ -14,6 +15,27 @@ void TWindowSystem::DispatchTimer() {
   } catch (const std::exception& Fault) {
     ShowError(Fault.what());
   }
+}
+
+namespace {
+
+constexpr uint16_t KeyAlt = 18;
+
+}  // namespace
+
+void TWindowSystem::DispatchKeyDown(uint16_t Key, TShiftState Shift, bool Repeat) {
+  if (Key == KeyAlt) {
+    if (!Repeat) AltAlone = true;
+    return;
+  }
+  AltAlone = false;
+  if (Events != nullptr) Events->KeyDown(Key, Shift);
+}
+
+void TWindowSystem::DispatchKeyUp(uint16_t Key) {
+  if (Key != KeyAlt || !AltAlone) return;
+  AltAlone = false;
+  if (Events != nullptr) Events->KeyDown(KeyAlt, {.Alt = true});
 }
 
 namespace {

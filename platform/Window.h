@@ -25,7 +25,9 @@ class TWindowEvents {
  public:
   virtual ~TWindowEvents() = default;
   // A key went down; Key is the Windows virtual-key code (65-90 letters, 13 Enter, 27 Escape...), Shift
-  // the modifiers held with it.
+  // the modifiers held with it. Alt (18) on its own arrives when it is released, and only if no other key
+  // went down meanwhile: a key pressed with Alt held is that key with Shift.Alt, the Alt press itself is
+  // not reported, so that the player's Alt+Enter is no key of the script's.
   virtual void KeyDown(uint16_t Key, TShiftState Shift) = 0;
   // A mouse button went down over the client area.
   virtual void MouseDown(TMouseButton Button) = 0;
@@ -75,7 +77,14 @@ class TWindowSystem {
  protected:
   // Delivers the timer tick, catching the faults of the run it starts.
   void DispatchTimer();
+  // Delivers a key going down (Repeat: an auto-repeat of a held key), holding back a lone Alt.
+  void DispatchKeyDown(uint16_t Key, TShiftState Shift, bool Repeat);
+  // A key went up: delivers the Alt held back, if no other key joined it.
+  void DispatchKeyUp(uint16_t Key);
+
   TWindowEvents* Events = nullptr;
+  // An Alt key is down and no other key has gone down since; cleared when the window loses the keyboard.
+  bool AltAlone = false;
 };
 
 // The window system of the player: an SDL window. Failure to open the display is a TRunTimeFault.

@@ -156,7 +156,6 @@ TEST_F(THostTest, PlayerKeysNeverReachTheScript) {
       {13, {}, 13, false},  // plain Enter is the script's, as is Enter with other modifiers
       {13, {.Ctrl = true}, 13, false},
       {65, {.Alt = true}, 65, false},  // Alt with another key is that key
-      {18, {.Alt = true}, 18, false},  // the Alt key itself is an ordinary key
       {121, {}, 121, false},           // F10
   };
   for (const TCase& Case : Cases) {
@@ -193,6 +192,30 @@ TEST_F(THostTest, PlayerKeysDoNotEndAWait) {
     Files.push_back(Entry.path().filename().string());
   ASSERT_EQ(Files.size(), 1u);
   EXPECT_TRUE(Files[0].starts_with("vek-")) << Files[0];
+}
+
+TEST_F(THostTest, AltEnterAsTypedDoesNotEndAWaitButALoneAltDoes) {
+  Form->Timer.SetEnabled(false);
+  // Alt goes down first, then Enter with Alt held: neither reaches the script.
+  Window->PostKey(18);
+  Window->PostKey(13, {.Alt = true});
+  Window->PostKeyUp(13);
+  Window->PostKeyUp(18);
+  Window->OnWait = [](TMemoryWindow& W) {
+    if (W.WaitCount == 1) {
+      EXPECT_TRUE(W.FullScreen);
+      // Alt pressed and released on its own is an ordinary key, as always.
+      W.PostKey(18);
+      W.PostKeyUp(18);
+    }
+  };
+  WaitForInput();
+  EXPECT_EQ(Window->WaitCount, 1);  // ended by the lone Alt, not by Alt+Enter
+  EXPECT_TRUE(Window->FullScreen);
+  Window->PostKey(18);
+  Window->PostKeyUp(18);
+  Window->ProcessMessages();
+  EXPECT_EQ(Form->LastInput, 18);
 }
 
 TEST_F(THostTest, ClientSizeFollowsTheScriptInFullScreen) {

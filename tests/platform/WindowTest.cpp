@@ -92,6 +92,49 @@ TEST(MemoryWindow, DeliversQueuedEventsInOrderThenTheTimer) {
   EXPECT_EQ(Events.Log, Delivered);  // the timer is one-shot
 }
 
+TEST(MemoryWindow, LoneAltArrivesOnReleaseAndAltChordsCarryOnlyTheirKey) {
+  struct TCase {
+    std::function<void(TMemoryWindow&)> Press;
+    std::string Delivered;
+  };
+  const TCase Cases[] = {
+      {[](TMemoryWindow& W) { W.PostKey(18); }, ""},  // held: it may yet become a chord
+      {[](TMemoryWindow& W) {
+         W.PostKey(18);
+         W.PostKeyUp(18);
+       },
+       "key 18+alt;"},
+      {[](TMemoryWindow& W) {
+         W.PostKey(18);
+         W.PostKey(13, {.Alt = true});
+         W.PostKeyUp(13);
+         W.PostKeyUp(18);
+       },
+       "key 13+alt;"},
+      {[](TMemoryWindow& W) {
+         W.PostKey(18);
+         W.PostKey(65, {.Alt = true});
+         W.PostKey(66, {.Alt = true});
+         W.PostKeyUp(18);
+       },
+       "key 65+alt;key 66+alt;"},
+      {[](TMemoryWindow& W) {
+         W.PostKeyUp(18);  // a release whose press went elsewhere
+         W.PostKeyUp(65);
+         W.PostKey(32);
+       },
+       "key 32;"},
+  };
+  for (const TCase& Case : Cases) {
+    TMemoryWindow Window;
+    TRecorder Events;
+    Window.SetEvents(&Events);
+    Case.Press(Window);
+    Window.ProcessMessages();
+    EXPECT_EQ(Events.Log, Case.Delivered);
+  }
+}
+
 TEST(MemoryWindow, StoppedTimerNeverTicks) {
   TMemoryWindow Window;
   TRecorder Events;

@@ -1,0 +1,221 @@
+#!/usr/bin/env bash
+# Checks the player's window as a user would, on a virtual X display: opening size, F12 screenshots against
+# `vektool render`, resizing (sharp whole multiples, smoothed smaller sizes), full screen on F11 and
+# Alt+Enter, clicks in the bars, the script's own display size, Escape.
+# Usage: scripts/window-check.sh [BUILD_DIR [OUT_DIR]]   (defaults: build, /tmp/vek-window-check)
+# Needs Xvfb, xdotool and ImageMagick; without them it says so and exits 0 having checked nothing. The
+# full-screen checks need a window manager (openbox) and are skipped without one, or with
+# VEK_CHECK_WM=no. Not part of `make test`: it needs a few tools CI lacks and half a minute.
+set -uo pipefail
+
+Root=$(cd "$(dirname "$0")/.." && pwd)
+Build=$(cd "${1:-$Root/build}" && pwd) || exit 2
+Out=${2:-/tmp/vek-window-check}
+
+for Tool in Xvfb xdotool xwininfo import compare convert; do
+  if ! command -v "$Tool" >/dev/null 2>&1; then
+    echo "window-check: skipped, $Tool is not installed"
+    exit 0
+  fi
+done
+for Needed in "$Build/vek" "$Build/vektool" "$Root/demo/Sky.Bmp"; do
+  if [[ ! -e $Needed ]]; then
+    echo "window-check: $Needed is missing; build first" >&2
+    exit 2
+  fi
+done
+
+rm -rf "$Out"
+mkdir -p "$Out"
+# Screenshots land next to the script: play copies, so that none lands in the source tree.
+cp -r "$Root/demo" "$Out/demo"
+mkdir -p "$Out/sizes"
+printf '%s\r\n' 'init display()' 'print(10, 10, "one")' 'press any key()' 'open display(800, 600)' \
+  'print(10, 40, "two")' 'press any key()' >"$Out/sizes/Main.Vek"
+
+Display=57
+while [[ -e /tmp/.X$Display-lock ]]; do Display=$((Display + 1)); done
+export DISPLAY=:$Display
+Pids=()
+cleanup() {
+  local Pid
+  for Pid in "${Pids[@]}"; do kill "$Pid" 2>/dev/null; done
+}
+trap cleanup EXIT
+Xvfb "$DISPLAY" -screen 0 1600x1200x24 -nolisten tcp -noreset >"$Out/xvfb.log" 2>&1 &
+Pids+=($!)
+for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
+Manager=no
+if [[ ${VEK_CHECK_WM:-yes} != no ]] && command -v openbox >/dev/null 2>&1; then
+  openbox >"$Out/openbox.log" 2>&1 &
+  Pids+=($!)
+  Manager=yes
+  sleep 1
+fi
+
+Failures=0
+pass() { echo "  ok    $*"; }
+fail() {
+  echo "  FAIL  $*"
+  Failures=$((Failures + 1))
+}
+# expect_same NAME A B: the two pictures are pixel for pixel the same.
+expect_same() {
+  local Count
+  Count=$(compare -metric AE "$2" "$3" null: 2>&1)
+  if [[ $Count == 0 ]]; then pass "$1"; else fail "$1 ($Count pixels differ)"; fi
+}
+expect_different() {
+  local Count
+  Count=$(compare -metric AE "$2" "$3" null: 2>&1)
+  if [[ $Count != 0 ]]; then pass "$1"; else fail "$1 (nothing changed)"; fi
+}
+window_size() { xwininfo -id "$1" | awk '/Width:/ {W=$2} /Height:/ {H=$2} END {print W "x" H}'; }
+expect_size() {
+  local Size
+  Size=$(window_size "$2")
+  if [[ $Size == "$3" ]]; then pass "$1: $Size"; else fail "$1: $Size, not $3"; fi
+}
+# pixel FILE X Y: its red, green and blue as "R,G,B".
+pixel() {
+  convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:
+}
+shot() { import -window "$1" "$Out/$2.png"; }
+settle() { sleep "${1:-1}"; }
+# start GAME: plays the game folder in the background; sets Player and Window.
+start() {
+  "$Build/vek" "$Out/$1" >"$Out/$1.log" 2>&1 &
+  Player=$!
+  Window=
+  for _ in $(seq 50); do
+    Window=$(xdotool search --name '^VEK$' 2>/dev/null | head -1)
+    [[ -n $Window ]] && break
+    sleep 0.1
+  done
+  settle
+  if [[ -z $Window ]]; then
+    fail "the window of $1 did not open"
+    exit 1
+  fi
+  [[ $Manager == yes ]] && xdotool windowactivate --sync "$Window" 2>/dev/null
+  xdotool mousemove --window "$Window" 320 240
+}
+# finish: Escape must end the player with exit code 0.
+finish() {
+  xdotool key Escape
+  local Code=0
+  wait "$Player" || Code=$?
+  if [[ $Code == 0 ]]; then pass "Escape ends the player with code 0"; else fail "exit code $Code after Escape"; fi
+}
+
+echo "window-check: display $DISPLAY, window manager: $Manager, pictures in $Out"
+"$Build/vektool" render --at-wait 1 --out "$Out/page1.png" "$Out/demo" || exit 1
+convert "$Out/page1.png" -filter point -resize 200% "$Out/page1-x2.png"
+convert -size 1000x700 xc:'rgb(240,240,240)' "$Out/page1.png" -geometry +180+110 -composite "$Out/page1-1000x700.png"
+convert -size 1600x1200 xc:'rgb(240,240,240)' "$Out/page1-x2.png" -geometry +160+120 -composite \
+  "$Out/page1-fullscreen.png"
+
+start demo
+expect_size "opens at the client size (no high-density display here)" "$Window" 640x480
+shot "$Window" 01-opened
+expect_same "the window shows the first page" "$Out/01-opened.png" "$Out/page1.png"
+
+xdotool key F12
+settle 0.5
+Shots=("$Out"/demo/vek-*.png)
+if [[ ${#Shots[@]} == 1 && -e ${Shots[0]} ]]; then
+  pass "F12 wrote $(basename "${Shots[0]}")"
+  expect_same "the screenshot is what vektool render writes at the first wait" "${Shots[0]}" "$Out/page1.png"
+else
+  fail "F12 wrote ${#Shots[@]} files"
+fi
+xdotool key F12 F12 F12
+settle 0.5
+Shots=("$Out"/demo/vek-*.png)
+if [[ ${#Shots[@]} == 4 ]]; then
+  pass "three more F12 gave three more files: $(cd "$Out/demo" && echo vek-*.png)"
+else
+  fail "four F12 gave ${#Shots[@]} files"
+fi
+
+xdotool windowsize --sync "$Window" 1280 960
+settle
+shot "$Window" 02-1280x960
+expect_same "at 1280 x 960 the page is doubled with sharp pixels" "$Out/02-1280x960.png" "$Out/page1-x2.png"
+xdotool windowsize --sync "$Window" 1000 700
+settle
+shot "$Window" 03-1000x700
+expect_same "at 1000 x 700 the page is centred at its own size, grey bars around" "$Out/03-1000x700.png" \
+  "$Out/page1-1000x700.png"
+xdotool windowsize --sync "$Window" 500 300
+settle
+shot "$Window" 04-500x300
+convert -size 500x300 xc:'rgb(240,240,240)' \( "$Out/page1.png" -resize 400x300 \) -geometry +50+0 -composite \
+  "$Out/page1-500x300.png"
+Error=$(compare -metric RMSE "$Out/04-500x300.png" "$Out/page1-500x300.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+if awk -v E="$Error" 'BEGIN {exit !(E < 0.03)}'; then
+  pass "at 500 x 300 the page is scaled down smoothly to 400 x 300 (RMSE $Error against a resample)"
+else
+  fail "at 500 x 300 the page differs from a smooth resample (RMSE $Error)"
+fi
+
+if [[ $Manager == yes ]]; then
+  xdotool key F11
+  settle 1.5
+  expect_size "F11 fills the screen" "$Window" 1600x1200
+  import -window root "$Out/05-fullscreen.png"
+  expect_same "full screen: the page doubled, centred, grey bars" "$Out/05-fullscreen.png" \
+    "$Out/page1-fullscreen.png"
+  xdotool key alt+Return
+  settle 1.5
+  expect_size "Alt+Enter returns to the size the user chose" "$Window" 500x300
+  xdotool key alt+Return
+  settle 1.5
+  expect_size "Alt+Enter fills the screen again" "$Window" 1600x1200
+  import -window root "$Out/06-fullscreen.png"
+  expect_same "still the first page: F11, F12 and Alt+Enter ended no wait" "$Out/06-fullscreen.png" \
+    "$Out/page1-fullscreen.png"
+  xdotool mousemove 40 40 click 1
+  settle
+  import -window root "$Out/07-clicked-in-bar.png"
+  expect_different "a click in the bar turns the page" "$Out/07-clicked-in-bar.png" "$Out/page1-fullscreen.png"
+else
+  echo "  skip  full screen (no window manager to grant it)"
+  # The keys are still the player's: they must not turn the page.
+  xdotool key F11 F11 alt+Return alt+Return
+  xdotool windowsize --sync "$Window" 640 480
+  settle
+  shot "$Window" 06-after-keys
+  expect_same "still the first page: F11, F12 and Alt+Enter ended no wait" "$Out/06-after-keys.png" \
+    "$Out/page1.png"
+fi
+finish
+
+# The script's own display size: followed by a window the user left alone, not by one the user resized.
+start sizes
+expect_size "the sizes game opens at 640 x 480" "$Window" 640x480
+xdotool key space
+settle
+expect_size "\"open display(800, 600)\" resizes a window the user left alone" "$Window" 800x600
+finish
+start sizes
+xdotool windowsize --sync "$Window" 1000 900
+settle
+xdotool key space
+settle
+expect_size "a window the user resized keeps its size" "$Window" 1000x900
+shot "$Window" 08-user-sized
+Corner=$(pixel "$Out/08-user-sized.png" 50 50)
+Inside=$(pixel "$Out/08-user-sized.png" 150 200)
+if [[ $Corner == "240,240,240" && $Inside == "255,255,255" ]]; then
+  pass "the 800 x 600 area sits centred at its own size (bar $Corner, picture $Inside)"
+else
+  fail "the 800 x 600 area is not where expected (bar $Corner, picture $Inside)"
+fi
+finish
+
+if ((Failures > 0)); then
+  echo "window-check: $Failures check(s) failed"
+  exit 1
+fi
+echo "window-check: all checks passed"

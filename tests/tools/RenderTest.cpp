@@ -1,0 +1,176 @@
+// vektool render: the picture at a wait or at the end, every repaint, output paths and exit status.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/Bitmap.h"
+#include "tests/platform/BmpMaker.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Reads a PNG file into a picture with the fourth byte as written; false when it cannot be read.
+bool ReadPng(const fs::path& File, TBitmap& Picture) {
+  png_image Image;
+  std::memset(&Image, 0, sizeof Image);
+  Image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&Image, File.c_str())) return false;
+  Image.format = PNG_FORMAT_BGRA;
+  TBitmap Read(static_cast<int>(Image.width), static_cast<int>(Image.height));
+  const bool Done = png_image_finish_read(&Image, nullptr, Read.ScanLine(0), Read.Stride(), nullptr) != 0;
+  png_image_free(&Image);
+  if (Done) Picture = std::move(Read);
+  return Done;
+}
+
+// A 32 x 24 picture, white, with the 4 x 4 test pattern at each of Places.
+TBitmap WhiteWithPatterns(std::initializer_list<std::pair<int, int>> Places) {
+  TBitmap Picture(32, 24);
+  const TBitmap Pattern = bmptest::ExpectedPicture(4, 4, 24);
+  for (const auto& [Left, Top] : Places)
+    for (int Y = 0; Y < 4; ++Y) std::memcpy(Picture.ScanLine(Top + Y) + Left * 4, Pattern.ScanLine(Y), 4 * 4);
+  return Picture;
+}
+
+class TRenderToolTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Root = fs::temp_directory_path() / ("vek-render-" + std::to_string(::getpid()) + "-" +
+                                        testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(Root);
+    Game = Root / "game";
+    Here = Root / "here";
+    fs::create_directories(Game);
+    fs::create_directories(Here);
+    std::ofstream(Game / "Pat.Bmp", std::ios::binary) << bmptest::MakeBmp(4, 4, bmptest::TBmpSpec{});
+  }
+  void TearDown() override { fs::remove_all(Root); }
+
+  // Writes the game's Main.Vek from its lines, CR LF as scripts have them.
+  void Script(std::initializer_list<std::string> Lines) const {
+    std::ofstream File(Game / "Main.Vek", std::ios::binary);
+    for (const std::string& Line : Lines) File << Line << "\r\n";
+  }
+
+  // The usual script: a white 32 x 24 picture, the pattern at (0, 0), a wait, the pattern at (8, 8), a wait.
+  void TwoWaits() const {
+    Script({"open display(32, 24)", "load back ground(\"Pat\")", "press any key()",
+            "draw bitmap(8, 8, \"pat\")", "press any key()"});
+  }
+
+  // Runs `vektool render ARGUMENTS` from the folder Here; the exit status, standard error in Errors.
+  int Render(const std::string& Arguments, std::string* Errors = nullptr) const {
+    const fs::path ErrorFile = Root / "stderr.txt";
+    const std::string Command = "cd '" + Here.string() + "' && '" VEK_VEKTOOL "' render " + Arguments +
+                                " >/dev/null 2>'" + ErrorFile.string() + "'";
+    const int Result = std::system(Command.c_str());
+    if (Errors != nullptr) {
+      std::ifstream File(ErrorFile);
+      Errors->assign(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
+    }
+    return WIFEXITED(Result) ? WEXITSTATUS(Result) : -1;
+  }
+
+  fs::path Root, Game, Here;
+};
+
+TEST_F(TRenderToolTest, WritesThePictureAsItStandsAtTheWaitOrAtTheEnd) {
+  TwoWaits();
+  struct TCase {
+    const char* Arguments;
+    TBitmap Expected;
+  };
+  const TCase Cases[] = {
+      {"--at-wait 1", WhiteWithPatterns({{0, 0}})},
+      {"--at-wait 2", WhiteWithPatterns({{0, 0}, {8, 8}})},
+      {"", WhiteWithPatterns({{0, 0}, {8, 8}})},  // every wait ended by a click, the run goes to its end
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Arguments);
+    fs::remove(Here / "out.png");
+    ASSERT_EQ(Render(std::string(Case.Arguments) + " --out out.png ../game"), 0);
+    TBitmap Picture;
+    ASSERT_TRUE(ReadPng(Here / "out.png", Picture));
+    EXPECT_TRUE(Picture == Case.Expected);
+  }
+}
+
+TEST_F(TRenderToolTest, AWaitTheRunNeverReachesWritesNothing) {
+  TwoWaits();
+  std::string Errors;
+  EXPECT_EQ(Render("--at-wait 3 --out out.png ../game/Main.Vek", &Errors), 1);
+  EXPECT_FALSE(fs::exists(Here / "out.png"));
+  EXPECT_NE(Errors.find("after 2 wait(s), before wait 3"), std::string::npos) << Errors;
+}
+
+TEST_F(TRenderToolTest, FramesHoldEveryRepaintTheLastBeingThePicture) {
+  TwoWaits();
+  ASSERT_EQ(Render("--frames frames --out out.png ../game"), 0);
+  std::vector<fs::path> Frames;
+  for (const auto& Entry : fs::directory_iterator(Here / "frames")) Frames.push_back(Entry.path());
+  std::sort(Frames.begin(), Frames.end());
+  ASSERT_GE(Frames.size(), 2u);  // at least one repaint per wait
+  EXPECT_EQ(Frames.front().filename(), "0001.png");
+  TBitmap First, Last;
+  ASSERT_TRUE(ReadPng(Frames.front(), First));
+  ASSERT_TRUE(ReadPng(Frames.back(), Last));
+  EXPECT_TRUE(First == WhiteWithPatterns({{0, 0}}));
+  EXPECT_TRUE(Last == WhiteWithPatterns({{0, 0}, {8, 8}}));
+}
+
+TEST_F(TRenderToolTest, AFaultEndsTheRunAndThePictureIsStillWritten) {
+  Script({"open display(32, 24)", "load back ground(\"Pat\")", "draw bitmap(8, 8, \"Missing\")",
+          "draw bitmap(16, 16, \"Pat\")"});
+  std::string Errors;
+  ASSERT_EQ(Render("--out out.png ../game", &Errors), 0);
+  EXPECT_NE(Errors.find("Missing.Bmp"), std::string::npos) << Errors;
+  TBitmap Picture;
+  ASSERT_TRUE(ReadPng(Here / "out.png", Picture));
+  EXPECT_TRUE(Picture == WhiteWithPatterns({{0, 0}}));
+}
+
+TEST_F(TRenderToolTest, NoPictureYetGivesTheImageAreaInTheWindowColour) {
+  Script({"variable x", "x = 1"});
+  ASSERT_EQ(Render("--out out.png ../game"), 0);
+  TBitmap Picture;
+  ASSERT_TRUE(ReadPng(Here / "out.png", Picture));
+  ASSERT_EQ(Picture.Width(), 640);
+  ASSERT_EQ(Picture.Height(), 480);
+  const uint8_t* Pixel = Picture.ScanLine(479) + 639 * 4;
+  EXPECT_EQ(Pixel[0], 240);
+  EXPECT_EQ(Pixel[1], 240);
+  EXPECT_EQ(Pixel[2], 240);
+}
+
+TEST_F(TRenderToolTest, UsageErrorsExitTwoAndWriteNothing) {
+  TwoWaits();
+  const char* const Cases[] = {
+      "../game",                            // no --out
+      "--out out.png",                      // no PATH
+      "--at-wait 0 --out out.png ../game",  // waits count from 1
+      "--at-wait x --out out.png ../game",
+      "--out",                               // a value is missing
+      "--out out.png ../game ../game",       // two paths
+      "--colour red --out out.png ../game",  // no such option
+      "--out out.png ../no-such-game",       // nothing readable there
+  };
+  for (const char* Arguments : Cases) {
+    EXPECT_EQ(Render(Arguments), 2) << Arguments;
+    EXPECT_FALSE(fs::exists(Here / "out.png")) << Arguments;
+  }
+}
+
+}  // namespace

@@ -45,11 +45,12 @@ TEST(NearestNameTest, GuessesTheConditionMeant) {
   EXPECT_EQ(NearestName("equal", HostConditionNames), "");  // two edits are too many for five letters
 }
 
-TEST(NearestNameTest, PrefersTheCloserThenTheEarlierAndSkipsEmptyEntries) {
+TEST(NearestNameTest, PrefersTheCloserThenTheEarlierAndLeavesShortNamesAlone) {
   EXPECT_EQ(NearestName("abcdef", {"abcxyf", "abcdeg"}), "abcdeg");
   EXPECT_EQ(NearestName("abcx", {"abcd", "abce"}), "abcd");
-  EXPECT_EQ(NearestName("x", {"", "y"}), "y");
-  EXPECT_EQ(NearestName("x", {""}), "");
+  EXPECT_EQ(NearestName("k", {"", "x"}), "");  // every one-letter name is one edit from any other
+  EXPECT_EQ(NearestName("X", {"", "x"}), "x");
+  EXPECT_EQ(NearestName("ab", {"abc"}), "");
 }
 
 // A game folder of its own in which vektool check runs as a separate process.

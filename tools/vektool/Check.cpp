@@ -725,7 +725,8 @@ void WriteJson(const std::string& File, const std::vector<TFinding>& Findings) {
 std::string NearestName(std::string_view Name, const std::vector<std::string>& Candidates) {
   const std::string Wanted = Folded(Name);
   if (Wanted.empty()) return {};
-  const size_t Limit = std::max<size_t>(1, Wanted.size() / 3);
+  // Names of one or two bytes are all one edit apart from each other: only case and blanks count there.
+  const size_t Limit = Wanted.size() / 3;
   const std::string* Best = nullptr;
   size_t BestDistance = Limit + 1;
   for (const std::string& Candidate : Candidates) {

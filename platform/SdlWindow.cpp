@@ -70,18 +70,18 @@ class TSdlWindow : public TWindowSystem {
     ClientWidth = std::clamp(Width, 1, MaxClientSide);
     ClientHeight = std::clamp(Height, 1, MaxClientSide);
     // A size the user chose, or the whole screen, stays: the new client area is scaled into it.
-    if (!FullScreen && !UserSized) FitWindowToClient();
+    if (!FullScreen() && !UserSized) FitWindowToClient();
     Dirty = true;
   }
 
   void ToggleFullScreen() override {
-    if (SDL_SetWindowFullscreen(Window, FullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    const bool Leaving = FullScreen();
+    if (SDL_SetWindowFullscreen(Window, Leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
       std::fprintf(stderr, "vek: cannot switch the full screen: %s\n", SDL_GetError());
       return;
     }
-    FullScreen = !FullScreen;
     // SDL restores the window's earlier size; a script may have set another client size meanwhile.
-    if (!FullScreen && !UserSized) FitWindowToClient();
+    if (Leaving && !UserSized) FitWindowToClient();
     Dirty = true;
   }
 
@@ -173,7 +173,7 @@ class TSdlWindow : public TWindowSystem {
         } else if (Event.window.event == SDL_WINDOWEVENT_RESIZED) {
           // Our own requests come back with the size we asked for; anything else is the user's (or the
           // window manager's) choice, which later client sizes respect.
-          if (!FullScreen && (Event.window.data1 != AskedWidth || Event.window.data2 != AskedHeight))
+          if (!FullScreen() && (Event.window.data1 != AskedWidth || Event.window.data2 != AskedHeight))
             UserSized = true;
           Dirty = true;
         } else if (Event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -186,6 +186,9 @@ class TSdlWindow : public TWindowSystem {
         break;
     }
   }
+
+  // Whether the window covers the screen, as SDL has last been asked.
+  bool FullScreen() const { return (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN) != 0; }
 
   // Sizes the window to the client area at the display's density factor, and before the window is first
   // shown keeps it inside the screen's usable area.
@@ -279,8 +282,7 @@ class TSdlWindow : public TWindowSystem {
   int ClientHeight = 480;
   int AskedWidth = 0;  // the window size we last asked for
   int AskedHeight = 0;
-  bool UserSized = false;
-  bool FullScreen = false;
+  bool UserSized = false;  // the user chose the window size; later client sizes scale into it
   bool Shown = false;
   bool Dirty = true;
   bool Closed = false;

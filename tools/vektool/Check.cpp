@@ -747,38 +747,18 @@ std::string NearestName(std::string_view Name, const std::vector<std::string>& C
 
 // `vektool check [--json] PATH`: 0 when nothing was found, 1 when something was, 2 for a usage error.
 int CheckMain(int ArgCount, char** Args) {
-  std::string Path;
-  bool AsJson = false;
-  for (int I = 0; I < ArgCount; ++I) {
-    if (std::strcmp(Args[I], "--help") == 0 || std::strcmp(Args[I], "-h") == 0) {
-      std::fputs(CheckHelp, stdout);
-      return 0;
-    }
-    if (std::strcmp(Args[I], "--json") == 0) {
-      AsJson = true;
-      continue;
-    }
-    if (!Path.empty() || Args[I][0] == '-') {
-      std::fprintf(stderr, "vektool check: unexpected argument '%s'\n\n%s", Args[I], CheckHelp);
-      return ExitUsage;
-    }
-    Path = Args[I];
-  }
-  if (Path.empty()) {
-    std::fprintf(stderr, "vektool check: PATH is missing\n\n%s", CheckHelp);
-    return ExitUsage;
-  }
+  TArguments Arguments;
+  int Status = 0;
+  if (!ReadArguments("check", CheckHelp, ArgCount, Args, {"--json"}, {}, Arguments, Status)) return Status;
+  const std::string& Path = Arguments.Path;
+  const bool AsJson = Arguments.Flags.contains("--json");
   // The name shown is the one the user typed, before EnterGame moves into the game's folder.
   std::error_code Failure;
   const std::string DisplayName = std::filesystem::is_directory(Path, Failure)
                                       ? (std::filesystem::path(Path) / "Main.Vek").string()
                                       : Path;
   std::string ScriptName;
-  std::string Error;
-  if (!EnterGame(Path, ScriptName, Error)) {
-    std::fprintf(stderr, "%s\n", Error.c_str());
-    return ExitUsage;
-  }
+  if (!EnterGameOrSay(Path, ScriptName)) return ExitUsage;
 
   InitializeVEKMain();
   TVEK& Engine = *ScriptEngine;

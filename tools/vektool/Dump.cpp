@@ -53,28 +53,11 @@ void WriteVariables(TJsonWriter& Json, const TVEK& Engine) {
 }
 
 int DumpMain(int ArgCount, char** Args) {
-  std::string Path;
-  for (int I = 0; I < ArgCount; ++I) {
-    if (std::strcmp(Args[I], "--help") == 0 || std::strcmp(Args[I], "-h") == 0) {
-      std::fputs(DumpHelp, stdout);
-      return 0;
-    }
-    if (!Path.empty() || Args[I][0] == '-') {
-      std::fprintf(stderr, "vektool dump: unexpected argument '%s'\n\n%s", Args[I], DumpHelp);
-      return ExitUsage;
-    }
-    Path = Args[I];
-  }
-  if (Path.empty()) {
-    std::fprintf(stderr, "vektool dump: PATH is missing\n\n%s", DumpHelp);
-    return ExitUsage;
-  }
+  TArguments Arguments;
+  int Status = 0;
+  if (!ReadArguments("dump", DumpHelp, ArgCount, Args, {}, {}, Arguments, Status)) return Status;
   std::string ScriptName;
-  std::string Error;
-  if (!EnterGame(Path, ScriptName, Error)) {
-    std::fprintf(stderr, "%s\n", Error.c_str());
-    return ExitUsage;
-  }
+  if (!EnterGameOrSay(Arguments.Path, ScriptName)) return ExitUsage;
 
   InitializeVEKMain();
   TVEK& Engine = *ScriptEngine;
@@ -85,7 +68,7 @@ int DumpMain(int ArgCount, char** Args) {
   try {
     Engine.LoadScript(ScriptName);
   } catch (const std::exception& Fault) {
-    std::fprintf(stderr, "vektool dump: %s: %s\n", Path.c_str(), Fault.what());
+    std::fprintf(stderr, "vektool dump: %s: %s\n", Arguments.Path.c_str(), Fault.what());
     FinalizeVEKMain();
     return ExitUsage;
   }

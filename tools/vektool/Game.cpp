@@ -1,5 +1,6 @@
-// Finding a game from vektool's PATH argument and entering its folder.
+// What the subcommands share: reading their command line, finding a game from PATH and entering its folder.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -44,6 +45,56 @@ bool EnterGame(const std::string& Path, std::string& ScriptName, std::string& Er
       Error = "vektool: " + Path + ": cannot enter " + Folder.string() + ": " + Failure.message();
       return false;
     }
+  }
+  return true;
+}
+
+bool EnterGameOrSay(const std::string& Path, std::string& ScriptName) {
+  std::string Error;
+  if (EnterGame(Path, ScriptName, Error)) return true;
+  std::fprintf(stderr, "%s\n", Error.c_str());
+  return false;
+}
+
+bool ReadArguments(const char* Subcommand, const char* Help, int ArgCount, char** Args,
+                   std::initializer_list<const char*> Flags, std::initializer_list<const char*> Valued,
+                   TArguments& Arguments, int& Status) {
+  const auto Named = [](std::initializer_list<const char*> Names, const char* Arg) {
+    for (const char* Name : Names)
+      if (std::strcmp(Name, Arg) == 0) return true;
+    return false;
+  };
+  Status = 0;  // for help, and for a command line that lets the subcommand go on
+  for (int I = 0; I < ArgCount; ++I) {
+    const char* Arg = Args[I];
+    if (std::strcmp(Arg, "--help") == 0 || std::strcmp(Arg, "-h") == 0) {
+      std::fputs(Help, stdout);
+      return false;
+    }
+    if (Named(Flags, Arg)) {
+      Arguments.Flags.insert(Arg);
+      continue;
+    }
+    if (Named(Valued, Arg)) {
+      if (I + 1 >= ArgCount) {
+        std::fprintf(stderr, "vektool %s: %s needs a value\n\n%s", Subcommand, Arg, Help);
+        Status = ExitUsage;
+        return false;
+      }
+      Arguments.Values[Arg] = Args[++I];
+      continue;
+    }
+    if (!Arguments.Path.empty() || Arg[0] == '-') {
+      std::fprintf(stderr, "vektool %s: unexpected argument '%s'\n\n%s", Subcommand, Arg, Help);
+      Status = ExitUsage;
+      return false;
+    }
+    Arguments.Path = Arg;
+  }
+  if (Arguments.Path.empty()) {
+    std::fprintf(stderr, "vektool %s: PATH is missing\n\n%s", Subcommand, Help);
+    Status = ExitUsage;
+    return false;
   }
   return true;
 }

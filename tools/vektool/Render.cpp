@@ -34,12 +34,6 @@ namespace {
 // Thrown from the wait hook to leave the run at the requested wait; no fault handler catches it.
 struct TStopAtWait {};
 
-bool ParseCount(const char* Text, int& Count) {
-  const char* End = Text + std::strlen(Text);
-  const auto Parsed = std::from_chars(Text, End, Count);
-  return Parsed.ec == std::errc() && Parsed.ptr == End && Count > 0;
-}
-
 // What the window shows of the image area when no picture exists yet: the window's own colour.
 TBitmap WindowColour(int Width, int Height) {
   TBitmap Area(Width, Height);
@@ -51,40 +45,21 @@ TBitmap WindowColour(int Width, int Height) {
 
 int RenderMain(int ArgCount, char** Args) {
   namespace fs = std::filesystem;
-  std::string Path;
-  std::string OutFile;
-  std::string FramesDir;
+  TArguments Arguments;
+  int Status = 0;
+  if (!ReadArguments("render", RenderHelp, ArgCount, Args, {}, {"--out", "--frames", "--at-wait"}, Arguments,
+                     Status))
+    return Status;
+  const std::string OutFile = Arguments.Values["--out"];
+  const std::string FramesDir = Arguments.Values["--frames"];
   int AtWait = 0;
-  for (int I = 0; I < ArgCount; ++I) {
-    const char* Arg = Args[I];
-    if (std::strcmp(Arg, "--help") == 0 || std::strcmp(Arg, "-h") == 0) {
-      std::fputs(RenderHelp, stdout);
-      return 0;
-    }
-    const bool Valued = std::strcmp(Arg, "--out") == 0 || std::strcmp(Arg, "--frames") == 0 ||
-                        std::strcmp(Arg, "--at-wait") == 0;
-    if (Valued) {
-      if (I + 1 >= ArgCount) {
-        std::fprintf(stderr, "vektool render: %s needs a value\n\n%s", Arg, RenderHelp);
-        return ExitUsage;
-      }
-      const char* Value = Args[++I];
-      if (std::strcmp(Arg, "--out") == 0) OutFile = Value;
-      if (std::strcmp(Arg, "--frames") == 0) FramesDir = Value;
-      if (std::strcmp(Arg, "--at-wait") == 0 && !ParseCount(Value, AtWait)) {
-        std::fprintf(stderr, "vektool render: --at-wait needs a positive number, not '%s'\n", Value);
-        return ExitUsage;
-      }
-      continue;
-    }
-    if (!Path.empty() || Arg[0] == '-') {
-      std::fprintf(stderr, "vektool render: unexpected argument '%s'\n\n%s", Arg, RenderHelp);
-      return ExitUsage;
-    }
-    Path = Arg;
+  if (Arguments.Values.contains("--at-wait") && !ReadCount(Arguments.Values["--at-wait"], AtWait)) {
+    std::fprintf(stderr, "vektool render: --at-wait needs a positive number, not '%s'\n",
+                 Arguments.Values["--at-wait"].c_str());
+    return ExitUsage;
   }
-  if (Path.empty() || OutFile.empty()) {
-    std::fprintf(stderr, "vektool render: %s is missing\n\n%s", Path.empty() ? "PATH" : "--out", RenderHelp);
+  if (OutFile.empty()) {
+    std::fprintf(stderr, "vektool render: --out is missing\n\n%s", RenderHelp);
     return ExitUsage;
   }
   // The output paths mean what they meant where the user typed them, not in the game's folder.
@@ -99,14 +74,9 @@ int RenderMain(int ArgCount, char** Args) {
     }
   }
   std::string ScriptName;
-  std::string Error;
-  if (!EnterGame(Path, ScriptName, Error)) {
-    std::fprintf(stderr, "%s\n", Error.c_str());
-    return ExitUsage;
-  }
+  if (!EnterGameOrSay(Arguments.Path, ScriptName)) return ExitUsage;
 
   InitializeVEKMain();
-  int Status = 0;
   {
     THeadlessWindow Headless;
     int Frame = 0;

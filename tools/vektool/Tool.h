@@ -1,6 +1,10 @@
 // What vektool's subcommands share: finding and entering a game, and the subcommands' entry points.
 #pragma once
 
+#include <charconv>
+#include <initializer_list>
+#include <map>
+#include <set>
 #include <string>
 
 class TJsonWriter;
@@ -13,6 +17,31 @@ inline constexpr int ExitUsage = 2;
 // file (the folder is its folder, the name its base name) or a folder holding "Main.Vek". False, with
 // a message for the user in Error, when PATH names nothing readable.
 bool EnterGame(const std::string& Path, std::string& ScriptName, std::string& Error);
+
+// The command line of one subcommand: its options and the one PATH it works on.
+struct TArguments {
+  std::string Path;
+  std::set<std::string> Flags;                // the flags given, such as "--json"
+  std::map<std::string, std::string> Values;  // the options given with their values, such as "--out"
+};
+
+// Reads a subcommand's arguments: the options named in Flags, those in Valued (which take the next
+// argument), "--help"/"-h", and exactly one PATH. True when the subcommand should go on; otherwise the
+// help or a usage message has been printed and Status holds the exit status.
+bool ReadArguments(const char* Subcommand, const char* Help, int ArgCount, char** Args,
+                   std::initializer_list<const char*> Flags, std::initializer_list<const char*> Valued,
+                   TArguments& Arguments, int& Status);
+
+// Reads a positive count such as "--at-wait 3"; false for anything else.
+template <typename TCount>
+bool ReadCount(const std::string& Text, TCount& Count) {
+  const char* End = Text.data() + Text.size();
+  const auto Parsed = std::from_chars(Text.data(), End, Count);
+  return Parsed.ec == std::errc() && Parsed.ptr == End && Count > 0;
+}
+
+// EnterGame for a subcommand: the message goes to standard error when PATH names nothing readable.
+bool EnterGameOrSay(const std::string& Path, std::string& ScriptName);
 
 // The variable table as [[index, "name", value], ...]: the declared entries and those with a value.
 void WriteVariables(TJsonWriter& Json, const TVEK& Engine);

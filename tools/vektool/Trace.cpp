@@ -168,39 +168,18 @@ int RunTrace(const std::string& ScriptName, const TTraceOptions& Options, TOutpu
 
 int TraceMain(int ArgCount, char** Args) {
   TTraceOptions Options;
-  std::string Path;
-  for (int I = 0; I < ArgCount; ++I) {
-    const char* Arg = Args[I];
-    if (std::strcmp(Arg, "--help") == 0 || std::strcmp(Arg, "-h") == 0) {
-      std::fputs(TraceHelp, stdout);
-      return 0;
-    }
-    if (std::strcmp(Arg, "--max-steps") == 0) {
-      const char* Count = I + 1 < ArgCount ? Args[++I] : "";
-      const char* End = Count + std::strlen(Count);
-      const auto Parsed = std::from_chars(Count, End, Options.MaxSteps);
-      if (Parsed.ec != std::errc() || Parsed.ptr != End || Options.MaxSteps <= 0) {
-        std::fprintf(stderr, "vektool trace: --max-steps needs a positive number, not '%s'\n", Count);
-        return ExitUsage;
-      }
-      continue;
-    }
-    if (!Path.empty() || Arg[0] == '-') {
-      std::fprintf(stderr, "vektool trace: unexpected argument '%s'\n\n%s", Arg, TraceHelp);
-      return ExitUsage;
-    }
-    Path = Arg;
-  }
-  if (Path.empty()) {
-    std::fprintf(stderr, "vektool trace: PATH is missing\n\n%s", TraceHelp);
+  TArguments Arguments;
+  int Status = 0;
+  if (!ReadArguments("trace", TraceHelp, ArgCount, Args, {}, {"--max-steps"}, Arguments, Status))
+    return Status;
+  if (Arguments.Values.contains("--max-steps") &&
+      !ReadCount(Arguments.Values["--max-steps"], Options.MaxSteps)) {
+    std::fprintf(stderr, "vektool trace: --max-steps needs a positive number, not '%s'\n",
+                 Arguments.Values["--max-steps"].c_str());
     return ExitUsage;
   }
   std::string ScriptName;
-  std::string Error;
-  if (!EnterGame(Path, ScriptName, Error)) {
-    std::fprintf(stderr, "%s\n", Error.c_str());
-    return ExitUsage;
-  }
+  if (!EnterGameOrSay(Arguments.Path, ScriptName)) return ExitUsage;
   TOutput Out(stdout);
   THeadlessWindow Headless;  // the drawing commands draw on an in-memory picture; waits end with a left click
   return RunTrace(ScriptName, Options, Out);

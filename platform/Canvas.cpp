@@ -83,7 +83,8 @@ void TCanvas::TextOut(int X, int Y, std::string_view Cp949Text) {
 
   if (BrushStyle == TBrushStyle::Solid) {
     const TClip Box = ClipBlock(X, Y, BoxWidth, BoxHeight, Target.Width(), Target.Height());
-    for (int64_t Row = Box.FromY; Row < Box.ToY; ++Row) {
+    // A picture without pixels (0 wide) has rows but no memory behind them.
+    for (int64_t Row = Box.FromY; Box.ToX > Box.FromX && Row < Box.ToY; ++Row) {
       std::memset(Target.ScanLine(static_cast<int>(Y + Row)) + static_cast<size_t>(X + Box.FromX) * 4, 255,
                   static_cast<size_t>(Box.ToX - Box.FromX) * 4);
     }

@@ -13,6 +13,12 @@
 
 #include "platform/RunTime.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig keeps its configuration and caches for the life of the process and never frees some of
+// what matching allocates; the leak checker of a sanitized build passes over that memory, not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 namespace {
 
 // The family scripts were written for; any face covering Korean stands in for it.

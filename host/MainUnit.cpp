@@ -35,6 +35,14 @@ TBitmap& TImage::Picture() {
   return *FPicture;
 }
 
+TBitmap TImage::Shown() const {
+  if (FPicture) return *FPicture;
+  TBitmap Area(FWidth, FHeight);
+  for (int Row = 0; Row < Area.Height(); ++Row)
+    std::memset(Area.ScanLine(Row), ButtonFaceGrey, static_cast<size_t>(Area.Stride()));
+  return Area;
+}
+
 TCanvas& TImage::Canvas() {
   Picture();
   return *FCanvas;
@@ -118,16 +126,7 @@ void TBasic::TakeScreenshot() {
   try {
     const std::filesystem::path Folder = std::filesystem::current_path();
     const std::time_t Now = std::time(nullptr);
-    std::filesystem::path Saved;
-    if (MainImage.HasPicture()) {
-      Saved = SaveScreenshot(MainImage.Picture(), Folder, Now);
-    } else {
-      // What the window shows before anything is drawn.
-      TBitmap Area(MainImage.Width(), MainImage.Height());
-      for (int Row = 0; Row < Area.Height(); ++Row)
-        std::memset(Area.ScanLine(Row), ButtonFaceGrey, static_cast<size_t>(Area.Stride()));
-      Saved = SaveScreenshot(Area, Folder, Now);
-    }
+    const std::filesystem::path Saved = SaveScreenshot(MainImage.Shown(), Folder, Now);
     std::printf("vek: screenshot saved as %s\n", Saved.c_str());
     std::fflush(stdout);
   } catch (const std::exception& Fault) {

@@ -23,6 +23,9 @@ class TImage {
   void SetHeight(int Height);
 
   bool HasPicture() const { return FPicture != nullptr; }
+  // What the control shows, as screenshots save it: a copy of the picture, or before one exists the
+  // control's area in the window's colour. Creates nothing.
+  TBitmap Shown() const;
   // The picture, created white at the control's current size on first access and never resized. A size
   // too large to hold is a TRunTimeFault (and nothing is created).
   TBitmap& Picture();

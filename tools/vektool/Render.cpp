@@ -34,13 +34,6 @@ namespace {
 // Thrown from the wait hook to leave the run at the requested wait; no fault handler catches it.
 struct TStopAtWait {};
 
-// What the window shows of the image area when no picture exists yet: the window's own colour.
-TBitmap WindowColour(int Width, int Height) {
-  TBitmap Area(Width, Height);
-  for (int Y = 0; Y < Height; ++Y) std::memset(Area.ScanLine(Y), 240, static_cast<size_t>(Width) * 4);
-  return Area;
-}
-
 }  // namespace
 
 int RenderMain(int ArgCount, char** Args) {
@@ -113,9 +106,7 @@ int RenderMain(int ArgCount, char** Args) {
                      Headless.Window.WaitCount, AtWait);
         Status = 1;
       } else {
-        TImage& Image = Headless.Form.MainImage;
-        SavePng(Image.HasPicture() ? Image.Picture() : WindowColour(Image.Width(), Image.Height()),
-                Out.string());
+        SavePng(Headless.Form.MainImage.Shown(), Out.string());
       }
     } catch (const std::exception& Fault) {
       std::fprintf(stderr, "vektool render: %s\n", Fault.what());

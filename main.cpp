@@ -1,12 +1,17 @@
 // vek: the player. Opens the window and runs "Main.Vek" from the working directory (or a given game folder).
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 #include "host/MainUnit.h"
 #include "host/VEKMain.h"
@@ -20,9 +25,15 @@
 
 namespace {
 
+bool EqualIgnoringCase(std::string_view A, std::string_view B) {
+  return std::ranges::equal(A, B, [](char X, char Y) {
+    return std::tolower(static_cast<unsigned char>(X)) == std::tolower(static_cast<unsigned char>(Y));
+  });
+}
+
 void PrintUsage(std::FILE* To) {
   std::fputs(
-      "Usage: vek [GAME-FOLDER]\n"
+      "Usage: vek [GAME-FOLDER | GAME-FOLDER/Main.Vek]\n"
       "       vek --help | --version\n"
       "Plays the script Main.Vek of the working directory, or of GAME-FOLDER, in a window.\n"
       "Escape or closing the window ends the program; F11 or Alt+Enter switches the full screen;\n"
@@ -53,8 +64,20 @@ int main(int argc, char** argv) {
       PrintUsage(stderr);
       return 2;
     }
-    if (chdir(Argument.c_str()) != 0) {
-      std::fprintf(stderr, "vek: cannot enter the game folder \"%s\": %s\n", Argument.c_str(),
+    // A file manager or the desktop entry hands over the script itself: its folder is the game.
+    std::string Folder = Argument;
+    std::error_code Failure;
+    if (std::filesystem::is_regular_file(Argument, Failure)) {
+      const std::filesystem::path Script(Argument);
+      if (!EqualIgnoringCase(Script.filename().string(), "Main.Vek")) {
+        std::fprintf(stderr, "vek: \"%s\" is not a game's Main.Vek; give the game's folder\n",
+                     Argument.c_str());
+        return 2;
+      }
+      Folder = Script.has_parent_path() ? Script.parent_path().string() : ".";
+    }
+    if (chdir(Folder.c_str()) != 0) {
+      std::fprintf(stderr, "vek: cannot enter the game folder \"%s\": %s\n", Folder.c_str(),
                    std::strerror(errno));
       return 2;
     }

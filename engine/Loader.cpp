@@ -96,6 +96,8 @@ void TVEK::LoadScript(const std::string& FileName) {
   std::string Data;
   if (!ReadScriptFile(FileName, Data)) return;
   ScriptFileName = FileName;
+  VariableDeclarations.clear();
+  OutsideSectionLines.clear();
 
   TLineReader Reader(Data);
   std::string_view Line;
@@ -140,7 +142,10 @@ void TVEK::LoadScript(const std::string& FileName) {
       State->InPerson = true;
       continue;
     }
-    if (State->ScriptBegun && !State->InPerson) continue;
+    if (State->ScriptBegun && !State->InPerson) {
+      OutsideSectionLines.push_back(ReadingLine);
+      continue;
+    }
     // Both markers below are also stored as statement lines further down.
     if (Line == "Scription End") State->InPerson = false;
     if (Line == "Script File Begin") {
@@ -180,13 +185,16 @@ void TVEK::LoadScript(const std::string& FileName) {
         Name.remove_prefix(std::min(Name.find_first_not_of(' '), Name.size()));
         if (Name.empty()) continue;
         // Names beyond the 50 entries are ignored without a message.
+        int32_t Entry = 0;
         for (int I = 1; I <= MaxVariables; ++I) {
           if (Variables[I].Name.empty()) {
             Variables[I].Name.assign(Name);
             Variables[I].Value = 0;
+            Entry = I;
             break;
           }
         }
+        VariableDeclarations.push_back({ReadingLine, std::string(Name), Entry});
       }
       continue;
     }

@@ -87,6 +87,13 @@ struct TDefineUse {
   int32_t Replacements = 0;
 };
 
+// One name of a "variable" line of the last load, for tools: where it stood and the entry it got.
+struct TVariableDeclaration {
+  int32_t SourceLine = 0;  // 1-based file line of the "variable " line
+  std::string Name;
+  int32_t Entry = 0;  // index into Variables; 0 when every entry was taken
+};
+
 class TVEK {
  public:
   // Basic initialisation only: every counter 0, every text and table empty, both flags false.
@@ -183,10 +190,13 @@ class TVEK {
   int32_t ReadingLine = 0;
   TErrorObserver ErrorObserver;
   // Also for tools, facts the loader forgets, describing the last load whose file opened (as
-  // ScriptFileName does): every recorded definition in file order, and the file lines of the counted
-  // loops that got no body.
+  // ScriptFileName does): every recorded definition in file order, the file lines of the counted
+  // loops that got no body, every declared name in file order, and the file lines passed over because
+  // they stood outside a person section after "Script File Begin".
   std::vector<TDefineUse> DefineUses;
   std::vector<int32_t> EmptyLoopLines;
+  std::vector<TVariableDeclaration> VariableDeclarations;
+  std::vector<int32_t> OutsideSectionLines;
 
  private:
   TLoaderState* Loader = nullptr;  // set only while LoadScript runs

@@ -163,6 +163,13 @@ TEST_F(LoaderTest, MoreThanFiftyVariablesAreIgnoredSilently) {
   Load({List});
   EXPECT_EQ(Engine->Variables[MaxVariables].Name, "v49");
   EXPECT_TRUE(Errors.empty());
+
+  // The tools learn which names found the table full.
+  ASSERT_EQ(Engine->VariableDeclarations.size(), 60u);
+  EXPECT_EQ(Engine->VariableDeclarations[49].Entry, MaxVariables);
+  EXPECT_EQ(Engine->VariableDeclarations[50].Name, "v50");
+  EXPECT_EQ(Engine->VariableDeclarations[50].Entry, 0);
+  EXPECT_EQ(Engine->VariableDeclarations[59].SourceLine, 1);
 }
 
 TEST_F(LoaderTest, LabelOnTheFirstLineRecordsLineZero) {
@@ -191,6 +198,7 @@ TEST_F(LoaderTest, OutsideSectionsAfterTheBeginOnlyMarkersCount) {
   EXPECT_EQ(Engine->NormalEventLine, 2);
   EXPECT_EQ(Engine->PersonCount, 1);
   EXPECT_EQ(Stored(), (TLines{"0|Script File Begin", "0|kept", "0|Scription End"}));
+  EXPECT_EQ(Engine->OutsideSectionLines, (std::vector<int32_t>{2, 3, 4, 6, 13}));
 }
 
 TEST_F(LoaderTest, EntryFieldsKeepTheirValuesWithoutMarkers) {
@@ -296,12 +304,14 @@ TEST_F(LoaderTest, PersonSectionsBeyondOneHundredAreReportedAndStillRead) {
 }
 
 TEST_F(LoaderTest, AReloadReplacesEveryTable) {
-  Load({"variable a", "x:", "Scription Ready", "b", "c"});
+  Load({"variable a", "x:", "Script File Begin", "y", "Scription Ready", "b", "c"});
   Load({"d"});
   EXPECT_EQ(Stored(), TLines{"0|d"});
   EXPECT_EQ(Engine->LabelCount, 0);
   EXPECT_EQ(Engine->PersonCount, 0);
   EXPECT_TRUE(Declared().empty());
+  EXPECT_TRUE(Engine->VariableDeclarations.empty());
+  EXPECT_TRUE(Engine->OutsideSectionLines.empty());
 }
 
 }  // namespace

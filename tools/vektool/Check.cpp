@@ -39,6 +39,7 @@ const char* const CheckHelp =
     "  unknown-command      a command name the player does not know, also inside a bracket\n"
     "  unknown-condition    an \"if\" line whose condition is unknown or has no argument list: it is false\n"
     "  not-a-condition      a line that looks like an \"if\" or \"else\" line but is none\n"
+    "  unbracketed-command  a host command written in a value without brackets: it is read as a number\n"
     "  undeclared-variable  an assignment to a name no \"variable\" line declares: nothing is assigned\n"
     "  bad-assignment       an assignment without a blank on each side of \"=\", whose bytes the player "
     "drops\n"
@@ -50,6 +51,10 @@ const char* const CheckHelp =
     "  unused-label         a label that no goto, gosub, event or person section leads to\n"
     "  duplicate-label      a label whose name an earlier label has: jumps always reach the earlier one\n"
     "  unused-define        a definition whose name stands nowhere as a whole word\n"
+    "  dropped-line         a line after \"Script File Begin\" outside a person section (\"Scription\n"
+    "                       Ready\" ... \"Scription End\"), which the loader drops\n"
+    "  too-many-variables   a declared name for which the table of 50 variables has no entry left: it\n"
+    "                       is not declared\n"
     "\n"
     "Bitmap names are looked up from the game's folder, as the player does; a name is used as written,\n"
     "with \".Bmp\" appended. Hints name the nearest known name when one is close.\n"
@@ -274,6 +279,10 @@ class TChecker {
   void CheckLoopsAndDefines();
   // Statement lines longer than a stored line holds.
   void CheckCutLines();
+  // Lines that would act but stand outside a person section after "Script File Begin".
+  void CheckOutsideSections();
+  // Declared names for which the variable table had no entry left.
+  void CheckVariableTable();
 
   // The first label named Name, or 0.
   int FindLabel(std::string_view Name) const;
@@ -298,6 +307,8 @@ void TChecker::Add(int32_t Line, std::string_view Kind, std::string Message, std
 
 std::vector<TFinding> TChecker::Run(const std::vector<TLoaderMessage>& LoaderMessages) {
   CheckLoaderMessages(LoaderMessages);
+  CheckOutsideSections();
+  CheckVariableTable();
   for (int32_t I = 1; I <= Engine.LineCount; ++I) CheckLine(I);
   CheckCutLines();
   CheckLabels();
@@ -404,10 +415,18 @@ void TChecker::CheckStatement(int32_t Line, std::string_view Text, bool InBracke
       for (int I = 1; I <= MaxVariables; ++I)
         if (!Engine.Variables[I].Name.empty()) Declared.push_back(Engine.Variables[I].Name);
       const std::string Near = NearestName(Name, Declared);
+      std::string Hint = Near.empty() ? "declare it with \"variable " + Shown(Name) + "\""
+                                      : "did you mean " + Quoted(Near) + "?";
+      // A declaration that found the table full is reported where it stands; here it explains.
+      for (const TVariableDeclaration& Each : Engine.VariableDeclarations) {
+        if (Each.Name != Name) continue;
+        Hint = "its declaration at line " + std::to_string(Each.SourceLine) + " found the table of " +
+               std::to_string(MaxVariables) + " variables full";
+        break;
+      }
       Add(Line, "undeclared-variable",
           "assignment to " + Quoted(Name) + In + ", which no \"variable\" line declares: nothing is assigned",
-          Near.empty() ? "declare it with \"variable " + Shown(Name) + "\""
-                       : "did you mean " + Quoted(Near) + "?");
+          Hint);
       return;
     }
   }
@@ -673,6 +692,68 @@ void TChecker::CheckCutLines() {
     Add(Line, "line-cut",
         "the line is " + std::to_string(Text.size()) + " bytes long: the player keeps only its first " +
             std::to_string(MaxShortString));
+  }
+}
+
+// Of the lines that the loader passed over outside person sections, those that would have done
+// something: blank lines and comments are dropped everywhere, so they are left out.
+void TChecker::CheckOutsideSections() {
+  static const std::vector<std::string> Markers{"Scription Ready", "Normal Event Begin", "Time Event Begin",
+                                                "Script File Ready"};
+  for (const int32_t Line : Engine.OutsideSectionLines) {
+    if (Line < 1 || static_cast<size_t>(Line) > FileLines.size()) continue;
+    const std::string& Text = FileLines[static_cast<size_t>(Line) - 1];
+    const std::string_view Trimmed = Trim(Text);
+    if (Trimmed.empty() || Trimmed.starts_with("//")) continue;
+    std::string Hint;
+    if (Text == "Scription End") {
+      Hint = "no \"Scription Ready\" line opens a person section before it";
+    } else if (Text == "Script File Begin") {
+      Hint = "only the first \"Script File Begin\" counts";
+    } else if (const std::string Near = NearestName(Text, Markers); !Near.empty()) {
+      Hint = "a marker is read only when the line is exactly " + Quoted(Near);
+    } else {
+      Hint = "move it into a person section, or in front of \"Script File Begin\"";
+    }
+    Add(Line, "dropped-line",
+        Quoted(Text) +
+            " is dropped: after \"Script File Begin\" only person sections (\"Scription Ready\" ... "
+            "\"Scription End\") and event markers are read",
+        Hint);
+  }
+}
+
+// Each name that got no entry and is not in the table under an earlier declaration, once, at its first
+// declaration. Names declared a second time fill entries too, which the hint points out.
+void TChecker::CheckVariableTable() {
+  std::map<std::string, int32_t> FirstLines;
+  int Repeated = 0;
+  std::string Example;
+  for (const TVariableDeclaration& Each : Engine.VariableDeclarations) {
+    if (Each.Entry == 0) continue;
+    const auto [First, New] = FirstLines.try_emplace(Each.Name, Each.SourceLine);
+    if (New) continue;
+    if (Repeated++ == 0)
+      Example = Quoted(Each.Name) + (First->second == Each.SourceLine
+                                         ? " (twice on line " + std::to_string(Each.SourceLine) + ")"
+                                         : " (lines " + std::to_string(First->second) + " and " +
+                                               std::to_string(Each.SourceLine) + ")");
+  }
+  const std::string Hint =
+      Repeated == 0
+          ? std::string()
+          : std::to_string(Repeated) + (Repeated == 1 ? " entry holds a name" : " entries hold names") +
+                " declared again, as " + Example + ": each declaration takes an entry of its own";
+
+  std::set<std::string> Reported;
+  for (const TVariableDeclaration& Each : Engine.VariableDeclarations) {
+    int32_t Unused = 0;
+    if (Each.Entry > 0 || Engine.FindVariable(Each.Name, Unused) || !Reported.insert(Each.Name).second)
+      continue;
+    Add(Each.SourceLine, "too-many-variables",
+        "variable " + Quoted(Each.Name) + " is not declared: the player keeps " +
+            std::to_string(MaxVariables) + " variables and earlier declarations fill them all",
+        Hint);
   }
 }
 

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <regex>
+#include <string_view>
 
 #include "host/Screenshot.h"
 #include "tests/host/HostFixture.h"
@@ -24,12 +24,30 @@ TBitmap ReadPng(const fs::path& Path) {
   return Picture;
 }
 
+// Whether Name has the screenshot form vek-YYYYMMDD-HHMMSS[-N].png.
+bool IsScreenshotName(std::string_view Name) {
+  const auto Digits = [&Name](size_t Count) {
+    for (size_t I = 0; I < Count; ++I)
+      if (I >= Name.size() || Name[I] < '0' || Name[I] > '9') return false;
+    Name.remove_prefix(Count);
+    return true;
+  };
+  const auto Text = [&Name](std::string_view Expected) {
+    if (!Name.starts_with(Expected)) return false;
+    Name.remove_prefix(Expected.size());
+    return true;
+  };
+  if (!Text("vek-") || !Digits(8) || !Text("-") || !Digits(6)) return false;
+  if (Text("-") && !Digits(1)) return false;
+  while (!Name.empty() && Name.front() >= '0' && Name.front() <= '9') Name.remove_prefix(1);
+  return Name == ".png";
+}
+
 // The files named like screenshots in Folder.
 std::vector<fs::path> Screenshots(const fs::path& Folder) {
-  static const std::regex Name(R"(vek-\d{8}-\d{6}(-\d+)?\.png)");
   std::vector<fs::path> Found;
   for (const fs::directory_entry& Entry : fs::directory_iterator(Folder))
-    if (std::regex_match(Entry.path().filename().string(), Name)) Found.push_back(Entry.path());
+    if (IsScreenshotName(Entry.path().filename().string())) Found.push_back(Entry.path());
   return Found;
 }
 

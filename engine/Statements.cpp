@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Bytes.h"
 #include "engine/Messages.h"
 #include "engine/VEKUnit.h"
 
@@ -11,17 +12,28 @@ namespace {
 
 constexpr std::string_view HaltScript = "halt script";
 
-// The label entry named Name: the first of Labels[1..Count], or 0 when there is none.
-int FindLabel(const TLabelLine* Labels, int32_t Count, std::string_view Name) {
-  for (int32_t I = 1; I <= Count; ++I)
-    if (Labels[I].Name == Name) return I;
+// The label entry named Prefix + Target + Suffix: the first of Labels[1..Count], or 0 when there is none.
+// The name is never built. Labels of counted loops differ only in their last digits, so the last byte of
+// Target is compared first: it rejects most entries of the right length without a library comparison.
+int FindLabel(const TLabelLine* Labels, int32_t Count, std::string_view Prefix, std::string_view Target,
+              std::string_view Suffix) {
+  const size_t Size = Prefix.size() + Target.size() + Suffix.size();
+  const size_t TargetEnd = Prefix.size() + Target.size();
+  for (int32_t I = 1; I <= Count; ++I) {
+    const std::string_view Name = Labels[I].Name;
+    if (Name.size() != Size) continue;
+    if (!Target.empty() && Name[TargetEnd - 1] != Target.back()) continue;
+    if (SameBytes(Name.substr(Prefix.size(), Target.size()), Target) &&
+        SameBytes(Name.substr(0, Prefix.size()), Prefix) && SameBytes(Name.substr(TargetEnd), Suffix))
+      return I;
+  }
   return 0;
 }
 
 // Position of Name in Names, the first match from 0, or -1.
 int32_t FindName(const std::vector<std::string>& Names, std::string_view Name) {
   for (size_t I = 0; I < Names.size(); ++I)
-    if (Names[I] == Name) return static_cast<int32_t>(I);
+    if (SameBytes(Names[I], Name)) return static_cast<int32_t>(I);
   return -1;
 }
 
@@ -69,27 +81,26 @@ int32_t TVEK::ExecuteLine(std::string_view Line) {
   TExcuteCommandParam& Param = Lease->Param;
   ParseCommand(Line, Name, Param);
 
-  if (Line == HaltScript || Line == HaltText) {
+  if (SameBytes(Line, HaltScript) || SameBytes(Line, HaltText)) {
     Halted = true;
     return 0;
   }
-  const bool Gosub = Name == std::string_view("gosub");
-  if (Gosub || Name == std::string_view("goto")) {
-    std::string& Target = Param.Texts[1];
-    if (Gosub) {
-      Target.insert(0, "sub ");
-      PushReturn(CurrentLine);  // stays pushed even when the label is missing
-    } else {
-      Target.push_back(':');
-    }
-    if (const int Label = FindLabel(Labels, LabelCount, Target); Label > 0) {
+  const bool Gosub = SameBytes(Name, "gosub");
+  if (Gosub || SameBytes(Name, "goto")) {
+    const std::string_view Prefix = Gosub ? "sub " : "";
+    const std::string_view Suffix = Gosub ? "" : ":";
+    const std::string& Target = Param.Texts[1];
+    if (Gosub) PushReturn(CurrentLine);  // stays pushed even when the label is missing
+    if (const int Label = FindLabel(Labels, LabelCount, Prefix, Target, Suffix); Label > 0) {
       CurrentLine = Labels[Label].Line;
     } else {
-      ReportError(MsgLabelNotFound, Target);
+      std::string Detail(Prefix);
+      Detail.append(Target).append(Suffix);
+      ReportError(MsgLabelNotFound, Detail);
     }
     return 0;
   }
-  if (Line == "return") {
+  if (SameBytes(Line, "return")) {
     CurrentLine = PopReturn();
     return 0;
   }
@@ -126,14 +137,22 @@ void TVEK::StepLine() {
   const int32_t Level = Lines[CurrentLine].Level;
   // The statement works on its own copy: a bracket inside it may return into another file, and that
   // reload rewrites the line table under the statement being parsed.
-  // Only the bytes in use are copied.
+  // Copied in blocks of 16 bytes, each a single vector move: a copy of the exact length becomes a call or
+  // a string instruction whose start-up costs more than the few bytes of a line. The last block may take
+  // bytes beyond the length, never beyond the buffer.
+  constexpr size_t Block = 16;
   char Text[MaxShortString];
   const TShortString& Stored = Lines[CurrentLine].Text;
-  std::memcpy(Text, Stored.Data, Stored.Length);
+  if (Stored.Length <= MaxShortString / Block * Block) {
+    for (size_t Done = 0; Done < Stored.Length; Done += Block)
+      std::memcpy(Text + Done, Stored.Data + Done, Block);
+  } else {
+    std::memcpy(Text, Stored.Data, sizeof Text);
+  }
   const std::string_view T(Text, Stored.Length);
 
-  if (T.starts_with("if ")) {
-    const bool Negated = T.starts_with("if not ");
+  if (BeginsWith(T, "if ")) {
+    const bool Negated = BeginsWith(T, "if not ");
     const bool Holds = CheckCondition(T.substr(Negated ? 7 : 3));
     if (Holds != Negated) return;  // the block runs
     while (CurrentLine < LineCount && Lines[CurrentLine + 1].Level > Level) ++CurrentLine;
@@ -142,7 +161,7 @@ void TVEK::StepLine() {
       ++CurrentLine;  // onto the else line: the next step takes the first line of the else block
     return;
   }
-  if (T.starts_with("else")) {
+  if (BeginsWith(T, "else")) {
     // Reached in sequence, an else line ends the if block that ran: its own block is passed over.
     while (CurrentLine < LineCount && Lines[CurrentLine + 1].Level > Level) ++CurrentLine;
     return;

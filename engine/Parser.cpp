@@ -1,23 +1,17 @@
 // Command lines and values: the command record of a call, value sets, assignments and integer values.
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
 
+#include "engine/Bytes.h"
 #include "engine/VEKUnit.h"
 
 namespace {
 
-// While the argument list is split, a comma inside quotes or an open bracket is held as this byte.
+// The byte that once held the commas inside quotes or open brackets while the argument list was split;
+// written in a script, it still reaches its argument as a comma.
 constexpr char GuardByte = '\xFF';
-
-// Exact comparison for the short names of the variable table: a byte loop, since a library comparison
-// costs a call for every entry whose length matches.
-bool SameText(std::string_view Own, std::string_view Name) {
-  if (Own.size() != Name.size()) return false;
-  for (size_t I = 0; I < Own.size(); ++I)
-    if (Own[I] != Name[I]) return false;
-  return true;
-}
 
 // Whether Text holds a "[": a plain loop, cheaper than a library search on texts this short.
 bool HasBracket(std::string_view Text) {
@@ -39,9 +33,11 @@ std::string_view Trim(std::string_view Text) {
 
 // Text without the blanks (byte 32 only) at both ends.
 std::string_view StripBlanks(std::string_view Text) {
-  const size_t First = Text.find_first_not_of(' ');
-  if (First == std::string_view::npos) return {};
-  return Text.substr(First, Text.find_last_not_of(' ') - First + 1);
+  size_t First = 0;
+  size_t Last = Text.size();
+  while (First < Last && Text[First] == ' ') ++First;
+  while (Last > First && Text[Last - 1] == ' ') --Last;
+  return Text.substr(First, Last - First);
 }
 
 int HexDigit(char Ch) {
@@ -51,24 +47,40 @@ int HexDigit(char Ch) {
   return -1;
 }
 
-// Stores an argument cut out of the list: trimmed, with its guarded commas restored.
+// Stores an argument cut out of the list and trimmed into Target, which is empty: a quoted one without its
+// first and last byte (whatever the last one is), and with Guarded (it holds a guard byte) each guard
+// byte as a comma.
 void StoreArgument(std::string& Target, std::string_view Argument, bool Guarded) {
-  Target.assign(Trim(Argument));
+  if (!Argument.empty() && Argument.front() == '"')
+    Argument = Argument.size() >= 2 ? Argument.substr(1, Argument.size() - 2) : std::string_view();
+  Target.append(Argument);  // appending to an empty text skips the overlap checks of an assignment
   if (!Guarded) return;
   for (char& Ch : Target)
     if (Ch == GuardByte) Ch = ',';
 }
 
-// The bytes that the argument split looks at; all others are passed over at once.
+// The bytes that the argument split and the value set look at; all others are passed over at once.
 constexpr std::array<bool, 256> SplitByteTable = [] {
   std::array<bool, 256> Table{};
-  for (char Ch : std::string_view("\"[],\xFF", 5)) Table[static_cast<uint8_t>(Ch)] = true;
+  for (char Ch : std::string_view("\"[],.\xFF", 6)) Table[static_cast<uint8_t>(Ch)] = true;
+  return Table;
+}();
+
+// The bytes an integer reading can begin with: blank, sign, "$" and the decimal digits.
+constexpr std::array<bool, 256> ReadingStartTable = [] {
+  std::array<bool, 256> Table{};
+  for (char Ch : std::string_view(" +-$0123456789")) Table[static_cast<uint8_t>(Ch)] = true;
   return Table;
 }();
 
 }  // namespace
 
 bool TVEK::ReadInteger(std::string_view Text, int32_t& Value) {
+  // Names and quoted texts are read often: a first byte that no reading can begin with fails at once.
+  if (Text.empty() || !ReadingStartTable[static_cast<uint8_t>(Text.front())]) {
+    Value = 0;
+    return false;
+  }
   size_t Pos = 0;
   while (Pos < Text.size() && Text[Pos] == ' ') ++Pos;
   bool Negative = false;
@@ -122,7 +134,7 @@ bool TVEK::FindVariable(std::string_view Name, int32_t& Value) const {
   // Most lookups that fail pass all 50 entries, so the loop looks at the lengths first and is unrolled.
   const size_t Size = Name.size();
   const auto Matches = [&](const TVariable& Entry) {
-    if (Entry.Name.size() != Size || !SameText(Entry.Name, Name)) return false;
+    if (Entry.Name.size() != Size || !SameBytes(Entry.Name, Name)) return false;
     Value = Entry.Value;
     return true;
   };
@@ -160,7 +172,7 @@ bool TVEK::AssignVariable(std::string_view Line) {
   const std::string_view ValueText =
       StripBlanks(P + 1 < Line.size() ? Line.substr(P + 1) : std::string_view());
   for (int I = 1; I <= MaxVariables; ++I) {
-    if (SameText(Variables[I].Name, Name)) {
+    if (SameBytes(Variables[I].Name, Name)) {
       const int32_t Value = ValueOf(ValueText);
       Variables[I].Value = Value;
       return true;
@@ -169,20 +181,81 @@ bool TVEK::AssignVariable(std::string_view Line) {
   return false;
 }
 
-void TVEK::ParseValueSet(std::string_view ArgText, std::bitset<256>& ValueSet) {
-  ValueSet.reset();
-  // A member is the low 8 bits of the integer reading, successful or not; brackets run, variables don't.
-  auto Member = [this](std::string_view Text) -> int {
+namespace {
+
+// A place in the argument list. Plain fields, so that an array of them starts without being filled in
+// (filling a few arrays costs as much as the rest of a short statement).
+struct TPlace {
+  const char* Data;
+  size_t Size;
+
+  std::string_view View() const { return {Data, Size}; }
+  bool Is(std::string_view Text) const { return Data == Text.data() && Size == Text.size(); }
+};
+
+// The integer reading of a value-set item that is no range, kept so that an argument of the same text is
+// not read a second time. Text is the item without its leading blanks, which the reading passes over.
+struct TItemReading {
+  TPlace Text;
+  bool Success;
+  int32_t Value;
+};
+
+// The readings of the first items of one argument list; later items are not kept.
+struct TItemReadings {
+  TItemReading Items[MaxArguments];
+  int Count = 0;
+
+  // The reading of an item whose text is Text, the very bytes (not an equal copy), or nullptr.
+  const TItemReading* Find(std::string_view Text) const {
+    for (int I = 0; I < Count; ++I)
+      if (Items[I].Text.Is(Text)) return &Items[I];
+    return nullptr;
+  }
+};
+
+// Adds one item of a value set (Dot: the place of its first ".", or npos) to ValueSet. A member is the
+// low 8 bits of the integer reading, successful or not; brackets run, variables don't. With Readings
+// (then the item holds no bracket) the reading of an item that is no range is kept.
+void AddItem(TVEK& Engine, std::bitset<256>& ValueSet, std::string_view Item, size_t Dot,
+             TItemReadings* Readings) {
+  const auto Member = [&Engine](std::string_view Text) -> int {
     int32_t Value = 0;
     if (HasBracket(Text)) {
       std::string Substituted(Text);
-      SubstituteBrackets(Substituted);
-      ReadInteger(Substituted, Value);
+      Engine.SubstituteBrackets(Substituted);
+      TVEK::ReadInteger(Substituted, Value);
     } else {
-      ReadInteger(Text, Value);
+      TVEK::ReadInteger(Text, Value);
     }
     return static_cast<int>(static_cast<uint32_t>(Value) & 0xFF);
   };
+  if (Dot == std::string_view::npos) {
+    if (Readings == nullptr || Readings->Count == MaxArguments) {
+      ValueSet.set(static_cast<size_t>(Member(Item)));
+      return;
+    }
+    TItemReading& Reading = Readings->Items[Readings->Count++];
+    size_t Blanks = 0;
+    while (Blanks < Item.size() && Item[Blanks] == ' ') ++Blanks;
+    Reading.Text = {Item.data() + Blanks, Item.size() - Blanks};
+    Reading.Value = 0;
+    Reading.Success = TVEK::ReadInteger(Reading.Text.View(), Reading.Value);
+    ValueSet.set(static_cast<uint32_t>(Reading.Value) & 0xFF);
+    return;
+  }
+  std::string_view High = Item.substr(Dot + 1);
+  High.remove_prefix(std::min(High.find_first_not_of('.'), High.size()));
+  // Both ends are read before the range is filled, low end first: their brackets run in that order.
+  const int Low = Member(Item.substr(0, Dot));
+  const int Top = Member(High);
+  for (int I = std::min(Low, Top); I <= std::max(Low, Top); ++I) ValueSet.set(static_cast<size_t>(I));
+}
+
+}  // namespace
+
+void TVEK::ParseValueSet(std::string_view ArgText, std::bitset<256>& ValueSet) {
+  ValueSet.reset();
   std::string_view Rest = ArgText;
   while (!Rest.empty()) {
     // One pass over the item finds both its end and its first ".".
@@ -190,19 +263,8 @@ void TVEK::ParseValueSet(std::string_view ArgText, std::bitset<256>& ValueSet) {
     size_t Dot = std::string_view::npos;
     for (; Comma < Rest.size() && Rest[Comma] != ','; ++Comma)
       if (Rest[Comma] == '.' && Dot == std::string_view::npos) Dot = Comma;
-    const std::string_view Item = Rest.substr(0, Comma);
+    AddItem(*this, ValueSet, Rest.substr(0, Comma), Dot, nullptr);
     Rest = Comma == Rest.size() ? std::string_view() : Rest.substr(Comma + 1);
-
-    if (Dot == std::string_view::npos) {
-      ValueSet.set(static_cast<size_t>(Member(Item)));
-      continue;
-    }
-    std::string_view High = Item.substr(Dot + 1);
-    High.remove_prefix(std::min(High.find_first_not_of('.'), High.size()));
-    // Both ends are read before the range is filled, low end first: their brackets run in that order.
-    const int Low = Member(Item.substr(0, Dot));
-    const int Top = Member(High);
-    for (int I = std::min(Low, Top); I <= std::max(Low, Top); ++I) ValueSet.set(static_cast<size_t>(I));
   }
 }
 
@@ -219,29 +281,54 @@ void TVEK::ParseCommand(std::string_view Line, std::string& Name, TExcuteCommand
   const size_t Open = S.find('(');
   if (S.empty() || Open == std::string_view::npos || S.back() != ')') return;
 
-  Name.assign(Trim(S.substr(0, Open)));
-  // Copied: the brackets of the value set may run a statement that reloads the line table under Line.
-  std::string A(S.substr(Open + 1, S.size() - Open - 2));
-  ParseValueSet(A, Param.ValueSet);
+  Name.append(Trim(S.substr(0, Open)));
+  // With a bracket, the value set comes first, on a copy: its brackets may run a statement that reloads
+  // the line table under Line. Without one nothing runs before the arguments are stored, so the value
+  // set is read in the same pass as the split, and its readings stand for those of the arguments that
+  // have the same text.
+  std::string_view A = S.substr(Open + 1, S.size() - Open - 2);
+  std::string Copy;
+  const bool Bracketed = HasBracket(A);
+  if (Bracketed) {
+    Copy.assign(A);
+    A = Copy;
+    ParseValueSet(A, Param.ValueSet);
+  }
+  TItemReadings Readings;
+  TItemReadings* const Kept = Bracketed ? nullptr : &Readings;
 
   // Split at the commas that stand outside quotes and open brackets; the counts start afresh with each
-  // argument. A comma that does not split is held as the guard byte until its argument is stored.
+  // argument. Each argument's place in A is kept for the readings.
+  TPlace Places[MaxArguments + 1];
+  int Stored = 0;
   {
     size_t Start = 0;
     int Quotes = 0;
     int Opens = 0;
     int Closes = 0;
     int Count = 0;
-    bool Guarded = false;  // the argument holds a guard byte (placed here or written in the script)
+    bool Guarded = false;  // the argument holds a guard byte
+    bool Splitting = true;
+    size_t ItemStart = 0;
+    size_t ItemDot = std::string_view::npos;
+    const auto Store = [&](size_t End) {
+      const std::string_view Argument = Trim(A.substr(Start, End - Start));
+      Places[Count] = {Argument.data(), Argument.size()};
+      StoreArgument(Param.Texts[Count], Argument, Guarded);
+      Stored = Count;
+    };
     for (size_t Pos = 0;; ++Pos) {
       if (Pos == A.size()) {
-        if (++Count <= MaxArguments)
-          StoreArgument(Param.Texts[Count], std::string_view(A).substr(Start), Guarded);
+        // An empty last item (after a final comma) is no member.
+        if (!Bracketed && ItemStart < Pos) AddItem(*this, Param.ValueSet, A.substr(ItemStart), ItemDot, Kept);
+        if (Splitting && ++Count <= MaxArguments) Store(Pos);
         break;
       }
       const char Ch = A[Pos];
       if (!SplitByteTable[static_cast<uint8_t>(Ch)]) continue;
-      if (Ch == GuardByte) {
+      if (Ch == '.') {
+        if (ItemDot == std::string_view::npos) ItemDot = Pos - ItemStart;
+      } else if (Ch == GuardByte) {
         Guarded = true;
       } else if (Ch == '"') {
         ++Quotes;
@@ -250,13 +337,15 @@ void TVEK::ParseCommand(std::string_view Line, std::string& Name, TExcuteCommand
       } else if (Ch == ']') {
         ++Closes;
       } else if (Ch == ',') {
-        if (Quotes % 2 != 0 || Opens > Closes) {
-          A[Pos] = GuardByte;
-          Guarded = true;
+        if (!Bracketed) AddItem(*this, Param.ValueSet, A.substr(ItemStart, Pos - ItemStart), ItemDot, Kept);
+        ItemStart = Pos + 1;
+        ItemDot = std::string_view::npos;
+        if (!Splitting || Quotes % 2 != 0 || Opens > Closes) continue;
+        if (++Count > MaxArguments) {
+          Splitting = false;
           continue;
         }
-        if (++Count > MaxArguments) break;
-        StoreArgument(Param.Texts[Count], std::string_view(A).substr(Start, Pos - Start), Guarded);
+        Store(Pos);
         Start = Pos + 1;
         Quotes = Opens = Closes = 0;
         Guarded = false;
@@ -264,19 +353,22 @@ void TVEK::ParseCommand(std::string_view Line, std::string& Name, TExcuteCommand
     }
   }
 
-  for (int I = 1; I <= MaxArguments; ++I) {
-    std::string& Text = Param.Texts[I];
-    if (Text.empty()) continue;
-    if (Text.front() == '"') {
-      // The first and the last byte go, whatever the last one is.
-      Text.pop_back();
-      if (!Text.empty()) Text.erase(0, 1);
-    } else if (Text == std::string_view("TRUE")) {
+  for (int I = 1; I <= Stored; ++I) {
+    const std::string& Text = Param.Texts[I];
+    const std::string_view Place = Places[I].View();
+    if (Place.empty() || Place.front() == '"') continue;  // quotes were taken off when stored
+    if (Text == std::string_view("TRUE")) {
       Param.Values[I] = 1;
     } else if (Text == std::string_view("FALSE")) {
       Param.Values[I] = 0;
-    } else {
+    } else if (const TItemReading* Reading = Readings.Find(Place); Reading == nullptr) {
       Param.Values[I] = ValueOf(Text);
+    } else if (Reading->Success) {
+      Param.Values[I] = Reading->Value;
+    } else {
+      // ValueOf without its reading, which is known to fail; a text without brackets is used as it is.
+      int32_t Value = 0;
+      Param.Values[I] = FindVariable(Text, Value) ? Value : EvaluateExpression(Text);
     }
   }
 }

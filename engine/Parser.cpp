@@ -1,4 +1,6 @@
 // Command lines and values: the command record of a call, value sets, assignments and integer values.
+#include "engine/Parser.h"
+
 #include <algorithm>
 #include <array>
 #include <string>
@@ -164,17 +166,18 @@ int32_t TVEK::ValueOf(std::string_view Text) {
 
 // "name = value": one byte on each side of the first "=" belongs to neither part. Only a declared name
 // (or, for an empty name, a free entry) is assigned; otherwise nothing is evaluated.
-bool TVEK::AssignVariable(std::string_view Line) {
-  const size_t Equal = Line.find('=');
+bool TVEK::AssignVariable(std::string_view Line) { return AssignVariableAt(*this, Line, Line.find('=')); }
+
+bool AssignVariableAt(TVEK& Engine, std::string_view Line, size_t Equal) {
   // Without any "=" the name is empty and the value starts at the second byte.
   const size_t P = Equal == std::string_view::npos ? 0 : Equal + 1;  // 1-based, 0 for none
   const std::string_view Name = StripBlanks(Line.substr(0, P >= 2 ? P - 2 : 0));
   const std::string_view ValueText =
       StripBlanks(P + 1 < Line.size() ? Line.substr(P + 1) : std::string_view());
   for (int I = 1; I <= MaxVariables; ++I) {
-    if (SameBytes(Variables[I].Name, Name)) {
-      const int32_t Value = ValueOf(ValueText);
-      Variables[I].Value = Value;
+    if (SameBytes(Engine.Variables[I].Name, Name)) {
+      const int32_t Value = Engine.ValueOf(ValueText);
+      Engine.Variables[I].Value = Value;
       return true;
     }
   }

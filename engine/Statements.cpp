@@ -6,6 +6,7 @@
 
 #include "engine/Bytes.h"
 #include "engine/Messages.h"
+#include "engine/Parser.h"
 #include "engine/VEKUnit.h"
 
 namespace {
@@ -73,7 +74,9 @@ class TScratchLease {
 }  // namespace
 
 int32_t TVEK::ExecuteLine(std::string_view Line) {
-  if (Line.find('=') != std::string_view::npos && AssignVariable(Line)) return 0;
+  if (const size_t Equal = Line.find('=');
+      Equal != std::string_view::npos && AssignVariableAt(*this, Line, Equal))
+    return 0;
 
   // Parsed before any statement is recognised: the arguments' brackets run even for "goto" or "return".
   const TScratchLease Lease;
@@ -137,15 +140,14 @@ void TVEK::StepLine() {
   const int32_t Level = Lines[CurrentLine].Level;
   // The statement works on its own copy: a bracket inside it may return into another file, and that
   // reload rewrites the line table under the statement being parsed.
-  // Copied in blocks of 16 bytes, each a single vector move: a copy of the exact length becomes a call or
-  // a string instruction whose start-up costs more than the few bytes of a line. The last block may take
-  // bytes beyond the length, never beyond the buffer.
-  constexpr size_t Block = 16;
+  // Copied in a fixed size, which the compiler turns into a few vector moves: a copy of the exact length
+  // (or a loop of blocks, which it recognises as one) becomes a string instruction whose start-up costs
+  // more than the few bytes of a line. Short lines take a short fixed size, the others the whole buffer.
+  constexpr size_t ShortLine = 64;
   char Text[MaxShortString];
   const TShortString& Stored = Lines[CurrentLine].Text;
-  if (Stored.Length <= MaxShortString / Block * Block) {
-    for (size_t Done = 0; Done < Stored.Length; Done += Block)
-      std::memcpy(Text + Done, Stored.Data + Done, Block);
+  if (Stored.Length <= ShortLine) {
+    std::memcpy(Text, Stored.Data, ShortLine);
   } else {
     std::memcpy(Text, Stored.Data, sizeof Text);
   }

@@ -68,10 +68,15 @@ TEST_F(TExpressionTest, ReferenceTableGivesItsPostfixTextsAndResults) {
 
 TEST_F(TExpressionTest, NegationAfterParenthesisCoversTheWholeOperand) {
   const TExpressionCase Cases[] = {
-      {"(-n)", "12", 12},          {"(-(2+3))", "2 3 + ~", -5}, {"(-(2+3)*4)", "2 3 + ~ 4 *", -20},
-      {"(-(n))", "@12 ~", 12},     {"(-(-(4)))", "4 ~ ~", 4},   {"(-b-1)", "-7 1 -", -8},
-      {"2*(-n)", "2 12 *", 24},    {"(-zz5)", "-5", -5},  // the bytes of a name that is no variable are
-                                                          // passed over
+      {"(-n)", "12", 12},
+      {"(-(2+3))", "2 3 + ~", -5},
+      {"(-(2+3)*4)", "2 3 + ~ 4 *", -20},
+      {"(-(n))", "@12 ~", 12},
+      {"(-(-(4)))", "4 ~ ~", 4},
+      {"(-b-1)", "-7 1 -", -8},
+      {"2*(-n)", "2 12 *", 24},
+      {"(-zz5)", "-5", -5},  // the bytes of a name that is no variable are
+                             // passed over
       {"(-(2+3", "2 3 + ~ (", -5},
   };
   for (const TExpressionCase& Case : Cases) {
@@ -106,6 +111,44 @@ TEST_F(TExpressionTest, DivisionFaultsEndTheEvaluation) {
   EXPECT_EQ(Engine->EvaluateExpression("m/1"), INT32_MIN);
   EXPECT_EQ(Engine->EvaluateExpression("(0-2147483647)/(-1)"), INT32_MAX);
   EXPECT_EQ(Engine->EvaluateExpression("7%(-2)"), 1);
+}
+
+// Texts of operands and operators only are evaluated the short way; wrapped in parentheses the same text
+// takes the general one. Both must agree, faults included.
+TEST_F(TExpressionTest, FlatTextsGiveWhatParenthesisedTextsGive) {
+  Declare({{"m", INT32_MIN}, {"zero", 0}, {"big", INT32_MAX}});
+  const char* const Texts[] = {
+      "a - b - 1",
+      "8 / 2 * 3",
+      "7 % 3 * 2 + 1",
+      "b * a % 4 - 10 / 3",
+      "a*b-n*a+7",
+      "big + a",
+      "4294967296 * 3",
+      "m - 1 - 1",
+      "n / a % 2",
+      "n % a * b / 2",
+      "99999999999 + 1",
+      "1 / zero + 2",
+      "a + 5 % zero",
+      "m / 1 / 1 * 0",
+      "2 * 3 + 4 * 5 - 6 / 2",
+      "a / b",
+      "b / a * a + b % a",
+      "m * 2 + big",
+      "0 - m",
+      "a-b*c",
+  };
+  for (const char* Text : Texts) {
+    const auto Outcome = [this](const std::string& T) -> std::string {
+      try {
+        return std::to_string(Engine->EvaluateExpression(T));
+      } catch (const TRunTimeFault& Fault) {
+        return std::string("fault: ") + Fault.what();
+      }
+    };
+    EXPECT_EQ(Outcome(Text), Outcome(std::string("(") + Text + ")")) << Text;
+  }
 }
 
 TEST_F(TExpressionTest, BlankAndEmptyTextsGiveZero) {

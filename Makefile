@@ -4,6 +4,8 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX     ?= /usr/local
 CMAKE_FLAGS ?=
+# The build's own makes need not announce every folder they enter.
+MAKEFLAGS  += --no-print-directory
 
 .PHONY: all deps configure test test-plain test-asan demo bench fuzz install clean format
 

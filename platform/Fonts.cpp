@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <utility>
@@ -148,6 +150,7 @@ class TFontCache {
   void Clear() {
     for (auto& Entry : Fonts) TTF_CloseFont(Entry.second);
     Fonts.clear();
+    Files.clear();
     if (Started) TTF_Quit();
     Started = false;
   }
@@ -160,7 +163,12 @@ class TFontCache {
         throw TRunTimeFault(std::string("Cannot start the font renderer: ") + TTF_GetError());
       Started = true;
     }
-    TTF_Font* Font = TTF_OpenFontIndexDPI(Face.File.c_str(), Points, Face.Index, 96, 96);
+    // From memory: the renderer keeps few glyphs, and Korean text reloads them all the time; from a file
+    // each reload is a seek and a read of the file.
+    const std::vector<char>& Data = FileData(Face.File);
+    SDL_RWops* Source = SDL_RWFromConstMem(Data.data(), static_cast<int>(Data.size()));
+    TTF_Font* Font =
+        Source == nullptr ? nullptr : TTF_OpenFontIndexDPIRW(Source, 1, Points, Face.Index, 96, 96);
     if (Font == nullptr) throw TRunTimeFault("Cannot open the font \"" + Face.File + "\": " + TTF_GetError());
     if (Bold && !Face.RealBold) TTF_SetFontStyle(Font, TTF_STYLE_BOLD);
     Fonts.emplace(Key, Font);
@@ -168,8 +176,22 @@ class TFontCache {
   }
 
  private:
+  // The bytes of a font file, read once; they stay while any font opened from them may be in use.
+  const std::vector<char>& FileData(const std::string& File) {
+    if (auto Found = Files.find(File); Found != Files.end()) return Found->second;
+    std::ifstream Stream(File, std::ios::binary | std::ios::ate);
+    const std::streamoff Size = Stream ? static_cast<std::streamoff>(Stream.tellg()) : -1;
+    if (Size <= 0 || Size > std::numeric_limits<int>::max())
+      throw TRunTimeFault("Cannot read the font \"" + File + "\"");
+    std::vector<char> Data(static_cast<size_t>(Size));
+    if (!Stream.seekg(0) || !Stream.read(Data.data(), Size))
+      throw TRunTimeFault("Cannot read the font \"" + File + "\"");
+    return Files.emplace(File, std::move(Data)).first->second;
+  }
+
   bool Started = false;
   std::map<std::pair<int, bool>, TTF_Font*> Fonts;
+  std::map<std::string, std::vector<char>> Files;
 };
 
 TFontCache& Cache() {

@@ -35,7 +35,8 @@ void PrintOverview(std::FILE* To) {
   std::fputs(
       "\n"
       "`vektool COMMAND --help` explains one command. Exit status: 0 when the command ran (check: and found\n"
-      "nothing), 1 when check found something, 2 for a usage error or a PATH that names nothing readable.\n",
+      "nothing), 1 when check found something or render wrote no picture, 2 for a usage error or a PATH\n"
+      "that names nothing readable.\n",
       To);
 }
 

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "engine/VEKUnit.h"
+#include "host/VEKMain.h"
 
 // The host's commands: a, b and x answer 2, 3 and -5; "mark" records its first value; the empty entry
-// (position 5) takes the lines without an argument list, as in the player.
+// (position 5) takes the lines without an argument list, as in the player. The conditions are the
+// player's own (HostCondition), so counted loops end as they do there.
 inline const std::vector<std::string> FixtureCommands = {"a", "b", "x", "f", "g", "", "mark"};
-inline const std::vector<std::string> FixtureConditions = {"equal to", "greater than", "less than",
-                                                           "greater equal", "less equal"};
 enum : int32_t { cmdA, cmdB, cmdX, cmdF, cmdG, cmdEmpty, cmdMark };
 
 // Each host call as "name(first text)", in order; the callbacks are plain functions, so this is global.
@@ -41,24 +41,6 @@ inline int32_t FixtureCommand(TExcuteCommandParam& Param) {
   }
 }
 
-inline bool FixtureCondition(TExcuteCommandParam& Param) {
-  const int32_t L = Param.Values[1], R = Param.Values[2];
-  switch (Param.Command) {
-    case 0:
-      return L == R;
-    case 1:
-      return L > R;
-    case 2:
-      return L < R;
-    case 3:
-      return L >= R;
-    case 4:
-      return L <= R;
-    default:
-      return false;
-  }
-}
-
 class TScriptTest : public ::testing::Test {
  protected:
   using TError = std::pair<std::string, std::string>;
@@ -66,7 +48,7 @@ class TScriptTest : public ::testing::Test {
   void SetUp() override {
     FixtureCalls.clear();
     FixtureMarks.clear();
-    Engine = TVEK::Create(FixtureCommand, FixtureCondition, FixtureCommands, FixtureConditions, false);
+    Engine = TVEK::Create(FixtureCommand, HostCondition, FixtureCommands, HostConditionNames, false);
     Engine->ErrorObserver = [this](const std::string& Message, const std::string& Detail) {
       Errors.emplace_back(Message, Detail);
     };

@@ -48,9 +48,45 @@ struct TOptions {
 
 [[noreturn]] void Usage() {
   std::fputs(
-      "Usage: screen-probe --background RRGGBB --mark RRGGBB [--full-screen] [--verbose] -- COMMAND...\n",
+      "Usage: screen-probe --background RRGGBB --mark RRGGBB [--full-screen] [--verbose] -- COMMAND...\n"
+      "       screen-probe --write-bmp FILE WIDTH HEIGHT RRGGBB\n",
       stderr);
   std::exit(2);
+}
+
+// Writes a 24-bit BMP file: the colour over the upper half, a gradient below, so that the scene's
+// pictures cost what real ones do to load and draw.
+int WriteBmp(const char* Path, int Width, int Height, unsigned Colour) {
+  if (Width < 1 || Height < 1 || Width > 8192 || Height > 8192) Usage();
+  const int Row = (Width * 3 + 3) / 4 * 4;
+  std::vector<unsigned char> File(54 + static_cast<size_t>(Row) * Height, 0);
+  auto Put = [&](size_t At, unsigned Value, int Bytes) {
+    for (int I = 0; I < Bytes; ++I) File[At + I] = static_cast<unsigned char>(Value >> (8 * I));
+  };
+  File[0] = 'B', File[1] = 'M';
+  Put(2, static_cast<unsigned>(File.size()), 4);
+  Put(10, 54, 4);
+  Put(14, 40, 4);
+  Put(18, static_cast<unsigned>(Width), 4);
+  Put(22, static_cast<unsigned>(Height), 4);
+  Put(26, 1, 2);
+  Put(28, 24, 2);
+  Put(34, static_cast<unsigned>(Row) * Height, 4);
+  for (int Y = 0; Y < Height; ++Y) {
+    unsigned char* Line = File.data() + 54 + static_cast<size_t>(Height - 1 - Y) * Row;
+    for (int X = 0; X < Width; ++X) {
+      unsigned Pixel = Colour;
+      if (Y >= Height / 2) Pixel = (X * 255 / Width) << 16 | (Y * 255 / Height) << 8 | 96;
+      Line[X * 3] = Pixel & 255, Line[X * 3 + 1] = (Pixel >> 8) & 255, Line[X * 3 + 2] = Pixel >> 16;
+    }
+  }
+  std::FILE* Out = std::fopen(Path, "wb");
+  if (Out == nullptr || std::fwrite(File.data(), 1, File.size(), Out) != File.size() ||
+      std::fclose(Out) != 0) {
+    std::perror(Path);
+    return 1;
+  }
+  return 0;
 }
 
 TOptions ParseOptions(int argc, char** argv) {
@@ -230,6 +266,9 @@ struct TFrame {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 6 && std::string(argv[1]) == "--write-bmp")
+    return WriteBmp(argv[2], std::atoi(argv[3]), std::atoi(argv[4]),
+                    static_cast<unsigned>(std::strtoul(argv[5], nullptr, 16)));
   const TOptions Options = ParseOptions(argc, argv);
   TScreen Screen;
 
@@ -292,7 +331,9 @@ int main(int argc, char** argv) {
   while (!FirstPicture && TClock::now() < Until) {
     if (wait4(Child, &ExitStatus, WNOHANG, &Resources) == Child)
       return Ended = true, Fail("the player ended early");
-    if (!Player) Player = Screen.FindWindow(Child, Options.PictureWidth, Options.PictureHeight);
+    // A player may replace its first window (SDL does, to switch it to OpenGL): search again until the
+    // picture shows.
+    Player = Screen.FindWindow(Child, Options.PictureWidth, Options.PictureHeight);
     if (Player && Locate() && Near(Screen.Pixel(ProbeX, ProbeY), Options.Background))
       FirstPicture = TClock::now();
     else

@@ -52,23 +52,28 @@ row "longest frame (ms)" longest_frame_ms ""
 
 # The fade on every presentation path and at full screen: frames and their timing.
 fade_row() {
-  printf '%-34s %7s %9s %7s %9s %9s %9s\n' "$1" "$(median "$2" frames_in)" "$(median "$2" fade_in_ms)" \
+  printf '%-38s %7s %9s %7s %9s %9s %9s\n' "$1" "$(median "$2" frames_in)" "$(median "$2" fade_in_ms)" \
     "$(median "$2" frames_out)" "$(median "$2" fade_out_ms)" "$(median "$2" longest_frame_ms)" \
     "$(median "$2" first_picture_ms)"
 }
 if command -v openbox >/dev/null 2>&1; then
   for Size in 1920x1080 3840x2160; do
     start_server "$Size" wm
-    for Run in $(seq "$Runs"); do probe "vek-$Size.txt" "$Out/vek" --full-screen -- "$Vek"; done
+    for Run in $(seq "$Runs"); do
+      probe "vek-$Size.txt" "$Out/vek" --full-screen -- "$Vek"
+      [[ $Size == 1920x1080 ]] &&
+        SDL_FRAMEBUFFER_ACCELERATION=1 probe "vek-accelerated-$Size.txt" "$Out/vek" --full-screen -- "$Vek"
+    done
   done
 fi
 echo
 echo "vek's fades, medians (target: 16 frames each way, each fade 16 periods of 16.7 ms +- 2 periods)"
-printf '%-34s %7s %9s %7s %9s %9s %9s\n' "path" "in" "in ms" "back" "back ms" "longest" "start ms"
+printf '%-38s %7s %9s %7s %9s %9s %9s\n' "path" "in" "in ms" "back" "back ms" "longest" "start ms"
 fade_row "window surface (default), 640x480" vek.txt
 fade_row "accelerated renderer, 640x480" vek-accelerated.txt
 if command -v openbox >/dev/null 2>&1; then
   fade_row "window surface, full 1920x1080" vek-1920x1080.txt
+  fade_row "accelerated renderer, full 1920x1080" vek-accelerated-1920x1080.txt
   fade_row "window surface, full 3840x2160" vek-3840x2160.txt
 else
   echo "(no openbox: full-screen runs skipped)"

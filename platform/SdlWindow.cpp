@@ -20,12 +20,6 @@ constexpr int MaxClientSide = 16384;
 class TSdlWindow : public TWindowSystem {
  public:
   TSdlWindow() : Pacer(Clock) {
-    // The picture is drawn by the CPU and only copied to the screen. Left to itself, SDL backs a window
-    // surface with an accelerated renderer, which on a machine without a GPU loads the software OpenGL
-    // stack (tens of megabytes, extra threads, a slower start) to show one picture; the window system's
-    // own shared-memory image is leaner and keeps up at full screen. The environment variable of the
-    // same name still overrides this, for a measurement of the other path.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
       throw TRunTimeFault(std::string("Cannot open the display: ") + SDL_GetError());
     // SDL falls back to drivers that show nothing; a player nobody can see would run forever. They serve
@@ -38,6 +32,13 @@ class TSdlWindow : public TWindowSystem {
           "Cannot open the display: no graphical session could be reached (check DISPLAY or "
           "WAYLAND_DISPLAY)");
     }
+    // The picture is drawn by the CPU and only copied to the screen. Left to itself, SDL backs a window
+    // surface with an accelerated renderer, which on a machine without a GPU loads the software OpenGL
+    // stack (tens of megabytes, extra threads, a slower start) to show one picture; X11's own
+    // shared-memory image is leaner and keeps up at full screen. Drivers without an image of their own
+    // (Wayland, KMS) keep SDL's renderer, paced all the same. The environment variable of the same name
+    // still overrides this, for a measurement of the other path.
+    if (Driver == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Window = SDL_CreateWindow("VEK", 306, 239, ClientWidth, ClientHeight,
                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (Window == nullptr) {

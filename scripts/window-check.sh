@@ -220,17 +220,32 @@ mkdir -p "$Out/fault"
 printf '%s\r\n' 'init display()' 'print(10, 10, "before the fault")' 'press any key()' \
   'load back ground("Missing")' >"$Out/fault/Main.Vek"
 "$Build/vektool" render --out "$Out/fault.png" "$Out/fault" >/dev/null 2>&1
+# other_box: the id of a top-level window named VEK that is not the player's (xdotool's search misses
+# the error box, whose name is UTF-8 only).
+other_box() {
+  local Id
+  for Id in $(xwininfo -root -tree | awk '/ "VEK": / {print $1}'); do
+    if (($(printf '%d' "$Id") != Window)); then
+      echo "$Id"
+      return
+    fi
+  done
+}
 # error_box: presses a key for the fault and sets Box to the error box's window ("" when none came).
 error_box() {
   xdotool key space
   Box=
   for _ in $(seq 50); do
-    Box=$(xdotool search --name '^VEK$' 2>/dev/null | grep -vx "$Window" | head -1)
+    Box=$(other_box)
     [[ -n $Box ]] && break
     sleep 0.1
   done
   settle 0.5
-  [[ -n $Box ]] || fail "no error box came"
+  if [[ -z $Box ]]; then
+    fail "no error box came"
+    kill -KILL "$Player"
+    wait "$Player" 2>/dev/null
+  fi
 }
 # ended_by SIGNAL: the player ends within three seconds of SIGNAL, with code 0, and its box with it.
 ended_by() {
@@ -249,7 +264,7 @@ ended_by() {
   wait "$Player" || Code=$?
   if [[ $Code == 0 ]]; then pass "SIG$1 with the error box up ends the player with code 0"; else fail "exit code $Code after SIG$1"; fi
   settle 0.5
-  if xdotool search --name '^VEK$' >/dev/null 2>&1; then fail "the error box outlived the player"; fi
+  if [[ -n $(other_box) ]]; then fail "the error box outlived the player"; else pass "the error box went with it"; fi
 }
 start fault
 error_box
@@ -266,15 +281,18 @@ if [[ -n $Box ]]; then
   expect_same "a box dragged across the window leaves no copies behind" "$Out/09-box-dragged.png" "$Out/fault.png"
   xdotool windowfocus "$Box" key Return
   settle
-  if xdotool search --name '^VEK$' | grep -vqx "$Window"; then fail "Return left the error box up"; else pass "Return dismisses the error box"; fi
+  if [[ -n $(other_box) ]]; then fail "Return left the error box up"; else pass "Return dismisses the error box"; fi
+  xdotool windowfocus "$Window" 2>/dev/null
+  finish
 fi
-finish
-start fault
-error_box
-ended_by TERM
-start fault
-error_box
-ended_by INT
+for Signal in TERM INT; do
+  # A job of its own: a script's other background commands ignore SIGINT, as the player then rightly does.
+  set -m
+  start fault
+  set +m
+  error_box
+  [[ -n $Box ]] && ended_by "$Signal"
+done
 
 if ((Failures > 0)); then
   echo "window-check: $Failures check(s) failed"

@@ -42,9 +42,11 @@ pid_t SpawnErrorBox(const std::string& Text) {
 }
 
 // Whether the error box's process has ended; it is reaped then.
-bool ErrorBoxEnded(pid_t Box) {
+// Shown tells then whether it could show the box.
+bool ErrorBoxEnded(pid_t Box, bool& Shown) {
   int Status = 0;
   const pid_t Result = waitpid(Box, &Status, WNOHANG);
+  Shown = Result == Box && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
   return Result == Box || (Result < 0 && errno != EINTR);
 }
 
@@ -177,6 +179,7 @@ class TSdlWindow : public TWindowSystem {
     std::fprintf(stderr, "vek: %s\n", Text.c_str());
     // Show what the run drew up to the fault behind the box, which holds the loop until dismissed.
     if (!Closed && Dirty) Present();
+    bool Shown = false;
     const pid_t Box = SpawnErrorBox(Text);
     if (Box < 0) {
       // No process of its own: a box that blocks everything, the window's repaints and signals included.
@@ -187,7 +190,7 @@ class TSdlWindow : public TWindowSystem {
     // across it uncovers, and still closes: its close button, SIGTERM and SIGINT (which SDL turns into a
     // quit) end the player as ever, the box with it. Keys and clicks belong to the box, not the script.
     try {
-      while (!ErrorBoxEnded(Box)) {
+      while (!ErrorBoxEnded(Box, Shown)) {
         SDL_Event Event;
         if (SDL_WaitEventTimeout(&Event, 50) != 0) {
           do {
@@ -201,7 +204,12 @@ class TSdlWindow : public TWindowSystem {
       EndErrorBox(Box);
       throw;
     }
-    if (Closed) EndErrorBox(Box);
+    if (Closed) {
+      EndErrorBox(Box);
+    } else if (!Shown) {
+      // Its process found no way to show it (a window system SDL reaches only through the window).
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "VEK", Text.c_str(), Window);
+    }
   }
 
   void Close() override {
@@ -363,7 +371,7 @@ class TSdlWindow : public TWindowSystem {
 std::unique_ptr<TWindowSystem> CreateSdlWindowSystem() { return std::make_unique<TSdlWindow>(); }
 
 void ShowErrorBoxAndExit(const char* Text) {
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "VEK", Text, nullptr);
+  const bool Shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "VEK", Text, nullptr) == 0;
   // What SDL keeps for the rest of a process is of no concern to one that ends here.
-  std::_Exit(0);
+  std::_Exit(Shown ? 0 : 1);
 }

@@ -91,7 +91,8 @@ class TWindowSystem {
 std::unique_ptr<TWindowSystem> CreateSdlWindowSystem();
 
 // The player's error box runs as a process of its own: the player started with this first argument and
-// the text as the second, which shows the box and exits with code 0 once it is dismissed.
+// the text as the second, which shows the box and exits with code 0 once it is dismissed (1 when it could
+// not show it).
 inline constexpr char ErrorBoxArgument[] = "--error-box";
 [[noreturn]] void ShowErrorBoxAndExit(const char* Text);
 

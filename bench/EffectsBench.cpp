@@ -78,8 +78,8 @@ void ShadeFullPicture(benchmark::State& State) {
 }
 BENCHMARK(ShadeFullPicture)->Unit(benchmark::kMicrosecond);
 
-// Wrapping 2,000 bytes of Korean dialog to a 640-pixel area, measured with the dialog's font.
-void WrapKoreanDialog(benchmark::State& State) {
+// Korean dialog text of Size bytes (CP949): one sentence over and over, blanks to fill up.
+std::string KoreanText(size_t Size) {
   const std::string Sentence =
       " \xEB\xB0\xA4\xED\x95\x98\xEB\x8A\x98\xEC\x97\x90 \xEB\xB3\x84\xEC\x9D\xB4 "
       "\xEC\x8F\x9F\xEC\x95\x84\xEC\xA7\x80\xEB\x8D\x98 \xEB\x82\xA0, \xEC\x9A\xB0\xEB\xA6\xAC\xEB\x8A\x94 "
@@ -89,9 +89,14 @@ void WrapKoreanDialog(benchmark::State& State) {
   std::string Piece;
   Utf8ToCp949(Sentence, Piece);
   std::string Text;
-  while (Text.size() + Piece.size() <= 2000) Text += Piece;
-  while (Text.size() < 2000) Text += ' ';
+  while (Text.size() + Piece.size() <= Size) Text += Piece;
+  while (Text.size() < Size) Text += ' ';
+  return Text;
+}
 
+// Wrapping 2,000 bytes of Korean dialog to a 640-pixel area, measured with the dialog's font.
+void WrapKoreanDialog(benchmark::State& State) {
+  const std::string Text = KoreanText(2000);
   TBitmap Picture(PictureWidth, PictureHeight);
   TCanvas Canvas(Picture);
   Canvas.Font.Size = 12;
@@ -106,5 +111,31 @@ void WrapKoreanDialog(benchmark::State& State) {
   State.counters["lines"] = static_cast<double>(Lines);
 }
 BENCHMARK(WrapKoreanDialog)->Unit(benchmark::kMillisecond);
+
+// Wrapping 60,000 bytes (what a line break keeps) to areas from a few characters wide to wider than any
+// text, where the whole text is one line: the time must grow with the text, not with its square.
+void WrapLongDialog(benchmark::State& State) {
+  const std::string Text = KoreanText(DialogRestLimit);
+  TBitmap Picture(PictureWidth, PictureHeight);
+  TCanvas Canvas(Picture);
+  Canvas.Font.Size = 12;
+  Canvas.Font.Bold = true;
+  const TTextMeasure Measure = [&Canvas](std::string_view Line) { return Canvas.TextWidth(Line); };
+  size_t Lines = 0;
+  for (auto _ : State) {
+    const auto Wrapped = WrapDialogText(Text, State.range(0), Measure);
+    Lines = Wrapped.size();
+    benchmark::DoNotOptimize(Lines);
+  }
+  State.counters["lines"] = static_cast<double>(Lines);
+}
+BENCHMARK(WrapLongDialog)
+    ->Arg(0)
+    ->Arg(100)
+    ->Arg(640)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(INT32_MAX)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -94,9 +94,9 @@ std::string KoreanText(size_t Size) {
   return Text;
 }
 
-// Wrapping 2,000 bytes of Korean dialog to a 640-pixel area, measured with the dialog's font.
-void WrapKoreanDialog(benchmark::State& State) {
-  const std::string Text = KoreanText(2000);
+// Wraps Size bytes of Korean dialog to an area Width pixels wide, measured with the dialog's font.
+void WrapDialog(benchmark::State& State, size_t Size, int64_t Width) {
+  const std::string Text = KoreanText(Size);
   TBitmap Picture(PictureWidth, PictureHeight);
   TCanvas Canvas(Picture);
   Canvas.Font.Size = 12;
@@ -104,31 +104,20 @@ void WrapKoreanDialog(benchmark::State& State) {
   const TTextMeasure Measure = [&Canvas](std::string_view Line) { return Canvas.TextWidth(Line); };
   size_t Lines = 0;
   for (auto _ : State) {
-    const auto Wrapped = WrapDialogText(Text, PictureWidth, Measure);
+    const auto Wrapped = WrapDialogText(Text, Width, Measure);
     Lines = Wrapped.size();
     benchmark::DoNotOptimize(Lines);
   }
   State.counters["lines"] = static_cast<double>(Lines);
 }
+
+// 2,000 bytes to the 640-pixel picture: a long dialog as scripts have them.
+void WrapKoreanDialog(benchmark::State& State) { WrapDialog(State, 2000, PictureWidth); }
 BENCHMARK(WrapKoreanDialog)->Unit(benchmark::kMillisecond);
 
-// Wrapping 60,000 bytes (what a line break keeps) to areas from a few characters wide to wider than any
-// text, where the whole text is one line: the time must grow with the text, not with its square.
-void WrapLongDialog(benchmark::State& State) {
-  const std::string Text = KoreanText(DialogRestLimit);
-  TBitmap Picture(PictureWidth, PictureHeight);
-  TCanvas Canvas(Picture);
-  Canvas.Font.Size = 12;
-  Canvas.Font.Bold = true;
-  const TTextMeasure Measure = [&Canvas](std::string_view Line) { return Canvas.TextWidth(Line); };
-  size_t Lines = 0;
-  for (auto _ : State) {
-    const auto Wrapped = WrapDialogText(Text, State.range(0), Measure);
-    Lines = Wrapped.size();
-    benchmark::DoNotOptimize(Lines);
-  }
-  State.counters["lines"] = static_cast<double>(Lines);
-}
+// 60,000 bytes (what a line break keeps) to areas from a few characters wide to wider than any text,
+// where the whole text is one line: the time must grow with the text, not with its square.
+void WrapLongDialog(benchmark::State& State) { WrapDialog(State, DialogRestLimit, State.range(0)); }
 BENCHMARK(WrapLongDialog)
     ->Arg(0)
     ->Arg(100)

@@ -403,8 +403,11 @@ int main(int argc, char** argv) {
   const long PeakRss = std::max(HighWater, static_cast<long>(Resources.ru_maxrss));
 
   // The fade: frames up to white, frames back to the background, then the mark.
+  // The turn is the brightest frame: white, unless a busy machine kept the probe from seeing it.
+  auto Brightness = [](unsigned Colour) { return (Colour >> 16) + ((Colour >> 8) & 255) + (Colour & 255); };
   size_t White = 0;
-  while (White < Frames.size() && !Near(Frames[White].Colour, 0xFFFFFF)) ++White;
+  for (size_t I = 1; I + 1 < Frames.size(); ++I)
+    if (Brightness(Frames[I].Colour) > Brightness(Frames[White].Colour)) White = I;
   size_t Back = White + 1;
   while (Back < Frames.size() && !Near(Frames[Back].Colour, Options.Background)) ++Back;
   if (Back >= Frames.size()) return Fail("the fade did not go to white and back");

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/RunTime.h"
+#include "base/Faults.h"
 #include "platform/Scaling.h"
 #include "platform/Window.h"
 

@@ -1,7 +1,9 @@
 // The shapes of script text: the parts that are not small enough to live in the header.
 #include "engine/Syntax.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -32,14 +34,26 @@ std::vector<TArgument> SplitArguments(std::string_view List, size_t MaxArguments
 }
 
 bool ReadScriptFile(const std::string& FileName, std::string& Data) {
-  std::FILE* File = std::fopen(FileName.c_str(), "rb");
-  if (File == nullptr) return false;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> Closer(File, std::fclose);
+  // A device is not even opened; the file is opened without waiting, and looked at again, in case a pipe
+  // took its place meanwhile.
   struct stat Info {};
-  if (fstat(fileno(File), &Info) != 0 || S_ISDIR(Info.st_mode)) return false;
+  if (stat(FileName.c_str(), &Info) != 0 || !S_ISREG(Info.st_mode)) return false;
+  const int Descriptor = open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (Descriptor < 0) return false;
+  if (fstat(Descriptor, &Info) != 0 || !S_ISREG(Info.st_mode)) {
+    close(Descriptor);
+    return false;
+  }
+  fcntl(Descriptor, F_SETFL, fcntl(Descriptor, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* File = fdopen(Descriptor, "rb");
+  if (File == nullptr) {
+    close(Descriptor);
+    return false;
+  }
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> Closer(File, std::fclose);
 
   Data.clear();
-  if (S_ISREG(Info.st_mode) && Info.st_size > 0) Data.reserve(static_cast<size_t>(Info.st_size));
+  if (Info.st_size > 0) Data.reserve(static_cast<size_t>(Info.st_size));
   char Buffer[65536];
   size_t Count;
   while ((Count = std::fread(Buffer, 1, sizeof Buffer, File)) > 0) Data.append(Buffer, Count);

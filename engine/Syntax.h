@@ -144,8 +144,9 @@ inline TLineKind KindOfLine(std::string_view Line, std::string_view& Condition, 
 // The byte that ends a script file's text wherever it stands.
 inline constexpr char EndOfInput = 26;
 
-// Reads the whole file into Data, cut at its first EndOfInput byte. False when the file cannot be opened
-// (a directory counts as such); a read error after a successful open is a TRunTimeFault.
+// Reads the whole file into Data, cut at its first EndOfInput byte. False when the file cannot be opened;
+// anything but a regular file counts as such (a folder; a pipe, which would wait for a writer for good; a
+// device, which may never end). A read error after a successful open is a TRunTimeFault.
 bool ReadScriptFile(const std::string& FileName, std::string& Data);
 
 // Hands out the lines of a script text one by one: a line ends at a carriage return, and a line feed

@@ -61,6 +61,7 @@ void TLoaderMessages::Add(int32_t Line, const std::string& Message, const std::s
   const bool Full = IsTableFull(Message);
   const auto [Place, New] = Places.try_emplace({Message, Full ? std::string() : Detail}, Merged.size());
   if (New) Merged.push_back({Line, Message, Detail, 0});
+  if (Message == MsgForSyntax) Loops.insert(Line);
   ++Merged[Place->second].Count;
 }
 
@@ -199,7 +200,10 @@ std::vector<TFinding> TChecker::Run(const TLoaderMessages& LoaderMessages) {
   CheckLoaderMessages(LoaderMessages);
   CheckOutsideSections();
   CheckVariableTable();
-  for (int32_t I = 1; I <= Engine.LineCount; ++I) CheckLine(I);
+  // The lines built for a "for" line that the loader reported (one that names no variable) would only
+  // repeat its report, in text the file does not hold.
+  for (int32_t I = 1; I <= Engine.LineCount; ++I)
+    if (!LoaderMessages.ReportedLoops().contains(Engine.Facts.SourceLines[I])) CheckLine(I);
   CheckCutLines();
   CheckLabels();
   CheckLoopsAndDefines();

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,10 +33,13 @@ class TLoaderMessages {
 
   void Add(int32_t Line, const std::string& Message, const std::string& Detail);
   const std::vector<TEntry>& Entries() const { return Merged; }
+  // The file lines of the "for" lines that the loader reported.
+  const std::set<int32_t>& ReportedLoops() const { return Loops; }
 
  private:
   std::vector<TEntry> Merged;
   std::map<std::pair<std::string, std::string>, size_t> Places;  // (message, detail or "") -> entry
+  std::set<int32_t> Loops;
 };
 
 // A script text as a message shows it: decoded, with control bytes written as escapes so that a

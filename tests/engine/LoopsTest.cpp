@@ -84,7 +84,7 @@ TEST_F(TScriptTest, MalformedLoopLinesAreReportedAndThoseWithoutToDropped) {
   EXPECT_EQ(Errors,
             (std::vector<TError>{{MsgForSyntax, "for i = 1 until 2"}, {MsgForSyntax, "for i=1 to 2"}}));
   EXPECT_EQ(LabelTable(), (TRows{"FOR_JUMP_2:|1", "FOR_JUMP_7:|6", "FOR_JUMP_12:|11"}));
-  EXPECT_EQ(Engine->SourceLines[9], 4);  // the closing lines point at their "for" line
+  EXPECT_EQ(Engine->Facts.SourceLines[9], 4);  // the closing lines point at their "for" line
 }
 
 TEST_F(TScriptTest, LoopWithoutEqualsRunsOnTheEmptyName) {

@@ -170,27 +170,28 @@ TEST_F(TCheckToolTest, HostileScriptsGiveMergedFindingsAtOnce) {
             std::string::npos);
   EXPECT_NE(Output.find("unknown command \"gotto\": it does nothing; did you mean \"goto\"?"),
             std::string::npos);
+}
 
-  TEST_F(TCheckToolTest, KoreanFileNamesArePrintedAsTheyAreNamed) {
-    // The file system's names are UTF-8 already; only the script's own text is CP949.
-    const std::string Name = "\xEC\xA0\x90\xEC\x88\x98.Vek";  // 점수.Vek
-    std::ofstream(Folder / Name, std::ios::binary) << "goto(nowhere)\r\n";
-    int Status = -1;
-    const std::string Dump = Tool("dump", "'" + Name + "'", Status);
-    EXPECT_EQ(Status, 0);
-    EXPECT_EQ(Dump.rfind("{\"file\": \"" + Name + "\", ", 0), 0u) << Dump;
-    EXPECT_EQ(Check("--json '" + Name + "'", Status).rfind("{\"file\": \"" + Name + "\", ", 0), 0u);
-    EXPECT_EQ(Check("'" + Name + "'", Status).rfind(Name + ":1: warning: ", 0), 0u);
-  }
+TEST_F(TCheckToolTest, KoreanFileNamesArePrintedAsTheyAreNamed) {
+  // The file system's names are UTF-8 already; only the script's own text is CP949.
+  const std::string Name = "\xEC\xA0\x90\xEC\x88\x98.Vek";  // 점수.Vek
+  std::ofstream(Folder / Name, std::ios::binary) << "goto(nowhere)\r\n";
+  int Status = -1;
+  const std::string Dump = Tool("dump", "'" + Name + "'", Status);
+  EXPECT_EQ(Status, 0);
+  EXPECT_EQ(Dump.rfind("{\"file\": \"" + Name + "\", ", 0), 0u) << Dump;
+  EXPECT_EQ(Check("--json '" + Name + "'", Status).rfind("{\"file\": \"" + Name + "\", ", 0), 0u);
+  EXPECT_EQ(Check("'" + Name + "'", Status).rfind(Name + ":1: warning: ", 0), 0u);
+}
 
-  TEST_F(TCheckToolTest, HelpExplainsTheFindings) {
-    int Status = -1;
-    const std::string Help = Check("--help", Status);
-    EXPECT_EQ(Status, 0);
-    EXPECT_EQ(Help.rfind("usage: vektool check [--json] PATH\n", 0), 0u);
-    for (const char* Kind : {"missing-label", "unknown-command", "unknown-condition", "missing-bitmap",
-                             "unused-define", "\"hint\""})
-      EXPECT_NE(Help.find(Kind), std::string::npos) << Kind;
-  }
+TEST_F(TCheckToolTest, HelpExplainsTheFindings) {
+  int Status = -1;
+  const std::string Help = Check("--help", Status);
+  EXPECT_EQ(Status, 0);
+  EXPECT_EQ(Help.rfind("usage: vektool check [--json] PATH\n", 0), 0u);
+  for (const char* Kind : {"missing-label", "unknown-command", "unknown-condition", "missing-bitmap",
+                           "unused-define", "\"hint\""})
+    EXPECT_NE(Help.find(Kind), std::string::npos) << Kind;
+}
 
 }  // namespace

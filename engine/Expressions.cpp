@@ -6,7 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "base/Faults.h"
+#include "engine/Arithmetic.h"
+#include "engine/FlatExpression.h"
 #include "engine/VEKUnit.h"
 
 namespace {
@@ -30,9 +31,6 @@ constexpr std::array<bool, 256> NameEndTable = [] {
   for (char C : std::string_view("%()*+-/")) Table[static_cast<uint8_t>(C)] = true;
   return Table;
 }();
-
-bool IsDigit(char C) { return C >= '0' && C <= '9'; }
-bool IsOperator(char C) { return C == '+' || C == '-' || C == '*' || C == '/' || C == '%'; }
 
 // The evaluator's one stack: pending operators in the first pass, operands in the second. A full stack
 // refuses a value (which is then lost) and an empty one yields 0, so malformed input never faults.
@@ -150,22 +148,6 @@ class TTextSink {
   TWorkText& Out;
 };
 
-int32_t Apply(char Operator, int32_t Left, int32_t Right) {
-  const uint32_t L = static_cast<uint32_t>(Left), R = static_cast<uint32_t>(Right);
-  switch (Operator) {
-    case '+':
-      return static_cast<int32_t>(L + R);
-    case '-':
-      return static_cast<int32_t>(L - R);
-    case '*':
-      return static_cast<int32_t>(L * R);
-    default:
-      if (Right == 0) throw TDivByZero();
-      if (Left == INT32_MIN && Right == -1) throw TIntOverflow();
-      return Operator == '/' ? Left / Right : Left % Right;
-  }
-}
-
 int32_t Negated(int32_t Value) { return static_cast<int32_t>(0u - static_cast<uint32_t>(Value)); }
 
 class TEvalSink {
@@ -183,7 +165,7 @@ class TEvalSink {
     } else if (Entry != '(') {  // an unclosed "(" is passed over
       const int32_t Right = Operands.Pop();
       const int32_t Left = Operands.Pop();
-      Operands.Push(Apply(static_cast<char>(Entry), Left, Right));
+      Operands.Push(ApplyOperator(static_cast<char>(Entry), Left, Right));
     }
   }
   void Finish() {}
@@ -266,66 +248,14 @@ void Translate(TVEK& Engine, std::string_view Text, TSink& Sink) {
   Sink.Finish();
 }
 
-// Bytes that continue a name in a flat expression: all but the blank, the name ends and "[".
-constexpr std::array<bool, 256> FlatNameTable = [] {
-  std::array<bool, 256> Table{};
-  Table.fill(true);
-  for (char C : std::string_view(" %()*+-/[")) Table[static_cast<uint8_t>(C)] = false;
-  return Table;
-}();
-
-// The value of a flat expression: operands that are digit runs or variable names, joined by the five
-// operators, blanks only next to operators, no parenthesis, no sign in front, no bracket. False for any
-// other text, which takes the general way. For a flat text both ways apply the same operations in the same
-// order, and each division or remainder once the text behind its right operand is seen to go on flat, as
-// the general way applies it when the next operator comes: a fault is thrown where that way throws it.
-bool EvaluateFlat(const TVEK& Engine, std::string_view Text, int32_t& Result) {
-  const char* P = Text.data();
-  const char* const End = P + Text.size();
-  int32_t Sum = 0;
-  int32_t Term = 0;
-  char SumOperator = 0;  // 0 until the first term is complete
-  char Operator = 0;     // the one in front of the operand being read, 0 for the first operand
-  for (;;) {
-    while (P != End && *P == ' ') ++P;
-    if (P == End) return false;
-    int32_t Value = 0;
-    if (IsDigit(*P)) {
-      uint32_t Digits = 0;  // read with 32-bit wrapping, as the general way reads digit runs
-      for (; P != End && IsDigit(*P); ++P) Digits = Digits * 10 + static_cast<uint32_t>(*P - '0');
-      Value = static_cast<int32_t>(Digits);
-    } else {
-      const char* const Start = P;
-      while (P != End && FlatNameTable[static_cast<uint8_t>(*P)]) ++P;
-      if (P == Start || !Engine.FindVariable(std::string_view(Start, static_cast<size_t>(P - Start)), Value))
-        return false;
-    }
-    while (P != End && *P == ' ') ++P;
-    if (P != End && !IsOperator(*P)) return false;
-
-    if (Operator == 0) {
-      Term = Value;
-    } else if (Operator == '*' || Operator == '/' || Operator == '%') {
-      Term = Apply(Operator, Term, Value);
-    } else {
-      Sum = SumOperator == 0 ? Term : Apply(SumOperator, Sum, Term);
-      SumOperator = Operator;
-      Term = Value;
-    }
-    if (P == End) break;
-    Operator = *P++;
-  }
-  Result = SumOperator == 0 ? Term : Apply(SumOperator, Sum, Term);
-  return true;
-}
-
 }  // namespace
 
 int TVEK::Priority(uint8_t Byte) { return PriorityTable[Byte]; }
 
 // Never fails on its own: any text has a value. Division faults throw TRunTimeFault.
 int32_t TVEK::EvaluateExpression(std::string_view Text) {
-  if (int32_t Result = 0; EvaluateFlat(*this, Text, Result)) return Result;
+  // Most texts are flat, and for them the short way gives what the two passes below give, faults included.
+  if (int32_t Result = 0; TryEvaluateFlat(*this, Text, Result)) return Result;
   TEvalSink Sink;
   Translate(*this, Text, Sink);
   return Sink.Result();

@@ -237,6 +237,80 @@ void TVEK::ParseValueSet(std::string_view ArgText, std::bitset<256>& ValueSet) {
   }
 }
 
+namespace {
+
+// The fast path of ParseCommand: without a bracket in the argument list nothing can run while the record is
+// filled, so the value set is read in the same pass as the split, and its readings stand for the integer
+// readings of arguments with the same text. With a bracket the general way is taken: the value set first,
+// on a copy (its brackets may run a statement that reloads the line table under the line), then the split.
+bool ReadsValueSetWhileSplitting(std::string_view Arguments) { return !HasBracket(Arguments); }
+
+// Splits Arguments where TArgumentSplit says into Param.Texts, keeping each argument's place in Arguments,
+// and returns how many were stored. With Readings the value set is read in the same pass, its readings kept.
+int SplitArguments(TVEK& Engine, std::string_view A, TExcuteCommandParam& Param, TPlace* Places,
+                   TItemReadings* Readings) {
+  int Stored = 0;
+  size_t Start = 0;
+  TArgumentSplit Split;
+  int Count = 0;
+  bool Guarded = false;  // the argument holds a guard byte
+  bool Splitting = true;
+  size_t ItemStart = 0;
+  size_t ItemDot = std::string_view::npos;
+  const auto Store = [&](size_t End) {
+    const std::string_view Argument = Trim(A.substr(Start, End - Start));
+    Places[Count] = {Argument.data(), Argument.size()};
+    StoreArgument(Param.Texts[Count], Argument, Guarded);
+    Stored = Count;
+  };
+  for (size_t Pos = 0;; ++Pos) {
+    if (Pos == A.size()) {
+      // An empty last item (after a final comma) is no member.
+      if (Readings != nullptr && ItemStart < Pos)
+        AddItem(Engine, Param.ValueSet, A.substr(ItemStart), ItemDot, Readings);
+      if (Splitting && ++Count <= MaxArguments) Store(Pos);
+      break;
+    }
+    const char Ch = A[Pos];
+    if (!SplitByteTable[static_cast<uint8_t>(Ch)]) continue;
+    if (Ch == '.') {
+      if (ItemDot == std::string_view::npos) ItemDot = Pos - ItemStart;
+    } else if (Ch == GuardByte) {
+      Guarded = true;
+    } else if (Ch != ',') {
+      Split.Ends(Ch);  // a quote or a bracket byte, counted
+    } else {
+      if (Readings != nullptr)
+        AddItem(Engine, Param.ValueSet, A.substr(ItemStart, Pos - ItemStart), ItemDot, Readings);
+      ItemStart = Pos + 1;
+      ItemDot = std::string_view::npos;
+      if (!Split.Ends(Ch) || !Splitting) continue;
+      if (++Count > MaxArguments) {
+        Splitting = false;
+        continue;
+      }
+      Store(Pos);
+      Start = Pos + 1;
+      Guarded = false;
+    }
+  }
+  return Stored;
+}
+
+// The value of an unquoted argument whose text is Text, stored from Place: what ValueOf gives, taken from
+// Readings where the value set already read the same bytes.
+int32_t ArgumentValue(TVEK& Engine, const std::string& Text, std::string_view Place,
+                      const TItemReadings& Readings) {
+  const TItemReading* Reading = Readings.Find(Place);
+  if (Reading == nullptr) return Engine.ValueOf(Text);
+  if (Reading->Success) return Reading->Value;
+  // ValueOf without its reading, which is known to fail; a text without brackets is used as it is.
+  int32_t Value = 0;
+  return Engine.FindVariable(Text, Value) ? Value : Engine.EvaluateExpression(Text);
+}
+
+}  // namespace
+
 void TVEK::ParseCommand(std::string_view Line, std::string& Name, TExcuteCommandParam& Param) {
   Name.clear();
   for (int I = 1; I <= MaxArguments; ++I) {
@@ -248,68 +322,19 @@ void TVEK::ParseCommand(std::string_view Line, std::string& Name, TExcuteCommand
   TCallText Call;
   if (!SplitCall(Line, Call)) return;
   Name.append(Call.Name);
-  // With a bracket, the value set comes first, on a copy: its brackets may run a statement that reloads
-  // the line table under Line. Without one nothing runs before the arguments are stored, so the value
-  // set is read in the same pass as the split, and its readings stand for those of the arguments that
-  // have the same text.
+  // The record: the value set of the whole argument list, each argument's text, and for an unquoted one
+  // TRUE as 1, FALSE as 0, else its ValueOf.
   std::string_view A = Call.Arguments;
   std::string Copy;
-  const bool Bracketed = HasBracket(A);
-  if (Bracketed) {
+  const bool OnePass = ReadsValueSetWhileSplitting(A);
+  if (!OnePass) {
     Copy.assign(A);
     A = Copy;
     ParseValueSet(A, Param.ValueSet);
   }
   TItemReadings Readings;
-  TItemReadings* const Kept = Bracketed ? nullptr : &Readings;
-
-  // Split where TArgumentSplit says; each argument's place in A is kept for the readings.
   TPlace Places[MaxArguments + 1];
-  int Stored = 0;
-  {
-    size_t Start = 0;
-    TArgumentSplit Split;
-    int Count = 0;
-    bool Guarded = false;  // the argument holds a guard byte
-    bool Splitting = true;
-    size_t ItemStart = 0;
-    size_t ItemDot = std::string_view::npos;
-    const auto Store = [&](size_t End) {
-      const std::string_view Argument = Trim(A.substr(Start, End - Start));
-      Places[Count] = {Argument.data(), Argument.size()};
-      StoreArgument(Param.Texts[Count], Argument, Guarded);
-      Stored = Count;
-    };
-    for (size_t Pos = 0;; ++Pos) {
-      if (Pos == A.size()) {
-        // An empty last item (after a final comma) is no member.
-        if (!Bracketed && ItemStart < Pos) AddItem(*this, Param.ValueSet, A.substr(ItemStart), ItemDot, Kept);
-        if (Splitting && ++Count <= MaxArguments) Store(Pos);
-        break;
-      }
-      const char Ch = A[Pos];
-      if (!SplitByteTable[static_cast<uint8_t>(Ch)]) continue;
-      if (Ch == '.') {
-        if (ItemDot == std::string_view::npos) ItemDot = Pos - ItemStart;
-      } else if (Ch == GuardByte) {
-        Guarded = true;
-      } else if (Ch != ',') {
-        Split.Ends(Ch);  // a quote or a bracket byte, counted
-      } else {
-        if (!Bracketed) AddItem(*this, Param.ValueSet, A.substr(ItemStart, Pos - ItemStart), ItemDot, Kept);
-        ItemStart = Pos + 1;
-        ItemDot = std::string_view::npos;
-        if (!Split.Ends(Ch) || !Splitting) continue;
-        if (++Count > MaxArguments) {
-          Splitting = false;
-          continue;
-        }
-        Store(Pos);
-        Start = Pos + 1;
-        Guarded = false;
-      }
-    }
-  }
+  const int Stored = SplitArguments(*this, A, Param, Places, OnePass ? &Readings : nullptr);
 
   for (int I = 1; I <= Stored; ++I) {
     const std::string& Text = Param.Texts[I];
@@ -319,14 +344,8 @@ void TVEK::ParseCommand(std::string_view Line, std::string& Name, TExcuteCommand
       Param.Values[I] = 1;
     } else if (Text == std::string_view("FALSE")) {
       Param.Values[I] = 0;
-    } else if (const TItemReading* Reading = Readings.Find(Place); Reading == nullptr) {
-      Param.Values[I] = ValueOf(Text);
-    } else if (Reading->Success) {
-      Param.Values[I] = Reading->Value;
     } else {
-      // ValueOf without its reading, which is known to fail; a text without brackets is used as it is.
-      int32_t Value = 0;
-      Param.Values[I] = FindVariable(Text, Value) ? Value : EvaluateExpression(Text);
+      Param.Values[I] = ArgumentValue(*this, Text, Place, Readings);
     }
   }
 }

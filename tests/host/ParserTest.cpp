@@ -169,6 +169,43 @@ INSTANTIATE_TEST_SUITE_P(
                       TCommandCase{"", NoName, {}, {}, {}}, TCommandCase{";;", NoName, {}, {}, {}},
                       TCommandCase{"f)", NoName, {}, {}, {}}, TCommandCase{"x = 5", NoName, {}, {}, {}}));
 
+// Without a bracket the record is filled in one pass that reuses the value set's readings for the
+// arguments; it must equal the general way: ParseValueSet over the list and ValueOf of each stored text.
+TEST_F(ParserTest, OnePassRecordEqualsValueSetAndValueOfEachArgument) {
+  const char* const Lists[] = {
+      "1,2,3",
+      " 7 , a",
+      "x+1, x+1",
+      "-1, 255, -1",
+      "1..3, 2",
+      "a, zz, 3*a",
+      "$1F, 31",
+      "0x10,16",
+      "12abc, 12abc",
+      "1 2, 12",
+      "99999999999, 99999999999",
+      "  , 5",
+      "TRUE, 1, FALSE",
+      "1.5, 1.5",
+      "7,8,9,10,11,12,13",
+      "y.. 2, y",
+      "a,a,a,a,a,a",
+      "-, +, 0x",
+  };
+  for (const char* List : Lists) {
+    std::string Name;
+    const TExcuteCommandParam Param = Parse(std::string("f(") + List + ")", Name);
+    std::bitset<256> Expected;
+    Engine->ParseValueSet(List, Expected);
+    EXPECT_EQ(Param.ValueSet, Expected) << List;
+    for (int I = 1; I <= MaxArguments; ++I) {
+      const std::string& Text = Param.Texts[I];
+      const int32_t Value = Text == "TRUE" ? 1 : Text == "FALSE" || Text.empty() ? 0 : Engine->ValueOf(Text);
+      EXPECT_EQ(Param.Values[I], Value) << List << ", argument " << I;
+    }
+  }
+}
+
 struct TValueSetCase {
   const char* ArgText;
   std::bitset<256> Expected;

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "base/BmpFile.h"
+
 namespace {
 
 constexpr int Width = 640;
@@ -320,29 +322,19 @@ TCanvas DrawVignette() {
   return Mask;
 }
 
-// Writes a 24-bit BMP (rows bottom-up, padded to 4 bytes) through a temporary file, so that a reader never
-// sees half a picture, even while two builds draw the same files.
+// Writes the picture as a 24-bit BMP through a temporary file, so that a reader never sees half a picture,
+// even while two builds draw the same files.
 bool WriteBmp(const std::filesystem::path& Path, const TCanvas& Picture) {
-  const uint32_t RowBytes = (static_cast<uint32_t>(Picture.W) * 3 + 3) & ~3u;
-  const uint32_t DataBytes = RowBytes * static_cast<uint32_t>(Picture.H);
-  std::string File;
-  const auto Put = [&File](uint32_t V, int Bytes) {
-    for (int I = 0; I < Bytes; ++I) File.push_back(static_cast<char>((V >> (8 * I)) & 255));
-  };
-  File += "BM";
-  Put(54 + DataBytes, 4), Put(0, 4), Put(54, 4);
-  Put(40, 4), Put(static_cast<uint32_t>(Picture.W), 4), Put(static_cast<uint32_t>(Picture.H), 4);
-  Put(1, 2), Put(24, 2), Put(0, 4), Put(DataBytes, 4), Put(3780, 4), Put(3780, 4), Put(0, 4), Put(0, 4);
-  const auto Byte = [](double V) {
-    return static_cast<char>(static_cast<uint8_t>(std::lround(std::clamp(V, 0.0, 255.0))));
-  };
-  for (int Y = Picture.H - 1; Y >= 0; --Y) {
+  TBitmap Bitmap(Picture.W, Picture.H);
+  const auto Byte = [](double V) { return static_cast<uint8_t>(std::lround(std::clamp(V, 0.0, 255.0))); };
+  for (int Y = 0; Y < Picture.H; ++Y) {
+    const std::span<TPixel> Row = Bitmap.Row(Y);
     for (int X = 0; X < Picture.W; ++X) {
       const TColour& C = Picture.Pixels[static_cast<size_t>(Y) * Picture.W + X];
-      File += {Byte(C.B), Byte(C.G), Byte(C.R)};
+      Row[static_cast<size_t>(X)] = {Byte(C.B), Byte(C.G), Byte(C.R), 255};
     }
-    File.append(RowBytes - static_cast<uint32_t>(Picture.W) * 3, '\0');
   }
+  const std::string File = EncodeBmp(Bitmap);
   const std::filesystem::path Temporary = Path.string() + ".tmp" + std::to_string(::getpid());
   {
     std::ofstream Out(Temporary, std::ios::binary);

@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
+#include "base/Faults.h"
 #include "host/MainUnit.h"
 #include "host/VEKMain.h"
 #include "platform/MemoryWindow.h"
-#include "base/Faults.h"
 #include "tests/platform/BmpMaker.h"
 
 class THostTest : public testing::Test {
@@ -61,7 +61,7 @@ class THostTest : public testing::Test {
   }
 
   static void WriteBmp(const std::string& Name, const TBitmap& Picture) {
-    WriteFile(Name, bmptest::MakeBmp(Picture));
+    WriteFile(Name, EncodeBmp(Picture));
   }
 
   // Runs the message loop as the player does; the exit code when the window closed, else -1.

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <map>
 
-#include "platform/BitmapFile.h"
 #include "base/Faults.h"
+#include "platform/BitmapFile.h"
 #include "tests/platform/BmpMaker.h"
 
 namespace fs = std::filesystem;
@@ -60,6 +60,17 @@ TEST(LoadBitmap, ReadsEveryPixelFormat) {
       EXPECT_EQ(Loaded, ExpectedPicture(Width, Height, Case.Spec.Bits))
           << Case.Name << " " << Width << " x " << Height;
     }
+  }
+}
+
+// The writer the tests and the demo share: what it writes loads back as the same picture, at widths whose
+// rows need each amount of padding.
+TEST(LoadBitmap, ReadsBackWhatTheWriterWrote) {
+  for (int Width : {1, 2, 3, 4, 7}) {
+    TBitmap Picture = ExpectedPicture(Width, 3, 24);
+    Picture.Row(1)[0] = {1, 2, 3, 255};
+    const std::string File = EncodeBmp(Picture);
+    EXPECT_EQ(LoadBitmapData(File.data(), File.size(), "x"), Picture) << Width;
   }
 }
 

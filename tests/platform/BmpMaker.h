@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Bitmap.h"
+#include "base/BmpFile.h"
 
 namespace bmptest {
 
@@ -125,47 +126,9 @@ inline std::string MakeBmp(int Width, int Height, const TBmpSpec& Spec) {
   uint32_t Compression = 0;
   if (Spec.Encoding == TEncoding::Rle) Compression = Spec.Bits == 8 ? 1 : 2;
   if (Spec.Encoding == TEncoding::BitFields) Compression = 3;
-
-  std::string File = "BM";
-  const uint32_t Offset = 14 + 40 + static_cast<uint32_t>(Extra.size());
-  Put32(File, Offset + static_cast<uint32_t>(Pixels.size()));
-  Put32(File, 0);
-  Put32(File, Offset);
-  Put32(File, 40);
-  Put32(File, static_cast<uint32_t>(Width));
-  Put32(File, static_cast<uint32_t>(Spec.TopDown ? -Height : Height));
-  Put16(File, 1);
-  Put16(File, static_cast<uint32_t>(Spec.Bits));
-  Put32(File, Compression);
-  Put32(File, static_cast<uint32_t>(Pixels.size()));
-  Put32(File, 2835);
-  Put32(File, 2835);
-  Put32(File, 0);
-  Put32(File, 0);
-  return File + Extra + Pixels;
-}
-
-// A plain 24-bit file of the given picture (fourth bytes dropped).
-inline std::string MakeBmp(const TBitmap& Picture) {
-  std::string Pixels;
-  for (int Y = Picture.Height() - 1; Y >= 0; --Y) {
-    const uint8_t* P = Picture.ScanLine(Y);
-    std::string Row;
-    for (int X = 0; X < Picture.Width(); ++X) Row.append(reinterpret_cast<const char*>(P + X * 4), 3);
-    while (Row.size() % 4 != 0) Row.push_back('\0');
-    Pixels += Row;
-  }
-  std::string File = "BM";
-  Put32(File, 54 + static_cast<uint32_t>(Pixels.size()));
-  Put32(File, 0);
-  Put32(File, 54);
-  Put32(File, 40);
-  Put32(File, static_cast<uint32_t>(Picture.Width()));
-  Put32(File, static_cast<uint32_t>(Picture.Height()));
-  Put16(File, 1);
-  Put16(File, 24);
-  for (int I = 0; I < 6; ++I) Put32(File, 0);
-  return File + Pixels;
+  return BmpHeader(Width, Spec.TopDown ? -Height : Height, Spec.Bits, Compression, Extra.size(),
+                   Pixels.size()) +
+         Extra + Pixels;
 }
 
 }  // namespace bmptest

@@ -2,8 +2,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/VEKUnit.h"
 #include "base/Bitmap.h"
+#include "engine/VEKUnit.h"
+#include "tests/CaseName.h"
 #include "tests/host/EngineFixture.h"
 
 namespace {
@@ -88,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TCutCase{"pair ends at the cut", std::string(253, 'a') + Hangul + "b", 255},
                       TCutCase{"only pairs", Repeat(Hangul, 150), 254},
                       TCutCase{"short text ending in a lead byte stays whole", "ab\xC7", 3},
-                      TCutCase{"pair straddling, text ends there", std::string(254, 'a') + Hangul, 254}));
+                      TCutCase{"pair straddling, text ends there", std::string(254, 'a') + Hangul, 254}),
+    TNameBy<&TCutCase::What>());
 
 TEST(ShortString, StoresTheCutText) {
   TShortString Text;
@@ -134,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CountCharTest,
                                            TCountCase{"a,b,,c", ',', -5, 2, 1},  // First below 1 is 1
                                            TCountCase{"a,b,,c", ',', 4, 99, 2},  // Last beyond the end
                                            TCountCase{"a,b,,c", ',', 5, 4, 0}, TCountCase{"", ',', 1, 1, 0},
-                                           TCountCase{"\"a\"", '"', 1, 3, 2}));
+                                           TCountCase{"\"a\"", '"', 1, 3, 2}),
+                         TNameBy<&TCountCase::Text>());
 
 struct TSplitCase {
   std::string Text;
@@ -155,7 +158,8 @@ TEST_P(SplitAtTest, HandsOutThePartBeforeTheFirstMatch) {
 INSTANTIATE_TEST_SUITE_P(Cases, SplitAtTest,
                          ::testing::Values(TSplitCase{"a,b,c", "a", "b,c"}, TSplitCase{"abc", "abc", ""},
                                            TSplitCase{",x", "", "x"}, TSplitCase{"x,", "x", ""},
-                                           TSplitCase{"", "", ""}));
+                                           TSplitCase{"", "", ""}),
+                         TNameBy<&TSplitCase::Text>());
 
 struct TStripCase {
   std::string Text;
@@ -178,6 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StripCharTest,
                                            TStripCase{"   ", 1, ""}, TStripCase{"   ", 2, ""},
                                            TStripCase{"   ", 3, ""},
                                            TStripCase{"\ta\t", 2, "\ta\t"},  // only the given byte
-                                           TStripCase{" a ", 7, " a "}));
+                                           TStripCase{" a ", 7, " a "}),
+                         TNameBy<&TStripCase::Text>());
 
 }  // namespace

@@ -2,8 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "host/VEKMain.h"
 #include "base/Faults.h"
+#include "host/VEKMain.h"
+#include "tests/CaseName.h"
 #include "tests/host/EngineFixture.h"
 
 namespace {
@@ -51,7 +52,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostConditionTest,
                                            TConditionCase{4, 3, 3, true}, TConditionCase{4, 4, 3, false},
                                            TConditionCase{2, INT32_MIN, INT32_MAX, true},
                                            TConditionCase{1, -1, INT32_MIN, true},
-                                           TConditionCase{5, 1, 1, false}, TConditionCase{-1, 1, 1, false}));
+                                           TConditionCase{5, 1, 1, false}, TConditionCase{-1, 1, 1, false}),
+                         [](const ::testing::TestParamInfo<TConditionCase>& Info) {
+                           return CaseName(Info.index, "command " + std::to_string(Info.param.Command) + " " +
+                                                           std::to_string(Info.param.A) + " vs " +
+                                                           std::to_string(Info.param.B));
+                         });
 
 struct TSquareCase {
   int32_t Argument;
@@ -70,7 +76,10 @@ TEST_P(TestFunctionTest, SquaresKeepingTheLowBits) {
 INSTANTIATE_TEST_SUITE_P(Cases, TestFunctionTest,
                          ::testing::Values(TSquareCase{-3, 9}, TSquareCase{65536, 0},
                                            TSquareCase{46341, -2147479015}, TSquareCase{INT32_MIN, 0},
-                                           TSquareCase{0, 0}));
+                                           TSquareCase{0, 0}),
+                         [](const ::testing::TestParamInfo<TSquareCase>& Info) {
+                           return CaseName(Info.index, "of " + std::to_string(Info.param.Argument));
+                         });
 
 TEST(HostCommand, SimpleCommandsAndEmptySlotsDoNothing) {
   for (int32_t Index : {0, 1, 4, 9, 12, 13, 19, 29, 32, -1, 1000}) {

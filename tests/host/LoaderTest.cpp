@@ -4,6 +4,7 @@
 
 #include "engine/Messages.h"
 #include "engine/VEKUnit.h"
+#include "tests/CaseName.h"
 #include "tests/host/EngineFixture.h"
 
 namespace {
@@ -117,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "\x1A"
                                 "a\r\n",
                                 {}},
-                      TLoadCase{"empty file", "", {}}));
+                      TLoadCase{"empty file", "", {}}),
+    TNameBy<&TLoadCase::What>());
 
 INSTANTIATE_TEST_SUITE_P(
     LineKinds, LoadCaseTest,
@@ -149,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
         TLoadCase{"statement that looks like a for", "forever()\r\n", {"0|forever()"}},
         TLoadCase{"definition and macro lines are not stored",
                   "#define A 1\r\n#macro M\r\n#defineX\r\n",
-                  {"0|#defineX"}}));
+                  {"0|#defineX"}}),
+    TNameBy<&TLoadCase::What>());
 
 TEST_F(LoaderTest, VariableDeclarations) {
   Load({"variable a,,b", "variable c, ", "variable  d ,e,", "variable a", "variable"});

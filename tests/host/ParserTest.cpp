@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/VEKUnit.h"
+#include "tests/CaseName.h"
 #include "tests/host/EngineFixture.h"
 
 namespace {
@@ -39,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TIntegerCase{"-9223372036854775809", false, -1},
                       TIntegerCase{"18446744073709551617", false, 1},
                       TIntegerCase{"99999999999999999999999", false, -159383553},
-                      TIntegerCase{"000000000000000000000000042", true, 42}));
+                      TIntegerCase{"000000000000000000000000042", true, 42}),
+    TNameBy<&TIntegerCase::Text>());
 
 INSTANTIATE_TEST_SUITE_P(Hexadecimal, ReadIntegerTest,
                          ::testing::Values(TIntegerCase{"$1F", true, 31}, TIntegerCase{"$1f", true, 31},
@@ -54,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(Hexadecimal, ReadIntegerTest,
                                            TIntegerCase{"$0000000000000000001", true, 1},
                                            TIntegerCase{"$", false, 0}, TIntegerCase{"0x", false, 0},
                                            TIntegerCase{"0xG", false, 0}, TIntegerCase{"0x1G", false, 1},
-                                           TIntegerCase{"x10", false, 0}, TIntegerCase{"00x10", false, 0}));
+                                           TIntegerCase{"x10", false, 0}, TIntegerCase{"00x10", false, 0}),
+                         TNameBy<&TIntegerCase::Text>());
 
 class ParserTest : public TEngineTest {
  protected:
@@ -160,14 +163,16 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      SetOf({0})},  // a stray guard byte comes back as a comma
         TCommandCase{"f([g(1, 2)], \"3\")", "f", {"[g(1, 2)]", "3"}, {}, SetOf({0, 2})},
-        TCommandCase{"f(1)\t", NoName, {}, {}, {}}));
+        TCommandCase{"f(1)\t", NoName, {}, {}, {}}),
+    TNameBy<&TCommandCase::Line>());
 
 INSTANTIATE_TEST_SUITE_P(
     NoArgumentList, ParseCommandTest,
     ::testing::Values(TCommandCase{"f", NoName, {}, {}, {}}, TCommandCase{"f(1", NoName, {}, {}, {}},
                       TCommandCase{"f(1);x", NoName, {}, {}, {}}, TCommandCase{"f(1) ;", NoName, {}, {}, {}},
                       TCommandCase{"", NoName, {}, {}, {}}, TCommandCase{";;", NoName, {}, {}, {}},
-                      TCommandCase{"f)", NoName, {}, {}, {}}, TCommandCase{"x = 5", NoName, {}, {}, {}}));
+                      TCommandCase{"f)", NoName, {}, {}, {}}, TCommandCase{"x = 5", NoName, {}, {}, {}}),
+    TNameBy<&TCommandCase::Line>());
 
 // Without a bracket the record is filled in one pass that reuses the value set's readings for the
 // arguments; it must equal the general way: ParseValueSet over the list and ValueOf of each stored text.
@@ -234,7 +239,8 @@ INSTANTIATE_TEST_SUITE_P(
         // constants beyond 64 bits wrap
         TValueSetCase{"18446744073709551617", SetOf({1})}, TValueSetCase{"$10000000000000001", SetOf({1})},
         TValueSetCase{"9223372036854775808", SetOf({0})},
-        TValueSetCase{"-9223372036854775809", SetOf({255})}));
+        TValueSetCase{"-9223372036854775809", SetOf({255})}),
+    TNameBy<&TValueSetCase::ArgText>());
 
 // Cases whose values come from the expression evaluator; they run once it is there.
 class ParseWithEvaluatorTest : public ParserTest {

@@ -2,9 +2,10 @@
 #include <string>
 #include <vector>
 
+#include "base/Faults.h"
 #include "engine/Messages.h"
 #include "engine/VEKUnit.h"
-#include "base/Faults.h"
+#include "tests/CaseName.h"
 #include "tests/host/EngineFixture.h"
 
 namespace {
@@ -74,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         TRunCase{"if with a blank inside is a command",
                  {"If equal to(1, 1)", "if(1, 1)", "debug value(1)"},
                  "1",
-                 {{CommandNotFound, "If equal to"}, {CommandNotFound, "if"}}}));
+                 {{CommandNotFound, "If equal to"}, {CommandNotFound, "if"}}}),
+    TNameBy<&TRunCase::What>());
 
 INSTANTIATE_TEST_SUITE_P(
     Blocks, RunTest,
@@ -132,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "debug value(3)"},
                  "2 3",
                  {}},
-        TRunCase{"false if on the last line", {"debug value(1)", "if equal to(1, 2)"}, "1", {}}));
+        TRunCase{"false if on the last line", {"debug value(1)", "if equal to(1, 2)"}, "1", {}}),
+    TNameBy<&TRunCase::What>());
 
 TEST_F(TStatementsTest, AMissingScriptHaltsAtTheFirstStep) {
   Engine->LoadScript((Folder / "Main.Vek").string());

@@ -12,21 +12,21 @@ void TBitmap::SetSize(int Width, int Height) {
     throw TRunTimeFault("Bitmap size " + std::to_string(Width) + " x " + std::to_string(Height) +
                         " is out of range");
   }
-  FWidth = Width;
-  FHeight = Height;
-  FPixels.assign(static_cast<size_t>(Width) * static_cast<size_t>(Height), TPixel{255, 255, 255, 255});
+  PixelWidth = Width;
+  PixelHeight = Height;
+  Pixels.assign(static_cast<size_t>(Width) * static_cast<size_t>(Height), TPixel{255, 255, 255, 255});
 }
 
 std::span<TPixel> TBitmap::Row(int Row) {
-  if (Row < 0 || Row >= FHeight) throw TRunTimeFault("Scan line index out of range");
-  return {FPixels.data() + static_cast<size_t>(Row) * static_cast<size_t>(FWidth),
-          static_cast<size_t>(FWidth)};
+  if (Row < 0 || Row >= PixelHeight) throw TRunTimeFault("Scan line index out of range");
+  return {Pixels.data() + static_cast<size_t>(Row) * static_cast<size_t>(PixelWidth),
+          static_cast<size_t>(PixelWidth)};
 }
 
 std::span<const TPixel> TBitmap::Row(int Row) const {
-  if (Row < 0 || Row >= FHeight) throw TRunTimeFault("Scan line index out of range");
-  return {FPixels.data() + static_cast<size_t>(Row) * static_cast<size_t>(FWidth),
-          static_cast<size_t>(FWidth)};
+  if (Row < 0 || Row >= PixelHeight) throw TRunTimeFault("Scan line index out of range");
+  return {Pixels.data() + static_cast<size_t>(Row) * static_cast<size_t>(PixelWidth),
+          static_cast<size_t>(PixelWidth)};
 }
 
 // The bytes of a row are the object representation of its pixels.

@@ -27,11 +27,11 @@ class TBitmap {
   TBitmap() = default;             // empty, 0 x 0
   TBitmap(int Width, int Height);  // filled white
 
-  int Width() const { return FWidth; }
-  int Height() const { return FHeight; }
-  bool Empty() const { return FWidth == 0 || FHeight == 0; }
+  int Width() const { return PixelWidth; }
+  int Height() const { return PixelHeight; }
+  bool Empty() const { return PixelWidth == 0 || PixelHeight == 0; }
   // The pixels the bitmap covers, from (0, 0): where every copy to or from it is clipped.
-  TRect Rect() const { return {0, 0, FWidth, FHeight}; }
+  TRect Rect() const { return {0, 0, PixelWidth, PixelHeight}; }
 
   // Gives the bitmap a new size, every pixel white; a negative or absurd size is a run-time fault.
   void SetSize(int Width, int Height);
@@ -46,14 +46,14 @@ class TBitmap {
   std::span<const TPixel> Row(int Row) const;
 
   // Whole-buffer access for code that has already checked its bounds.
-  uint8_t* Bits() { return reinterpret_cast<uint8_t*>(FPixels.data()); }
-  const uint8_t* Bits() const { return reinterpret_cast<const uint8_t*>(FPixels.data()); }
-  int Stride() const { return FWidth * BytesPerPixel; }
+  uint8_t* Bits() { return reinterpret_cast<uint8_t*>(Pixels.data()); }
+  const uint8_t* Bits() const { return reinterpret_cast<const uint8_t*>(Pixels.data()); }
+  int Stride() const { return PixelWidth * BytesPerPixel; }
 
   bool operator==(const TBitmap& Other) const = default;
 
  private:
-  int FWidth = 0;
-  int FHeight = 0;
-  std::vector<TPixel> FPixels;
+  int PixelWidth = 0;
+  int PixelHeight = 0;
+  std::vector<TPixel> Pixels;
 };

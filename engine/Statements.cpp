@@ -141,9 +141,9 @@ void TVEK::StepLine() {
   const int32_t Level = Lines[CurrentLine].Level;
   // The statement works on its own copy: a bracket inside it may return into another file, and that
   // reload rewrites the line table under the statement being parsed.
-  // Copied in a fixed size, which the compiler turns into a few vector moves: a copy of the exact length
-  // (or a loop of blocks, which it recognises as one) becomes a string instruction whose start-up costs
-  // more than the few bytes of a line. Short lines take a short fixed size, the others the whole buffer.
+  // Copied in a fixed size: a copy whose length is known when building costs a few moves, while a copy of
+  // the exact length pays a start-up that outweighs the few bytes of a line. Short lines take a short
+  // fixed size, the others the whole buffer.
   constexpr size_t ShortLine = 64;
   char Text[MaxShortString];
   const TShortString& Stored = Lines[CurrentLine].Text;

@@ -14,8 +14,8 @@
 
 namespace {
 
-// Rows are worked in fixed-size blocks: a loop with a known trip count and private buffers is one the
-// compiler turns into vector code at the ordinary optimisation level, with no aliasing checks.
+// Rows are worked in fixed-size blocks with private buffers, so that each block's loop has a known length
+// and nothing it writes can overlap what it reads: the fade keeps its speed without special build flags.
 constexpr size_t Block = 64;
 
 // Shows frames From, From + Step, ... To of the fade on the picture, handling the window's events after

@@ -14,30 +14,30 @@
 TBasic* Basic = nullptr;
 
 void TImage::SetWidth(int Width) {
-  FWidth = Width < 0 ? 0 : Width;
-  Window.SetClientSize(FWidth, FHeight);
+  AreaWidth = Width < 0 ? 0 : Width;
+  Window.SetClientSize(AreaWidth, AreaHeight);
 }
 
 void TImage::SetHeight(int Height) {
-  FHeight = Height < 0 ? 0 : Height;
-  Window.SetClientSize(FWidth, FHeight);
+  AreaHeight = Height < 0 ? 0 : Height;
+  Window.SetClientSize(AreaWidth, AreaHeight);
 }
 
 TBitmap& TImage::Picture() {
-  if (!FPicture) {
-    auto Picture = std::make_unique<TBitmap>(FWidth, FHeight);
+  if (!PictureBitmap) {
+    auto Picture = std::make_unique<TBitmap>(AreaWidth, AreaHeight);
     auto Canvas = std::make_unique<TCanvas>(*Picture);
     Canvas->OnChange = [this] { Window.Invalidate(); };
-    FPicture = std::move(Picture);
-    FCanvas = std::move(Canvas);
-    Window.SetPicture(FPicture.get());
+    PictureBitmap = std::move(Picture);
+    PictureCanvas = std::move(Canvas);
+    Window.SetPicture(PictureBitmap.get());
   }
-  return *FPicture;
+  return *PictureBitmap;
 }
 
 TBitmap TImage::Shown() const {
-  if (FPicture) return *FPicture;
-  TBitmap Area(FWidth, FHeight);
+  if (PictureBitmap) return *PictureBitmap;
+  TBitmap Area(AreaWidth, AreaHeight);
   for (int Row = 0; Row < Area.Height(); ++Row)
     std::memset(Area.ScanLine(Row), ButtonFaceGrey, static_cast<size_t>(Area.Stride()));
   return Area;
@@ -45,11 +45,11 @@ TBitmap TImage::Shown() const {
 
 TCanvas& TImage::Canvas() {
   Picture();
-  return *FCanvas;
+  return *PictureCanvas;
 }
 
 void TTimer::SetEnabled(bool Enabled) {
-  FEnabled = Enabled;
+  Running = Enabled;
   if (Enabled)
     Window.StartTimer(Interval);
   else

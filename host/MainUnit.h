@@ -15,14 +15,14 @@ class TImage {
  public:
   explicit TImage(TWindowSystem& Window) : Window(Window) {}
 
-  int Width() const { return FWidth; }
-  int Height() const { return FHeight; }
+  int Width() const { return AreaWidth; }
+  int Height() const { return AreaHeight; }
   // Sets the control's width (height), negative counting as 0; the window fits its client area to it.
   // The picture, if any, keeps its size.
   void SetWidth(int Width);
   void SetHeight(int Height);
 
-  bool HasPicture() const { return FPicture != nullptr; }
+  bool HasPicture() const { return PictureBitmap != nullptr; }
   // What the control shows, as screenshots save it: a copy of the picture, or before one exists the
   // control's area in the window's colour. Creates nothing.
   TBitmap Shown() const;
@@ -36,10 +36,10 @@ class TImage {
 
  private:
   TWindowSystem& Window;
-  int FWidth = 640;
-  int FHeight = 480;
-  std::unique_ptr<TBitmap> FPicture;
-  std::unique_ptr<TCanvas> FCanvas;
+  int AreaWidth = 640;
+  int AreaHeight = 480;
+  std::unique_ptr<TBitmap> PictureBitmap;
+  std::unique_ptr<TCanvas> PictureCanvas;
 };
 
 // The start timer: a tick Interval milliseconds after it is enabled, delivered by the message loop.
@@ -47,12 +47,12 @@ class TTimer {
  public:
   explicit TTimer(TWindowSystem& Window) : Window(Window) {}
   int Interval = 1;
-  bool Enabled() const { return FEnabled; }
+  bool Enabled() const { return Running; }
   void SetEnabled(bool Enabled);
 
  private:
   TWindowSystem& Window;
-  bool FEnabled = false;
+  bool Running = false;
 };
 
 // The one window. Creating it sets the caption "VEK", sizes the client area to the image area (640 x 480)

@@ -12,18 +12,18 @@ TFramePacer::TFramePacer(TClock& Clock, int RefreshRate) : Clock(Clock) { SetRef
 
 void TFramePacer::SetRefreshRate(int RefreshRate) {
   const int Hertz = RefreshRate <= 0 ? DefaultRefreshRate : std::min(RefreshRate, 1000);
-  FPeriod = std::chrono::nanoseconds(std::chrono::seconds(1)) / Hertz;
+  RefreshPeriod = std::chrono::nanoseconds(std::chrono::seconds(1)) / Hertz;
 }
 
 TClock::TTime TFramePacer::WaitForSlot() {
   TClock::TTime Now = Clock.Now();
-  if (!Slot || Now >= *Slot + FPeriod) {
+  if (!Slot || Now >= *Slot + RefreshPeriod) {
     Slot = Now;
   } else if (Now < *Slot) {
     Clock.SleepUntil(*Slot);
     Now = std::max(Clock.Now(), *Slot);
   }
   const TClock::TTime Going = Now;
-  *Slot += FPeriod;
+  *Slot += RefreshPeriod;
   return Going;
 }

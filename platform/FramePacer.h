@@ -33,12 +33,12 @@ class TFramePacer {
   explicit TFramePacer(TClock& Clock, int RefreshRate = DefaultRefreshRate);
   // Hertz; 0 or less (unknown) counts as DefaultRefreshRate, more than 1000 as 1000.
   void SetRefreshRate(int RefreshRate);
-  std::chrono::nanoseconds Period() const { return FPeriod; }
+  std::chrono::nanoseconds Period() const { return RefreshPeriod; }
   // Call right before a present: sleeps until its slot; returns the moment the present goes.
   TClock::TTime WaitForSlot();
 
  private:
   TClock& Clock;
-  std::chrono::nanoseconds FPeriod;
+  std::chrono::nanoseconds RefreshPeriod;
   std::optional<TClock::TTime> Slot;  // when the next present may go
 };

@@ -1,15 +1,12 @@
-// Drawing on a bitmap in plain C++; SDL_ttf only rasterises the text, which is blended here.
+// Drawing on a bitmap in plain C++; the font renderer only rasterises the text, which is blended here.
 #include "platform/Canvas.h"
-
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "platform/Cp949.h"
-#include "platform/Fonts.h"
-#include "platform/RunTime.h"
+#include "platform/TextRaster.h"
 
 namespace {
 
@@ -63,26 +60,18 @@ void TCanvas::Draw(int X, int Y, const TBitmap& Source) {
 
 int TCanvas::TextWidth(std::string_view Cp949Text) {
   if (Cp949Text.empty()) return 0;
-  const std::string Text = RenderText(Cp949Text);
-  int Width = 0;
-  int Height = 0;
-  if (TTF_SizeUTF8(OpenFont(Font.Size, Font.Bold), Text.c_str(), &Width, &Height) != 0) return 0;
-  return Width;
+  return RendererTextWidth(RenderText(Cp949Text), Font);
 }
 
-int TCanvas::TextHeight() { return TTF_FontHeight(OpenFont(Font.Size, Font.Bold)); }
+int TCanvas::TextHeight() { return RendererLineHeight(Font); }
 
 void TCanvas::TextOut(int X, int Y, std::string_view Cp949Text) {
   if (Cp949Text.empty()) return;
-  const std::string Text = RenderText(Cp949Text);
-  TTF_Font* Face = OpenFont(Font.Size, Font.Bold);
-  int BoxWidth = 0;
-  int BoxHeight = 0;
-  if (TTF_SizeUTF8(Face, Text.c_str(), &BoxWidth, &BoxHeight) != 0) return;
-  BoxHeight = std::max(BoxHeight, TTF_FontHeight(Face));
+  const TTextImage Glyphs = RenderTextLine(RenderText(Cp949Text), Font);
+  if (Glyphs.BoxWidth == 0 && Glyphs.Width == 0) return;
 
   if (BrushStyle == TBrushStyle::Solid) {
-    const TClip Box = ClipBlock(X, Y, BoxWidth, BoxHeight, Target.Width(), Target.Height());
+    const TClip Box = ClipBlock(X, Y, Glyphs.BoxWidth, Glyphs.BoxHeight, Target.Width(), Target.Height());
     // A picture without pixels (0 wide) has rows but no memory behind them.
     for (int64_t Row = Box.FromY; Box.ToX > Box.FromX && Row < Box.ToY; ++Row) {
       std::memset(Target.ScanLine(static_cast<int>(Y + Row)) + static_cast<size_t>(X + Box.FromX) * 4, 255,
@@ -90,33 +79,20 @@ void TCanvas::TextOut(int X, int Y, std::string_view Cp949Text) {
     }
   }
 
-  const SDL_Color Color{Font.Color.R, Font.Color.G, Font.Color.B, 255};
-  SDL_Surface* Glyphs = TTF_RenderUTF8_Blended(Face, Text.c_str(), Color);
-  if (Glyphs == nullptr) throw TRunTimeFault(std::string("Cannot draw text: ") + TTF_GetError());
-  SDL_Surface* Pixels = Glyphs;
-  if (Glyphs->format->format != SDL_PIXELFORMAT_ARGB8888) {
-    Pixels = SDL_ConvertSurfaceFormat(Glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(Glyphs);
-    if (Pixels == nullptr) throw TRunTimeFault(std::string("Cannot draw text: ") + SDL_GetError());
-  }
-  if (SDL_MUSTLOCK(Pixels)) SDL_LockSurface(Pixels);
-  // Each text pixel covers the picture by its alpha; the picture's fourth byte is left as it was.
-  const TClip Clip = ClipBlock(X, Y, Pixels->w, Pixels->h, Target.Width(), Target.Height());
+  // Each text pixel covers the picture by its coverage; the picture's fourth byte is left as it was.
+  const uint8_t Color[3] = {Font.Color.B, Font.Color.G, Font.Color.R};
+  const TClip Clip = ClipBlock(X, Y, Glyphs.Width, Glyphs.Height, Target.Width(), Target.Height());
   for (int64_t Row = Clip.FromY; Row < Clip.ToY; ++Row) {
-    const uint8_t* From =
-        static_cast<const uint8_t*>(Pixels->pixels) + static_cast<size_t>(Row) * Pixels->pitch;
+    const uint8_t* From = Glyphs.Coverage.data() + static_cast<size_t>(Row) * Glyphs.Width;
     uint8_t* To = Target.ScanLine(static_cast<int>(Y + Row));
     for (int64_t Col = Clip.FromX; Col < Clip.ToX; ++Col) {
-      const uint8_t* S = From + static_cast<size_t>(Col) * 4;
-      const unsigned Alpha = S[3];
+      const unsigned Alpha = From[Col];
       if (Alpha == 0) continue;
       uint8_t* D = To + static_cast<size_t>(X + Col) * 4;
       for (int Channel = 0; Channel < 3; ++Channel)
-        D[Channel] = static_cast<uint8_t>((S[Channel] * Alpha + D[Channel] * (255 - Alpha) + 127) / 255);
+        D[Channel] = static_cast<uint8_t>((Color[Channel] * Alpha + D[Channel] * (255 - Alpha) + 127) / 255);
     }
   }
-  if (SDL_MUSTLOCK(Pixels)) SDL_UnlockSurface(Pixels);
-  SDL_FreeSurface(Pixels);
   Changed();
 }
 

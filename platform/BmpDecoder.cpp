@@ -25,8 +25,7 @@ struct TColorEntry {
   uint8_t B = 255, G = 255, R = 255;
 };
 
-// One channel of a packed pixel: its mask's bits, widened to 8 by repeating them from the top, as the
-// desktop's reader widens 5 and 6 bits. Masks wider than 8 bits keep their top 8.
+// One channel of a packed pixel: its mask's bits, widened to 8. Masks wider than 8 bits keep their top 8.
 class TChannel {
  public:
   explicit TChannel(uint32_t Mask) {
@@ -48,14 +47,11 @@ class TChannel {
   uint8_t Of(uint32_t Pixel) const { return Bits == 0 ? 0 : Table[(Pixel >> Shift) & ((1u << Bits) - 1)]; }
 
  private:
+  // The value scaled to 0-255 as the desktop's reader scales it: rounded down, except that its 6-bit
+  // channels (the green of 5-6-5) step by 4 with one extra at 24 and 48, reaching 254, not 255.
   uint8_t Widen(uint32_t Value) const {
-    uint32_t Out = 0;
-    int Filled = 0;
-    while (Filled < 8) {
-      Out = (Out << Bits) | Value;
-      Filled += Bits;
-    }
-    return static_cast<uint8_t>(Out >> (Filled - 8));
+    if (Bits == 6) return static_cast<uint8_t>(4 * Value + Value / 24);
+    return static_cast<uint8_t>(Value * 255 / ((1u << Bits) - 1));
   }
   int Shift = 0;
   int Bits = 0;

@@ -43,6 +43,9 @@
     Waiting: false,       // the player sleeps until input arrives
     State: 'loading',     // loading, playing, ended
     LastFault: '',
+    Times: {},            // performance.now() when the fonts, the player and the demo were ready
+    Frames: null,         // when an array: each picture shown adds its pixel at Probe
+    Probe: [0, 0],
   };
   window.VekPage = Page;
 
@@ -227,6 +230,7 @@
   }
 
   function StartGame(Folder, Root) {
+    Page.Times.Start = performance.now();
     HideFault();
     EndedBox.hidden = true;
     PendingFolder = Folder;
@@ -446,6 +450,10 @@
     if (Width > 0 && Height > 0) {
       Context.putImageData(new ImageData(new Uint8ClampedArray(Pixels), Width, Height), 0, 0);
       if (!Page.FirstPictureAt) Page.FirstPictureAt = performance.now();
+      if (Page.Frames && Page.Probe[0] < Width && Page.Probe[1] < Height) {
+        const At = (Page.Probe[1] * Width + Page.Probe[0]) * 4;
+        Page.Frames.push([Pixels[At], Pixels[At + 1], Pixels[At + 2]]);
+      }
     }
     Page.Presents++;
   };
@@ -494,6 +502,7 @@
     Events = [];
     Page.Waiting = false;
     if (Switching || PendingFolder) return;
+    Page.Times.Ended = performance.now();
     Page.State = 'ended';
     document.getElementById('ended-text').textContent =
       Code === 0 ? 'The game has ended.' : 'The game stopped: ' + Reason;
@@ -508,18 +517,20 @@
     new FontFace(FontFamily, 'url(fonts/NanumGothic.ttf)', { weight: '400' }),
     new FontFace(FontFamily, 'url(fonts/NanumGothicBold.ttf)', { weight: '700' }),
   ].map((Face) => Face.load().then((Loaded) => document.fonts.add(Loaded))))
+    .then(() => { Page.Times.Fonts = performance.now(); })
     .catch(() => SetStatus('The Korean font did not load; text uses a stand-in'));
   const DemoFiles = ['Main.Vek', 'Sky.Bmp', 'Harin.Bmp', 'Lantern.Bmp', 'Vignette.Bmp'];
   const Demo = Promise.all(DemoFiles.map((Name) => fetch('demo/' + Name)
     .then((Response) => { if (!Response.ok) throw new Error(Name); return Response.arrayBuffer(); })
-    .then((Buffer) => ({ Path: Name, Data: new Uint8Array(Buffer) }))));
+    .then((Buffer) => ({ Path: Name, Data: new Uint8Array(Buffer) }))))
+    .then((Files) => { Page.Times.Demo = performance.now(); return Files; });
   let Ready;
   const Runtime = new Promise((Resolve) => { Ready = Resolve; });
 
   window.Module = {
     print: (Line) => console.log(Line),
     printErr: (Line) => console.warn(Line),
-    onRuntimeInitialized: () => Ready(),
+    onRuntimeInitialized: () => { Page.Times.Player = performance.now(); Ready(); },
   };
   Promise.all([Fonts, Runtime, Demo]).then(([, , Files]) => {
     const FS = Module.FS;

@@ -52,7 +52,10 @@ std::string Cp949ToUtf8(std::string_view Text) {
     size_t OutLeft = sizeof Buffer;
     iconv(Converter.Handle, nullptr, nullptr, nullptr, nullptr);
     const size_t Done = iconv(Converter.Handle, &InPtr, &InLeft, &OutPtr, &OutLeft);
-    if (Done == static_cast<size_t>(-1) || InLeft != 0) {
+    // The page's C library reports success for some codes it cannot map while moving the output pointer
+    // backwards; only output inside the buffer is trusted.
+    if (Done == static_cast<size_t>(-1) || InLeft != 0 || OutPtr <= Buffer ||
+        OutPtr > Buffer + sizeof Buffer) {
       // Not a valid double-byte character: replace the lead byte alone and read on.
       Out.append(Replacement);
       ++Pos;

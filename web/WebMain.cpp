@@ -24,10 +24,14 @@ EM_ASYNC_JS(void, VekNextGame, (char* Buffer, int Size), {
 EM_JS(void, VekGameEnded, (int Code, const char* Text), { VekPage.gameEnded(Code, UTF8ToString(Text)); });
 // clang-format on
 
-namespace {
+// Why the last game could not run, when it could not.
+static std::string Reason;
 
-// Runs one game from its folder until the window closes. Returns the exit code and the reason it failed.
-int PlayGame(const std::string& Folder, std::string& Reason) {
+// Runs one game from its folder until the window closes; returns the exit code. One of the few functions
+// where the build catches exceptions (see CMakeLists.txt), hence its plain C name.
+extern "C" int VekPlayGame(const char* FolderText) {
+  const std::string Folder = FolderText;
+  Reason.clear();
   if (chdir(Folder.c_str()) != 0) {
     Reason = "Cannot enter the game folder \"" + Folder + "\": " + std::strerror(errno);
     return 1;
@@ -53,15 +57,11 @@ int PlayGame(const std::string& Folder, std::string& Reason) {
   return Code;
 }
 
-}  // namespace
-
 int main() {
   for (;;) {
     char Next[4096] = {};
     VekNextGame(Next, sizeof Next);
-    const std::string Folder = Next;
-    std::string Reason;
-    const int Code = PlayGame(Folder, Reason);
+    const int Code = VekPlayGame(Next);
     VekGameEnded(Code, Reason.c_str());
   }
 }

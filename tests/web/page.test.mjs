@@ -2,7 +2,7 @@
 // does, opens zipped games with CP949 names, shows faults, ends games, and sleeps while it waits.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -271,5 +271,23 @@ describe('games from zip archives', () => {
       rmSync(Folder, { recursive: true, force: true });
       assert.match(await Page.evaluate(() => VekPage.LastFault), Case.Reason, Case.Name);
     }
+  });
+});
+
+describe('games from folders', () => {
+  test('a folder opened with the picker plays, its bitmaps found ignoring case and with "\\"', async () => {
+    const { Page } = await OpenPage(Chrome.Browser, Server.Address);
+    const Parent = mkdtempSync(join(tmpdir(), 'vek-folder-'));
+    const Game = join(Parent, 'Old Game');
+    mkdirSync(join(Game, 'pics'), { recursive: true });
+    writeFileSync(join(Game, 'MAIN.VEK'), Script(['init display()', 'open display(640, 480)', 'load back ground("PICS\\Sky")', 'press any key()']));
+    writeFileSync(join(Game, 'pics', 'sky.bmp'), SolidBmp(640, 480, [200, 100, 0]));
+    await Page.evaluate(() => { VekPage.State = 'switching'; VekPage.LastFault = ''; });
+    await (await Page.$('#open-folder')).uploadFile(Game);
+    await Page.waitForFunction('(VekPage.State === "playing" && VekPage.Waiting) || VekPage.LastFault');
+    rmSync(Parent, { recursive: true, force: true });
+    assert.equal(await Page.evaluate(() => VekPage.LastFault), '');
+    assert.deepEqual(Array.from((await Canvas(Page)).Data.slice(0, 3)), [200, 100, 0]);
+    await Page.close();
   });
 });

@@ -254,10 +254,6 @@
     }
   }
 
-  function Fail(Message) {
-    ShowFault(Message);
-  }
-
   async function OpenFileList(Entries, Label) {
     // Entries: [{Path, File}] from a folder picker or a drop.
     let Total = 0;
@@ -278,7 +274,7 @@
 
   // Runs an opening and shows what went wrong in the fault box; the game that plays goes on.
   function Attempt(Work) {
-    Work().catch((Error_) => Fail('Cannot open the game: ' + (Error_ && Error_.message ? Error_.message : Error_)));
+    Work().catch((Error_) => ShowFault('Cannot open the game: ' + (Error_ && Error_.message ? Error_.message : Error_)));
   }
 
   document.getElementById('open-folder').addEventListener('change', (Event) => {
@@ -398,11 +394,12 @@
       const CommentLength = View.getUint16(At + 32, true);
       const Local = View.getUint32(At + 42, true);
       if (At + 46 + NameLength + ExtraLength > Bytes.length) throw Damaged('damaged central directory');
-      const Name = Clean(EntryName(Bytes.subarray(At + 46, At + 46 + NameLength), Flags,
-        Bytes.subarray(At + 46 + NameLength, At + 46 + NameLength + ExtraLength)));
+      // Decoded first: in CP949 the byte of "\\" also ends some characters.
+      const Written = EntryName(Bytes.subarray(At + 46, At + 46 + NameLength), Flags,
+        Bytes.subarray(At + 46 + NameLength, At + 46 + NameLength + ExtraLength));
+      const Name = Clean(Written);
       At += 46 + NameLength + ExtraLength + CommentLength;
-      const RawName = new TextDecoder('latin1').decode(Bytes.subarray(At - CommentLength - ExtraLength - NameLength, At - CommentLength - ExtraLength));
-      if (!Name || RawName.endsWith('/') || RawName.endsWith('\\')) continue;  // folders
+      if (!Name || Written.endsWith('/') || Written.endsWith('\\')) continue;  // folders
       if (Flags & 1) throw Damaged('"' + Name + '" is encrypted');
       if (Local + 30 > Bytes.length || View.getUint32(Local, true) !== 0x04034b50) throw Damaged('damaged entry "' + Name + '"');
       const Start = Local + 30 + View.getUint16(Local + 26, true) + View.getUint16(Local + 28, true);
@@ -508,9 +505,6 @@
       Code === 0 ? 'The game has ended.' : 'The game stopped: ' + Reason;
     EndedBox.hidden = false;
   };
-
-  // For tests and scripts that drive the page: open a zip given as bytes.
-  Page.openZipBytes = (Bytes, Name) => Attempt(() => Unzip(Bytes, Name).then((Files) => InstallGame(Files, Name)));
 
   // ----- start-up: fonts, the demo and the player load side by side -----
   const Fonts = Promise.all([

@@ -44,6 +44,7 @@ void PrintUsage(std::FILE* To) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], ErrorBoxArgument) == 0) ShowErrorBoxAndExit(argv[2]);
   if (argc > 2) {
     std::fputs("vek: too many arguments\n", stderr);
     PrintUsage(stderr);

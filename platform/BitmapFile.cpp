@@ -12,6 +12,12 @@
 
 namespace {
 
+// The most pixels a bitmap file may decode to: 16 megapixels (4096 x 4096, 64 MB at 32 bits), over fifty
+// times the 640 x 480 picture, room for any backdrop or sprite sheet. Compressed files describe far more
+// than they hold, and "draw bitmap" decodes its file on every draw, so the bound is what keeps a few bytes
+// from costing hundreds of megabytes and seconds each time.
+constexpr int64_t MaxFilePixels = int64_t{1} << 24;
+
 uint32_t Read16(const uint8_t* P) { return P[0] | (P[1] << 8); }
 uint32_t Read32(const uint8_t* P) {
   return P[0] | (P[1] << 8) | (P[2] << 16) | (static_cast<uint32_t>(P[3]) << 24);
@@ -53,8 +59,9 @@ void CheckBmpHeaders(const uint8_t* Data, size_t Size, const std::string& Name) 
   const int64_t Rows = Height < 0 ? -Height : Height;
   if (Width <= 0 || Rows == 0)
     BitmapFault(Name, "invalid size " + std::to_string(Width) + " x " + std::to_string(Height));
-  if (Width > TBitmap::MaxSide || Rows > TBitmap::MaxSide || Width * Rows > TBitmap::MaxPixels)
-    BitmapFault(Name, "size " + std::to_string(Width) + " x " + std::to_string(Rows) + " is too large");
+  if (Width > TBitmap::MaxSide || Rows > TBitmap::MaxSide || Width * Rows > MaxFilePixels)
+    BitmapFault(Name, "size " + std::to_string(Width) + " x " + std::to_string(Rows) +
+                          " is too large (a bitmap may have at most 16 megapixels, e.g. 4096 x 4096)");
   if (Bits != 1 && Bits != 4 && Bits != 8 && Bits != 16 && Bits != 24 && Bits != 32)
     BitmapFault(Name, "unsupported " + std::to_string(Bits) + " bits per pixel");
   const bool Rle = Compression == 1 || Compression == 2;

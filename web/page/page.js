@@ -70,16 +70,20 @@
       (Repeat ? 1 << 31 : 0) | (Code & 0xFFFF)) | 0;
   }
 
-  // The Windows virtual-key code, which the browser's keyCode already is for most keys and layouts.
-  const KeyCodeFixes = { 59: 186, 61: 187, 173: 189, 224: 91 };
+  // The Windows virtual-key code, which the browser's keyCode already is for most keys and layouts; a few
+  // browsers number these punctuation keys their own way. A key without a code is 255, as on the desktop:
+  // every key that goes down counts.
+  const PunctuationKeys = { Semicolon: 186, Equal: 187, Minus: 189 };
+  const KeyWithoutCode = 255;
   function VirtualKey(Event) {
+    const Physical = Event.code || '';
     let Code = Event.keyCode || 0;
-    if (KeyCodeFixes[Code]) Code = KeyCodeFixes[Code];
+    if (PunctuationKeys[Physical] && (Code === 59 || Code === 61 || Code === 173)) return PunctuationKeys[Physical];
+    if (Code === 224) return 91;  // the Meta key in some browsers
     if (Code === 229 || Code === 0) {  // composing, or unknown: the key's US position
-      const Physical = Event.code || '';
       if (/^Key[A-Z]$/.test(Physical)) return Physical.charCodeAt(3);
       if (/^Digit[0-9]$/.test(Physical)) return Physical.charCodeAt(5);
-      return 0;
+      return KeyWithoutCode;
     }
     return Code;
   }
@@ -104,13 +108,11 @@
     }
     if (!Playing) return;
     if (!Event.ctrlKey && !Event.metaKey) Event.preventDefault();
-    const Code = VirtualKey(Event);
-    if (Code) Post(Pack(Kind.KeyDown, Code, Event.shiftKey, Event.ctrlKey, Event.altKey, Event.repeat));
+    Post(Pack(Kind.KeyDown, VirtualKey(Event), Event.shiftKey, Event.ctrlKey, Event.altKey, Event.repeat));
   });
   window.addEventListener('keyup', (Event) => {
     if (!Playing) return;
-    const Code = VirtualKey(Event);
-    if (Code) Post(Pack(Kind.KeyUp, Code));
+    Post(Pack(Kind.KeyUp, VirtualKey(Event)));
   });
   window.addEventListener('blur', () => Post(Pack(Kind.Blur, 0)));
   Stage.addEventListener('mousedown', (Event) => {

@@ -3,6 +3,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <unordered_map>
@@ -98,6 +99,11 @@ const std::unordered_map<uint32_t, uint16_t>& EncodingTable() {
 
 bool Utf8ToCp949ByTable(std::string_view Text, std::string& Out) {
   Out.clear();
+  // ASCII is itself in both; most names are, and the table takes a while to gather.
+  if (std::all_of(Text.begin(), Text.end(), [](char C) { return static_cast<unsigned char>(C) < 0x80; })) {
+    Out.assign(Text);
+    return true;
+  }
   const auto& Table = EncodingTable();
   for (size_t Pos = 0; Pos < Text.size();) {
     const unsigned char Lead = static_cast<unsigned char>(Text[Pos]);

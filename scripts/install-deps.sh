@@ -14,6 +14,10 @@ packages=(
 if [ "${1:-}" = "fuzz" ]; then
   packages+=(clang libclang-rt-dev)
 fi
+# `install-deps.sh bench` adds what scripts/bench-start.sh needs to watch the window from outside.
+if [ "${1:-}" = "bench" ]; then
+  packages+=(libx11-dev libxtst-dev x11-utils openbox)
+fi
 if [ "${1:-}" = "web" ]; then
   packages+=(emscripten nodejs chromium)
   # Node.js from elsewhere (NodeSource) brings its own npm, which Debian's npm package would conflict with.

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/RunTime.h"
+#include "base/Faults.h"
 
 namespace {
 

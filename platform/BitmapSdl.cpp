@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/Faults.h"
 #include "platform/BitmapFile.h"
-#include "platform/RunTime.h"
 
 TBitmap LoadBitmapData(const void* Data, size_t Size, const std::string& Name) {
   if (Size > MaxBitmapFileSize) BitmapFault(Name, "the file is too large");

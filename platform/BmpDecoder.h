@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/Bitmap.h"
+#include "base/Bitmap.h"
 
 // Decodes a BMP file held in memory (1, 4, 8, 16, 24 or 32 bits a pixel, bit fields, RLE, bottom-up or
 // top-down, OS/2 and Windows headers) into a 32-bit picture whose fourth byte is 255. Bad data is the

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "base/Faults.h"
 #include "platform/Fonts.h"
-#include "platform/RunTime.h"
 #include "platform/TextRaster.h"
 
 int RendererTextWidth(const std::string& Utf8, const TFont& Font) {

@@ -1,7 +1,7 @@
 // Bitmaps in the page: the BMP decoder compiled in, since the desktop's reader is not there.
+#include "base/Faults.h"
 #include "platform/BitmapFile.h"
 #include "platform/BmpDecoder.h"
-#include "platform/RunTime.h"
 
 TBitmap LoadBitmapData(const void* Data, size_t Size, const std::string& Name) {
   return DecodeBmp(Data, Size, Name);

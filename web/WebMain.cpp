@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "base/Faults.h"
 #include "host/MainUnit.h"
 #include "host/VEKMain.h"
-#include "platform/RunTime.h"
 #include "web/WebWindow.h"
 
 // clang-format off

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/Faults.h"
 #include "platform/BitmapFile.h"
 #include "platform/BmpDecoder.h"
-#include "platform/RunTime.h"
 #include "tests/platform/BmpMaker.h"
 
 namespace fs = std::filesystem;

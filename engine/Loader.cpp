@@ -95,6 +95,7 @@ void TVEK::LoadScript(const std::string& FileName) {
 
   std::string Data;
   if (!ReadScriptFile(FileName, Data)) return;
+  if (TextStep) TextStep(FileName, Data);
   ScriptFileName = FileName;
   VariableDeclarations.clear();
   OutsideSectionLines.clear();

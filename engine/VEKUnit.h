@@ -77,6 +77,8 @@ using TCommandCallback = int32_t (*)(TExcuteCommandParam& Param);
 using TConditionCallback = bool (*)(TExcuteCommandParam& Param);
 // Sees every ReportError call; the player installs none, tools and tests do.
 using TErrorObserver = std::function<void(const std::string& Message, const std::string& Detail)>;
+// Turns a script file's bytes (cut at a byte 26) into the text the loader reads, before any line is read.
+using TTextStep = std::function<void(const std::string& FileName, std::string& Data)>;
 
 struct TLoaderState;  // engine/Loader.h: the state of one LoadScript call
 
@@ -189,6 +191,8 @@ class TVEK {
   int32_t LabelSourceLines[MaxLabels + 1] = {};
   int32_t ReadingLine = 0;
   TErrorObserver ErrorObserver;
+  // The hosts' conversion of line breaks and code page; without one the bytes are read as they are.
+  TTextStep TextStep;
   // Also for tools, facts the loader forgets, describing the last load whose file opened (as
   // ScriptFileName does): every recorded definition in file order, the file lines of the counted
   // loops that got no body, every declared name in file order, and the file lines passed over because

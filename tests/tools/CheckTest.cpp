@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -112,11 +114,14 @@ TEST_F(TCheckToolTest, FindingsExitOneInTextAndJson) {
   EXPECT_EQ(Status, 1);
   EXPECT_EQ(Check("--json Main.Vek", Status),
             "{\"file\": \"Main.Vek\", \"findings\": ["
-            "{\"line\": 2, \"kind\": \"unknown-command\", \"message\": \"unknown command \\\"prnt\\\": it "
+            "{\"line\": 2, \"kind\": \"unknown-command\", \"severity\": \"warning\", \"message\": \"unknown "
+            "command \\\"prnt\\\": it "
             "does nothing\", \"hint\": \"did you mean \\\"print\\\"?\"}, "
-            "{\"line\": 3, \"kind\": \"missing-label\", \"message\": \"goto(nowhere) finds no label "
+            "{\"line\": 3, \"kind\": \"missing-label\", \"severity\": \"warning\", \"message\": "
+            "\"goto(nowhere) finds no label "
             "\\\"nowhere:\\\"\"}, "
-            "{\"line\": 4, \"kind\": \"no-effect\", \"message\": \"\\\"say \\\"hi\\\"\\\" has no argument "
+            "{\"line\": 4, \"kind\": \"no-effect\", \"severity\": \"warning\", \"message\": \"\\\"say "
+            "\\\"hi\\\"\\\" has no argument "
             "list: it does nothing\"}]}\n");
   EXPECT_EQ(Status, 1);
 }
@@ -142,3 +147,55 @@ TEST_F(TCheckToolTest, HelpExplainsTheFindings) {
 }
 
 }  // namespace
+
+// The three traps of a new author: each gets a clear message, and the note's command mends the file.
+TEST_F(TCheckToolTest, TheNotesCommandMakesTheFileCanonical) {
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+  };
+  const std::string Body = "variable n\nn = 1\ndebug string(\"\xED\x95\x98\xEB\xA6\xB0\")\n";  // UTF-8
+  const std::string Canonical = "variable n\r\nn = 1\r\ndebug string(\"\xC7\xCF\xB8\xB0\")\r\n";
+  std::string Cp949WithLineFeeds = Canonical;
+  std::erase(Cp949WithLineFeeds, '\r');
+  std::string Utf8WithCrLf;
+  for (const char Ch : Body) Utf8WithCrLf += Ch == '\n' ? std::string("\r\n") : std::string(1, Ch);
+  const TCase Cases[] = {
+      {"UTF-8 with line feeds", Body},
+      {"UTF-8 with CR LF", Utf8WithCrLf},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + Body},
+      {"CP949 with line feeds", Cp949WithLineFeeds},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    std::ofstream(Folder / "Main.Vek", std::ios::binary) << Case.Bytes;
+    int Status = -1;
+    const std::string Note = Check(".", Status);
+    EXPECT_EQ(Status, 1);
+    ASSERT_TRUE(Note.starts_with("./Main.Vek:1: note: the file was read ")) << Note;
+    const size_t Command = Note.find("to make it so: ");
+    ASSERT_NE(Command, std::string::npos) << Note;
+    const std::string Mend = "cd '" + Folder.string() + "' && " + Note.substr(Command + 15);
+    ASSERT_EQ(std::system(Mend.c_str()), 0) << Mend;
+    EXPECT_EQ(Check(".", Status), "");
+    EXPECT_EQ(Status, 0);
+    std::ifstream File(Folder / "Main.Vek", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(File), {}), Canonical);
+  }
+}
+
+TEST_F(TCheckToolTest, TheScriptIsFoundInAnyLetterCaseAndItsAbsenceIsNamed) {
+  std::ofstream(Folder / "MAIN.VEK", std::ios::binary) << "goto(nowhere)\r\n";
+  int Status = -1;
+  EXPECT_EQ(Check(".", Status), "./MAIN.VEK:1: warning: goto(nowhere) finds no label \"nowhere:\"\n");
+  EXPECT_EQ(Status, 1);
+  std::filesystem::remove(Folder / "MAIN.VEK");
+  const std::string Command = "cd '" + Folder.string() + "' && '" VEK_VEKTOOL "' check . 2>&1";
+  std::FILE* Pipe = ::popen(Command.c_str(), "r");
+  ASSERT_NE(Pipe, nullptr);
+  char Buffer[512] = {};
+  const size_t Count = std::fread(Buffer, 1, sizeof Buffer - 1, Pipe);
+  EXPECT_EQ(WEXITSTATUS(::pclose(Pipe)), 2);
+  EXPECT_EQ(std::string(Buffer, Count),
+            "vektool: .: no readable Main.Vek (in any letter case) in this folder\n");
+}

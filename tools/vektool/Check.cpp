@@ -6,8 +6,6 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -19,6 +17,8 @@
 #include "host/VEKMain.h"
 #include "platform/Cp949.h"
 #include "platform/FileNames.h"
+#include "platform/ScriptText.h"
+#include "tools/vektool/CheckWriting.h"
 #include "tools/vektool/Json.h"
 #include "tools/vektool/Tool.h"
 
@@ -74,7 +74,6 @@ constexpr std::string_view HaltScript = "halt script";
 constexpr std::string_view Return = "return";
 constexpr std::string_view Goto = "goto";
 constexpr std::string_view Gosub = "gosub";
-constexpr char EndOfInput = 26;
 
 struct TFinding {
   int32_t Line = 0;
@@ -219,12 +218,9 @@ std::vector<std::string_view> BracketStatements(std::string_view Text) {
   return Statements;
 }
 
-// The lines of the script file as the loader splits them: at a carriage return (with a line feed right
-// after it), ending at a byte 26.
-std::vector<std::string> ReadFileLines(const std::string& FileName) {
-  std::ifstream File(FileName, std::ios::binary);
-  std::string Data((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
-  if (const size_t Stop = Data.find(EndOfInput); Stop != std::string::npos) Data.resize(Stop);
+// The lines of the script text as the loader splits them: at a carriage return (with a line feed right
+// after it); Data is the text the loader read, already cut at a byte 26.
+std::vector<std::string> SplitFileLines(const std::string& Data) {
   std::vector<std::string> Lines;
   size_t Pos = 0;
   while (Pos < Data.size()) {
@@ -762,7 +758,7 @@ void WriteText(const std::string& File, const std::vector<TFinding>& Findings) {
   TOutput Out(stdout);
   for (const TFinding& Each : Findings) {
     Out.Write(File);
-    Out.Write(":" + std::to_string(Each.Line) + ": warning: ");
+    Out.Write(":" + std::to_string(Each.Line) + ": " + SeverityOf(Each.Kind) + ": ");
     Out.Write(Each.Message);
     if (!Each.Hint.empty()) Out.Write("; " + Each.Hint);
     Out.Put('\n');
@@ -787,6 +783,9 @@ void WriteJson(const std::string& File, const std::vector<TFinding>& Findings) {
     Json.Raw(", ");
     Json.Key("kind");
     Json.Utf8String(Each.Kind);
+    Json.Raw(", ");
+    Json.Key("severity");
+    Json.Utf8String(SeverityOf(Each.Kind));
     Json.Raw(", ");
     Json.Key("message");
     Json.Utf8String(Each.Message);
@@ -835,11 +834,10 @@ int CheckMain(int ArgCount, char** Args) {
   const bool AsJson = Arguments.Flags.contains("--json");
   // The name shown is the one the user typed, before EnterGame moves into the game's folder.
   std::error_code Failure;
-  const std::string DisplayName = std::filesystem::is_directory(Path, Failure)
-                                      ? (std::filesystem::path(Path) / "Main.Vek").string()
-                                      : Path;
+  const bool IsFolder = std::filesystem::is_directory(Path, Failure);
   std::string ScriptName;
   if (!EnterGameOrSay(Path, ScriptName)) return ExitUsage;
+  const std::string DisplayName = IsFolder ? (std::filesystem::path(Path) / ScriptName).string() : Path;
 
   InitializeVEKMain();
   TVEK& Engine = *ScriptEngine;
@@ -847,11 +845,22 @@ int CheckMain(int ArgCount, char** Args) {
   Engine.ErrorObserver = [&Messages, &Engine](const std::string& Message, const std::string& Detail) {
     Messages.push_back({Engine.ReadingLine, Message, Detail});
   };
+  TScriptTextReport TextReport;
+  std::string Text;
+  Engine.TextStep = [&TextReport, &Text](const std::string&, std::string& Data) {
+    TextReport = MakeScriptText(Data);
+    Text = Data;
+  };
   std::vector<TFinding> Findings;
   try {
     Engine.LoadScript(ScriptName);
     Engine.ErrorObserver = nullptr;
-    Findings = TChecker(Engine, ReadFileLines(ScriptName)).Run(Messages);
+    const std::vector<std::string> FileLines = SplitFileLines(Text);
+    Findings = TChecker(Engine, FileLines).Run(Messages);
+    for (TWritingFinding& Each : CheckWriting(Engine, FileLines, TextReport, DisplayName))
+      Findings.push_back({Each.Line, std::move(Each.Kind), std::move(Each.Message), std::move(Each.Hint)});
+    std::stable_sort(Findings.begin(), Findings.end(),
+                     [](const TFinding& A, const TFinding& B) { return A.Line < B.Line; });
   } catch (const std::exception& Fault) {
     std::fprintf(stderr, "vektool check: %s: %s\n", Path.c_str(), Fault.what());
     FinalizeVEKMain();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/VEKMain.h"
+#include "platform/ScriptText.h"
 #include "tools/vektool/Check.h"
 
 namespace {
@@ -141,8 +142,10 @@ TEST_F(TCheckToolTest, HelpExplainsTheFindings) {
   const std::string Help = Check("--help", Status);
   EXPECT_EQ(Status, 0);
   EXPECT_EQ(Help.rfind("usage: vektool check [--json] PATH\n", 0), 0u);
-  for (const char* Kind : {"missing-label", "unknown-command", "unknown-condition", "missing-bitmap",
-                           "unused-define", "\"hint\""})
+  for (const char* Kind :
+       {"missing-label", "unknown-command", "unknown-condition", "missing-bitmap", "unused-define",
+        "\"hint\"", "text-converted", "unconvertible-character", "odd-indent", "tab-indent",
+        "comment-after-statement", "joined-text", "define-in-text", "dialog-overflow", "\"severity\""})
     EXPECT_NE(Help.find(Kind), std::string::npos) << Kind;
 }
 
@@ -198,4 +201,26 @@ TEST_F(TCheckToolTest, TheScriptIsFoundInAnyLetterCaseAndItsAbsenceIsNamed) {
   EXPECT_EQ(WEXITSTATUS(::pclose(Pipe)), 2);
   EXPECT_EQ(std::string(Buffer, Count),
             "vektool: .: no readable Main.Vek (in any letter case) in this folder\n");
+}
+
+// A game made by `vektool new` is one the player reads as it is, and it checks clean.
+TEST_F(TCheckToolTest, NewGamePlaysAsWrittenAndChecksClean) {
+  const std::string Game = (Folder / "game").string();
+  const std::string New = "'" VEK_VEKTOOL "' new '" + Game + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(New.c_str()), 0);
+  for (const char* Name : {"Main.Vek", "Title.Bmp", "Back.Bmp", "README.txt"})
+    EXPECT_TRUE(std::filesystem::is_regular_file(Folder / "game" / Name)) << Name;
+  std::ifstream File(Folder / "game" / "Main.Vek", std::ios::binary);
+  const std::string Script(std::istreambuf_iterator<char>(File), {});
+  std::string Same = Script;
+  EXPECT_FALSE(MakeScriptText(Same).Changed());  // CP949 with CR LF already
+  EXPECT_NE(Script.find("\r\n"), std::string::npos);
+  int Status = -1;
+  EXPECT_EQ(Check("game", Status), "");
+  EXPECT_EQ(Status, 0);
+  // A second time nothing is overwritten.
+  std::ofstream(Folder / "game" / "Main.Vek", std::ios::binary) << "mine\r\n";
+  EXPECT_EQ(WEXITSTATUS(std::system(New.c_str())), 1);
+  std::ifstream Again(Folder / "game" / "Main.Vek", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(Again), {}), "mine\r\n");
 }

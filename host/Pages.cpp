@@ -8,6 +8,7 @@
 #include "host/MainUnit.h"
 #include "host/ScriptFile.h"
 #include "host/VEKMain.h"
+#include "platform/ScriptText.h"
 
 namespace {
 
@@ -43,7 +44,11 @@ void ReloadScript(bool Running) {
     std::unique_ptr<TVEK, void (*)(TVEK*)> Trial(
         TVEK::Create(HostCommand, HostCondition, HostCommandNames, HostConditionNames, false),
         [](TVEK* Engine) { Engine->Dispose(); });
-    Trial->TextStep = ReadScriptText;
+    // Quietly: the run that follows notes a conversion.
+    Trial->TextStep = [](const std::string& FileName, std::string& Data) {
+      TScriptTextReport Report;
+      ConvertScriptText(FileName, Data, Report);
+    };
     Trial->LoadScript(FindScript());
   } catch (const std::exception& Fault) {
     Basic->Window.ShowError(std::string("The script was not reloaded: ") + Fault.what());

@@ -20,11 +20,16 @@ std::string FindScript() {
                       " (in any letter case) in the folder \"" + Folder.string() + "\"");
 }
 
-void ReadScriptText(const std::string& FileName, std::string& Data) {
-  const TScriptTextReport Report = MakeScriptText(Data);
+void ConvertScriptText(const std::string& FileName, std::string& Data, TScriptTextReport& Report) {
+  Report = MakeScriptText(Data);
   if (!Report.Unconvertible.empty())
     throw TRunTimeFault(Report.UnconvertibleMessage(FileName) +
                         "; the player reads CP949 text, which has every Hangul syllable");
+}
+
+void ReadScriptText(const std::string& FileName, std::string& Data) {
+  TScriptTextReport Report;
+  ConvertScriptText(FileName, Data, Report);
   if (Report.Changed())
     std::fprintf(stderr, "%s: note: %s was %s; to make it so: %s\n", program_invocation_short_name,
                  FileName.c_str(), Report.Summary().c_str(), Report.CanonicalCommand(FileName).c_str());

@@ -4,6 +4,7 @@
 #include <string>
 
 class TVEK;
+struct TScriptTextReport;
 
 // The script the player runs.
 inline constexpr const char* ScriptName = "Main.Vek";
@@ -16,6 +17,9 @@ std::string FindScript();
 // CP949 lacks is a TRunTimeFault naming its file line; a conversion that succeeds is noted on standard
 // error with the command that makes the file canonical.
 void ReadScriptText(const std::string& FileName, std::string& Data);
+
+// ReadScriptText without the note: Report tells what was converted.
+void ConvertScriptText(const std::string& FileName, std::string& Data, TScriptTextReport& Report);
 
 // "FILE:LINE" of the statement the engine runs (the line of its counted loop for loop lines); the file
 // name alone before any line has run.

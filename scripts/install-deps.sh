@@ -9,6 +9,9 @@ packages=(
   fonts-nanum
   xvfb xauth
 )
+# The editor grammar's test runs the grammar libraries of editors under Node.js (with npm to fetch them).
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 # `install-deps.sh fuzz` adds what the libFuzzer build needs.
 if [ "${1:-}" = "fuzz" ]; then
   packages+=(clang libclang-rt-dev)
@@ -16,7 +19,8 @@ fi
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
   echo "install-deps: not a Debian system; please install: ${packages[*]}" >&2
-  echo "  (a C++20 compiler, CMake 3.25+, SDL2, SDL2_ttf, fontconfig, libpng, GoogleTest, Google Benchmark, a Korean font)" >&2
+  echo "  (a C++20 compiler, CMake 3.25+, SDL2, SDL2_ttf, fontconfig, libpng, GoogleTest, Google Benchmark, a Korean font," >&2
+  echo "  Node.js and npm for the editor grammar's test)" >&2
   exit 0
 fi
 

@@ -48,6 +48,7 @@ void PrintUsage(std::FILE* To) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], ErrorBoxArgument) == 0) ShowErrorBoxAndExit(argv[2]);
   // "--page N" may stand first; the rest is read as before.
   if (argc >= 2 && std::string_view(argv[1]) == "--page") {
     int64_t Page = 0;

@@ -12,9 +12,10 @@
 #include "platform/ScriptText.h"
 
 std::string FindScript() {
+  // Anything by that name is the script; one that is no regular file loads as one that cannot be opened.
   const std::string Found = FindFile(ScriptName);
   std::error_code Failure;
-  if (std::filesystem::is_regular_file(Found, Failure)) return Found;
+  if (std::filesystem::exists(std::filesystem::symlink_status(Found, Failure))) return Found;
   const std::filesystem::path Folder = std::filesystem::current_path(Failure);
   throw TRunTimeFault(std::string("There is no script to play: no file named ") + ScriptName +
                       " (in any letter case) in the folder \"" + Folder.string() + "\"");

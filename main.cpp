@@ -103,6 +103,8 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The font look-up runs beside the window system's start; the first text drawn waits for it if need be.
+  LookUpFontsAhead();
   InitializeVEKMain();
   std::unique_ptr<TWindowSystem> Window;
   std::unique_ptr<TBasic> Form;

@@ -74,6 +74,7 @@ void TMemoryWindow::Run() {
 
 void TMemoryWindow::Repaint() {
   Dirty = false;
+  if (Pacer) Pacer->WaitForSlot();
   ++RepaintCount;
   if (Shown == nullptr) return;
   if (KeepFrames) Frames.push_back(*Shown);

@@ -18,7 +18,7 @@
 #include "host/Pages.h"
 #include "host/VEKMain.h"
 #include "platform/Fonts.h"
-#include "platform/RunTime.h"
+#include "base/Faults.h"
 #include "platform/Window.h"
 
 #ifndef VEK_VERSION

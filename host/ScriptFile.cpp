@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/Faults.h"
 #include "engine/VEKUnit.h"
 #include "platform/FileNames.h"
-#include "platform/RunTime.h"
 #include "platform/ScriptText.h"
 
 std::string FindScript() {
@@ -38,7 +38,7 @@ void ReadScriptText(const std::string& FileName, std::string& Data) {
 
 int FileLineNumber(const TVEK& Engine) {
   if (Engine.CurrentLine < 1 || Engine.CurrentLine > Engine.LineCount) return 0;
-  return Engine.SourceLines[Engine.CurrentLine];
+  return Engine.Facts.SourceLines[Engine.CurrentLine];
 }
 
 std::string FileLineOf(const TVEK& Engine) {

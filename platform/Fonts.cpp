@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/RunTime.h"
+#include "base/Faults.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // fontconfig keeps its configuration and caches for the life of the process and never frees some of

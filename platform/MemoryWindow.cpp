@@ -1,7 +1,7 @@
 // The window system of tools and tests: a queue instead of a display, a record instead of a screen.
 #include "platform/MemoryWindow.h"
 
-#include "platform/RunTime.h"
+#include "base/Faults.h"
 
 void TMemoryWindow::PostKey(uint16_t Key, TShiftState Shift) {
   Queue.push_back({TEvent::TKind::Key, Key, Shift, TMouseButton::Left});

@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/Faults.h"
 #include "platform/FramePacer.h"
-#include "platform/RunTime.h"
 #include "platform/Scaling.h"
 #include "platform/Window.h"
 

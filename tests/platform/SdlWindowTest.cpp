@@ -8,7 +8,7 @@
 #include <ostream>
 #include <vector>
 
-#include "platform/RunTime.h"
+#include "base/Faults.h"
 #include "platform/Window.h"
 
 namespace {

@@ -5,24 +5,18 @@
 #include <cstdio>
 #include <set>
 
+#include "base/Bitmap.h"
+#include "engine/Syntax.h"
 #include "engine/VEKUnit.h"
 #include "host/Dialog.h"
-#include "platform/Bitmap.h"
 #include "platform/Canvas.h"
-#include "platform/Cp949.h"
 
 namespace {
 
 // The line spacing of "display dialog": the text's K-th line stands K spacings below the area's top.
 constexpr int DialogLineSpacing = 20;
 
-std::string Quoted(std::string_view Cp949) { return "\"" + Cp949ToUtf8(Cp949) + "\""; }
-
-std::string_view TrimBlanks(std::string_view Text) {
-  while (!Text.empty() && static_cast<uint8_t>(Text.front()) <= 32) Text.remove_prefix(1);
-  while (!Text.empty() && static_cast<uint8_t>(Text.back()) <= 32) Text.remove_suffix(1);
-  return Text;
-}
+std::string Quoted(std::string_view Cp949) { return "\"" + Shown(Cp949) + "\""; }
 
 // Position of the first "//" outside double quotes, npos when there is none.
 size_t CommentStart(std::string_view Text) {
@@ -61,39 +55,18 @@ std::vector<std::pair<size_t, size_t>> QuotedParts(std::string_view Text) {
   return Parts;
 }
 
-// The arguments of a call "name(a, b, ...)": split at commas outside quotes, trimmed, a leading quote and
-// the last byte dropped as the engine drops them. False when the text has no argument list.
-bool CallOf(std::string_view Text, std::string_view& Name, std::vector<std::string>& Arguments) {
-  Arguments.clear();
-  const size_t Open = Text.find('(');
-  if (Open == std::string_view::npos || Text.back() != ')') return false;
-  Name = TrimBlanks(Text.substr(0, Open));
-  const std::string_view List = Text.substr(Open + 1, Text.size() - Open - 2);
-  bool InQuote = false;
-  size_t Start = 0;
-  for (size_t I = 0; I <= List.size(); ++I) {
-    if (I < List.size() && List[I] == '"') InQuote = !InQuote;
-    if (I < List.size() && (InQuote || List[I] != ',')) continue;
-    std::string Argument(TrimBlanks(List.substr(Start, I - Start)));
-    if (!Argument.empty() && Argument.front() == '"') {
-      Argument.pop_back();
-      if (!Argument.empty()) Argument.erase(0, 1);
-    }
-    Arguments.push_back(std::move(Argument));
-    Start = I + 1;
-  }
-  return true;
-}
-
 class TWritingChecker {
  public:
-  TWritingChecker(const TVEK& Engine, const std::vector<std::string>& FileLines)
-      : Engine(Engine), FileLines(FileLines) {}
+  TWritingChecker(const TVEK& Engine, std::string_view FileText) : Engine(Engine) {
+    TLineReader Reader(FileText);
+    std::string_view Line;
+    while (Reader.Next(Line)) FileLines.push_back(Line);
+  }
 
   void CheckText(const TScriptTextReport& Text, const std::string& FileName);
   void CheckLayout();
   void CheckDialogPages();
-  std::vector<TWritingFinding> Findings;
+  std::vector<TFinding> Findings;
 
  private:
   void Add(int32_t Line, std::string Kind, std::string Message, std::string Hint) {
@@ -102,7 +75,7 @@ class TWritingChecker {
   void CheckDefinesInText(int32_t Line, std::string_view Text);
 
   const TVEK& Engine;
-  const std::vector<std::string>& FileLines;
+  std::vector<std::string_view> FileLines;  // as the loader read them
 };
 
 void TWritingChecker::CheckText(const TScriptTextReport& Text, const std::string& FileName) {
@@ -126,7 +99,8 @@ void TWritingChecker::CheckText(const TScriptTextReport& Text, const std::string
 // The lines as the loader reads them: comments, block comments and lines dropped outside person sections
 // are left out; each other line is checked for its indentation, comments and quoted texts.
 void TWritingChecker::CheckLayout() {
-  const std::set<int32_t> Dropped(Engine.OutsideSectionLines.begin(), Engine.OutsideSectionLines.end());
+  const std::set<int32_t> Dropped(Engine.Facts.OutsideSectionLines.begin(),
+                                  Engine.Facts.OutsideSectionLines.end());
   bool InComment = false;
   for (size_t I = 0; I < FileLines.size(); ++I) {
     const std::string_view Line = FileLines[I];
@@ -169,7 +143,7 @@ void TWritingChecker::CheckDefinesInText(int32_t Line, std::string_view Text) {
   const auto Parts = QuotedParts(Text);
   if (Parts.empty()) return;
   std::set<std::string_view> Reported;
-  for (const TDefineUse& Define : Engine.DefineUses) {
+  for (const TDefineUse& Define : Engine.Facts.DefineUses) {
     if (Define.Name.empty() || Reported.contains(Define.Name)) continue;
     for (const auto& [Start, Length] : Parts) {
       const std::string_view Inside = Text.substr(Start, Length);
@@ -199,17 +173,19 @@ void TWritingChecker::CheckDialogPages() {
   bool ClipKnown = false;
   int32_t Clip[4] = {};
   std::string Dialog;
-  std::string_view Name;
-  std::vector<std::string> Arguments;
+  std::vector<TArgument> Arguments;
   const auto Constants = [&Arguments](size_t Count, int32_t* Values) {
     if (Arguments.size() < Count) return false;
     for (size_t I = 0; I < Count; ++I)
-      if (!TVEK::ReadInteger(Arguments[I], Values[I])) return false;
+      if (!TVEK::ReadInteger(Arguments[I].Text, Values[I])) return false;
     return true;
   };
   for (int32_t I = 1; I <= Engine.LineCount; ++I) {
     const std::string_view Text = Engine.Lines[I].Text.View();
-    if (Text.starts_with("if ") || Text.starts_with("else") || !CallOf(Text, Name, Arguments)) continue;
+    TCallText Call;
+    if (Text.starts_with("if ") || Text.starts_with("else") || !SplitCall(Text, Call)) continue;
+    Arguments = SplitArguments(Call.Arguments, MaxArguments);
+    const std::string_view Name = Call.Name;
     if (Name == "init display") {
       Measure.Font.Size = 12;
       Measure.Font.Bold = true;
@@ -221,9 +197,9 @@ void TWritingChecker::CheckDialogPages() {
       Clip[3] = Size[1];
     } else if (Name == "set dialog clip") {
       ClipKnown = Constants(4, Clip);
-    } else if (Name == "add dialog" && !Arguments.empty()) {
+    } else if (Name == "add dialog") {
       Dialog += ' ';
-      Dialog += Arguments[0];
+      Dialog += Arguments[0].Text;
     } else if (Name == "display dialog") {
       const int64_t Height = int64_t{Clip[3]} - Clip[1];
       const int64_t Holds = (Height - Measure.TextHeight()) / DialogLineSpacing;
@@ -232,7 +208,7 @@ void TWritingChecker::CheckDialogPages() {
             return Measure.TextWidth(Line);
           }).size());
       if (ClipKnown && Needs > std::max<int64_t>(Holds, 0))
-        Add(Engine.SourceLines[I], "dialog-overflow",
+        Add(Engine.Facts.SourceLines[I], "dialog-overflow",
             "the dialog of this page needs " + std::to_string(Needs) + (Needs == 1 ? " line" : " lines") +
                 " in the player's font; its area (" + std::to_string(int64_t{Clip[2]} - Clip[0]) + " x " +
                 std::to_string(Height) + " pixels) holds " + std::to_string(std::max<int64_t>(Holds, 0)),
@@ -250,9 +226,9 @@ const char* SeverityOf(std::string_view Kind) {
   return "warning";
 }
 
-std::vector<TWritingFinding> CheckWriting(const TVEK& Engine, const std::vector<std::string>& FileLines,
-                                          const TScriptTextReport& Text, const std::string& FileName) {
-  TWritingChecker Checker(Engine, FileLines);
+std::vector<TFinding> CheckWriting(const TVEK& Engine, std::string_view FileText,
+                                   const TScriptTextReport& Text, const std::string& FileName) {
+  TWritingChecker Checker(Engine, FileText);
   Checker.CheckText(Text, FileName);
   Checker.CheckLayout();
   Checker.CheckDialogPages();

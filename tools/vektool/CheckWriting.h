@@ -7,20 +7,14 @@
 #include <vector>
 
 #include "platform/ScriptText.h"
+#include "tools/vektool/CheckRules.h"
 
 class TVEK;
-
-struct TWritingFinding {
-  int32_t Line = 0;
-  std::string Kind;
-  std::string Message;  // UTF-8
-  std::string Hint;     // UTF-8; empty when there is none
-};
 
 // "note", "error" or "warning": how a finding of Kind is printed. An error is what ends the player's run.
 const char* SeverityOf(std::string_view Kind);
 
-// The findings for the loaded Engine, whose file text (converted as Text tells, and cut into the lines
-// the loader read) is FileLines; FileName is the file as the user named it, for the commands in hints.
-std::vector<TWritingFinding> CheckWriting(const TVEK& Engine, const std::vector<std::string>& FileLines,
-                                          const TScriptTextReport& Text, const std::string& FileName);
+// The findings for the loaded Engine, whose file text as the loader read it (converted as Text tells) is
+// FileText; FileName is the file as the user named it, for the commands in hints.
+std::vector<TFinding> CheckWriting(const TVEK& Engine, std::string_view FileText,
+                                   const TScriptTextReport& Text, const std::string& FileName);

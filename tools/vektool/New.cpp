@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/Bitmap.h"
+#include "base/Bitmap.h"
 #include "platform/Cp949.h"
 #include "tools/vektool/Tool.h"
 

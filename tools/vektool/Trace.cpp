@@ -7,10 +7,10 @@
 #include <exception>
 #include <string>
 
+#include "base/Faults.h"
 #include "host/MainUnit.h"
 #include "host/ScriptFile.h"
 #include "host/VEKMain.h"
-#include "platform/RunTime.h"
 #include "tools/vektool/Tool.h"
 
 const char* const TraceHelp =
@@ -54,7 +54,7 @@ TJsonWriter* Events = nullptr;
 void EndEvent() {
   const TVEK& Engine = *ScriptEngine;
   Events->Raw(", \"file_line\": ");
-  Events->Int(Engine.ReadingLine > 0 ? Engine.ReadingLine : FileLineNumber(Engine));
+  Events->Int(Engine.Facts.ReadingLine > 0 ? Engine.Facts.ReadingLine : FileLineNumber(Engine));
   Events->Raw("}");
   Events->EndLine();
 }

@@ -9,6 +9,10 @@ packages=(
   fonts-nanum
   xvfb xauth
 )
+# The editor grammar's test runs the grammar libraries of editors under Node.js (with npm to fetch them).
+# Node.js from elsewhere (NodeSource) brings its own npm, which Debian's npm package would conflict with.
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 # `install-deps.sh fuzz` adds what the libFuzzer build needs; `install-deps.sh web` what the page needs
 # (emscripten, Node.js for its linker and the page's tests, Chromium that runs them headless).
 if [ "${1:-}" = "fuzz" ]; then
@@ -19,9 +23,7 @@ if [ "${1:-}" = "bench" ]; then
   packages+=(libx11-dev libxtst-dev x11-utils openbox)
 fi
 if [ "${1:-}" = "web" ]; then
-  packages+=(emscripten nodejs chromium)
-  # Node.js from elsewhere (NodeSource) brings its own npm, which Debian's npm package would conflict with.
-  command -v npm >/dev/null 2>&1 || packages+=(npm)
+  packages+=(emscripten chromium)
 fi
 
 # The page tests' node packages, pinned by tests/web/package-lock.json; installed again when it changes.
@@ -36,7 +38,8 @@ web_node_packages() {
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
   echo "install-deps: not a Debian system; please install: ${packages[*]}" >&2
-  echo "  (a C++20 compiler, CMake 3.25+, SDL2, SDL2_ttf, fontconfig, libpng, GoogleTest, Google Benchmark, a Korean font)" >&2
+  echo "  (a C++20 compiler, CMake 3.25+, SDL2, SDL2_ttf, fontconfig, libpng, GoogleTest, Google Benchmark, a Korean font," >&2
+  echo "  Node.js and npm for the editor grammar's and the page's tests)" >&2
   if [ "${1:-}" = "web" ]; then web_node_packages; fi
   exit 0
 fi

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -14,6 +15,7 @@
 #include <system_error>
 
 #include "host/MainUnit.h"
+#include "host/Pages.h"
 #include "host/VEKMain.h"
 #include "platform/Fonts.h"
 #include "base/Faults.h"
@@ -33,11 +35,13 @@ bool EqualIgnoringCase(std::string_view A, std::string_view B) {
 
 void PrintUsage(std::FILE* To) {
   std::fputs(
-      "Usage: vek [GAME-FOLDER | GAME-FOLDER/Main.Vek]\n"
+      "Usage: vek [--page N] [GAME-FOLDER | GAME-FOLDER/Main.Vek]\n"
       "       vek --help | --version\n"
       "Plays the script Main.Vek of the working directory, or of GAME-FOLDER, in a window.\n"
+      "--page N plays the waits before the N-th one at once (the N-th wait is the N-th page).\n"
       "Escape or closing the window ends the program; F11 or Alt+Enter switches the full screen;\n"
-      "F12 saves the picture as vek-YYYYMMDD-HHMMSS.png in the game folder.\n",
+      "F12 saves the picture as vek-YYYYMMDD-HHMMSS.png in the game folder; F8 reloads Main.Vek and\n"
+      "returns to the page shown.\n",
       To);
 }
 
@@ -45,6 +49,21 @@ void PrintUsage(std::FILE* To) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], ErrorBoxArgument) == 0) ShowErrorBoxAndExit(argv[2]);
+  // "--page N" may stand first; the rest is read as before.
+  if (argc >= 2 && std::string_view(argv[1]) == "--page") {
+    int64_t Page = 0;
+    const char* Text = argc >= 3 ? argv[2] : "";
+    const char* End = Text + std::strlen(Text);
+    const auto Parsed = std::from_chars(Text, End, Page);
+    if (Parsed.ec != std::errc() || Parsed.ptr != End || *Text == 0 || Page < 1) {
+      std::fprintf(stderr, "vek: --page needs a page number of 1 or more, not \"%s\"\n", Text);
+      return 2;
+    }
+    SetStartPage(Page);
+    argv[2] = argv[0];
+    argv += 2;
+    argc -= 2;
+  }
   if (argc > 2) {
     std::fputs("vek: too many arguments\n", stderr);
     PrintUsage(stderr);

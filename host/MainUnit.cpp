@@ -8,7 +8,9 @@
 #include <filesystem>
 
 #include "base/Faults.h"
+#include "host/Pages.h"
 #include "host/Screenshot.h"
+#include "host/ScriptFile.h"
 #include "host/VEKMain.h"
 
 TBasic* Basic = nullptr;
@@ -41,6 +43,15 @@ TBitmap TImage::Shown() const {
   for (int Row = 0; Row < Area.Height(); ++Row)
     std::memset(Area.ScanLine(Row), ButtonFaceGrey, static_cast<size_t>(Area.Stride()));
   return Area;
+}
+
+void TImage::Reset() {
+  Window.SetPicture(nullptr);
+  FCanvas.reset();
+  FPicture.reset();
+  FWidth = 640;
+  FHeight = 480;
+  Window.SetClientSize(FWidth, FHeight);
 }
 
 TCanvas& TImage::Canvas() {
@@ -76,6 +87,7 @@ namespace {
 // Virtual-key codes the window handles itself.
 constexpr uint16_t KeyEnter = 13;
 constexpr uint16_t KeyEscape = 27;
+constexpr uint16_t KeyF8 = 119;
 constexpr uint16_t KeyF11 = 122;
 constexpr uint16_t KeyF12 = 123;
 
@@ -95,6 +107,10 @@ void TBasic::FormKeyDown(uint16_t Key, TShiftState Shift) {
     TakeScreenshot();
     return;
   }
+  if (Key == KeyF8) {
+    ReloadScript(Running);
+    return;
+  }
   LastInput = Key;
 }
 
@@ -105,7 +121,25 @@ void TBasic::FormMouseDown(TMouseButton Button) {
 
 void TBasic::TimerTimer() {
   Timer.SetEnabled(false);
-  RunScriptFile("Main.Vek");
+  struct TScope {
+    bool& Running;
+    ~TScope() { Running = false; }
+  } Scope{Running};
+  Running = true;
+  BeginPages();
+  try {
+    RunScriptFile(FindScript());
+  } catch (const TReloadRequest&) {
+    RestartScript();
+  }
+}
+
+void TBasic::RestartScript() {
+  FinalizeVEKMain();
+  InitializeVEKMain();
+  DialogClip = {};
+  MainImage.Reset();
+  Timer.SetEnabled(true);
 }
 
 void TBasic::FormCloseQuery(bool& CanClose) {
@@ -137,7 +171,11 @@ void TBasic::TakeScreenshot() {
 void RunScriptFile(const std::string& FileName) {
   ScriptEngine->LoadScript(FileName);
   ScriptEngine->ResetScript();
-  while (!ScriptEngine->Halted) ScriptEngine->StepLine();
+  try {
+    while (!ScriptEngine->Halted) ScriptEngine->StepLine();
+  } catch (const std::exception& Fault) {
+    throw TRunTimeFault(FileLineOf(*ScriptEngine) + ": " + Fault.what());
+  }
 }
 
 TBasic& Form() {
@@ -166,12 +204,14 @@ void WaitMessage() { Form().Window.WaitMessage(); }
 
 void WaitForInput() {
   TBasic& Window = Form();
+  if (PassWait()) return;
   Window.LastInput = 0;
   while (Window.LastInput == 0) {
     Window.Window.ProcessMessages();
     if (Window.LastInput == 0) Window.Window.WaitMessage();
   }
   Window.LastInput = 0;
+  EndWait();
 }
 
 THeadlessWindow::THeadlessWindow() : Form(Window) {

@@ -47,11 +47,11 @@ TBitmap TImage::Shown() const {
 
 void TImage::Reset() {
   Window.SetPicture(nullptr);
-  FCanvas.reset();
-  FPicture.reset();
-  FWidth = 640;
-  FHeight = 480;
-  Window.SetClientSize(FWidth, FHeight);
+  PictureCanvas.reset();
+  PictureBitmap.reset();
+  AreaWidth = 640;
+  AreaHeight = 480;
+  Window.SetClientSize(AreaWidth, AreaHeight);
 }
 
 TCanvas& TImage::Canvas() {

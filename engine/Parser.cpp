@@ -103,7 +103,8 @@ bool TVEK::ReadInteger(std::string_view Text, int32_t& Value) {
 }
 
 bool TVEK::FindVariable(std::string_view Name, int32_t& Value) const {
-  // Most lookups that fail pass all 50 entries, so the loop looks at the lengths first and is unrolled.
+  // The first declared entry named Name. Most lookups that fail pass all 50 entries, so the walk looks at
+  // the lengths first and takes five entries a turn; it gives what a plain walk from entry 1 gives.
   const size_t Size = Name.size();
   const auto Matches = [&](const TVariable& Entry) {
     if (Entry.Name.size() != Size || !SameBytes(Entry.Name, Name)) return false;

@@ -1,4 +1,5 @@
 // Tests of command-line parsing and values: integer reading, command records, value sets, assignments.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,29 @@ TEST_F(ParserTest, FindVariableComparesExactlyAndFindsTheFirstEntry) {
   EXPECT_EQ(Value, 5);
   EXPECT_TRUE(Engine->FindVariable("", Value));  // the first free entry
   EXPECT_EQ(Value, 0);
+}
+
+// The lookup walks the table in groups; it must give what a plain walk from entry 1 gives, for a name in
+// any entry (every place in a group, the last entry too), a name declared twice and names not declared.
+TEST_F(ParserTest, FindVariableAgreesWithAPlainFirstMatchWalk) {
+  for (int I = 1; I <= MaxVariables; ++I) {
+    Engine->Variables[I].Name = "v" + std::to_string(I % 47);  // entries 47 and 48 repeat entries 0 and 1
+    Engine->Variables[I].Value = I;
+  }
+  const auto PlainWalk = [this](std::string_view Name) -> std::optional<int32_t> {
+    for (int I = 1; I <= MaxVariables; ++I)
+      if (Engine->Variables[I].Name == Name) return Engine->Variables[I].Value;
+    return std::nullopt;
+  };
+  for (int N = 0; N <= MaxVariables + 1; ++N) {
+    for (const std::string& Name : {"v" + std::to_string(N), "w" + std::to_string(N), std::string("v")}) {
+      int32_t Value = -1;
+      const bool Found = Engine->FindVariable(Name, Value);
+      const std::optional<int32_t> Expected = PlainWalk(Name);
+      EXPECT_EQ(Found, Expected.has_value()) << Name;
+      EXPECT_EQ(Value, Expected.value_or(-1)) << Name;
+    }
+  }
 }
 
 TEST_F(ParserTest, AssignmentStoresInADeclaredVariable) {

@@ -12,8 +12,11 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
+#include "host/Comforts.h"
 #include "host/MainUnit.h"
+#include "host/SaveFiles.h"
 #include "host/VEKMain.h"
 #include "platform/Fonts.h"
 #include "platform/RunTime.h"
@@ -33,24 +36,51 @@ bool EqualIgnoringCase(std::string_view A, std::string_view B) {
 
 void PrintUsage(std::FILE* To) {
   std::fputs(
-      "Usage: vek [GAME-FOLDER | GAME-FOLDER/Main.Vek]\n"
+      "Usage: vek [--load SLOT] [GAME-FOLDER | GAME-FOLDER/Main.Vek]\n"
       "       vek --help | --version\n"
       "Plays the script Main.Vek of the working directory, or of GAME-FOLDER, in a window.\n"
-      "Escape or closing the window ends the program; F11 or Alt+Enter switches the full screen;\n"
-      "F12 saves the picture as vek-YYYYMMDD-HHMMSS.png in the game folder.\n",
+      "--load SLOT begins at the save in SLOT (1 to 10, or quick) instead of the first page.\n"
+      "Escape or closing the window ends the program; F1 shows the player's keys: F5/F9 quick save\n"
+      "and load, F6/F7 the save and load screens, Ctrl held skips, F2 turns pages by themselves,\n"
+      "F3 or the wheel shows the history; F11 or Alt+Enter switches the full screen; F12 saves the\n"
+      "picture as vek-YYYYMMDD-HHMMSS.png in the game folder.\n",
       To);
+}
+
+// "quick" or 1 to 10; -1 for anything else.
+int SlotNumber(std::string_view Text) {
+  if (Text == "quick") return QuickSlot;
+  int Slot = 0;
+  for (const char C : Text) {
+    if (C < '0' || C > '9' || Slot > SlotCount) return -1;
+    Slot = Slot * 10 + (C - '0');
+  }
+  return !Text.empty() && Slot >= 1 && Slot <= SlotCount ? Slot : -1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 2) {
+  std::vector<std::string> Arguments(argv + 1, argv + argc);
+  int LoadSlot = -1;
+  for (size_t I = 0; I < Arguments.size(); ++I) {
+    if (Arguments[I] != "--load") continue;
+    if (I + 1 >= Arguments.size() || (LoadSlot = SlotNumber(Arguments[I + 1])) < 0) {
+      std::fputs("vek: --load needs a slot: 1 to 10, or quick\n", stderr);
+      PrintUsage(stderr);
+      return 2;
+    }
+    Arguments.erase(Arguments.begin() + static_cast<std::ptrdiff_t>(I),
+                    Arguments.begin() + static_cast<std::ptrdiff_t>(I) + 2);
+    break;
+  }
+  if (Arguments.size() > 1) {
     std::fputs("vek: too many arguments\n", stderr);
     PrintUsage(stderr);
     return 2;
   }
-  if (argc == 2) {
-    const std::string Argument = argv[1];
+  if (Arguments.size() == 1) {
+    const std::string Argument = Arguments[0];
     if (Argument == "--help" || Argument == "-h") {
       PrintUsage(stdout);
       return 0;
@@ -90,6 +120,7 @@ int main(int argc, char** argv) {
   try {
     Window = CreateSdlWindowSystem();
     Form = std::make_unique<TBasic>(*Window);
+    if (LoadSlot >= 0) Form->Comforts->LoadAtStart(LoadSlot);
     Window->Run();
   } catch (const TProcessExit& Exit) {
     // The window closed (possibly deep inside a command): what was running has been unwound.

@@ -189,6 +189,9 @@ class TVEK {
   int32_t LabelSourceLines[MaxLabels + 1] = {};
   int32_t ReadingLine = 0;
   TErrorObserver ErrorObserver;
+  // How many bracketed statements are running inside one another now: a host command called at depth 0
+  // is a whole statement of its own, and nothing of an outer statement is left to run after it.
+  int32_t BracketDepth = 0;
   // Also for tools, facts the loader forgets, describing the last load whose file opened (as
   // ScriptFileName does): every recorded definition in file order, the file lines of the counted
   // loops that got no body, every declared name in file order, and the file lines passed over because

@@ -82,7 +82,7 @@ void DisplayDialog() {
     if (Y >= PictureHeight) break;
     Canvas.TextOut(Clip.Left, Pin(Y), Lines[K - 1]);
   }
-  WaitForInput();
+  WaitForInput(TWaitKind::Dialog);
   DialogName.clear();
   DialogText.clear();
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/Comforts.h"
 #include "host/Commands.h"
 #include "host/MainUnit.h"
 #include "host/VEKMain.h"
@@ -34,6 +35,8 @@ void Fade(int From, int To, int Step) {
   const TBitmap& Picture = Area.Picture();
   TBitmap Work(Picture.Width(), Picture.Height());
   for (int Frame = From;; Frame += Step) {
+    // Skipping shows the last frame at once; the picture ends as the whole fade leaves it.
+    if (SkippingFades()) Frame = To;
     FadeFrame(Work, Background(), Frame);
     Area.Canvas().Draw(0, 0, Work);
     ProcessMessages();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "host/SaveGame.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/MemoryWindow.h"
@@ -33,6 +34,11 @@ class TImage {
   TCanvas& Canvas();
   // Marks the control for repainting after a change made straight to the picture's rows.
   void Invalidate() { Window.Invalidate(); }
+  // The text style of the picture's drawing surface (a new surface's before the picture exists).
+  TFont Font() const;
+  TBrushStyle BrushStyle() const;
+  // Puts back a saved state: the control's size, and the picture (null: none yet) with its text style.
+  void Restore(int Width, int Height, const TBitmap* Picture, const TFont& Font, TBrushStyle BrushStyle);
 
  private:
   TWindowSystem& Window;
@@ -57,6 +63,8 @@ class TTimer {
 
 // The one window. Creating it sets the caption "VEK", sizes the client area to the image area (640 x 480)
 // and enables the timer (1 ms), whose first tick runs "Main.Vek".
+class TComforts;  // host/Comforts.h
+
 class TBasic : public TWindowEvents {
  public:
   explicit TBasic(TWindowSystem& Window);
@@ -68,13 +76,15 @@ class TBasic : public TWindowEvents {
   TImage MainImage;
   TTimer Timer;
   uint16_t LastInput = 0;  // last key code or mouse button (1 left, 2 right); 0: nothing since the reset
+  // The player's own keys and screens beyond the script's input: saves, skip, auto-advance, history.
+  std::unique_ptr<TComforts> Comforts;
 
   // Escape (27) closes the window; F11 (122) and Alt+Enter switch the full screen, F12 (123) takes a
   // screenshot, and none of these three reaches the script; any other key code goes to LastInput.
   void FormKeyDown(uint16_t Key, TShiftState Shift);
   // Left stores 1, right 2; other buttons change nothing.
   void FormMouseDown(TMouseButton Button);
-  // Switches the timer off, then runs "Main.Vek" to its end.
+  // Switches the timer off, then runs "Main.Vek" to its end (from a save, when one is to be loaded).
   void TimerTimer();
   // Sets CanClose and the engine's Halted flag, then ends the process: throws TProcessExit(0).
   void FormCloseQuery(bool& CanClose);
@@ -89,6 +99,8 @@ class TBasic : public TWindowEvents {
   void MouseDown(TMouseButton Button) override { FormMouseDown(Button); }
   void CloseRequested() override { Close(); }
   void TimerTick() override { TimerTimer(); }
+  void MouseWheel(int Steps) override;
+  void MouseMoved(int X, int Y) override;
 };
 
 // The window; set while a TBasic exists (its constructor sets it, its destructor clears it).
@@ -101,9 +113,10 @@ void RunScriptFile(const std::string& FileName);
 void ProcessMessages();
 // Sleeps until the next window message arrives, without handling it.
 void WaitMessage();
-// The wait of "press any key" and "display dialog": resets LastInput, processes messages (sleeping while
-// none is pending) until a key or the left or right button sets LastInput, and resets it again.
-void WaitForInput();
+// The wait of "press any key" and "display dialog" (Kind tells which): resets LastInput, processes
+// messages (sleeping while none is pending) until a key or the left or right button sets LastInput, and
+// resets it again. Skip and auto-advance end it sooner; the script cannot tell.
+void WaitForInput(TWaitKind Kind = TWaitKind::Key);
 
 // The window for tools, without a screen: Basic on an in-memory window system, its start timer off (the
 // tool runs the script itself), and every wait for input ended by a synthetic left click.

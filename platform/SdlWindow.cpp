@@ -59,6 +59,7 @@ class TSdlWindow : public TWindowSystem {
 
   ~TSdlWindow() override {
     if (Texture) SDL_DestroyTexture(Texture);
+    if (OverlayTexture) SDL_DestroyTexture(OverlayTexture);
     SDL_DestroyRenderer(Renderer);
     SDL_DestroyWindow(Window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -113,6 +114,29 @@ class TSdlWindow : public TWindowSystem {
     }
   }
 
+  void WaitMessageTimeout(int Milliseconds) override {
+    if (Closed) return;
+    int Wait = std::max(Milliseconds, 0);
+    if (TimerOn) {
+      const Uint64 Now = SDL_GetTicks64();
+      Wait =
+          static_cast<int>(std::min<Uint64>(static_cast<Uint64>(Wait), TimerDue > Now ? TimerDue - Now : 0));
+    }
+    if (Wait > 0) SDL_WaitEventTimeout(nullptr, Wait);
+  }
+
+  uint64_t Ticks() const override { return SDL_GetTicks64(); }
+
+  TShiftState Modifiers() const override {
+    const SDL_Keymod Mod = SDL_GetModState();
+    return {(Mod & KMOD_SHIFT) != 0, (Mod & KMOD_CTRL) != 0, (Mod & KMOD_ALT) != 0};
+  }
+
+  void SetOverlay(const TBitmap* Overlay) override {
+    this->Overlay = Overlay;
+    Dirty = true;
+  }
+
   void StartTimer(int Milliseconds) override {
     TimerDue = SDL_GetTicks64() + static_cast<Uint64>(std::max(Milliseconds, 0));
     TimerOn = true;
@@ -155,8 +179,17 @@ class TSdlWindow : public TWindowSystem {
       case SDL_KEYUP:
         DispatchKeyUp(VirtualKeyOf(Event.key.keysym.sym, Event.key.keysym.scancode));
         break;
+      case SDL_MOUSEMOTION:
+        if (Events != nullptr) MovedTo(Event.motion.x, Event.motion.y);
+        break;
+      case SDL_MOUSEWHEEL:
+        if (Events != nullptr && Event.wheel.y != 0)
+          Events->MouseWheel(Event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -Event.wheel.y
+                                                                             : Event.wheel.y);
+        break;
       case SDL_MOUSEBUTTONDOWN:
         if (Events != nullptr) {
+          MovedTo(Event.button.x, Event.button.y);
           if (Event.button.button == SDL_BUTTON_LEFT) Events->MouseDown(TMouseButton::Left);
           if (Event.button.button == SDL_BUTTON_RIGHT) Events->MouseDown(TMouseButton::Right);
           if (Event.button.button == SDL_BUTTON_MIDDLE) Events->MouseDown(TMouseButton::Middle);
@@ -185,6 +218,20 @@ class TSdlWindow : public TWindowSystem {
       default:
         break;
     }
+  }
+
+  // Tells the pointer's place in client-area pixels, from window coordinates.
+  void MovedTo(int WindowX, int WindowY) {
+    int OutputWidth = 0, OutputHeight = 0, PointWidth = 0, PointHeight = 0;
+    SDL_GetRendererOutputSize(Renderer, &OutputWidth, &OutputHeight);
+    SDL_GetWindowSize(Window, &PointWidth, &PointHeight);
+    const TFit Fit = FitClientArea(ClientWidth, ClientHeight, OutputWidth, OutputHeight);
+    if (Fit.Width <= 0 || Fit.Height <= 0 || PointWidth <= 0 || PointHeight <= 0) return;
+    // Window points to output pixels (they differ on high-density screens), then into the client area.
+    const int64_t X = int64_t{WindowX} * OutputWidth / PointWidth - Fit.Left;
+    const int64_t Y = int64_t{WindowY} * OutputHeight / PointHeight - Fit.Top;
+    Events->MouseMoved(static_cast<int>(X * ClientWidth / Fit.Width - (X < 0 ? 1 : 0)),
+                       static_cast<int>(Y * ClientHeight / Fit.Height - (Y < 0 ? 1 : 0)));
   }
 
   // Whether the window covers the screen, as SDL has last been asked.
@@ -254,6 +301,7 @@ class TSdlWindow : public TWindowSystem {
         SDL_RenderCopy(Renderer, Texture, &From, &Where);
       }
     }
+    if (Overlay != nullptr && !Overlay->Empty() && Fit.Width > 0) PresentOverlay(Fit);
     if (!Vsync) {
       const Uint64 Period = 1000 / static_cast<Uint64>(RefreshRate);
       const Uint64 Now = SDL_GetTicks64();
@@ -261,6 +309,29 @@ class TSdlWindow : public TWindowSystem {
     }
     SDL_RenderPresent(Renderer);
     LastPresent = SDL_GetTicks64();
+  }
+
+  // Blends the overlay over the client area's place, at the same scale as the picture.
+  void PresentOverlay(const TFit& Fit) {
+    const int Width = std::min(Overlay->Width(), MaxTexture);
+    const int Height = std::min(Overlay->Height(), MaxTexture);
+    if (OverlayTexture == nullptr || Width != OverlayWidth || Height != OverlayHeight) {
+      if (OverlayTexture) SDL_DestroyTexture(OverlayTexture);
+      OverlayTexture =
+          SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, Width, Height);
+      OverlayWidth = Width;
+      OverlayHeight = Height;
+      if (OverlayTexture == nullptr) return;
+      SDL_SetTextureBlendMode(OverlayTexture, SDL_BLENDMODE_BLEND);
+    }
+    SDL_UpdateTexture(OverlayTexture, nullptr, Overlay->Bits(), Overlay->Stride());
+    SDL_SetTextureScaleMode(OverlayTexture, Fit.Factor >= 1 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    const int ShownWidth = std::min(Width, ClientWidth);
+    const int ShownHeight = std::min(Height, ClientHeight);
+    const SDL_Rect From{0, 0, ShownWidth, ShownHeight};
+    const SDL_Rect Where{Fit.Left, Fit.Top, Scaled(ShownWidth, Fit.Width, ClientWidth),
+                         Scaled(ShownHeight, Fit.Height, ClientHeight)};
+    SDL_RenderCopy(Renderer, OverlayTexture, &From, &Where);
   }
 
   // Length of client pixels in output pixels, when the client's Whole pixels take Fitted ones.
@@ -273,6 +344,10 @@ class TSdlWindow : public TWindowSystem {
   SDL_Texture* Texture = nullptr;
   int TextureWidth = 0;
   int TextureHeight = 0;
+  SDL_Texture* OverlayTexture = nullptr;
+  int OverlayWidth = 0;
+  int OverlayHeight = 0;
+  const TBitmap* Overlay = nullptr;
   int MaxTexture = MaxClientSide;
   bool Vsync = false;
   int RefreshRate = 60;

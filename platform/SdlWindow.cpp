@@ -308,6 +308,9 @@ class TSdlWindow : public TWindowSystem {
       if (Now < LastPresent + Period) SDL_Delay(static_cast<Uint32>(LastPresent + Period - Now));
     }
     SDL_RenderPresent(Renderer);
+    // Hands the frame to the display now: with X11 it may otherwise wait in the request buffer until the
+    // next event arrives, and the window would show the frame before.
+    SDL_PumpEvents();
     LastPresent = SDL_GetTicks64();
   }
 

@@ -394,3 +394,38 @@ TEST_F(TComfortsTest, ASaveLoadsAfterTheStoryHasEnded) {
   EXPECT_TRUE(Again[0].Picture == First[0].Picture);
   EXPECT_TRUE(Again[1].Picture == First[1].Picture);
 }
+
+TEST_F(TComfortsTest, TheDemoSavesAndLoadsAtEveryPage) {
+  const std::filesystem::path Demo = std::filesystem::path(VEK_FIXTURES) / ".." / ".." / "demo";
+  for (const char* Name : {"Main.Vek", "Sky.Bmp", "Harin.Bmp", "Lantern.Bmp", "Vignette.Bmp"}) {
+    if (!std::filesystem::exists(Demo / Name)) GTEST_SKIP() << "the demo's bitmaps are drawn by the build";
+    std::filesystem::copy_file(Demo / Name, Folder / Name, std::filesystem::copy_options::overwrite_existing);
+  }
+  std::vector<TBitmap> Plain;
+  Window->OnWait = [&](TMemoryWindow& W) {
+    Plain.push_back(Form->MainImage.Picture());
+    W.PostMouse(TMouseButton::Left);
+  };
+  ASSERT_EQ(Run(), 0);
+  ASSERT_EQ(Plain.size(), 15u);
+
+  // Each page is saved, loaded at once, compared, and only then turned.
+  Restart();
+  std::vector<TBitmap> Loaded;
+  bool Saving = true;
+  Window->OnWait = [&](TMemoryWindow& W) {
+    if (Saving) {
+      W.PostKey(KeyF5);
+      W.PostKey(KeyF9);
+    } else {
+      Loaded.push_back(Form->MainImage.Picture());
+      W.PostMouse(TMouseButton::Left);
+    }
+    Saving = !Saving;
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(Window->Errors.empty()) << Window->Errors.front();
+  ASSERT_EQ(Loaded.size(), Plain.size());
+  for (size_t Page = 0; Page < Plain.size(); ++Page)
+    EXPECT_TRUE(Loaded[Page] == Plain[Page]) << "wait " << Page + 1 << " after its load";
+}

@@ -16,25 +16,29 @@ bool TEngineSnapshot::operator==(const TEngineSnapshot& Other) const {
          std::equal(std::begin(Variables), std::end(Variables), std::begin(Other.Variables), SameVariable);
 }
 
+namespace {
+
+// The engine and a snapshot name these fields alike: one copy serves both ways.
+template <class TFrom, class TTo>
+void CopyRunState(const TFrom& From, TTo& To) {
+  To.Halted = From.Halted;
+  To.ScriptFileName = From.ScriptFileName;
+  To.HaltText = From.HaltText;
+  To.CurrentLine = From.CurrentLine;
+  To.StackTop = From.StackTop;
+  std::copy(std::begin(From.Stack), std::end(From.Stack), std::begin(To.Stack));
+  std::copy(std::begin(From.Variables), std::end(From.Variables), std::begin(To.Variables));
+}
+
+}  // namespace
+
 TEngineSnapshot TakeSnapshot(const TVEK& Engine) {
   TEngineSnapshot Snapshot;
-  Snapshot.Halted = Engine.Halted;
-  Snapshot.ScriptFileName = Engine.ScriptFileName;
-  Snapshot.HaltText = Engine.HaltText;
-  Snapshot.CurrentLine = Engine.CurrentLine;
-  Snapshot.StackTop = Engine.StackTop;
-  std::copy(std::begin(Engine.Stack), std::end(Engine.Stack), std::begin(Snapshot.Stack));
-  std::copy(std::begin(Engine.Variables), std::end(Engine.Variables), std::begin(Snapshot.Variables));
+  CopyRunState(Engine, Snapshot);
   return Snapshot;
 }
 
 void RestoreSnapshot(TVEK& Engine, const TEngineSnapshot& Snapshot) {
-  Engine.Halted = Snapshot.Halted;
-  Engine.ScriptFileName = Snapshot.ScriptFileName;
-  Engine.HaltText = Snapshot.HaltText;
-  Engine.CurrentLine = Snapshot.CurrentLine;
-  Engine.StackTop = Snapshot.StackTop;
-  std::copy(std::begin(Snapshot.Stack), std::end(Snapshot.Stack), std::begin(Engine.Stack));
-  std::copy(std::begin(Snapshot.Variables), std::end(Snapshot.Variables), std::begin(Engine.Variables));
+  CopyRunState(Snapshot, Engine);
   Engine.BracketDepth = 0;
 }

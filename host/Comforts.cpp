@@ -14,30 +14,9 @@
 #include "host/VEKMain.h"
 #include "platform/Canvas.h"
 #include "platform/RunTime.h"
+#include "platform/VirtualKeys.h"
 
 namespace {
-
-// Virtual-key codes of the keys handled here.
-constexpr uint16_t KeyEnter = 13;
-constexpr uint16_t KeyEscape = 27;
-constexpr uint16_t KeySpace = 32;
-constexpr uint16_t KeyPageUp = 33;
-constexpr uint16_t KeyPageDown = 34;
-constexpr uint16_t KeyEnd = 35;
-constexpr uint16_t KeyHome = 36;
-constexpr uint16_t KeyLeft = 37;
-constexpr uint16_t KeyArrowUp = 38;
-constexpr uint16_t KeyRight = 39;
-constexpr uint16_t KeyArrowDown = 40;
-constexpr uint16_t KeyF1 = 112;
-constexpr uint16_t KeyF2 = 113;
-constexpr uint16_t KeyF3 = 114;
-constexpr uint16_t KeyF5 = 116;
-constexpr uint16_t KeyF6 = 117;
-constexpr uint16_t KeyF7 = 118;
-constexpr uint16_t KeyF9 = 120;
-constexpr uint16_t KeyF11 = 122;
-constexpr uint16_t KeyF12 = 123;
 
 // The overlay never grows beyond this on a side, whatever size a script gives its display.
 constexpr int MaxOverlaySide = 2048;
@@ -396,37 +375,38 @@ bool TComforts::KeyDown(uint16_t Key, TShiftState Shift) {
     return true;
   }
   switch (Key) {
-    case KeyF1:
+    case VirtualKey::F1:
       Open(TScreen::Help);
       return true;
-    case KeyF2:
+    case VirtualKey::F2:
       FAuto = !FAuto;
       AutoDue = Form.Window.Ticks() + PageDelay;
       Redraw();
       return true;
-    case KeyF3:
+    case VirtualKey::F3:
       Open(TScreen::History);
       return true;
-    case KeyF5:
+    case VirtualKey::F5:
       Save(QuickSlot);
       return true;
-    case KeyF6:
+    case VirtualKey::F6:
       if (const std::string Why = CannotSave(); !Why.empty())
         Tell(Why);
       else
         Open(TScreen::Save);
       return true;
-    case KeyF7:
+    case VirtualKey::F7:
       Open(TScreen::Load);
       return true;
-    case KeyF9:
+    case VirtualKey::F9:
       Load(QuickSlot);
       return true;
     default:
       break;
   }
   // A key for the script, and not one for the window itself, also ends auto-advance.
-  if (Key != KeyF11 && Key != KeyF12 && !(Key == KeyEnter && Shift.Alt)) StopAuto();
+  if (Key != VirtualKey::F11 && Key != VirtualKey::F12 && !(Key == VirtualKey::Enter && Shift.Alt))
+    StopAuto();
   return false;
 }
 
@@ -509,7 +489,7 @@ void TComforts::Close() {
 }
 
 void TComforts::ScreenKey(uint16_t Key) {
-  if (Key == KeyEscape) {
+  if (Key == VirtualKey::Escape) {
     Close();
     return;
   }
@@ -519,25 +499,25 @@ void TComforts::ScreenKey(uint16_t Key) {
       return;
     case TScreen::History:
       switch (Key) {
-        case KeyF3:
+        case VirtualKey::F3:
           Close();
           return;
-        case KeyArrowUp:
+        case VirtualKey::Up:
           ScrollHistory(-1);
           return;
-        case KeyArrowDown:
+        case VirtualKey::Down:
           ScrollHistory(1);
           return;
-        case KeyPageUp:
+        case VirtualKey::PageUp:
           ScrollHistory(-VisibleHistoryLines());
           return;
-        case KeyPageDown:
+        case VirtualKey::PageDown:
           ScrollHistory(VisibleHistoryLines());
           return;
-        case KeyHome:
+        case VirtualKey::Home:
           ScrollHistory(-static_cast<int>(Lines.size()));
           return;
-        case KeyEnd:
+        case VirtualKey::End:
           ScrollHistory(static_cast<int>(Lines.size()));
           return;
         default:
@@ -545,19 +525,20 @@ void TComforts::ScreenKey(uint16_t Key) {
       }
     case TScreen::Save:
     case TScreen::Load:
-      if ((Key == KeyF6 && FScreen == TScreen::Save) || (Key == KeyF7 && FScreen == TScreen::Load)) {
+      if ((Key == VirtualKey::F6 && FScreen == TScreen::Save) ||
+          (Key == VirtualKey::F7 && FScreen == TScreen::Load)) {
         Close();
       } else if (Key >= '1' && Key <= '9') {
         Choose(Key - '0');
       } else if (Key == '0') {
         Choose(10);
-      } else if (Key == KeyEnter || Key == KeySpace) {
+      } else if (Key == VirtualKey::Enter || Key == VirtualKey::Space) {
         Choose(Selected + 1);
-      } else if (Key == KeyArrowUp || Key == KeyArrowDown) {
+      } else if (Key == VirtualKey::Up || Key == VirtualKey::Down) {
         Selected = (Selected / SlotRows) * SlotRows +
-                   (Selected % SlotRows + (Key == KeyArrowUp ? SlotRows - 1 : 1)) % SlotRows;
+                   (Selected % SlotRows + (Key == VirtualKey::Up ? SlotRows - 1 : 1)) % SlotRows;
         Redraw();
-      } else if (Key == KeyLeft || Key == KeyRight) {
+      } else if (Key == VirtualKey::Left || Key == VirtualKey::Right) {
         Selected = (Selected + SlotRows) % SlotCount;
         Redraw();
       }

@@ -58,8 +58,8 @@ class TSdlWindow : public TWindowSystem {
   }
 
   ~TSdlWindow() override {
-    if (Texture) SDL_DestroyTexture(Texture);
-    if (OverlayTexture) SDL_DestroyTexture(OverlayTexture);
+    for (TLayer* Layer : {&PictureLayer, &OverlayLayer})
+      if (Layer->Texture) SDL_DestroyTexture(Layer->Texture);
     SDL_DestroyRenderer(Renderer);
     SDL_DestroyWindow(Window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -279,29 +279,8 @@ class TSdlWindow : public TWindowSystem {
     int OutputWidth = 0, OutputHeight = 0;
     SDL_GetRendererOutputSize(Renderer, &OutputWidth, &OutputHeight);
     const TFit Fit = FitClientArea(ClientWidth, ClientHeight, OutputWidth, OutputHeight);
-    if (Picture != nullptr && !Picture->Empty() && Fit.Width > 0) {
-      const int Width = std::min(Picture->Width(), MaxTexture);
-      const int Height = std::min(Picture->Height(), MaxTexture);
-      if (Texture == nullptr || Width != TextureWidth || Height != TextureHeight) {
-        if (Texture) SDL_DestroyTexture(Texture);
-        Texture =
-            SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, Width, Height);
-        TextureWidth = Width;
-        TextureHeight = Height;
-      }
-      if (Texture != nullptr) {
-        SDL_UpdateTexture(Texture, nullptr, Picture->Bits(), Picture->Stride());
-        SDL_SetTextureScaleMode(Texture, Fit.Factor >= 1 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-        // Only the part of the picture inside the client area shows.
-        const int ShownWidth = std::min(Width, ClientWidth);
-        const int ShownHeight = std::min(Height, ClientHeight);
-        const SDL_Rect From{0, 0, ShownWidth, ShownHeight};
-        const SDL_Rect Where{Fit.Left, Fit.Top, Scaled(ShownWidth, Fit.Width, ClientWidth),
-                             Scaled(ShownHeight, Fit.Height, ClientHeight)};
-        SDL_RenderCopy(Renderer, Texture, &From, &Where);
-      }
-    }
-    if (Overlay != nullptr && !Overlay->Empty() && Fit.Width > 0) PresentOverlay(Fit);
+    if (Fit.Width > 0 && Picture != nullptr && !Picture->Empty()) Show(PictureLayer, *Picture, Fit, false);
+    if (Fit.Width > 0 && Overlay != nullptr && !Overlay->Empty()) Show(OverlayLayer, *Overlay, Fit, true);
     if (!Vsync) {
       const Uint64 Period = 1000 / static_cast<Uint64>(RefreshRate);
       const Uint64 Now = SDL_GetTicks64();
@@ -314,27 +293,36 @@ class TSdlWindow : public TWindowSystem {
     LastPresent = SDL_GetTicks64();
   }
 
-  // Blends the overlay over the client area's place, at the same scale as the picture.
-  void PresentOverlay(const TFit& Fit) {
-    const int Width = std::min(Overlay->Width(), MaxTexture);
-    const int Height = std::min(Overlay->Height(), MaxTexture);
-    if (OverlayTexture == nullptr || Width != OverlayWidth || Height != OverlayHeight) {
-      if (OverlayTexture) SDL_DestroyTexture(OverlayTexture);
-      OverlayTexture =
+  // A streaming texture kept from one present to the next while its size stays.
+  struct TLayer {
+    SDL_Texture* Texture = nullptr;
+    int Width = 0;
+    int Height = 0;
+  };
+
+  // Uploads Bitmap into Layer and draws it at the client area's place. The picture shows only its part
+  // inside the client area, at the client's scale; the overlay (Blended by its fourth byte) covers the
+  // whole client area, whatever its own size.
+  void Show(TLayer& Layer, const TBitmap& Bitmap, const TFit& Fit, bool IsOverlay) {
+    const int Width = std::min(Bitmap.Width(), MaxTexture);
+    const int Height = std::min(Bitmap.Height(), MaxTexture);
+    if (Layer.Texture == nullptr || Width != Layer.Width || Height != Layer.Height) {
+      if (Layer.Texture) SDL_DestroyTexture(Layer.Texture);
+      Layer.Texture =
           SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, Width, Height);
-      OverlayWidth = Width;
-      OverlayHeight = Height;
-      if (OverlayTexture == nullptr) return;
-      SDL_SetTextureBlendMode(OverlayTexture, SDL_BLENDMODE_BLEND);
+      Layer.Width = Width;
+      Layer.Height = Height;
+      if (Layer.Texture == nullptr) return;
+      if (IsOverlay) SDL_SetTextureBlendMode(Layer.Texture, SDL_BLENDMODE_BLEND);
     }
-    SDL_UpdateTexture(OverlayTexture, nullptr, Overlay->Bits(), Overlay->Stride());
-    SDL_SetTextureScaleMode(OverlayTexture, Fit.Factor >= 1 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    const int ShownWidth = std::min(Width, ClientWidth);
-    const int ShownHeight = std::min(Height, ClientHeight);
-    const SDL_Rect From{0, 0, ShownWidth, ShownHeight};
+    SDL_UpdateTexture(Layer.Texture, nullptr, Bitmap.Bits(), Bitmap.Stride());
+    SDL_SetTextureScaleMode(Layer.Texture, Fit.Factor >= 1 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    const int ShownWidth = IsOverlay ? ClientWidth : std::min(Width, ClientWidth);
+    const int ShownHeight = IsOverlay ? ClientHeight : std::min(Height, ClientHeight);
+    const SDL_Rect From{0, 0, IsOverlay ? Width : ShownWidth, IsOverlay ? Height : ShownHeight};
     const SDL_Rect Where{Fit.Left, Fit.Top, Scaled(ShownWidth, Fit.Width, ClientWidth),
                          Scaled(ShownHeight, Fit.Height, ClientHeight)};
-    SDL_RenderCopy(Renderer, OverlayTexture, &From, &Where);
+    SDL_RenderCopy(Renderer, Layer.Texture, &From, &Where);
   }
 
   // Length of client pixels in output pixels, when the client's Whole pixels take Fitted ones.
@@ -344,12 +332,8 @@ class TSdlWindow : public TWindowSystem {
 
   SDL_Window* Window = nullptr;
   SDL_Renderer* Renderer = nullptr;
-  SDL_Texture* Texture = nullptr;
-  int TextureWidth = 0;
-  int TextureHeight = 0;
-  SDL_Texture* OverlayTexture = nullptr;
-  int OverlayWidth = 0;
-  int OverlayHeight = 0;
+  TLayer PictureLayer;
+  TLayer OverlayLayer;
   const TBitmap* Overlay = nullptr;
   int MaxTexture = MaxClientSide;
   bool Vsync = false;

@@ -29,35 +29,9 @@ mkdir -p "$Out"
 cp -r "$Root/demo" "$Out/demo"
 export XDG_DATA_HOME=$Out/data
 
-Display=53
-while [[ -e /tmp/.X$Display-lock ]]; do Display=$((Display + 1)); done
-export DISPLAY=:$Display
-Pids=()
-cleanup() {
-  local Pid
-  for Pid in "${Pids[@]}"; do kill "$Pid" 2>/dev/null; done
-}
-trap cleanup EXIT
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp -noreset >"$Out/xvfb.log" 2>&1 &
-Pids+=($!)
-for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
-
-Failures=0
-pass() { echo "  ok    $*"; }
-fail() {
-  echo "  FAIL  $*"
-  Failures=$((Failures + 1))
-}
-expect_same() {
-  local Count
-  Count=$(compare -metric AE "$2" "$3" null: 2>&1)
-  if [[ $Count == 0 ]]; then pass "$1"; else fail "$1 ($Count pixels differ)"; fi
-}
-expect_different() {
-  local Count
-  Count=$(compare -metric AE "$2" "$3" null: 2>&1)
-  if [[ $Count != 0 ]]; then pass "$1"; else fail "$1 (nothing changed)"; fi
-}
+# shellcheck source=scripts/xvfb-checks.sh
+source "$Root/scripts/xvfb-checks.sh"
+start_display 53 1024x768x24 "$Out/xvfb.log"
 shot() { import -window "$Window" "$Out/$1.png"; }
 # shot_as NAME EXPECTED: takes the window until it shows EXPECTED, for up to 5 seconds (a busy machine may
 # be slow to draw), then compares as expect_same does.

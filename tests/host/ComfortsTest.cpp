@@ -7,19 +7,10 @@
 
 #include "host/Comforts.h"
 #include "host/SaveFiles.h"
+#include "platform/VirtualKeys.h"
 #include "tests/host/HostFixture.h"
 
 namespace {
-
-constexpr uint16_t KeyEscape = 27;
-constexpr uint16_t KeyCtrl = 17;
-constexpr uint16_t KeyF1 = 112;
-constexpr uint16_t KeyF2 = 113;
-constexpr uint16_t KeyF3 = 114;
-constexpr uint16_t KeyF5 = 116;
-constexpr uint16_t KeyF6 = 117;
-constexpr uint16_t KeyF7 = 118;
-constexpr uint16_t KeyF9 = 120;
 
 // Six dialog pages; each draws its number's own mark, so that every page's picture differs.
 const std::initializer_list<std::string> SixPages = {
@@ -126,14 +117,14 @@ TEST_F(TComfortsTest, LoadBringsBackTheSavedPageAndTheStoryGoesOnAsBefore) {
   std::string SavedNotice;
   const std::vector<TPage> Second = Read([&](TMemoryWindow& W, int Page, int Seen) {
     if (Seen == 3) {
-      W.PostKey(KeyF5);  // the save does not turn the page: the click after it does
+      W.PostKey(VirtualKey::F5);  // the save does not turn the page: the click after it does
       W.PostMouse(TMouseButton::Left);
     } else if (Seen == 4) {
       SavedNotice = Comforts().Notice();
       W.PostMouse(TMouseButton::Left);
     } else if (Seen == 5) {
       ASSERT_EQ(Page, 5);
-      W.PostKey(KeyF9);
+      W.PostKey(VirtualKey::F9);
     } else {
       W.PostMouse(TMouseButton::Left);
     }
@@ -160,7 +151,7 @@ TEST_F(TComfortsTest, LoadBringsBackTheSavedPageAndTheStoryGoesOnAsBefore) {
 TEST_F(TComfortsTest, BadSavesAreRefusedWithTheReasonAndTheStoryGoesOn) {
   Script(SixPages);
   Read([&](TMemoryWindow& W, int Page, int) {
-    if (Page == 2) W.PostKey(KeyF5);
+    if (Page == 2) W.PostKey(VirtualKey::F5);
     W.PostMouse(TMouseButton::Left);
   });
   std::string Good;
@@ -199,7 +190,7 @@ TEST_F(TComfortsTest, BadSavesAreRefusedWithTheReasonAndTheStoryGoesOn) {
     const std::vector<TPage> Pages = Read([&](TMemoryWindow& W, int Page, int Seen) {
       if (Seen == 5) Notice = Comforts().Notice();
       if (Page == 4 && Seen == 4)
-        W.PostKey(KeyF9);
+        W.PostKey(VirtualKey::F9);
       else
         W.PostMouse(TMouseButton::Left);
     });
@@ -216,7 +207,7 @@ TEST_F(TComfortsTest, AWaitInsideABracketCannotBeSaved) {
   std::vector<bool> Saved;
   Read([&](TMemoryWindow& W, int, int Seen) {
     if (Seen % 2 == 1) {
-      W.PostKey(KeyF5);
+      W.PostKey(VirtualKey::F5);
       return;  // the save keeps the page waiting; the next call sees what it said
     }
     Notices.push_back(Comforts().Notice());
@@ -243,7 +234,7 @@ TEST_F(TComfortsTest, SkipLeavesTheSameFinalPictureAsReadingEveryPage) {
 
   Restart();
   Window->KeepFrames = true;
-  Window->PostKey(KeyCtrl);  // held from the start to the end
+  Window->PostKey(VirtualKey::Ctrl);  // held from the start to the end
   EXPECT_EQ(Run(), -1);
   EXPECT_TRUE(Window->Errors.empty()) << Window->Errors.front();
   EXPECT_EQ(Window->WaitCount, 0);  // no wait slept
@@ -269,12 +260,15 @@ TEST_F(TComfortsTest, AutoTurnsPagesAfterTheirTimeAndAnyInputStopsIt) {
   };
   const auto Key = [](uint16_t Code) { return [Code](TMemoryWindow& W) { W.PostKey(Code); }; };
   const TCase Cases[] = {
-      {"on", {Key(KeyF2)}, Dialog + AutoPageMilliseconds, 0},
-      {"on and off", {Key(KeyF2), Key(KeyF2)}, 0, 2},
+      {"on", {Key(VirtualKey::F2)}, Dialog + AutoPageMilliseconds, 0},
+      {"on and off", {Key(VirtualKey::F2), Key(VirtualKey::F2)}, 0, 2},
       // Handled before the first wait, which resets the input: the key does not end that wait.
-      {"stopped by a key", {Key(KeyF2), Key('A')}, 0, 2},
-      {"stopped by a click", {Key(KeyF2), [](TMemoryWindow& W) { W.PostMouse(TMouseButton::Right); }}, 0, 2},
-      {"stopped by a key on the page", {Key(KeyF2)}, 0, 1, true},
+      {"stopped by a key", {Key(VirtualKey::F2), Key('A')}, 0, 2},
+      {"stopped by a click",
+       {Key(VirtualKey::F2), [](TMemoryWindow& W) { W.PostMouse(TMouseButton::Right); }},
+       0,
+       2},
+      {"stopped by a key on the page", {Key(VirtualKey::F2)}, 0, 1, true},
   };
   for (const TCase& Case : Cases) {
     Restart();
@@ -314,12 +308,12 @@ TEST_F(TComfortsTest, HistoryListsThePagesInOrderOverThePicture) {
     switch (Screens.size()) {
       case 3:
         Before = Form->MainImage.Picture();
-        W.PostKey(KeyF3);
+        W.PostKey(VirtualKey::F3);
         break;
       case 4:
         Lines = Comforts().HistoryLines();
         PictureKept = Window->Overlay() != nullptr && Form->MainImage.Picture() == *Before;
-        W.PostKey(KeyEscape);  // back to the page; the program goes on
+        W.PostKey(VirtualKey::Escape);  // back to the page; the program goes on
         break;
       case 5:
         W.PostWheel(1);
@@ -328,7 +322,7 @@ TEST_F(TComfortsTest, HistoryListsThePagesInOrderOverThePicture) {
         W.PostWheel(-1);  // past the end: back to the page
         break;
       case 7:
-        W.PostKey(KeyF1);
+        W.PostKey(VirtualKey::F1);
         break;
       case 8:
         W.PostMouse(TMouseButton::Right);  // closes the help, and only that
@@ -358,14 +352,14 @@ TEST_F(TComfortsTest, SlotScreensSaveAndLoadByKeyAndMouse) {
   Script(SixPages);
   const std::vector<TPage> Pages = Read([&](TMemoryWindow& W, int Page, int Seen) {
     if (Page == 2 && Seen == 2) {
-      W.PostKey(KeyF6);
+      W.PostKey(VirtualKey::F6);
       W.PostKey('4');  // saves in slot 4 and closes the screen
     } else if (Page == 4 && Seen == 5) {
-      W.PostKey(KeyF7);
-      W.PostKey(KeyEscape);  // closes the screen, not the program
+      W.PostKey(VirtualKey::F7);
+      W.PostKey(VirtualKey::Escape);  // closes the screen, not the program
     } else if (Page == 4 && Seen == 6) {
       EXPECT_EQ(Comforts().Screen(), TComforts::TScreen::None);
-      W.PostKey(KeyF7);
+      W.PostKey(VirtualKey::F7);
       W.PostMouseAt(TMouseButton::Left, 600, 40);  // slot 6, right column, first row: empty
     } else if (Page == 4 && Seen == 7) {
       EXPECT_NE(Comforts().Notice().find("no save in slot 6"), std::string::npos) << Comforts().Notice();
@@ -384,11 +378,11 @@ TEST_F(TComfortsTest, ASaveLoadsAfterTheStoryHasEnded) {
   Script({"variable page", "init display()", "page = 1", "print(0, 0, \"one\")", "press any key()",
           "page = 2", "print(0, 40, \"two\")", "press any key()"});
   const std::vector<TPage> First = Read([&](TMemoryWindow& W, int Page, int) {
-    if (Page == 1) W.PostKey(KeyF5);
+    if (Page == 1) W.PostKey(VirtualKey::F5);
     W.PostMouse(TMouseButton::Left);
   });
   ASSERT_EQ(Numbers(First), (std::vector<int32_t>{1, 2}));
-  Window->PostKey(KeyF9);  // the script has run to its end; the window is idle
+  Window->PostKey(VirtualKey::F9);  // the script has run to its end; the window is idle
   const std::vector<TPage> Again = Read();
   ASSERT_EQ(Numbers(Again), (std::vector<int32_t>{1, 2}));
   EXPECT_TRUE(Again[0].Picture == First[0].Picture);
@@ -415,8 +409,8 @@ TEST_F(TComfortsTest, TheDemoSavesAndLoadsAtEveryPage) {
   bool Saving = true;
   Window->OnWait = [&](TMemoryWindow& W) {
     if (Saving) {
-      W.PostKey(KeyF5);
-      W.PostKey(KeyF9);
+      W.PostKey(VirtualKey::F5);
+      W.PostKey(VirtualKey::F9);
     } else {
       Loaded.push_back(Form->MainImage.Picture());
       W.PostMouse(TMouseButton::Left);

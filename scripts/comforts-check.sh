@@ -11,26 +11,16 @@ Root=$(cd "$(dirname "$0")/.." && pwd)
 Build=$(cd "${1:-$Root/build}" && pwd) || exit 2
 Out=${2:-/tmp/vek-comforts-check}
 
-for Tool in Xvfb xdotool xwininfo import compare; do
-  if ! command -v "$Tool" >/dev/null 2>&1; then
-    echo "comforts-check: skipped, $Tool is not installed"
-    exit 0
-  fi
-done
-for Needed in "$Build/vek" "$Build/vektool" "$Root/demo/Sky.Bmp"; do
-  if [[ ! -e $Needed ]]; then
-    echo "comforts-check: $Needed is missing; build first" >&2
-    exit 2
-  fi
-done
+# shellcheck source=scripts/xvfb-checks.sh
+source "$Root/scripts/xvfb-checks.sh"
+need_tools comforts-check Xvfb xdotool xwininfo import compare
+need_files comforts-check "$Build/vek" "$Build/vektool" "$Root/demo/Sky.Bmp"
 
 rm -rf "$Out"
 mkdir -p "$Out"
 cp -r "$Root/demo" "$Out/demo"
 export XDG_DATA_HOME=$Out/data
 
-# shellcheck source=scripts/xvfb-checks.sh
-source "$Root/scripts/xvfb-checks.sh"
 start_display 53 1024x768x24 "$Out/xvfb.log"
 shot() { import -window "$Window" "$Out/$1.png"; }
 # shot_as NAME EXPECTED: takes the window until it shows EXPECTED, for up to 5 seconds (a busy machine may
@@ -62,12 +52,6 @@ start() {
   xdotool mousemove --window "$Window" 320 240
 }
 running() { kill -0 "$Player" 2>/dev/null; }
-finish() {
-  xdotool key Escape
-  local Code=0
-  wait "$Player" || Code=$?
-  if [[ $Code == 0 ]]; then pass "Escape ends the player with code 0"; else fail "exit code $Code after Escape"; fi
-}
 
 echo "comforts-check: display $DISPLAY, pictures in $Out"
 for Page in 1 4 6; do

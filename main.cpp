@@ -61,6 +61,7 @@ int SlotNumber(std::string_view Text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], ErrorBoxArgument) == 0) ShowErrorBoxAndExit(argv[2]);
   std::vector<std::string> Arguments(argv + 1, argv + argc);
   int LoadSlot = -1;
   for (size_t I = 0; I < Arguments.size(); ++I) {

@@ -78,8 +78,8 @@ void ShadeFullPicture(benchmark::State& State) {
 }
 BENCHMARK(ShadeFullPicture)->Unit(benchmark::kMicrosecond);
 
-// Wrapping 2,000 bytes of Korean dialog to a 640-pixel area, measured with the dialog's font.
-void WrapKoreanDialog(benchmark::State& State) {
+// Korean dialog text of Size bytes (CP949): one sentence over and over, blanks to fill up.
+std::string KoreanText(size_t Size) {
   const std::string Sentence =
       " \xEB\xB0\xA4\xED\x95\x98\xEB\x8A\x98\xEC\x97\x90 \xEB\xB3\x84\xEC\x9D\xB4 "
       "\xEC\x8F\x9F\xEC\x95\x84\xEC\xA7\x80\xEB\x8D\x98 \xEB\x82\xA0, \xEC\x9A\xB0\xEB\xA6\xAC\xEB\x8A\x94 "
@@ -89,9 +89,14 @@ void WrapKoreanDialog(benchmark::State& State) {
   std::string Piece;
   Utf8ToCp949(Sentence, Piece);
   std::string Text;
-  while (Text.size() + Piece.size() <= 2000) Text += Piece;
-  while (Text.size() < 2000) Text += ' ';
+  while (Text.size() + Piece.size() <= Size) Text += Piece;
+  while (Text.size() < Size) Text += ' ';
+  return Text;
+}
 
+// Wraps Size bytes of Korean dialog to an area Width pixels wide, measured with the dialog's font.
+void WrapDialog(benchmark::State& State, size_t Size, int64_t Width) {
+  const std::string Text = KoreanText(Size);
   TBitmap Picture(PictureWidth, PictureHeight);
   TCanvas Canvas(Picture);
   Canvas.Font.Size = 12;
@@ -99,12 +104,27 @@ void WrapKoreanDialog(benchmark::State& State) {
   const TTextMeasure Measure = [&Canvas](std::string_view Line) { return Canvas.TextWidth(Line); };
   size_t Lines = 0;
   for (auto _ : State) {
-    const auto Wrapped = WrapDialogText(Text, PictureWidth, Measure);
+    const auto Wrapped = WrapDialogText(Text, Width, Measure);
     Lines = Wrapped.size();
     benchmark::DoNotOptimize(Lines);
   }
   State.counters["lines"] = static_cast<double>(Lines);
 }
+
+// 2,000 bytes to the 640-pixel picture: a long dialog as scripts have them.
+void WrapKoreanDialog(benchmark::State& State) { WrapDialog(State, 2000, PictureWidth); }
 BENCHMARK(WrapKoreanDialog)->Unit(benchmark::kMillisecond);
+
+// 60,000 bytes (what a line break keeps) to areas from a few characters wide to wider than any text,
+// where the whole text is one line: the time must grow with the text, not with its square.
+void WrapLongDialog(benchmark::State& State) { WrapDialog(State, DialogRestLimit, State.range(0)); }
+BENCHMARK(WrapLongDialog)
+    ->Arg(0)
+    ->Arg(100)
+    ->Arg(640)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(INT32_MAX)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The script loader: reads a script file into the line, label, variable and person tables.
 #include "engine/Loader.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,17 +20,30 @@ namespace {
 
 constexpr char EndOfInput = 26;
 
-// Reads the whole file into Data, cut at its first byte 26. False when the file cannot be opened (a
-// directory counts as such); a read error after a successful open is a run-time fault.
+// Reads the whole file into Data, cut at its first byte 26. False when the file cannot be opened; anything
+// but a regular file counts as such (a folder; a pipe, which would wait for a writer for good; a device,
+// which may never end). A read error after a successful open is a run-time fault.
 bool ReadScriptFile(const std::string& FileName, std::string& Data) {
-  std::FILE* File = std::fopen(FileName.c_str(), "rb");
-  if (File == nullptr) return false;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> Closer(File, std::fclose);
+  // A device is not even opened; the file is opened without waiting, and looked at again, in case a pipe
+  // took its place meanwhile.
   struct stat Info {};
-  if (fstat(fileno(File), &Info) != 0 || S_ISDIR(Info.st_mode)) return false;
+  if (stat(FileName.c_str(), &Info) != 0 || !S_ISREG(Info.st_mode)) return false;
+  const int Descriptor = open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (Descriptor < 0) return false;
+  if (fstat(Descriptor, &Info) != 0 || !S_ISREG(Info.st_mode)) {
+    close(Descriptor);
+    return false;
+  }
+  fcntl(Descriptor, F_SETFL, fcntl(Descriptor, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* File = fdopen(Descriptor, "rb");
+  if (File == nullptr) {
+    close(Descriptor);
+    return false;
+  }
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> Closer(File, std::fclose);
 
   Data.clear();
-  if (S_ISREG(Info.st_mode) && Info.st_size > 0) Data.reserve(static_cast<size_t>(Info.st_size));
+  if (Info.st_size > 0) Data.reserve(static_cast<size_t>(Info.st_size));
   char Buffer[65536];
   size_t Count;
   while ((Count = std::fread(Buffer, 1, sizeof Buffer, File)) > 0) Data.append(Buffer, Count);

@@ -43,25 +43,29 @@ static bool AppendGenerated(TVEK& Engine, int32_t Level, std::string_view Text, 
 }
 
 // Text is a statement beginning "for ", spaces trimmed; Level its indentation level. Only meaningful while
-// LoadScript runs. A malformed line, or one too deep for the pending table, is reported and dropped whole.
+// LoadScript runs. A line without " to ", or one too deep for the pending table, is reported and dropped
+// whole.
 void TVEK::ExpandFor(std::string_view Text, int32_t Level) {
   if (Loader == nullptr) return;
   const std::string_view Body = Text.size() > 4 ? Text.substr(4) : std::string_view();
   const size_t To = Body.find(" to ");
   const std::string_view Start = To == std::string_view::npos ? std::string_view() : Body.substr(0, To);
-  const size_t Equals = Start.find(" = ");
-  if (To == std::string_view::npos || Equals == std::string_view::npos || Level < 0 ||
-      Level >= MaxLoopLevel) {
+  if (To == std::string_view::npos || Level < 0 || Level >= MaxLoopLevel) {
     ReportError(MsgForSyntax, std::string(StripSpaces(Text)));
     return;
   }
+  // A start part without " = " (as in "for i=1 to 3") names no variable: the loop is still built, its
+  // condition and update lines with the empty name, and the line is reported as malformed.
+  const size_t Equals = Start.find(" = ");
+  if (Equals == std::string_view::npos) ReportError(MsgForSyntax, std::string(StripSpaces(Text)));
 
   const std::string_view Rest = Body.substr(To + 4);
   const size_t StepAt = Rest.find(" step ");
   const std::string_view Limit = StepAt == std::string_view::npos ? Rest : Rest.substr(0, StepAt);
   std::string Step(StepAt == std::string_view::npos ? std::string_view("1") : Rest.substr(StepAt + 6));
   if (Step.empty() || Step.front() != '-') Step.insert(0, "+ ");
-  const std::string_view Variable = Start.substr(0, Equals);
+  const std::string_view Variable =
+      Equals == std::string_view::npos ? std::string_view() : Start.substr(0, Equals);
 
   AppendGenerated(*this, Level, Start, ReadingLine);
   const int32_t Condition = LineCount + 1;

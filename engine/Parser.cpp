@@ -97,20 +97,17 @@ bool TVEK::ReadInteger(std::string_view Text, int32_t& Value) {
     Pos += 2;
   }
 
-  // Built as a magnitude in 64 bits; a digit that would leave the allowed range stops the reading, so
-  // the value is what had been built before it and the reading fails. The range test compares with the
-  // limit's quotient and remainder instead of dividing for every digit; decimal constants of up to 18
-  // digits cannot leave the range, so they skip it.
+  // Every digit is read; the magnitude wraps in 64 bits (unsigned, so the wrap is defined), and a
+  // constant that left the allowed range on the way fails with the wrapped value. The range test compares
+  // with the limit's quotient and remainder instead of dividing for every digit; decimal constants of up
+  // to 18 digits cannot leave the range, so they skip it.
   constexpr uint64_t NegativeLimit = uint64_t{1} << 63, PositiveLimit = NegativeLimit - 1;
   uint64_t Magnitude = 0;
   bool Fits = true;
   const size_t First = Pos;
   if (Hex) {
     for (int Digit; Pos < Text.size() && (Digit = HexDigit(Text[Pos])) >= 0; ++Pos) {
-      if (Magnitude > UINT64_MAX / 16) {
-        Fits = false;
-        break;
-      }
+      if (Magnitude > UINT64_MAX / 16) Fits = false;
       Magnitude = Magnitude * 16 + static_cast<uint64_t>(Digit);
     }
   } else {
@@ -118,11 +115,9 @@ bool TVEK::ReadInteger(std::string_view Text, int32_t& Value) {
     for (; Pos < Text.size(); ++Pos) {
       const uint64_t Digit = static_cast<uint8_t>(Text[Pos]) - uint64_t{'0'};
       if (Digit > 9) break;
-      if (Pos - First >= 18 &&
-          (Magnitude > PositiveLimit / 10 || (Magnitude == PositiveLimit / 10 && Digit > Remainder))) {
+      if (Fits && Pos - First >= 18 &&
+          (Magnitude > PositiveLimit / 10 || (Magnitude == PositiveLimit / 10 && Digit > Remainder)))
         Fits = false;
-        break;
-      }
       Magnitude = Magnitude * 10 + Digit;
     }
   }

@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
-#include <fstream>
-#include <sstream>
 
 #include "host/Dialog.h"
 #include "host/MainUnit.h"
@@ -108,15 +106,6 @@ std::string LocalTime(int64_t Seconds) {
   return Text;
 }
 
-bool ReadWholeFile(const std::string& Name, std::string& Bytes) {
-  std::ifstream File(Name, std::ios::binary);
-  if (!File) return false;
-  std::ostringstream Read;
-  Read << File.rdbuf();
-  Bytes = Read.str();
-  return true;
-}
-
 TCanvas TextCanvas(TBitmap& Target, TColor Color, int Size, bool Bold) {
   TCanvas Canvas(Target);
   Canvas.Font = {Color, Size, Bold};
@@ -159,10 +148,7 @@ void TComforts::Play(const std::string& FileName) {
   ScriptFile = FileName;
   for (;;) {
     try {
-      std::string Bytes;
-      ReadWholeFile(FileName, Bytes);
-      ScriptHash = HashBytes(Bytes);
-      ScriptSize = Bytes.size();
+      if (!HashScriptFile(FileName, ScriptHash, ScriptSize)) ScriptHash = ScriptSize = 0;
       if (Pending) {
         const TSaveGame Save = std::move(*Pending);
         Pending.reset();
@@ -266,12 +252,12 @@ std::optional<TSaveGame> TComforts::Read(int Slot, std::string& Why) {
       return std::nullopt;
     }
     TSaveGame Save = ParseSaveGame(Bytes);
-    std::string Script;
-    if (!ReadWholeFile(ScriptFile, Script)) {
+    uint64_t Hash = 0, Size = 0;
+    if (!HashScriptFile(ScriptFile, Hash, Size)) {
       Why = "The save in " + SlotTitle(Slot) + " cannot be loaded: " + ScriptFile + " cannot be read.";
       return std::nullopt;
     }
-    if (HashBytes(Script) != Save.ScriptHash || Script.size() != Save.ScriptSize) {
+    if (Hash != Save.ScriptHash || Size != Save.ScriptSize) {
       Why = "The save in " + SlotTitle(Slot) + " was made for another " + ScriptFile +
             ": the script has changed since, so the story could not go on from there.";
       return std::nullopt;
@@ -453,29 +439,28 @@ void TComforts::Open(TScreen Screen) {
   if (Screen == TScreen::History) {
     HistoryTop = -1;  // laid out at the first drawing, then shown from its end
   } else if (Screen == TScreen::Save || Screen == TScreen::Load) {
+    try {
+      Folder();
+    } catch (const std::exception& Fault) {
+      FScreen = TScreen::None;
+      Tell(Fault.what());
+      return;
+    }
     for (int Slot = 1; Slot <= SlotCount; ++Slot) {
       TSlotCard& Card = Cards[Slot - 1];
       Card = {};
+      std::error_code Failure;
+      Card.Exists = std::filesystem::exists(Folder() / SlotFileName(Slot), Failure);
+      if (!Card.Exists) continue;
       std::string Why;
-      std::optional<TSaveGame> Save;
-      try {
-        std::string Bytes;
-        Card.Exists = ReadSaveFile(Folder() / SlotFileName(Slot), Bytes);
-        if (Card.Exists) {
-          Save = ParseSaveGame(Bytes);
-          std::string Script;
-          ReadWholeFile(ScriptFile, Script);
-          if (HashBytes(Script) != Save->ScriptHash || Script.size() != Save->ScriptSize)
-            Card.Refused = "made for another " + ScriptFile;
-        }
-      } catch (const std::exception& Fault) {
-        Card.Refused = Fault.what();
+      std::optional<TSaveGame> Save = Read(Slot, Why);
+      if (!Save) {
+        Card.Refused = Why;
+        continue;
       }
-      if (Save) {
-        Card.SavedAt = Save->SavedAt;
-        Card.Summary = Save->Summary;
-        Card.Thumbnail = std::move(Save->Thumbnail);
-      }
+      Card.SavedAt = Save->SavedAt;
+      Card.Summary = Save->Summary;
+      Card.Thumbnail = std::move(Save->Thumbnail);
     }
   }
   Redraw();
@@ -738,15 +723,13 @@ void TComforts::DrawSlots() {
       continue;
     }
     if (Slot.SavedAt != 0) Text.TextOut(TextX + 26, Y + 6, LocalTime(Slot.SavedAt));
-    if (!Slot.Refused.empty()) {
-      Text.Font.Color = {255, 140, 120};
-      Text.TextOut(TextX, Y + 28, Fitted(Text, "cannot be loaded:", TextWidth));
-      Text.TextOut(TextX, Y + 48, Fitted(Text, Slot.Refused, TextWidth));
-      continue;
-    }
-    const std::vector<std::string> Words = WrapDialogText(
-        Slot.Summary, TextWidth, [&Text](std::string_view Part) { return Text.TextWidth(Part); });
-    for (size_t Line = 0; Line < Words.size() && Line < 2; ++Line)
-      Text.TextOut(TextX, Y + 28 + static_cast<int>(Line) * 20, Words[Line]);
+    const bool Refused = !Slot.Refused.empty();
+    if (Refused) Text.Font.Color = {255, 140, 120};
+    const std::vector<std::string> Words =
+        WrapDialogText(Refused ? Slot.Refused : Slot.Summary, TextWidth,
+                       [&Text](std::string_view Part) { return Text.TextWidth(Part); });
+    for (size_t Line = 0; Line < Words.size() && Line < (Refused ? 3u : 2u); ++Line)
+      Text.TextOut(TextX, Y + (Refused ? 24 : 28) + static_cast<int>(Line) * (Refused ? 16 : 20),
+                   Words[Line]);
   }
 }

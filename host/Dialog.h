@@ -18,7 +18,9 @@ inline constexpr size_t DialogRestLimit = 60000;
 // (one byte, or two from a byte of 128 or more on) that would make Measure of the line so far exceed
 // Width, so a line exactly Width wide stays whole and a double-byte character is never split. Blanks are
 // ordinary characters. A character too wide for a line of its own (every character when Width is 0 or
-// less) still takes one line by itself, so the wrap always ends. Measure sees only prefixes of the text
-// that remains after the last break.
+// less) still takes one line by itself, so the wrap always ends. Measure sees prefixes of the text that
+// remains after the last break, and single characters to predict where a break lies. It must never give
+// a text less than it gives any of its prefixes (true of a font's text width): the breaks are searched
+// for, so the bytes measured grow with the text's length, not with its square.
 std::vector<std::string> WrapDialogText(std::string_view Cp949Text, int64_t Width,
                                         const TTextMeasure& Measure);

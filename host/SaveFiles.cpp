@@ -105,3 +105,19 @@ bool ReadSaveFile(const std::filesystem::path& Path, std::string& Bytes) {
   Bytes.resize(static_cast<size_t>(File.gcount()));
   return true;
 }
+
+bool HashScriptFile(const std::filesystem::path& Path, uint64_t& Hash, uint64_t& Size) {
+  std::error_code Failure;
+  if (!std::filesystem::is_regular_file(Path, Failure)) return false;
+  std::ifstream File(Path, std::ios::binary);
+  if (!File) return false;
+  Hash = HashStart;
+  Size = 0;
+  char Piece[1 << 16];
+  while (File.read(Piece, sizeof Piece) || File.gcount() > 0) {
+    const auto Count = static_cast<size_t>(File.gcount());
+    Hash = HashBytes(std::string_view(Piece, Count), Hash);
+    Size += Count;
+  }
+  return !File.bad();
+}

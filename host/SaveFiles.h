@@ -28,3 +28,7 @@ void WriteFileAtomically(const std::filesystem::path& Path, std::string_view Byt
 // The whole file; false when it does not exist. A file that exists but cannot be read, or is larger than
 // any save could be, is a TSaveRefused.
 bool ReadSaveFile(const std::filesystem::path& Path, std::string& Bytes);
+
+// The hash (HashBytes) and length of a script file's bytes, read in pieces; false, with nothing read, for
+// anything but a regular file (a pipe would wait for good, a device never end) or one that cannot be read.
+bool HashScriptFile(const std::filesystem::path& Path, uint64_t& Hash, uint64_t& Size);

@@ -103,8 +103,8 @@ uint64_t ReadU64(std::string_view Bytes) {
 
 }  // namespace
 
-uint64_t HashBytes(std::string_view Bytes) {
-  uint64_t Hash = 0xcbf29ce484222325ULL;
+uint64_t HashBytes(std::string_view Bytes, uint64_t From) {
+  uint64_t Hash = From;
   for (const char Byte : Bytes) {
     Hash ^= static_cast<uint8_t>(Byte);
     Hash *= 0x100000001b3ULL;

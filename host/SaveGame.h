@@ -61,8 +61,10 @@ struct TSaveGame {
   std::vector<THistoryPage> History;  // oldest first
 };
 
-// A 64-bit FNV-1a hash: names a script's bytes and checks a save's.
-uint64_t HashBytes(std::string_view Bytes);
+// A 64-bit FNV-1a hash: names a script's bytes and checks a save's. Hashing a text in pieces, each piece
+// taking the hash so far as From, gives the hash of the whole.
+inline constexpr uint64_t HashStart = 0xcbf29ce484222325ULL;
+uint64_t HashBytes(std::string_view Bytes, uint64_t From = HashStart);
 
 std::string FormatSaveGame(const TSaveGame& Save);
 // Reads a save written by FormatSaveGame. Anything else (cut short, changed bytes, another format, values

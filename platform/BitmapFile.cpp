@@ -18,6 +18,12 @@ namespace {
 // Files beyond this size are not bitmaps a presentation would use; refusing them keeps memory bounded.
 constexpr uintmax_t MaxFileSize = uintmax_t{512} << 20;
 
+// The most pixels a bitmap file may decode to: 16 megapixels (4096 x 4096, 64 MB at 32 bits), over fifty
+// times the 640 x 480 picture, room for any backdrop or sprite sheet. Compressed files describe far more
+// than they hold, and "draw bitmap" decodes its file on every draw, so the bound is what keeps a few bytes
+// from costing hundreds of megabytes and seconds each time.
+constexpr int64_t MaxFilePixels = int64_t{1} << 24;
+
 [[noreturn]] void Fail(const std::string& Name, const std::string& Reason) {
   throw TRunTimeFault("Cannot load bitmap \"" + Name + "\": " + Reason);
 }
@@ -59,8 +65,9 @@ void CheckHeaders(const uint8_t* Data, size_t Size, const std::string& Name) {
   const int64_t Rows = Height < 0 ? -Height : Height;
   if (Width <= 0 || Rows == 0)
     Fail(Name, "invalid size " + std::to_string(Width) + " x " + std::to_string(Height));
-  if (Width > TBitmap::MaxSide || Rows > TBitmap::MaxSide || Width * Rows > TBitmap::MaxPixels)
-    Fail(Name, "size " + std::to_string(Width) + " x " + std::to_string(Rows) + " is too large");
+  if (Width > TBitmap::MaxSide || Rows > TBitmap::MaxSide || Width * Rows > MaxFilePixels)
+    Fail(Name, "size " + std::to_string(Width) + " x " + std::to_string(Rows) +
+                   " is too large (a bitmap may have at most 16 megapixels, e.g. 4096 x 4096)");
   if (Bits != 1 && Bits != 4 && Bits != 8 && Bits != 16 && Bits != 24 && Bits != 32)
     Fail(Name, "unsupported " + std::to_string(Bits) + " bits per pixel");
   const bool Rle = Compression == 1 || Compression == 2;

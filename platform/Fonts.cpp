@@ -17,8 +17,10 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 // fontconfig keeps its configuration and caches for the life of the process and never frees some of
-// what matching allocates; the leak checker of a sanitized build passes over that memory, not ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// what matching allocates; libdbus, which SDL's video opens, keeps its connection's state likewise. The
+// leak checker of a sanitized build passes over that memory, not ours. (One list for the whole program,
+// so it stands here, in the file every program of ours links.)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
 #endif
 
 namespace {

@@ -1,16 +1,61 @@
 // The player's window system: one resizable SDL window that shows the client area, the picture at its
 // top-left corner, scaled to fit the window or the whole screen.
 #include <SDL.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "platform/RunTime.h"
 #include "platform/Scaling.h"
 #include "platform/Window.h"
 
 namespace {
+
+// Starts the player again as the error box's own process, in a process group of its own (the box may
+// start processes of its own, which go with it). Its pid, or -1 when it cannot be started.
+pid_t SpawnErrorBox(const std::string& Text) {
+  posix_spawnattr_t Attributes;
+  if (posix_spawnattr_init(&Attributes) != 0) return -1;
+  sigset_t Signals;
+  sigemptyset(&Signals);
+  posix_spawnattr_setsigmask(&Attributes, &Signals);
+  sigaddset(&Signals, SIGINT);
+  sigaddset(&Signals, SIGTERM);
+  posix_spawnattr_setsigdefault(&Attributes, &Signals);
+  posix_spawnattr_setpgroup(&Attributes, 0);
+  posix_spawnattr_setflags(&Attributes,
+                           POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  std::string Program = "vek", Option = ErrorBoxArgument, Message = Text;
+  char* const Arguments[] = {Program.data(), Option.data(), Message.data(), nullptr};
+  pid_t Box = -1;
+  if (posix_spawn(&Box, "/proc/self/exe", nullptr, &Attributes, Arguments, environ) != 0) Box = -1;
+  posix_spawnattr_destroy(&Attributes);
+  return Box;
+}
+
+// Whether the error box's process has ended; it is reaped then.
+// Shown tells then whether it could show the box.
+bool ErrorBoxEnded(pid_t Box, bool& Shown) {
+  int Status = 0;
+  const pid_t Result = waitpid(Box, &Status, WNOHANG);
+  Shown = Result == Box && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+  return Result == Box || (Result < 0 && errno != EINTR);
+}
+
+// Takes the box down with everything it started, and reaps it.
+void EndErrorBox(pid_t Box) {
+  kill(-Box, SIGTERM);
+  while (waitpid(Box, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
 
 // Largest client area we ask for; a script may give any size.
 constexpr int MaxClientSide = 16384;
@@ -158,7 +203,37 @@ class TSdlWindow : public TWindowSystem {
     std::fprintf(stderr, "vek: %s\n", Text.c_str());
     // Show what the run drew up to the fault behind the box, which holds the loop until dismissed.
     if (!Closed && Dirty) Present();
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "VEK", Text.c_str(), Window);
+    bool Shown = false;
+    const pid_t Box = SpawnErrorBox(Text);
+    if (Box < 0) {
+      // No process of its own: a box that blocks everything, the window's repaints and signals included.
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "VEK", Text.c_str(), Window);
+      return;
+    }
+    // The box lives in a process of its own, so that meanwhile the window repaints what a box dragged
+    // across it uncovers, and still closes: its close button, SIGTERM and SIGINT (which SDL turns into a
+    // quit) end the player as ever, the box with it. Keys and clicks belong to the box, not the script.
+    try {
+      while (!ErrorBoxEnded(Box, Shown)) {
+        SDL_Event Event;
+        if (SDL_WaitEventTimeout(&Event, 50) != 0) {
+          do {
+            if (Event.type == SDL_QUIT || Event.type == SDL_WINDOWEVENT) Dispatch(Event);
+          } while (!Closed && SDL_PollEvent(&Event));
+        }
+        if (Closed) break;
+        if (Dirty) Present();
+      }
+    } catch (...) {
+      EndErrorBox(Box);
+      throw;
+    }
+    if (Closed) {
+      EndErrorBox(Box);
+    } else if (!Shown) {
+      // Its process found no way to show it (a window system SDL reaches only through the window).
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "VEK", Text.c_str(), Window);
+    }
   }
 
   void Close() override {
@@ -169,13 +244,14 @@ class TSdlWindow : public TWindowSystem {
  private:
   void Dispatch(const SDL_Event& Event) {
     switch (Event.type) {
-      case SDL_KEYDOWN:
-        if (const uint16_t Key = VirtualKeyOf(Event.key.keysym.sym, Event.key.keysym.scancode)) {
-          const Uint16 Mod = Event.key.keysym.mod;
-          const TShiftState Shift{(Mod & KMOD_SHIFT) != 0, (Mod & KMOD_CTRL) != 0, (Mod & KMOD_ALT) != 0};
-          DispatchKeyDown(Key, Shift, Event.key.repeat != 0);
-        }
+      case SDL_KEYDOWN: {
+        // Every key counts, those without a code of their own too (they come as KeyWithoutCode).
+        const Uint16 Mod = Event.key.keysym.mod;
+        const TShiftState Shift{(Mod & KMOD_SHIFT) != 0, (Mod & KMOD_CTRL) != 0, (Mod & KMOD_ALT) != 0};
+        DispatchKeyDown(VirtualKeyOf(Event.key.keysym.sym, Event.key.keysym.scancode), Shift,
+                        Event.key.repeat != 0);
         break;
+      }
       case SDL_KEYUP:
         DispatchKeyUp(VirtualKeyOf(Event.key.keysym.sym, Event.key.keysym.scancode));
         break;
@@ -355,3 +431,9 @@ class TSdlWindow : public TWindowSystem {
 }  // namespace
 
 std::unique_ptr<TWindowSystem> CreateSdlWindowSystem() { return std::make_unique<TSdlWindow>(); }
+
+void ShowErrorBoxAndExit(const char* Text) {
+  const bool Shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "VEK", Text, nullptr) == 0;
+  // What SDL keeps for the rest of a process is of no concern to one that ends here.
+  std::_Exit(Shown ? 0 : 1);
+}

@@ -146,6 +146,58 @@ uint16_t FromKeycode(SDL_Keycode Key) {
       return 221;
     case SDLK_QUOTE:
       return 222;
+    // Keys beyond the typewriter's, by the code of the key that does the same.
+    case SDLK_CANCEL:
+      return 3;
+    case SDLK_EXECUTE:
+      return 43;
+    case SDLK_SLEEP:
+      return 95;
+    case SDLK_KP_COMMA:
+      return 108;
+    case SDLK_KP_EQUALS:
+      return 146;
+    case SDLK_AC_BACK:
+      return 166;
+    case SDLK_AC_FORWARD:
+      return 167;
+    case SDLK_AC_REFRESH:
+      return 168;
+    case SDLK_AC_STOP:
+      return 169;
+    case SDLK_AC_SEARCH:
+      return 170;
+    case SDLK_AC_BOOKMARKS:
+      return 171;
+    case SDLK_AC_HOME:
+      return 172;
+    case SDLK_MUTE:
+    case SDLK_AUDIOMUTE:
+      return 173;
+    case SDLK_VOLUMEDOWN:
+      return 174;
+    case SDLK_VOLUMEUP:
+      return 175;
+    case SDLK_AUDIONEXT:
+      return 176;
+    case SDLK_AUDIOPREV:
+      return 177;
+    case SDLK_AUDIOSTOP:
+      return 178;
+    case SDLK_AUDIOPLAY:
+      return 179;
+    case SDLK_MAIL:
+      return 180;
+    case SDLK_MEDIASELECT:
+      return 181;
+    case SDLK_COMPUTER:
+      return 182;
+    case SDLK_CALCULATOR:
+      return 183;
+    case SDLK_CRSEL:
+      return 247;
+    case SDLK_EXSEL:
+      return 248;
     default:
       return 0;
   }
@@ -164,6 +216,10 @@ uint16_t FromScancode(SDL_Scancode Code) {
       return 21;  // Hangul/English toggle
     case SDL_SCANCODE_LANG2:
       return 25;  // Hanja
+    case SDL_SCANCODE_INTERNATIONAL4:
+      return 28;  // Henkan (convert)
+    case SDL_SCANCODE_INTERNATIONAL5:
+      return 29;  // Muhenkan (no conversion)
     case SDL_SCANCODE_SEMICOLON:
       return 186;
     case SDL_SCANCODE_EQUALS:
@@ -196,5 +252,6 @@ uint16_t FromScancode(SDL_Scancode Code) {
 
 uint16_t VirtualKeyOf(int SdlKeycode, int SdlScancode) {
   if (const uint16_t Code = FromKeycode(static_cast<SDL_Keycode>(SdlKeycode))) return Code;
-  return FromScancode(static_cast<SDL_Scancode>(SdlScancode));
+  if (const uint16_t Code = FromScancode(static_cast<SDL_Scancode>(SdlScancode))) return Code;
+  return KeyWithoutCode;
 }

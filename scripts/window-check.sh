@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the player's window as a user would, on a virtual X display: opening size, F12 screenshots against
 # `vektool render`, resizing (sharp whole multiples, smoothed smaller sizes), full screen on F11 and
-# Alt+Enter, clicks in the bars, the script's own display size, Escape.
+# Alt+Enter, clicks in the bars, the script's own display size, Escape, the error box.
 # Usage: scripts/window-check.sh [BUILD_DIR [OUT_DIR]]   (defaults: build, /tmp/vek-window-check)
 # Needs Xvfb, xdotool and ImageMagick; without them it says so and exits 0 having checked nothing. The
 # full-screen checks need a window manager (openbox) and are skipped without one, or with
@@ -170,6 +170,86 @@ else
   fail "the 800 x 600 area is not where expected (bar $Corner, picture $Inside)"
 fi
 finish
+
+# A fault shows the error box. Meanwhile the window repaints what a box dragged across it uncovers, the box
+# goes when dismissed, and SIGTERM or SIGINT end the player with code 0, the box with it.
+mkdir -p "$Out/fault"
+printf '%s\r\n' 'init display()' 'print(10, 10, "before the fault")' 'press any key()' \
+  'load back ground("Missing")' >"$Out/fault/Main.Vek"
+"$Build/vektool" render --out "$Out/fault.png" "$Out/fault" >/dev/null 2>&1
+# other_box: the id of a top-level window named VEK that is not the player's (xdotool's search misses
+# the error box, whose name is UTF-8 only).
+other_box() {
+  local Id
+  for Id in $(xwininfo -root -tree | awk '/ "VEK": / {print $1}'); do
+    if (($(printf '%d' "$Id") != Window)); then
+      echo "$Id"
+      return
+    fi
+  done
+}
+# error_box: presses a key for the fault and sets Box to the error box's window ("" when none came).
+error_box() {
+  xdotool key space
+  Box=
+  for _ in $(seq 50); do
+    Box=$(other_box)
+    [[ -n $Box ]] && break
+    sleep 0.1
+  done
+  settle 0.5
+  if [[ -z $Box ]]; then
+    fail "no error box came"
+    kill -KILL "$Player"
+    wait "$Player" 2>/dev/null
+  fi
+}
+# ended_by SIGNAL: the player ends within three seconds of SIGNAL, with code 0, and its box with it.
+ended_by() {
+  kill -"$1" "$Player"
+  for _ in $(seq 30); do
+    kill -0 "$Player" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$Player" 2>/dev/null; then
+    fail "SIG$1 left the player running behind its error box"
+    kill -KILL "$Player"
+    wait "$Player" 2>/dev/null
+    return
+  fi
+  local Code=0
+  wait "$Player" || Code=$?
+  if [[ $Code == 0 ]]; then pass "SIG$1 with the error box up ends the player with code 0"; else fail "exit code $Code after SIG$1"; fi
+  settle 0.5
+  if [[ -n $(other_box) ]]; then fail "the error box outlived the player"; else pass "the error box went with it"; fi
+}
+start fault
+error_box
+if [[ -n $Box ]]; then
+  Position=$(xwininfo -id "$Window" | awk '/Absolute upper-left X:/ {X=$4} /Absolute upper-left Y:/ {Y=$4} END {print X, Y}')
+  read -r X Y <<<"$Position"
+  for Step in 0 60 120 180; do
+    xdotool windowmove "$Box" $((X + Step)) $((Y + Step))
+    sleep 0.2
+  done
+  xdotool windowmove "$Box" 1200 900
+  settle
+  shot "$Window" 09-box-dragged
+  expect_same "a box dragged across the window leaves no copies behind" "$Out/09-box-dragged.png" "$Out/fault.png"
+  xdotool windowfocus "$Box" key Return
+  settle
+  if [[ -n $(other_box) ]]; then fail "Return left the error box up"; else pass "Return dismisses the error box"; fi
+  xdotool windowfocus "$Window" 2>/dev/null
+  finish
+fi
+for Signal in TERM INT; do
+  # A job of its own: a script's other background commands ignore SIGINT, as the player then rightly does.
+  set -m
+  start fault
+  set +m
+  error_box
+  [[ -n $Box ]] && ended_by "$Signal"
+done
 
 if ((Failures > 0)); then
   echo "window-check: $Failures check(s) failed"

@@ -72,16 +72,30 @@ TEST_F(TScriptTest, LoopsInARowAndALabelAfterTheBody) {
   EXPECT_EQ(FixtureMarks, (std::vector<int32_t>{1, 2, 5, 6}));
 }
 
-TEST_F(TScriptTest, MalformedLoopLinesAreReportedAndDropped) {
+TEST_F(TScriptTest, MalformedLoopLinesAreReportedAndThoseWithoutToDropped) {
   Load({"for i = 1 to 2", "   mark(i)", "for i = 1 until 2", "for i=1 to 2", "   mark(9)",
         "  for k = 1 to 3  "});
-  // The closing lines emitted in front of the first bad line stay; the bad lines leave no trace.
+  // The closing lines emitted in front of the first bad line stay; a line without " to " leaves no trace.
+  // One without " = " is a loop all the same, whose condition and update lines hold the empty name.
   EXPECT_EQ(LineTable(),
             (TRows{"0|i = 1", "0|if less equal(i,2)", "1|mark(i)", "1|i = i + 1", "1|goto(\"FOR_JUMP_2\")",
-                   "1|mark(9)", "0|k = 1", "0|if less equal(k,3)", "1|k = k + 1", "1|goto(\"FOR_JUMP_8\")"}));
+                   "0|i=1", "0|if less equal(,2)", "1|mark(9)", "1| =  + 1", "1|goto(\"FOR_JUMP_7\")",
+                   "0|k = 1", "0|if less equal(k,3)", "1|k = k + 1", "1|goto(\"FOR_JUMP_12\")"}));
   EXPECT_EQ(Errors,
             (std::vector<TError>{{MsgForSyntax, "for i = 1 until 2"}, {MsgForSyntax, "for i=1 to 2"}}));
-  EXPECT_EQ(LabelTable(), (TRows{"FOR_JUMP_2:|1", "FOR_JUMP_8:|7"}));
+  EXPECT_EQ(LabelTable(), (TRows{"FOR_JUMP_2:|1", "FOR_JUMP_7:|6", "FOR_JUMP_12:|11"}));
+  EXPECT_EQ(Engine->SourceLines[9], 4);  // the closing lines point at their "for" line
+}
+
+TEST_F(TScriptTest, LoopWithoutEqualsRunsOnTheEmptyName) {
+  // The start line and the update store in the first free entry (an assignment with the empty name); the
+  // condition's empty first argument is 0, so the test never fails and only the body can end the loop.
+  Load({"variable i, n", "for i=1 to 3", "   n = n + 1", "   mark(n)", "   if equal to(n, 3)",
+        "      halt script", "mark(99)"});
+  EXPECT_EQ(Errors, (std::vector<TError>{{MsgForSyntax, "for i=1 to 3"}}));
+  Run();
+  EXPECT_EQ(FixtureMarks, (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(Variable("i"), 0);
 }
 
 TEST_F(TScriptTest, LoopWithoutBodyRunsEmptyAndLeavesItsVariableAtTheFailingValue) {

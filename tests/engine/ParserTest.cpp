@@ -34,9 +34,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TIntegerCase{"-2147483648", true, INT32_MIN}, TIntegerCase{"4294967295", true, -1},
                       TIntegerCase{"4294967296", true, 0}, TIntegerCase{"9223372036854775807", true, -1},
                       TIntegerCase{"-9223372036854775808", true, 0},
-                      // one past the signed 64-bit range: the reading stops before the last digit
-                      TIntegerCase{"9223372036854775808", false, -858993460},
-                      TIntegerCase{"99999999999999999999999", false, -1486618625}));
+                      // beyond the signed 64-bit range: every digit is read, the value wraps in 64 bits
+                      TIntegerCase{"9223372036854775808", false, 0},
+                      TIntegerCase{"-9223372036854775809", false, -1},
+                      TIntegerCase{"18446744073709551617", false, 1},
+                      TIntegerCase{"99999999999999999999999", false, -159383553},
+                      TIntegerCase{"000000000000000000000000042", true, 42}));
 
 INSTANTIATE_TEST_SUITE_P(Hexadecimal, ReadIntegerTest,
                          ::testing::Values(TIntegerCase{"$1F", true, 31}, TIntegerCase{"$1f", true, 31},
@@ -46,6 +49,9 @@ INSTANTIATE_TEST_SUITE_P(Hexadecimal, ReadIntegerTest,
                                            TIntegerCase{"$FFFFFFFF", true, -1},
                                            TIntegerCase{"$FFFFFFFFFFFFFFFF", true, -1},
                                            TIntegerCase{"$10000000000000000", false, 0},  // 65 bits
+                                           TIntegerCase{"$10000000000000001", false, 1},
+                                           TIntegerCase{"$1000000000000000F0", false, 240},
+                                           TIntegerCase{"$0000000000000000001", true, 1},
                                            TIntegerCase{"$", false, 0}, TIntegerCase{"0x", false, 0},
                                            TIntegerCase{"0xG", false, 0}, TIntegerCase{"0x1G", false, 1},
                                            TIntegerCase{"x10", false, 0}, TIntegerCase{"00x10", false, 0}));
@@ -179,16 +185,19 @@ TEST_P(ParseValueSetTest, TakesEveryItemAndRange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseValueSetTest,
-    ::testing::Values(TValueSetCase{"", {}}, TValueSetCase{" ", SetOf({0})},
-                      TValueSetCase{"1.5", Range(1, 5)}, TValueSetCase{"1..5", Range(1, 5)},
-                      TValueSetCase{"7...3", Range(3, 7)}, TValueSetCase{"5.", Range(0, 5)},
-                      TValueSetCase{"5..", Range(0, 5)}, TValueSetCase{".5", Range(0, 5)},
-                      TValueSetCase{"-1..3", Range(3, 255)}, TValueSetCase{"250..260", Range(4, 250)},
-                      TValueSetCase{"x..y, 9", SetOf({0, 9})},
-                      TValueSetCase{"1..2, 300, $101", SetOf({1, 2, 44})},
-                      TValueSetCase{"12abc", SetOf({12})}, TValueSetCase{"1,2,", SetOf({1, 2})},
-                      TValueSetCase{"1,,2", SetOf({0, 1, 2})}, TValueSetCase{"1,2,,", SetOf({0, 1, 2})},
-                      TValueSetCase{"3 .. 4", Range(3, 4)}, TValueSetCase{"1.2.7", Range(1, 2)}));
+    ::testing::Values(
+        TValueSetCase{"", {}}, TValueSetCase{" ", SetOf({0})}, TValueSetCase{"1.5", Range(1, 5)},
+        TValueSetCase{"1..5", Range(1, 5)}, TValueSetCase{"7...3", Range(3, 7)},
+        TValueSetCase{"5.", Range(0, 5)}, TValueSetCase{"5..", Range(0, 5)}, TValueSetCase{".5", Range(0, 5)},
+        TValueSetCase{"-1..3", Range(3, 255)}, TValueSetCase{"250..260", Range(4, 250)},
+        TValueSetCase{"x..y, 9", SetOf({0, 9})}, TValueSetCase{"1..2, 300, $101", SetOf({1, 2, 44})},
+        TValueSetCase{"12abc", SetOf({12})}, TValueSetCase{"1,2,", SetOf({1, 2})},
+        TValueSetCase{"1,,2", SetOf({0, 1, 2})}, TValueSetCase{"1,2,,", SetOf({0, 1, 2})},
+        TValueSetCase{"3 .. 4", Range(3, 4)}, TValueSetCase{"1.2.7", Range(1, 2)},
+        // constants beyond 64 bits wrap
+        TValueSetCase{"18446744073709551617", SetOf({1})}, TValueSetCase{"$10000000000000001", SetOf({1})},
+        TValueSetCase{"9223372036854775808", SetOf({0})},
+        TValueSetCase{"-9223372036854775809", SetOf({255})}));
 
 // Cases whose values come from the expression evaluator; they run once it is there.
 class ParseWithEvaluatorTest : public ParserTest {

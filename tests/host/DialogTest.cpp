@@ -1,5 +1,8 @@
 // The dialog box: wrap positions, the name and the lines on the picture, the waits, and the restore.
+#include <algorithm>
+#include <array>
 #include <climits>
+#include <random>
 #include <vector>
 
 #include "host/Dialog.h"
@@ -44,6 +47,25 @@ int CountPixels(const TBitmap& Picture, const TRect& Area, uint32_t Value) {
     for (int X = std::max(Area.Left, 0); X < std::min(Area.Right, Picture.Width()); ++X)
       if (std::memcmp(Picture.ScanLine(Y) + X * 4, &Value, 4) == 0) ++Count;
   return Count;
+}
+
+// The break rule applied literally: measure the line so far with each next character, one at a time.
+TLines WrapByScan(std::string_view Text, int64_t Width, const TTextMeasure& Measure) {
+  TLines Lines;
+  size_t Next = 0;
+  while (Next < Text.size()) {
+    const size_t End = std::min(Next + (static_cast<unsigned char>(Text[Next]) >= 128 ? 2 : 1), Text.size());
+    if (Measure(Text.substr(0, End)) > Width) {
+      const size_t Cut = Next > 0 ? Next : End;
+      Lines.emplace_back(Text.substr(0, Cut));
+      Text = Text.substr(Cut, DialogRestLimit);
+      Next = 0;
+    } else {
+      Next = End;
+    }
+  }
+  if (!Text.empty()) Lines.emplace_back(Text);
+  return Lines;
 }
 
 }  // namespace
@@ -122,6 +144,64 @@ TEST(DialogWrapTest, LinesFitTheAreaInTheRealFont) {
   // An area narrower than any character: one character a line.
   const TLines Narrow = WrapDialogText(Kr("가a나"), 1, Measure);
   EXPECT_EQ(Narrow, (TLines{Kr("가"), "a", Kr("나")}));
+}
+
+TEST(DialogWrapTest, SearchedBreaksAreThoseOfTheScan) {
+  std::mt19937 Random(9);
+  // Byte widths from 0 (long stretches of equal width) to 15; a second measure adds the widest glyph's
+  // overhang, as a font's box does, which grows in steps unrelated to the advance.
+  std::array<int, 256> ByteWidth{};
+  for (int& W : ByteWidth) W = static_cast<int>(Random() % 16);
+  const TTextMeasure Advance = [&](std::string_view T) {
+    int Sum = 0;
+    for (const char C : T) Sum += ByteWidth[static_cast<unsigned char>(C)];
+    return Sum;
+  };
+  const TTextMeasure Boxed = [&](std::string_view T) {
+    int Overhang = 0;
+    for (const char C : T) Overhang = std::max(Overhang, ByteWidth[static_cast<unsigned char>(C)] / 3);
+    return Advance(T) + Overhang;
+  };
+  const TTextMeasure Ten = TenPerByte;
+  const std::string Pool = Kr("가나다") + " abcXYZ.,\xB0\xFF";
+  for (int Round = 0; Round < 300; ++Round) {
+    std::string Text;
+    const size_t Length = Round % 50 == 0 ? 800 : Random() % 200;
+    while (Text.size() < Length) Text += Pool[Random() % Pool.size()];
+    for (const int64_t Width :
+         {int64_t{INT64_MIN}, int64_t{-3}, int64_t{0}, int64_t{1}, static_cast<int64_t>(Random() % 40),
+          static_cast<int64_t>(Random() % 400), static_cast<int64_t>(Random() % 5000), int64_t{INT64_MAX}}) {
+      for (const TTextMeasure* Measure : {&Ten, &Advance, &Boxed})
+        ASSERT_EQ(WrapDialogText(Text, Width, *Measure), WrapByScan(Text, Width, *Measure))
+            << "round " << Round << ", width " << Width;
+    }
+  }
+  // Beyond the bytes kept after a break, and in the real font.
+  const std::string Long = std::string(61000, 'a') + Kr("가");
+  EXPECT_EQ(WrapDialogText(Long, 555, TenPerByte), WrapByScan(Long, 555, TenPerByte));
+  TBitmap Picture(10, 10);
+  TCanvas Canvas(Picture);
+  Canvas.Font.Size = 12;
+  Canvas.Font.Bold = true;
+  const TTextMeasure Font = [&Canvas](std::string_view Line) { return Canvas.TextWidth(Line); };
+  const std::string Korean =
+      Kr(" 바닷가 마을에 봄이 오면, 등대지기 할아버지는 (WIDE) ijl 별자리 이야기를 들려주었다.");
+  for (const int64_t Width : {0, 7, 33, 90, 150, 401, 1000})
+    EXPECT_EQ(WrapDialogText(Korean, Width, Font), WrapByScan(Korean, Width, Font)) << Width;
+}
+
+TEST(DialogWrapTest, MeasuresAboutAsManyBytesAsTheTextHas) {
+  // The scan measures every prefix of a line: a 60,000-byte line measured about 1.8 billion bytes.
+  const std::string Text(60000, 'a');
+  for (const int64_t Width : {int64_t{INT32_MAX}, int64_t{300000}, int64_t{5000}, int64_t{100}}) {
+    size_t Measured = 0;
+    const TLines Lines = WrapDialogText(Text, Width, [&Measured](std::string_view T) {
+      Measured += T.size();
+      return TenPerByte(T);
+    });
+    EXPECT_FALSE(Lines.empty());
+    EXPECT_LT(Measured, 40 * Text.size()) << "width " << Width;
+  }
 }
 
 TEST_F(TCommandTest, DialogStateCommands) {

@@ -1,4 +1,8 @@
 // The window TBasic: start-up, input, closing, the one script run and faults inside it.
+#include <sys/stat.h>
+
+#include <functional>
+
 #include "tests/host/HostFixture.h"
 
 TEST_F(THostTest, WindowStartsWithCaptionSizeAndTimer) {
@@ -88,6 +92,25 @@ TEST_F(THostTest, MissingScriptRunsNothingAndShowsNothing) {
   EXPECT_TRUE(ScriptEngine->Halted);
   EXPECT_TRUE(Window->Errors.empty());
   EXPECT_FALSE(Form->MainImage.HasPicture());
+}
+
+TEST_F(THostTest, AScriptThatIsNoRegularFileIsOneThatCannotBeOpened) {
+  // A pipe would wait for a writer for good, /dev/zero would never end: neither is read at all.
+  const std::function<void()> Makers[] = {
+      [] { std::filesystem::create_directory("Main.Vek"); },
+      [] { ASSERT_EQ(::mkfifo("Main.Vek", 0600), 0); },
+      [] { std::filesystem::create_symlink("/dev/zero", "Main.Vek"); },
+  };
+  for (const auto& Make : Makers) {
+    std::filesystem::remove_all("Main.Vek");
+    Make();
+    Form.reset();
+    Form = std::make_unique<TBasic>(*Window);
+    EXPECT_EQ(Run(), -1);
+    EXPECT_TRUE(ScriptEngine->Halted);
+    EXPECT_EQ(ScriptEngine->LineCount, 0);
+    EXPECT_TRUE(Window->Errors.empty());
+  }
 }
 
 TEST_F(THostTest, FaultEndsTheRunInTheErrorBoxAndKeepsTheWindow) {

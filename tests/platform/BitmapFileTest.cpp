@@ -91,6 +91,8 @@ TEST(LoadBitmap, BadFilesFaultWithTheirNameAndReason) {
       {"truncated-rle.Bmp", "truncated or damaged"},
       {"too-many-colours.Bmp", "palette"},
       {"unknown-header-size.Bmp", "header size"},
+      {"huge-rle8.Bmp", "16 megapixels"},
+      {"huge-rle4.Bmp", "16 megapixels"},
   };
   int Seen = 0;
   for (const auto& Entry : fs::directory_iterator(fs::path(VEK_FIXTURES) / "bad-bmp")) {
@@ -103,6 +105,37 @@ TEST(LoadBitmap, BadFilesFaultWithTheirNameAndReason) {
     EXPECT_NE(Text.find(Reason->second), std::string::npos) << Name << ": " << Text;
   }
   EXPECT_EQ(Seen, static_cast<int>(Reasons.size()));
+}
+
+TEST(LoadBitmap, DeclaredSizeIsBoundedBeforeDecodingForEveryLayout) {
+  // A few bytes of compressed data can declare any size; the bound holds before anything is decoded.
+  struct TCase {
+    int Width, Height;
+    bool Refused;
+  };
+  const TCase Sizes[] = {{4097, 4096, true}, {8192, 8192, true}, {32768, 513, true}, {4096, 4096, false}};
+  for (const TBmpSpec& Spec : {TBmpSpec{8, false, TEncoding::Rle}, TBmpSpec{4, false, TEncoding::Rle},
+                               TBmpSpec{24, false, TEncoding::Plain}, TBmpSpec{1, false, TEncoding::Plain},
+                               TBmpSpec{32, false, TEncoding::BitFields}}) {
+    for (const TCase& Size : Sizes) {
+      std::string File = MakeBmp(1, 1, Spec);
+      std::string Header;
+      Put32(Header, static_cast<uint32_t>(Size.Width));
+      Put32(Header, static_cast<uint32_t>(Size.Height));
+      File.replace(18, 8, Header);
+      std::string Text = "(no fault)";
+      try {
+        LoadBitmapData(File.data(), File.size(), "big");
+      } catch (const TRunTimeFault& Fault) {
+        Text = Fault.what();
+      }
+      const std::string Label = std::to_string(Spec.Bits) + " bits, " + std::to_string(Size.Width) + " x " +
+                                std::to_string(Size.Height) + ": " + Text;
+      EXPECT_EQ(Text.find("too large (a bitmap may have at most 16 megapixels") != std::string::npos,
+                Size.Refused)
+          << Label;
+    }
+  }
 }
 
 TEST(LoadBitmap, EveryTruncationFaultsOrLoads) {

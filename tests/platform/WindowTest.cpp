@@ -1,5 +1,5 @@
 // The in-memory window system and the keyboard's virtual-key codes.
-#include <SDL_keycode.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -70,9 +70,46 @@ TEST(VirtualKeys, SdlKeysMapToWindowsCodes) {
       {SDLK_QUOTE, SDL_SCANCODE_APOSTROPHE, 222},
       // A Korean layout reports jamo keycodes; the key's position still gives its letter.
       {0x3131, SDL_SCANCODE_R, 82},
-      {SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, 0},
+      // Keys beyond the typewriter's: the code of the key that does the same, else the one fixed code.
+      {SDLK_AUDIOPLAY, SDL_SCANCODE_AUDIOPLAY, 179},
+      {SDLK_AUDIONEXT, SDL_SCANCODE_AUDIONEXT, 176},
+      {SDLK_VOLUMEUP, SDL_SCANCODE_VOLUMEUP, 175},
+      {SDLK_AUDIOMUTE, SDL_SCANCODE_AUDIOMUTE, 173},
+      {SDLK_AC_BACK, SDL_SCANCODE_AC_BACK, 166},
+      {SDLK_CALCULATOR, SDL_SCANCODE_CALCULATOR, 183},
+      {SDLK_KP_EQUALS, SDL_SCANCODE_KP_EQUALS, 146},
+      {SDLK_CANCEL, SDL_SCANCODE_CANCEL, 3},
+      {SDLK_UNKNOWN, SDL_SCANCODE_INTERNATIONAL5, 29},  // Muhenkan has no keycode
+      {SDLK_UNDO, SDL_SCANCODE_UNDO, KeyWithoutCode},
+      {SDLK_FIND, SDL_SCANCODE_FIND, KeyWithoutCode},
+      {SDLK_AUDIOREWIND, SDL_SCANCODE_AUDIOREWIND, KeyWithoutCode},
+      {SDLK_KP_A, SDL_SCANCODE_KP_A, KeyWithoutCode},
+      {SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, KeyWithoutCode},
   };
   for (const TCase& Case : Cases) EXPECT_EQ(VirtualKeyOf(Case.Key, Case.Scan), Case.Code) << Case.Key;
+}
+
+TEST(SdlWindow, EveryKeyThatGoesDownIsDelivered) {
+  // The tests run on SDL's window-less driver, which takes events pushed into its queue as real ones.
+  std::unique_ptr<TWindowSystem> Window;
+  try {
+    Window = CreateSdlWindowSystem();
+  } catch (const TRunTimeFault& Fault) {
+    GTEST_SKIP() << Fault.what();
+  }
+  TRecorder Events;
+  Window->SetEvents(&Events);
+  for (const SDL_Scancode Code : {SDL_SCANCODE_UNDO, SDL_SCANCODE_AUDIOPLAY, SDL_SCANCODE_INTERNATIONAL5}) {
+    SDL_Event Event{};
+    Event.type = SDL_KEYDOWN;
+    Event.key.state = SDL_PRESSED;
+    Event.key.keysym.scancode = Code;
+    Event.key.keysym.sym = SDL_GetKeyFromScancode(Code);
+    ASSERT_EQ(SDL_PushEvent(&Event), 1) << SDL_GetError();
+  }
+  Window->ProcessMessages();
+  EXPECT_EQ(Events.Log, "key 255;key 179;key 29;");
+  Window->SetEvents(nullptr);
 }
 
 TEST(MemoryWindow, DeliversQueuedEventsInOrderThenTheTimer) {

@@ -1,4 +1,5 @@
-// vektool check: the nearest-name guess behind its hints, its exit status and its JSON form.
+// vektool check: the nearest-name guess behind its hints, its exit status and its JSON form; the file
+// names that check and dump print.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,8 +74,13 @@ class TCheckToolTest : public testing::Test {
 
   // Runs `vektool check ARGUMENTS` in the folder; its standard output, and its exit status in Status.
   std::string Check(const std::string& Arguments, int& Status) const {
+    return Tool("check", Arguments, Status);
+  }
+
+  // Runs `vektool SUBCOMMAND ARGUMENTS` in the folder; its standard output, and its exit status in Status.
+  std::string Tool(const std::string& Subcommand, const std::string& Arguments, int& Status) const {
     const std::string Command =
-        "cd '" + Folder.string() + "' && '" VEK_VEKTOOL "' check " + Arguments + " 2>/dev/null";
+        "cd '" + Folder.string() + "' && '" VEK_VEKTOOL "' " + Subcommand + " " + Arguments + " 2>/dev/null";
     std::FILE* Pipe = ::popen(Command.c_str(), "r");
     if (Pipe == nullptr) {
       ADD_FAILURE() << "cannot run " << Command;
@@ -129,6 +135,18 @@ TEST_F(TCheckToolTest, UsageErrorsAndUnreadablePathsExitTwo) {
     EXPECT_EQ(Check(Arguments, Status), "") << "check " << Arguments;
     EXPECT_EQ(Status, 2) << "check " << Arguments;
   }
+}
+
+TEST_F(TCheckToolTest, KoreanFileNamesArePrintedAsTheyAreNamed) {
+  // The file system's names are UTF-8 already; only the script's own text is CP949.
+  const std::string Name = "\xEC\xA0\x90\xEC\x88\x98.Vek";  // 점수.Vek
+  std::ofstream(Folder / Name, std::ios::binary) << "goto(nowhere)\r\n";
+  int Status = -1;
+  const std::string Dump = Tool("dump", "'" + Name + "'", Status);
+  EXPECT_EQ(Status, 0);
+  EXPECT_EQ(Dump.rfind("{\"file\": \"" + Name + "\", ", 0), 0u) << Dump;
+  EXPECT_EQ(Check("--json '" + Name + "'", Status).rfind("{\"file\": \"" + Name + "\", ", 0), 0u);
+  EXPECT_EQ(Check("'" + Name + "'", Status).rfind(Name + ":1: warning: ", 0), 0u);
 }
 
 TEST_F(TCheckToolTest, HelpExplainsTheFindings) {

@@ -71,11 +71,13 @@ class TRenderToolTest : public testing::Test {
             "draw bitmap(8, 8, \"pat\")", "press any key()"});
   }
 
-  // Runs `vektool render ARGUMENTS` from the folder Here; the exit status, standard error in Errors.
-  int Render(const std::string& Arguments, std::string* Errors = nullptr) const {
+  // Runs `vektool render ARGUMENTS` from the folder Here, after the shell commands Before; the exit status
+  // (-1 when vektool did not exit, as on an abort), standard error in Errors.
+  int Render(const std::string& Arguments, std::string* Errors = nullptr,
+             const std::string& Before = "") const {
     const fs::path ErrorFile = Root / "stderr.txt";
-    const std::string Command = "cd '" + Here.string() + "' && '" VEK_VEKTOOL "' render " + Arguments +
-                                " >/dev/null 2>'" + ErrorFile.string() + "'";
+    const std::string Command = "cd '" + Here.string() + "' && " + Before + " '" VEK_VEKTOOL "' render " +
+                                Arguments + " >/dev/null 2>'" + ErrorFile.string() + "'";
     const int Result = std::system(Command.c_str());
     if (Errors != nullptr) {
       std::ifstream File(ErrorFile);
@@ -171,6 +173,67 @@ TEST_F(TRenderToolTest, UsageErrorsExitTwoAndWriteNothing) {
     EXPECT_EQ(Render(Arguments), 2) << Arguments;
     EXPECT_FALSE(fs::exists(Here / "out.png")) << Arguments;
   }
+}
+
+TEST_F(TRenderToolTest, OutputPathsAreCheckedBeforeAnythingIsCreated) {
+  TwoWaits();
+  fs::create_symlink("loop", Here / "loop");  // a link to itself
+  std::ofstream(Here / "file.txt") << "x";
+  const std::string Long(5000, 'n');
+  struct TCase {
+    std::string Arguments;
+    int Status;
+    const char* Says;
+  };
+  const TCase Cases[] = {
+      {"--frames new --out out.png ../no-such-game", 2, "not a readable"},  // PATH is checked first
+      {"--frames " + Long + " --out out.png ../game", 1, "File name too long"},
+      {"--frames " + Long + "/a/b --out out.png ../game", 1, "File name too long"},
+      {"--frames loop/f --out out.png ../game", 1, "symbolic links"},
+      {"--frames file.txt/f --out out.png ../game", 1, "Not a directory"},
+      {"--frames file.txt --out out.png ../game", 1, "Not a directory"},
+      {"--frames new --out " + Long + "/out.png ../game", 1, "File name too long"},
+      {"--frames new --out loop/out.png ../game", 1, "symbolic links"},
+      {"--frames new --out no-such-folder/out.png ../game", 1, "No such file or directory"},
+      {"--frames new --out . ../game", 1, "is a folder"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Arguments.substr(0, 80));
+    std::string Errors;
+    EXPECT_EQ(Render(Case.Arguments, &Errors), Case.Status);
+    EXPECT_NE(Errors.find(Case.Says), std::string::npos) << Errors.substr(0, 300);
+    EXPECT_FALSE(fs::exists(Here / "new"));
+    EXPECT_FALSE(fs::exists(Here / "out.png"));
+  }
+  // A new folder several levels deep is made once everything checks out.
+  EXPECT_EQ(Render("--frames new/deeper --out out.png ../game"), 0);
+  EXPECT_TRUE(fs::exists(Here / "new" / "deeper" / "0001.png"));
+}
+
+TEST_F(TRenderToolTest, AFrameThatCannotBeWrittenEndsTheRunWithStatusOne) {
+  TwoWaits();
+  fs::create_directories(Here / "frames" / "0002.png");  // the second frame's name is taken by a folder
+  std::string Errors;
+  EXPECT_EQ(Render("--frames frames --out out.png ../game", &Errors), 1);
+  EXPECT_NE(Errors.find("0002.png"), std::string::npos) << Errors;
+  EXPECT_EQ(Errors.find("fault"), std::string::npos) << Errors;  // not the script's fault
+  EXPECT_TRUE(fs::exists(Here / "frames" / "0001.png"));
+  EXPECT_FALSE(fs::exists(Here / "frames" / "0003.png"));
+  EXPECT_FALSE(fs::exists(Here / "out.png"));
+}
+
+TEST_F(TRenderToolTest, ARelativeOutFromADeletedWorkingFolderGoesNowhere) {
+  TwoWaits();
+  fs::create_directories(Here / "gone");
+  std::string Errors;
+  EXPECT_EQ(Render("--out out.png '" + Game.string() + "'", &Errors, "cd gone && rmdir ../gone &&"), 1);
+  EXPECT_NE(Errors.find("--out out.png"), std::string::npos) << Errors;
+  EXPECT_FALSE(fs::exists(Game / "out.png"));
+  // An absolute --out needs no working folder.
+  EXPECT_EQ(Render("--out '" + (Here / "out.png").string() + "' '" + Game.string() + "'", nullptr,
+                   "mkdir gone && cd gone && rmdir ../gone &&"),
+            0);
+  EXPECT_TRUE(fs::exists(Here / "out.png"));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/Messages.h"
 #include "engine/VEKUnit.h"
 #include "host/VEKMain.h"
 #include "platform/Cp949.h"
@@ -309,7 +310,13 @@ std::vector<TFinding> TChecker::Run(const std::vector<TLoaderMessage>& LoaderMes
   CheckLoaderMessages(LoaderMessages);
   CheckOutsideSections();
   CheckVariableTable();
-  for (int32_t I = 1; I <= Engine.LineCount; ++I) CheckLine(I);
+  // The lines built for a "for" line that the loader reported (one that names no variable) would only
+  // repeat its report, in text the file does not hold.
+  std::set<int32_t> ReportedLoops;
+  for (const TLoaderMessage& Each : LoaderMessages)
+    if (Each.Message == MsgForSyntax) ReportedLoops.insert(Each.Line);
+  for (int32_t I = 1; I <= Engine.LineCount; ++I)
+    if (!ReportedLoops.contains(Engine.SourceLines[I])) CheckLine(I);
   CheckCutLines();
   CheckLabels();
   CheckLoopsAndDefines();

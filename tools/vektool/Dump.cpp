@@ -77,7 +77,7 @@ int DumpMain(int ArgCount, char** Args) {
   TJsonWriter Json(Out);
   Json.Raw("{");
   Json.Key("file");
-  Json.String(Engine.ScriptFileName);
+  Json.Utf8String(Engine.ScriptFileName);  // a name of the file system, not of the script: already UTF-8
 
   Json.Raw(", ");
   Json.Key("lines");

@@ -24,15 +24,52 @@ const char* const RenderHelp =
     "  --at-wait N      stop at the N-th wait (1 is the first) and write the picture then\n"
     "  --frames DIR     also write every repaint of the window as DIR/0001.png, DIR/0002.png, ...\n"
     "\n"
-    "Output paths are taken as written, relative to where vektool was started. A fault that ends the run is\n"
-    "reported and the picture is written as it stands. Before anything created the picture, the image area\n"
-    "is written in the window's colour. Exit status: 0 when the picture was written; 1 when it could not\n"
-    "be, or the run ended before the N-th wait; 2 for a usage error or an unreadable PATH.\n";
+    "Output paths are taken as written, relative to where vektool was started; nothing is created before\n"
+    "the arguments and PATH have been checked. A fault that ends the run is reported and the picture is\n"
+    "written as it stands. Before anything created the picture, the image area is written in the window's\n"
+    "colour. A frame that cannot be written ends the run, and no picture is written. Exit status: 0 when\n"
+    "the picture was written; 1 when it or a frame could not be (also when the output folders are not\n"
+    "there or cannot be made), or the run ended before the N-th wait; 2 for a usage error or an\n"
+    "unreadable PATH.\n";
 
 namespace {
 
 // Thrown from the wait hook to leave the run at the requested wait; no fault handler catches it.
 struct TStopAtWait {};
+
+// Thrown from the repaint hook when a frame cannot be written: not a fault of the script, so no fault
+// handler may catch it either.
+struct TFrameNotWritten {
+  std::string Reason;
+};
+
+// The absolute form of an output path given on the command line; false, with the reason said, when a
+// relative path has no working folder to start from (it was deleted).
+bool Resolve(const std::string& Option, const std::string& Given, std::filesystem::path& Absolute) {
+  std::error_code Failure;
+  Absolute = std::filesystem::absolute(Given, Failure);
+  if (!Failure && !Absolute.empty()) return true;
+  std::fprintf(stderr, "vektool render: cannot use %s %s: %s\n", Option.c_str(), Given.c_str(),
+               Failure ? Failure.message().c_str() : "no working folder");
+  return false;
+}
+
+// True when Folder is a folder or, with MayMake, can become one (its nearest existing ancestor is a
+// folder); otherwise says why it cannot hold the output. Never throws, whatever the path.
+bool UsableFolder(const std::filesystem::path& Folder, const char* What, bool MayMake) {
+  namespace fs = std::filesystem;
+  std::error_code Failure;
+  for (fs::path Probe = Folder;; Probe = Probe.parent_path()) {
+    const fs::file_status Status = fs::status(Probe, Failure);
+    if (fs::is_directory(Status)) return true;
+    if (fs::exists(Status)) Failure = std::make_error_code(std::errc::not_a_directory);
+    if (Failure && Failure != std::errc::no_such_file_or_directory) break;
+    if (!MayMake || !Probe.has_relative_path()) break;
+  }
+  std::fprintf(stderr, "vektool render: cannot use %s %s: %s\n", What, Folder.c_str(),
+               Failure ? Failure.message().c_str() : "no such folder");
+  return false;
+}
 
 }  // namespace
 
@@ -55,19 +92,29 @@ int RenderMain(int ArgCount, char** Args) {
     std::fprintf(stderr, "vektool render: --out is missing\n\n%s", RenderHelp);
     return ExitUsage;
   }
-  // The output paths mean what they meant where the user typed them, not in the game's folder.
+  // The output paths mean what they meant where the user typed them, not in the game's folder. They are
+  // checked before anything is created; the frames' folder is made only once PATH has proved readable.
+  fs::path Out;
+  fs::path Frames;
+  if (!Resolve("--out", OutFile, Out) || (!FramesDir.empty() && !Resolve("--frames", FramesDir, Frames)))
+    return 1;
   std::error_code Failure;
-  const fs::path Out = fs::absolute(OutFile, Failure);
-  const fs::path Frames = FramesDir.empty() ? fs::path() : fs::absolute(FramesDir, Failure);
-  if (!Frames.empty()) {
-    fs::create_directories(Frames, Failure);
-    if (!fs::is_directory(Frames)) {
-      std::fprintf(stderr, "vektool render: cannot make the folder %s\n", Frames.c_str());
-      return ExitUsage;
-    }
+  if (fs::is_directory(Out, Failure)) {
+    std::fprintf(stderr, "vektool render: cannot use --out %s: it is a folder\n", Out.c_str());
+    return 1;
   }
+  if (!UsableFolder(Out.parent_path(), "the folder of --out", false)) return 1;
+  if (!Frames.empty() && !UsableFolder(Frames, "--frames", true)) return 1;
   std::string ScriptName;
   if (!EnterGameOrSay(Arguments.Path, ScriptName)) return ExitUsage;
+  if (!Frames.empty()) {
+    fs::create_directories(Frames, Failure);
+    if (!fs::is_directory(Frames, Failure)) {
+      std::fprintf(stderr, "vektool render: cannot make the folder %s: %s\n", Frames.c_str(),
+                   Failure ? Failure.message().c_str() : "not a folder");
+      return 1;
+    }
+  }
 
   InitializeVEKMain();
   {
@@ -77,7 +124,11 @@ int RenderMain(int ArgCount, char** Args) {
       Headless.Window.OnRepaint = [&](const TBitmap& Picture) {
         char Name[32];
         std::snprintf(Name, sizeof Name, "%04d.png", ++Frame);
-        SavePng(Picture, (Frames / Name).string());
+        try {
+          SavePng(Picture, (Frames / Name).string());
+        } catch (const TRunTimeFault& Fault) {
+          throw TFrameNotWritten{Fault.what()};
+        }
       };
     }
     if (AtWait > 0) {
@@ -88,16 +139,20 @@ int RenderMain(int ArgCount, char** Args) {
     }
     bool Stopped = false;
     bool Closed = false;
+    std::string FrameFailure;
     try {
       RunScriptFile(ScriptName);
     } catch (const TStopAtWait&) {
       Stopped = true;
     } catch (const TProcessExit&) {
       Closed = true;  // "halt program": the player would end here without another repaint
+    } catch (const TFrameNotWritten& Failed) {
+      FrameFailure = Failed.Reason;
     } catch (const std::exception& Fault) {
       std::fprintf(stderr, "vektool render: the run ended with a fault: %s\n", Fault.what());
     }
     try {
+      if (!FrameFailure.empty()) throw TFrameNotWritten{FrameFailure};
       // What the window shows once the run is over: the last repaint.
       if (!Stopped && !Closed) Headless.Window.ProcessMessages();
       if (AtWait > 0 && !Stopped) {
@@ -108,6 +163,10 @@ int RenderMain(int ArgCount, char** Args) {
       } else {
         SavePng(Headless.Form.MainImage.Shown(), Out.string());
       }
+    } catch (const TFrameNotWritten& Failed) {
+      std::fprintf(stderr, "vektool render: %s; the run stopped there and no picture was written\n",
+                   Failed.Reason.c_str());
+      Status = 1;
     } catch (const std::exception& Fault) {
       std::fprintf(stderr, "vektool render: %s\n", Fault.what());
       Status = 1;

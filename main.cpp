@@ -19,7 +19,7 @@
 #include "host/SaveFiles.h"
 #include "host/VEKMain.h"
 #include "platform/Fonts.h"
-#include "platform/RunTime.h"
+#include "base/Faults.h"
 #include "platform/Window.h"
 
 #ifndef VEK_VERSION
@@ -114,6 +114,8 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The font look-up runs beside the window system's start; the first text drawn waits for it if need be.
+  LookUpFontsAhead();
   InitializeVEKMain();
   std::unique_ptr<TWindowSystem> Window;
   std::unique_ptr<TBasic> Form;

@@ -7,7 +7,7 @@
 
 #include "host/Dialog.h"
 #include "host/Effects.h"
-#include "platform/Bitmap.h"
+#include "base/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/Cp949.h"
 

@@ -1,19 +1,18 @@
 // Bracketed statements inside values: each [statement] is run and replaced by its result in decimal.
 #include <string>
 
+#include "engine/Syntax.h"
 #include "engine/VEKUnit.h"
 
-// Replaces brackets one at a time from the left; the first "]" closes the first "[", so brackets do not
-// nest, and once a "]" stands before the first "[" the rest of the text is left alone.
+// Replaces brackets one at a time from the left, as FindBracket finds them.
 void TVEK::SubstituteBrackets(std::string& Text) {
   // A replacement holds only "-" and digits, and nothing ahead of the bracket just replaced holds a
   // bracket byte, so each search may start behind the last replacement instead of at the text's start.
   size_t From = 0;
   for (;;) {
-    const size_t Open = Text.find('[', From);
-    if (Open == std::string::npos) return;
-    const size_t Close = Text.find(']', From);
-    if (Close == std::string::npos || Close < Open) return;
+    size_t Open = 0;
+    size_t Close = 0;
+    if (!FindBracket(Text, From, Open, Close)) return;
     // The bracketed statement may itself run brackets of its own (none complete, but it may change
     // variables, jump or halt), so the replacement is computed before Text is touched.
     const std::string Replacement = EvaluateBracket(std::string_view(Text).substr(Open, Close - Open + 1));

@@ -52,8 +52,8 @@ void TVEK::AddDefine(std::string_view Line) {
   TDefine& Define = Loader->Defines[++Loader->DefineCount];
   SplitNameAndText(Line.size() > 8 ? Line.substr(8) : std::string_view(), Define.Name, Define.Value);
   // The uses follow the definition table entry for entry, which also drops those of an earlier load.
-  DefineUses.resize(static_cast<size_t>(Loader->DefineCount));
-  DefineUses.back() = {ReadingLine, Define.Name, 0};
+  Facts.DefineUses.resize(static_cast<size_t>(Loader->DefineCount));
+  Facts.DefineUses.back() = {Facts.ReadingLine, Define.Name, 0};
 }
 
 // Line is the macro line as read, beginning "#macro ". Only the name is kept; the rest has no use.
@@ -73,11 +73,11 @@ void TVEK::AddMacro(std::string_view Line) {
 // running all definitions over one line before the next gives the same texts with the line in cache.
 void TVEK::ApplyDefines() {
   if (Loader == nullptr) return;
-  DefineUses.resize(static_cast<size_t>(Loader->DefineCount));
+  Facts.DefineUses.resize(static_cast<size_t>(Loader->DefineCount));
   for (int32_t I = 1; I <= LineCount; ++I) {
     for (int32_t D = 1; D <= Loader->DefineCount; ++D) {
       const TDefine& Define = Loader->Defines[D];
-      DefineUses[static_cast<size_t>(D - 1)].Replacements +=
+      Facts.DefineUses[static_cast<size_t>(D - 1)].Replacements +=
           ReplaceWholeWords(Lines[I].Text, Define.Name, Define.Value);
     }
   }

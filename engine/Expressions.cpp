@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "base/Faults.h"
 #include "engine/VEKUnit.h"
-#include "platform/RunTime.h"
 
 namespace {
 

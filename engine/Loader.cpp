@@ -1,92 +1,14 @@
 // The script loader: reads a script file into the line, label, variable and person tables.
 #include "engine/Loader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/Messages.h"
+#include "engine/Syntax.h"
 #include "engine/VEKUnit.h"
-#include "platform/RunTime.h"
-
-namespace {
-
-constexpr char EndOfInput = 26;
-
-// Reads the whole file into Data, cut at its first byte 26. False when the file cannot be opened; anything
-// but a regular file counts as such (a folder; a pipe, which would wait for a writer for good; a device,
-// which may never end). A read error after a successful open is a run-time fault.
-bool ReadScriptFile(const std::string& FileName, std::string& Data) {
-  // A device is not even opened; the file is opened without waiting, and looked at again, in case a pipe
-  // took its place meanwhile.
-  struct stat Info {};
-  if (stat(FileName.c_str(), &Info) != 0 || !S_ISREG(Info.st_mode)) return false;
-  const int Descriptor = open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (Descriptor < 0) return false;
-  if (fstat(Descriptor, &Info) != 0 || !S_ISREG(Info.st_mode)) {
-    close(Descriptor);
-    return false;
-  }
-  fcntl(Descriptor, F_SETFL, fcntl(Descriptor, F_GETFL) & ~O_NONBLOCK);
-  std::FILE* File = fdopen(Descriptor, "rb");
-  if (File == nullptr) {
-    close(Descriptor);
-    return false;
-  }
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> Closer(File, std::fclose);
-
-  Data.clear();
-  if (Info.st_size > 0) Data.reserve(static_cast<size_t>(Info.st_size));
-  char Buffer[65536];
-  size_t Count;
-  while ((Count = std::fread(Buffer, 1, sizeof Buffer, File)) > 0) Data.append(Buffer, Count);
-  if (std::ferror(File)) throw TRunTimeFault("Cannot read the script file " + FileName);
-
-  if (const void* Stop = std::memchr(Data.data(), EndOfInput, Data.size()))
-    Data.resize(static_cast<size_t>(static_cast<const char*>(Stop) - Data.data()));
-  return true;
-}
-
-// Hands out the lines of a script text one by one: a line ends at a carriage return, and a line feed
-// right after it belongs to the break; a lone line feed is an ordinary byte.
-class TLineReader {
- public:
-  explicit TLineReader(std::string_view Text) : Text(Text) {}
-  bool Next(std::string_view& Line) {
-    if (Pos >= Text.size()) return false;
-    const size_t End = Text.find('\r', Pos);
-    if (End == std::string_view::npos) {
-      Line = Text.substr(Pos);
-      Pos = Text.size();
-    } else {
-      Line = Text.substr(Pos, End - Pos);
-      Pos = End + 1;
-      if (Pos < Text.size() && Text[Pos] == '\n') ++Pos;
-    }
-    ++Number;
-    return true;
-  }
-  int32_t Number = 0;  // 1-based number of the line last handed out
-
- private:
-  std::string_view Text;
-  size_t Pos = 0;
-};
-
-// Text without the blanks (byte 32 only) at its end.
-std::string_view StripTrailingBlanks(std::string_view Text) {
-  const size_t Last = Text.find_last_not_of(' ');
-  return Last == std::string_view::npos ? std::string_view() : Text.substr(0, Last + 1);
-}
-
-}  // namespace
 
 void TVEK::LoadScript(const std::string& FileName) {
   LineCount = 0;
@@ -103,7 +25,7 @@ void TVEK::LoadScript(const std::string& FileName) {
     TVEK& Engine;
     ~TScope() {
       Engine.Loader = nullptr;
-      Engine.ReadingLine = 0;
+      Engine.Facts.ReadingLine = 0;
     }
   } Scope{*this};
   Loader = State.get();
@@ -111,8 +33,8 @@ void TVEK::LoadScript(const std::string& FileName) {
   std::string Data;
   if (!ReadScriptFile(FileName, Data)) return;
   ScriptFileName = FileName;
-  VariableDeclarations.clear();
-  OutsideSectionLines.clear();
+  Facts.VariableDeclarations.clear();
+  Facts.OutsideSectionLines.clear();
 
   TLineReader Reader(Data);
   std::string_view Line;
@@ -122,7 +44,7 @@ void TVEK::LoadScript(const std::string& FileName) {
   }
 
   while (Reader.Next(Line)) {
-    ReadingLine = Reader.Number;
+    Facts.ReadingLine = Reader.Number;
     if (Line.empty() || Line.front() == '/') continue;
     if (Line.front() == '{') {
       State->InComment = true;
@@ -158,7 +80,7 @@ void TVEK::LoadScript(const std::string& FileName) {
       continue;
     }
     if (State->ScriptBegun && !State->InPerson) {
-      OutsideSectionLines.push_back(ReadingLine);
+      Facts.OutsideSectionLines.push_back(Facts.ReadingLine);
       continue;
     }
     // Both markers below are also stored as statement lines further down.
@@ -181,7 +103,7 @@ void TVEK::LoadScript(const std::string& FileName) {
         ++LabelCount;
         Labels[LabelCount].Line = LineCount;
         Labels[LabelCount].Name.assign(Line);
-        LabelSourceLines[LabelCount] = ReadingLine;
+        Facts.LabelSourceLines[LabelCount] = Facts.ReadingLine;
       } else {
         std::string Detail = MsgMaxLabelDetail;
         Detail += ' ';
@@ -209,7 +131,7 @@ void TVEK::LoadScript(const std::string& FileName) {
             break;
           }
         }
-        VariableDeclarations.push_back({ReadingLine, std::string(Name), Entry});
+        Facts.VariableDeclarations.push_back({Facts.ReadingLine, std::string(Name), Entry});
       }
       continue;
     }
@@ -238,9 +160,9 @@ void TVEK::LoadScript(const std::string& FileName) {
     ++LineCount;
     Lines[LineCount].Level = Level;
     Lines[LineCount].Text.Assign(Text);
-    SourceLines[LineCount] = ReadingLine;
+    Facts.SourceLines[LineCount] = Facts.ReadingLine;
   }
-  ReadingLine = 0;
+  Facts.ReadingLine = 0;
 
   EmitPending(0);
   ApplyDefines();

@@ -11,7 +11,7 @@
 struct TReservedStr {
   bool Active = false;
   int32_t Count = 0;
-  std::string Lines[11];  // 1..10; a loop fills 1 and 2
+  std::string Lines[11];   // 1..10; a loop fills 1 and 2
   int32_t SourceLine = 0;  // file line of the "for" line, for the tools
 };
 

@@ -38,7 +38,7 @@ static bool AppendGenerated(TVEK& Engine, int32_t Level, std::string_view Text, 
   ++Engine.LineCount;
   Engine.Lines[Engine.LineCount].Level = Level;
   Engine.Lines[Engine.LineCount].Text.Assign(Text);
-  Engine.SourceLines[Engine.LineCount] = SourceLine;
+  Engine.Facts.SourceLines[Engine.LineCount] = SourceLine;
   return true;
 }
 
@@ -67,7 +67,7 @@ void TVEK::ExpandFor(std::string_view Text, int32_t Level) {
   const std::string_view Variable =
       Equals == std::string_view::npos ? std::string_view() : Start.substr(0, Equals);
 
-  AppendGenerated(*this, Level, Start, ReadingLine);
+  AppendGenerated(*this, Level, Start, Facts.ReadingLine);
   const int32_t Condition = LineCount + 1;
   const std::string Number = std::to_string(Condition);
 
@@ -78,19 +78,19 @@ void TVEK::ExpandFor(std::string_view Text, int32_t Level) {
     ++LabelCount;
     Labels[LabelCount].Line = Condition - 1;
     Labels[LabelCount].Name = LabelName;
-    LabelSourceLines[LabelCount] = ReadingLine;
+    Facts.LabelSourceLines[LabelCount] = Facts.ReadingLine;
   }
 
   std::string Test(Step.front() == '+' ? "if less equal(" : "if greater equal(");
   Test.append(Variable).append(",").append(Limit).append(")");
-  AppendGenerated(*this, Level, Test, ReadingLine);
+  AppendGenerated(*this, Level, Test, Facts.ReadingLine);
 
   TReservedStr& Entry = Loader->Pending[Level + 1];
   Entry.Active = true;
   Entry.Count = 2;
   Entry.Lines[1].assign(Variable).append(" = ").append(Variable).append(" ").append(Step);
   Entry.Lines[2].assign(JumpPrefix).append(Number).append("\")");
-  Entry.SourceLine = ReadingLine;
+  Entry.SourceLine = Facts.ReadingLine;
 }
 
 // Appends the closing lines of the loops whose bodies end in front of a statement line of the given level
@@ -100,7 +100,7 @@ void TVEK::EmitPending(int32_t Level) {
   if (Loader == nullptr) return;
   // An empty line table means a load has just begun (or stored nothing): no loop of it is recorded yet.
   if (LineCount == 0) {
-    EmptyLoopLines.clear();
+    Facts.EmptyLoopLines.clear();
     return;
   }
   const auto Emit = [this](int32_t Depth) {
@@ -114,7 +114,7 @@ void TVEK::EmitPending(int32_t Level) {
   if (Last >= 0 && Last < MaxLoopLevel && Level <= Last) {
     const TReservedStr& Entry = Loader->Pending[Last + 1];
     if (Entry.Active && ConditionLineOf(Entry) == LineCount) {
-      EmptyLoopLines.push_back(Entry.SourceLine);
+      Facts.EmptyLoopLines.push_back(Entry.SourceLine);
       Emit(Last + 1);
       Last = Lines[LineCount].Level;
     }

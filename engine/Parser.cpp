@@ -7,39 +7,16 @@
 #include <string_view>
 
 #include "engine/Bytes.h"
+#include "engine/Syntax.h"
 #include "engine/VEKUnit.h"
 
 namespace {
-
-// The byte that once held the commas inside quotes or open brackets while the argument list was split;
-// written in a script, it still reaches its argument as a comma.
-constexpr char GuardByte = '\xFF';
 
 // Whether Text holds a "[": a plain loop, cheaper than a library search on texts this short.
 bool HasBracket(std::string_view Text) {
   for (char Ch : Text)
     if (Ch == '[') return true;
   return false;
-}
-
-bool IsTrimmed(char Ch) { return static_cast<uint8_t>(Ch) <= 32; }
-
-// Text without its leading and trailing bytes of value 32 or less.
-std::string_view Trim(std::string_view Text) {
-  size_t First = 0;
-  size_t Last = Text.size();
-  while (First < Last && IsTrimmed(Text[First])) ++First;
-  while (Last > First && IsTrimmed(Text[Last - 1])) --Last;
-  return Text.substr(First, Last - First);
-}
-
-// Text without the blanks (byte 32 only) at both ends.
-std::string_view StripBlanks(std::string_view Text) {
-  size_t First = 0;
-  size_t Last = Text.size();
-  while (First < Last && Text[First] == ' ') ++First;
-  while (Last > First && Text[Last - 1] == ' ') --Last;
-  return Text.substr(First, Last - First);
 }
 
 int HexDigit(char Ch) {
@@ -53,9 +30,7 @@ int HexDigit(char Ch) {
 // first and last byte (whatever the last one is), and with Guarded (it holds a guard byte) each guard
 // byte as a comma.
 void StoreArgument(std::string& Target, std::string_view Argument, bool Guarded) {
-  if (!Argument.empty() && Argument.front() == '"')
-    Argument = Argument.size() >= 2 ? Argument.substr(1, Argument.size() - 2) : std::string_view();
-  Target.append(Argument);  // appending to an empty text skips the overlap checks of an assignment
+  Target.append(Unquoted(Argument));  // appending to an empty text skips the overlap checks of an assignment
   if (!Guarded) return;
   for (char& Ch : Target)
     if (Ch == GuardByte) Ch = ',';
@@ -159,16 +134,12 @@ int32_t TVEK::ValueOf(std::string_view Text) {
   return EvaluateExpression(T);
 }
 
-// "name = value": one byte on each side of the first "=" belongs to neither part. Only a declared name
-// (or, for an empty name, a free entry) is assigned; otherwise nothing is evaluated.
+// "name = value" as SplitAssignment takes it apart. Only a declared name (or, for an empty name, a free
+// entry) is assigned; otherwise nothing is evaluated.
 bool TVEK::AssignVariable(std::string_view Line) { return AssignVariableAt(*this, Line, Line.find('=')); }
 
 bool AssignVariableAt(TVEK& Engine, std::string_view Line, size_t Equal) {
-  // Without any "=" the name is empty and the value starts at the second byte.
-  const size_t P = Equal == std::string_view::npos ? 0 : Equal + 1;  // 1-based, 0 for none
-  const std::string_view Name = StripBlanks(Line.substr(0, P >= 2 ? P - 2 : 0));
-  const std::string_view ValueText =
-      StripBlanks(P + 1 < Line.size() ? Line.substr(P + 1) : std::string_view());
+  const auto [Name, ValueText] = SplitAssignment(Line, Equal);
   for (int I = 1; I <= MaxVariables; ++I) {
     if (SameBytes(Engine.Variables[I].Name, Name)) {
       const int32_t Value = Engine.ValueOf(ValueText);
@@ -274,17 +245,14 @@ void TVEK::ParseCommand(std::string_view Line, std::string& Name, TExcuteCommand
   }
   Param.ValueSet.reset();
 
-  std::string_view S = Line;
-  while (!S.empty() && S.back() == ';') S.remove_suffix(1);
-  const size_t Open = S.find('(');
-  if (S.empty() || Open == std::string_view::npos || S.back() != ')') return;
-
-  Name.append(Trim(S.substr(0, Open)));
+  TCallText Call;
+  if (!SplitCall(Line, Call)) return;
+  Name.append(Call.Name);
   // With a bracket, the value set comes first, on a copy: its brackets may run a statement that reloads
   // the line table under Line. Without one nothing runs before the arguments are stored, so the value
   // set is read in the same pass as the split, and its readings stand for those of the arguments that
   // have the same text.
-  std::string_view A = S.substr(Open + 1, S.size() - Open - 2);
+  std::string_view A = Call.Arguments;
   std::string Copy;
   const bool Bracketed = HasBracket(A);
   if (Bracketed) {
@@ -295,15 +263,12 @@ void TVEK::ParseCommand(std::string_view Line, std::string& Name, TExcuteCommand
   TItemReadings Readings;
   TItemReadings* const Kept = Bracketed ? nullptr : &Readings;
 
-  // Split at the commas that stand outside quotes and open brackets; the counts start afresh with each
-  // argument. Each argument's place in A is kept for the readings.
+  // Split where TArgumentSplit says; each argument's place in A is kept for the readings.
   TPlace Places[MaxArguments + 1];
   int Stored = 0;
   {
     size_t Start = 0;
-    int Quotes = 0;
-    int Opens = 0;
-    int Closes = 0;
+    TArgumentSplit Split;
     int Count = 0;
     bool Guarded = false;  // the argument holds a guard byte
     bool Splitting = true;
@@ -328,24 +293,19 @@ void TVEK::ParseCommand(std::string_view Line, std::string& Name, TExcuteCommand
         if (ItemDot == std::string_view::npos) ItemDot = Pos - ItemStart;
       } else if (Ch == GuardByte) {
         Guarded = true;
-      } else if (Ch == '"') {
-        ++Quotes;
-      } else if (Ch == '[') {
-        ++Opens;
-      } else if (Ch == ']') {
-        ++Closes;
-      } else if (Ch == ',') {
+      } else if (Ch != ',') {
+        Split.Ends(Ch);  // a quote or a bracket byte, counted
+      } else {
         if (!Bracketed) AddItem(*this, Param.ValueSet, A.substr(ItemStart, Pos - ItemStart), ItemDot, Kept);
         ItemStart = Pos + 1;
         ItemDot = std::string_view::npos;
-        if (!Splitting || Quotes % 2 != 0 || Opens > Closes) continue;
+        if (!Split.Ends(Ch) || !Splitting) continue;
         if (++Count > MaxArguments) {
           Splitting = false;
           continue;
         }
         Store(Pos);
         Start = Pos + 1;
-        Quotes = Opens = Closes = 0;
         Guarded = false;
       }
     }

@@ -7,6 +7,7 @@
 #include "engine/Bytes.h"
 #include "engine/Messages.h"
 #include "engine/Parser.h"
+#include "engine/Syntax.h"
 #include "engine/VEKUnit.h"
 
 namespace {
@@ -153,20 +154,22 @@ void TVEK::StepLine() {
   }
   const std::string_view T(Text, Stored.Length);
 
-  if (BeginsWith(T, "if ")) {
-    const bool Negated = BeginsWith(T, "if not ");
-    const bool Holds = CheckCondition(T.substr(Negated ? 7 : 3));
-    if (Holds != Negated) return;  // the block runs
-    while (CurrentLine < LineCount && Lines[CurrentLine + 1].Level > Level) ++CurrentLine;
-    if (CurrentLine < LineCount && Lines[CurrentLine + 1].Text == "else" &&
-        Lines[CurrentLine + 1].Level == Level)
-      ++CurrentLine;  // onto the else line: the next step takes the first line of the else block
-    return;
-  }
-  if (BeginsWith(T, "else")) {
-    // Reached in sequence, an else line ends the if block that ran: its own block is passed over.
-    while (CurrentLine < LineCount && Lines[CurrentLine + 1].Level > Level) ++CurrentLine;
-    return;
+  std::string_view Condition;
+  bool Negated = false;
+  switch (KindOfLine(T, Condition, Negated)) {
+    case TLineKind::If:
+      if (CheckCondition(Condition) != Negated) return;  // the block runs
+      while (CurrentLine < LineCount && Lines[CurrentLine + 1].Level > Level) ++CurrentLine;
+      if (CurrentLine < LineCount && Lines[CurrentLine + 1].Text == "else" &&
+          Lines[CurrentLine + 1].Level == Level)
+        ++CurrentLine;  // onto the else line: the next step takes the first line of the else block
+      return;
+    case TLineKind::Else:
+      // Reached in sequence, an else line ends the if block that ran: its own block is passed over.
+      while (CurrentLine < LineCount && Lines[CurrentLine + 1].Level > Level) ++CurrentLine;
+      return;
+    case TLineKind::Statement:
+      break;
   }
   ExecuteLine(T);
 }

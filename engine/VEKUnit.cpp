@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/Bitmap.h"
+#include "base/Bitmap.h"
 
 size_t CutLength(std::string_view Text, size_t Max) {
   if (Text.size() <= Max) return Text.size();

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-class TBitmap;  // platform/Bitmap.h: the engine owns Background but never draws with it
+class TBitmap;  // base/Bitmap.h: the engine owns Background but never draws with it
 
 // Script limits.
 inline constexpr int MaxLines = 10000;
@@ -75,7 +75,6 @@ struct TParameter {
 
 using TCommandCallback = int32_t (*)(TExcuteCommandParam& Param);
 using TConditionCallback = bool (*)(TExcuteCommandParam& Param);
-// Sees every ReportError call; the player installs none, tools and tests do.
 using TErrorObserver = std::function<void(const std::string& Message, const std::string& Detail)>;
 
 struct TLoaderState;  // engine/Loader.h: the state of one LoadScript call
@@ -92,6 +91,22 @@ struct TVariableDeclaration {
   int32_t SourceLine = 0;  // 1-based file line of the "variable " line
   std::string Name;
   int32_t Entry = 0;  // index into Variables; 0 when every entry was taken
+};
+
+// Beyond the engine's record, for tools: where each stored line and label came from in the file (1-based
+// file line; loop lines point at their "for" line), and the file line being read while LoadScript runs (0
+// otherwise), so an error observer can place loader messages. Then facts the loader forgets, describing
+// the last load whose file opened (as ScriptFileName does): every recorded definition in file order, the
+// file lines of the counted loops that got no body, every declared name in file order, and the file lines
+// passed over because they stood outside a person section after "Script File Begin".
+struct TLoadFacts {
+  int32_t SourceLines[MaxLines + 1] = {};
+  int32_t LabelSourceLines[MaxLabels + 1] = {};
+  int32_t ReadingLine = 0;
+  std::vector<TDefineUse> DefineUses;
+  std::vector<int32_t> EmptyLoopLines;
+  std::vector<TVariableDeclaration> VariableDeclarations;
+  std::vector<int32_t> OutsideSectionLines;
 };
 
 class TVEK {
@@ -182,24 +197,13 @@ class TVEK {
   std::vector<std::string> ConditionNames;
   std::unique_ptr<TParameter> Parameter;
 
-  // Beyond the engine's record, for tools: where each stored line and label came from in the file
-  // (1-based file line; loop lines point at their "for" line), and the file line being read while
-  // LoadScript runs (0 otherwise), so an error observer can place loader messages.
-  int32_t SourceLines[MaxLines + 1] = {};
-  int32_t LabelSourceLines[MaxLabels + 1] = {};
-  int32_t ReadingLine = 0;
+  // Sees every ReportError call; the player installs none, tools and tests do.
   TErrorObserver ErrorObserver;
   // How many bracketed statements are running inside one another now: a host command called at depth 0
   // is a whole statement of its own, and nothing of an outer statement is left to run after it.
   int32_t BracketDepth = 0;
-  // Also for tools, facts the loader forgets, describing the last load whose file opened (as
-  // ScriptFileName does): every recorded definition in file order, the file lines of the counted
-  // loops that got no body, every declared name in file order, and the file lines passed over because
-  // they stood outside a person section after "Script File Begin".
-  std::vector<TDefineUse> DefineUses;
-  std::vector<int32_t> EmptyLoopLines;
-  std::vector<TVariableDeclaration> VariableDeclarations;
-  std::vector<int32_t> OutsideSectionLines;
+  // Beyond the engine's record: what the last load tells tools about the file.
+  TLoadFacts Facts;
 
  private:
   TLoaderState* Loader = nullptr;  // set only while LoadScript runs

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/BitmapFile.h"
-#include "platform/RunTime.h"
+#include "base/Faults.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   try {

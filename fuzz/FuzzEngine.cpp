@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/VEKUnit.h"
-#include "platform/RunTime.h"
+#include "base/Faults.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <ctime>
 #include <exception>
 
+#include "base/Faults.h"
 #include "host/Dialog.h"
 #include "host/MainUnit.h"
 #include "host/SaveFiles.h"
 #include "host/VEKMain.h"
 #include "platform/Canvas.h"
-#include "platform/RunTime.h"
 #include "platform/VirtualKeys.h"
 
 namespace {

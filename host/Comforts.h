@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Bitmap.h"
 #include "host/SaveGame.h"
-#include "platform/Bitmap.h"
 #include "platform/Window.h"
 
 class TBasic;

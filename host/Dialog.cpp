@@ -5,10 +5,10 @@
 #include <limits>
 #include <unordered_map>
 
+#include "base/Faults.h"
 #include "host/Commands.h"
 #include "host/MainUnit.h"
 #include "host/VEKMain.h"
-#include "platform/RunTime.h"
 
 namespace {
 
@@ -17,18 +17,6 @@ constexpr TColor LineColor{255, 230, 255};
 // The name stands this far left of the text; "clear dialog" restores that margin too.
 constexpr int NameIndent = 20;
 constexpr int LineSpacing = 20;
-
-TImage& Image() {
-  if (Basic == nullptr) throw TRunTimeFault("There is no window to draw in");
-  return Basic->MainImage;
-}
-
-// Positions derived from the script's rectangle may leave the 32-bit range; anything that far out lies
-// outside every picture, so pinning it to the range's edge draws and copies exactly the same pixels.
-int32_t Pin(int64_t Value) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(Value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 }  // namespace
 
@@ -127,7 +115,7 @@ void DisplayDialog() {
   const TRect Clip = DialogClip;
   if (!DialogName.empty()) {
     Canvas.Font.Color = NameColor;
-    Canvas.TextOut(Pin(int64_t{Clip.Left} - NameIndent), Clip.Top, DialogName);
+    Canvas.TextOut(TRect::Pin(int64_t{Clip.Left} - NameIndent), Clip.Top, DialogName);
   }
   const std::vector<std::string> Lines =
       WrapDialogText(DialogText, int64_t{Clip.Right} - Clip.Left,
@@ -138,7 +126,7 @@ void DisplayDialog() {
     const int64_t Y = Clip.Top + LineSpacing * static_cast<int64_t>(K);
     // Lines below the picture would draw nothing; rendering them all could take long for a huge text.
     if (Y >= PictureHeight) break;
-    Canvas.TextOut(Clip.Left, Pin(Y), Lines[K - 1]);
+    Canvas.TextOut(Clip.Left, TRect::Pin(Y), Lines[K - 1]);
   }
   WaitForInput(TWaitKind::Dialog);
   DialogName.clear();
@@ -146,19 +134,13 @@ void DisplayDialog() {
 }
 
 void ClearDialog() {
-  static const TBitmap NoBackground;
-  const TBitmap& Source =
-      ScriptEngine != nullptr && ScriptEngine->Background ? *ScriptEngine->Background : NoBackground;
+  const TBitmap& Source = BackgroundOrEmpty();
   TImage& Area = Image();
   TCanvas& Canvas = Area.Canvas();
   // Cut to the picture first: nothing outside it is copied anyway, and the cut keeps every coordinate the
   // copy works with small. The copy itself keeps to the part that Background holds.
-  const int64_t Width = Area.Picture().Width();
-  const int64_t Height = Area.Picture().Height();
-  const auto Cut = [](int64_t Value, int64_t Limit) {
-    return static_cast<int32_t>(std::clamp<int64_t>(Value, 0, Limit));
-  };
-  const TRect Restore{Cut(int64_t{DialogClip.Left} - NameIndent, Width), Cut(DialogClip.Top, Height),
-                      Cut(DialogClip.Right, Width), Cut(DialogClip.Bottom, Height)};
+  const TRect Restore = TRect::Pinned(int64_t{DialogClip.Left} - NameIndent, DialogClip.Top, DialogClip.Right,
+                                      DialogClip.Bottom)
+                            .Intersected(Area.Picture().Rect());
   Canvas.CopyRect(Restore, Source, Restore);
 }

@@ -1,24 +1,10 @@
 // Display and bitmap commands: sizing the image area, the text style, backgrounds, bitmaps and text.
+#include "base/Faults.h"
 #include "host/Commands.h"
 #include "host/MainUnit.h"
 #include "host/VEKMain.h"
 #include "platform/BitmapFile.h"
 #include "platform/FileNames.h"
-#include "platform/RunTime.h"
-
-namespace {
-
-TImage& Image() {
-  if (Basic == nullptr) throw TRunTimeFault("There is no window to draw in");
-  return Basic->MainImage;
-}
-
-TBitmap& Background() {
-  if (!ScriptEngine->Background) ScriptEngine->Background = std::make_unique<TBitmap>();
-  return *ScriptEngine->Background;
-}
-
-}  // namespace
 
 void HaltProgram() {
   if (Basic != nullptr) {

@@ -3,30 +3,21 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
+#include "base/Faults.h"
 #include "host/Comforts.h"
 #include "host/Commands.h"
 #include "host/MainUnit.h"
 #include "host/VEKMain.h"
 #include "platform/BitmapFile.h"
 #include "platform/FileNames.h"
-#include "platform/RunTime.h"
 
 namespace {
 
 // Rows are worked in fixed-size blocks: a loop with a known trip count and private buffers is one the
 // compiler turns into vector code at the ordinary optimisation level, with no aliasing checks.
 constexpr size_t Block = 64;
-
-TImage& Image() {
-  if (Basic == nullptr) throw TRunTimeFault("There is no window to draw in");
-  return Basic->MainImage;
-}
-
-const TBitmap& Background() {
-  static const TBitmap NoBackground;
-  return ScriptEngine != nullptr && ScriptEngine->Background ? *ScriptEngine->Background : NoBackground;
-}
 
 // Shows frames From, From + Step, ... To of the fade on the picture, handling the window's events after
 // each, so that input is recorded and a close request ends the process between two frames.
@@ -37,7 +28,7 @@ void Fade(int From, int To, int Step) {
   for (int Frame = From;; Frame += Step) {
     // Skipping shows the last frame at once; the picture ends as the whole fade leaves it.
     if (SkippingFades()) Frame = To;
-    FadeFrame(Work, Background(), Frame);
+    FadeFrame(Work, BackgroundOrEmpty(), Frame);
     Area.Canvas().Draw(0, 0, Work);
     ProcessMessages();
     if (Frame == To) break;
@@ -85,30 +76,32 @@ void FadeFrame(TBitmap& Out, const TBitmap& Background, int Frame) {
   const int CoveredWidth = std::min(Width, Background.Width());
   const int CoveredHeight = std::min(Height, Background.Height());
   const uint8_t Black = FadeByte(0, Frame);
-  const uint8_t Uncovered[4] = {Black, Black, Black, FadeByte(255, Frame)};
+  const TPixel Uncovered{Black, Black, Black, FadeByte(255, Frame)};
   for (int Row = 0; Row < Height; ++Row) {
-    uint8_t* To = Out.ScanLine(Row);
-    const int Covered = Row < CoveredHeight ? CoveredWidth : 0;
-    if (Covered > 0) FadeRow(To, Background.ScanLine(Row), static_cast<size_t>(Covered) * 4, Frame);
-    for (int Column = Covered; Column < Width; ++Column)
-      std::memcpy(To + static_cast<size_t>(Column) * 4, Uncovered, 4);
+    const std::span<TPixel> To = Out.Row(Row);
+    const auto Covered = static_cast<size_t>(Row < CoveredHeight ? CoveredWidth : 0);
+    if (Covered > 0) FadeRow(Out.ScanLine(Row), Background.ScanLine(Row), Covered * sizeof(TPixel), Frame);
+    std::fill(To.begin() + static_cast<std::ptrdiff_t>(Covered), To.end(), Uncovered);
   }
 }
 
 void ShadeBitmapAt(TBitmap& Picture, const TBitmap& Mask, int32_t X, int32_t Y, int AreaHeight) {
-  const int64_t MaskWidth = Mask.Width();
-  // The mask columns that land on the picture: [FromColumn, ToColumn).
-  const int64_t FromColumn = std::clamp<int64_t>(-int64_t{X}, 0, MaskWidth);
-  const int64_t ToColumn = std::clamp<int64_t>(int64_t{Picture.Width()} - X, 0, MaskWidth);
+  // The picture columns that the mask covers; rows are taken one by one below.
+  const TRect Columns =
+      TRect::Pinned(X, 0, int64_t{X} + Mask.Width(), 1).Intersected({0, 0, Picture.Width(), 1});
   for (int Row = 0; Row < Mask.Height(); ++Row) {
     const int64_t Target = int64_t{Y} + Row;
     if (Target >= AreaHeight || Target >= Picture.Height()) break;
     // Target lies between Y and the picture's height, so it fits an int; a row above the picture is the
     // bitmap's own fault, met at the first row before anything has changed.
-    uint8_t* To = Picture.ScanLine(static_cast<int>(Target));
-    if (FromColumn < ToColumn)
-      ShadeRow(To + (X + FromColumn) * 4, Mask.ScanLine(Row) + FromColumn * 4,
-               static_cast<size_t>(ToColumn - FromColumn) * 4);
+    const std::span<TPixel> To = Picture.Row(static_cast<int>(Target));
+    if (Columns.IsEmpty()) continue;
+    const auto Count = static_cast<size_t>(Columns.Width());
+    const std::span<TPixel> Shaded = To.subspan(static_cast<size_t>(Columns.Left), Count);
+    const std::span<const TPixel> Through =
+        Mask.Row(Row).subspan(static_cast<size_t>(Columns.Left - X), Count);
+    ShadeRow(reinterpret_cast<uint8_t*>(Shaded.data()), reinterpret_cast<const uint8_t*>(Through.data()),
+             Shaded.size_bytes());
   }
 }
 

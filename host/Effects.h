@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/Bitmap.h"
+#include "base/Bitmap.h"
 
 // Frames of a fade: frame 0 is the background itself, frame FadeFrames is white.
 inline constexpr int FadeFrames = 16;

@@ -7,10 +7,10 @@
 #include <exception>
 #include <filesystem>
 
+#include "base/Faults.h"
 #include "host/Comforts.h"
 #include "host/Screenshot.h"
 #include "host/VEKMain.h"
-#include "platform/RunTime.h"
 
 TBasic* Basic = nullptr;
 
@@ -171,14 +171,25 @@ void RunScriptFile(const std::string& FileName) {
   while (!ScriptEngine->Halted) ScriptEngine->StepLine();
 }
 
-namespace {
-
 TBasic& Form() {
   if (Basic == nullptr) throw TRunTimeFault("There is no window");
   return *Basic;
 }
 
-}  // namespace
+TImage& Image() {
+  if (Basic == nullptr) throw TRunTimeFault("There is no window to draw in");
+  return Basic->MainImage;
+}
+
+TBitmap& Background() {
+  if (!ScriptEngine->Background) ScriptEngine->Background = std::make_unique<TBitmap>();
+  return *ScriptEngine->Background;
+}
+
+const TBitmap& BackgroundOrEmpty() {
+  static const TBitmap NoBackground;
+  return ScriptEngine != nullptr && ScriptEngine->Background ? *ScriptEngine->Background : NoBackground;
+}
 
 void ProcessMessages() { Form().Window.ProcessMessages(); }
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "base/Bitmap.h"
 #include "host/SaveGame.h"
-#include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/MemoryWindow.h"
 #include "platform/Window.h"
@@ -105,6 +105,16 @@ class TBasic : public TWindowEvents {
 
 // The window; set while a TBasic exists (its constructor sets it, its destructor clears it).
 extern TBasic* Basic;
+
+// The host state the commands work on. The window, and its image area, are a TRunTimeFault ("There is no
+// window", "... to draw in") while there is none.
+TBasic& Form();
+TImage& Image();
+// The engine's background as loads and refreshes draw it: created empty on first use.
+TBitmap& Background();
+// The engine's background as the dialog's restore and the fades read it: an empty bitmap before any (or
+// without an engine), and nothing is created.
+const TBitmap& BackgroundOrEmpty();
 
 // Loads FileName into ScriptEngine, resets it and steps until it halts. Faults pass through.
 void RunScriptFile(const std::string& FileName);

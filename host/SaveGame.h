@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Bitmap.h"
+#include "base/Rect.h"
 #include "engine/Snapshot.h"
-#include "platform/Bitmap.h"
 #include "platform/Canvas.h"
-#include "platform/Rect.h"
 
 // The format written now; a reader refuses any other.
 inline constexpr uint32_t SaveFormatVersion = 1;

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/Faults.h"
 #include "platform/BitmapFile.h"
-#include "platform/RunTime.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "platform/Bitmap.h"
+#include "base/Bitmap.h"
 
 // Writes Picture as "vek-YYYYMMDD-HHMMSS.png" (Time in local time) in Folder, or, when that name is
 // taken, as "vek-YYYYMMDD-HHMMSS-2.png", "-3" and so on; an existing file is never overwritten. Returns

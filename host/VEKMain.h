@@ -2,17 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "base/Rect.h"  // TRect, shared with the drawing surface
 #include "engine/VEKUnit.h"
-#include "platform/Rect.h"  // TRect, shared with the drawing surface
 
-// The 32 command names at their fixed positions (empty slots keep their place) and the 5 condition names.
-extern const std::vector<std::string> HostCommandNames;
-extern const std::vector<std::string> HostConditionNames;
-
-// Positions in HostCommandNames.
+// Named positions of host commands, for the code and tests that refer to one command.
 enum THostCommandIndex : int32_t {
   cmdDebugValue = 0,
   cmdDebugString = 1,
@@ -35,6 +32,35 @@ enum THostCommandIndex : int32_t {
   cmdIntensityIn = 30,
   cmdIntensityOut = 31,
 };
+
+// One host command: where the engine finds it, its exact name, what runs it (nullptr: it does nothing),
+// which argument (1-based) names a bitmap file (0: none), and whether it waits for the player's input.
+struct THostCommand {
+  int32_t Position = 0;
+  const char* Name = "";
+  int32_t (*Handler)(const TExcuteCommandParam& Param) = nullptr;
+  int BitmapArgument = 0;
+  bool Waits = false;
+};
+
+// One host condition, at the position of its row: its exact name and its comparison of Values[1] with
+// Values[2].
+struct THostCondition {
+  const char* Name = "";
+  bool (*Holds)(int32_t A, int32_t B) = nullptr;
+};
+
+// Every host command, one row each in the order of their positions; positions without a row are empty
+// slots. The engine's name list, HostCommand's dispatch and the lint's checks all come from these rows.
+extern const std::span<const THostCommand> HostCommands;
+extern const std::span<const THostCondition> HostConditions;
+// The row of the command at Position, or nullptr for an empty slot or a position beyond the table.
+const THostCommand* FindHostCommand(int32_t Position);
+
+// The names as the engine takes them: commands at their positions (empty slots keep their place, 32 in
+// all) and the 5 conditions.
+extern const std::vector<std::string> HostCommandNames;
+extern const std::vector<std::string> HostConditionNames;
 
 extern TVEK* ScriptEngine;
 extern TRect DialogClip;

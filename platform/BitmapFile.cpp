@@ -11,7 +11,7 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/RunTime.h"
+#include "base/Faults.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/Bitmap.h"
+#include "base/Bitmap.h"
 
 // Loads a BMP file (1, 4, 8, 16, 24 or 32 bits a pixel, bit fields, RLE, bottom-up or top-down) as a
 // 32-bit picture whose fourth byte is 255. A missing, unreadable, truncated or malformed file, and one

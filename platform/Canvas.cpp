@@ -5,28 +5,29 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <string>
 
+#include "base/Faults.h"
 #include "platform/Cp949.h"
 #include "platform/Fonts.h"
-#include "platform/RunTime.h"
 
 namespace {
 
-// The part of a W x H block placed at (X, Y) that lies inside a Width x Height bitmap, in the block's
-// own coordinates. Works in 64 bits so that any script position is safe.
-struct TClip {
-  int64_t FromX = 0, FromY = 0, ToX = 0, ToY = 0;  // block pixels [FromX, ToX) x [FromY, ToY)
-  bool Empty() const { return FromX >= ToX || FromY >= ToY; }
-};
+// Where a W x H block placed at (X, Y) lands on Target: the part of it inside the target, in the target's
+// coordinates. Every copy and fill starts here.
+TRect Landing(int64_t X, int64_t Y, int64_t W, int64_t H, const TBitmap& Target) {
+  return TRect::Pinned(X, Y, X + W, Y + H).Intersected(Target.Rect());
+}
 
-TClip ClipBlock(int64_t X, int64_t Y, int64_t W, int64_t H, int64_t Width, int64_t Height) {
-  TClip Clip;
-  Clip.FromX = std::clamp<int64_t>(-X, 0, W);
-  Clip.FromY = std::clamp<int64_t>(-Y, 0, H);
-  Clip.ToX = std::clamp<int64_t>(Width - X, 0, W);
-  Clip.ToY = std::clamp<int64_t>(Height - Y, 0, H);
-  return Clip;
+// Copies the pixels of Area (in Target's coordinates) from Source, whose pixel (0, 0) lands on (X, Y).
+void CopyPixels(TBitmap& Target, const TRect& Area, const TBitmap& Source, int64_t X, int64_t Y) {
+  if (Area.IsEmpty()) return;
+  const auto Count = static_cast<size_t>(Area.Width());
+  for (int32_t Row = Area.Top; Row < Area.Bottom; ++Row) {
+    const TPixel* From = Source.Row(static_cast<int>(Row - Y)).data() + (Area.Left - X);
+    std::memmove(Target.Row(Row).data() + Area.Left, From, Count * sizeof(TPixel));
+  }
 }
 
 // The text as the renderer wants it: UTF-8 without NUL bytes, which would end it early.
@@ -50,14 +51,7 @@ void TCanvas::Changed() {
 }
 
 void TCanvas::Draw(int X, int Y, const TBitmap& Source) {
-  const TClip Clip = ClipBlock(X, Y, Source.Width(), Source.Height(), Target.Width(), Target.Height());
-  if (!Clip.Empty()) {
-    const size_t Bytes = static_cast<size_t>(Clip.ToX - Clip.FromX) * 4;
-    for (int64_t Row = Clip.FromY; Row < Clip.ToY; ++Row) {
-      std::memmove(Target.ScanLine(static_cast<int>(Y + Row)) + static_cast<size_t>(X + Clip.FromX) * 4,
-                   Source.ScanLine(static_cast<int>(Row)) + static_cast<size_t>(Clip.FromX) * 4, Bytes);
-    }
-  }
+  CopyPixels(Target, Landing(X, Y, Source.Width(), Source.Height(), Target), Source, X, Y);
   Changed();
 }
 
@@ -82,11 +76,12 @@ void TCanvas::TextOut(int X, int Y, std::string_view Cp949Text) {
   BoxHeight = std::max(BoxHeight, TTF_FontHeight(Face));
 
   if (BrushStyle == TBrushStyle::Solid) {
-    const TClip Box = ClipBlock(X, Y, BoxWidth, BoxHeight, Target.Width(), Target.Height());
-    // A picture without pixels (0 wide) has rows but no memory behind them.
-    for (int64_t Row = Box.FromY; Box.ToX > Box.FromX && Row < Box.ToY; ++Row) {
-      std::memset(Target.ScanLine(static_cast<int>(Y + Row)) + static_cast<size_t>(X + Box.FromX) * 4, 255,
-                  static_cast<size_t>(Box.ToX - Box.FromX) * 4);
+    const TRect Box = Landing(X, Y, BoxWidth, BoxHeight, Target);
+    constexpr TPixel White{255, 255, 255, 255};
+    for (int32_t Row = Box.Top; !Box.IsEmpty() && Row < Box.Bottom; ++Row) {
+      const std::span<TPixel> Pixels =
+          Target.Row(Row).subspan(static_cast<size_t>(Box.Left), static_cast<size_t>(Box.Width()));
+      std::fill(Pixels.begin(), Pixels.end(), White);
     }
   }
 
@@ -101,18 +96,23 @@ void TCanvas::TextOut(int X, int Y, std::string_view Cp949Text) {
   }
   if (SDL_MUSTLOCK(Pixels)) SDL_LockSurface(Pixels);
   // Each text pixel covers the picture by its alpha; the picture's fourth byte is left as it was.
-  const TClip Clip = ClipBlock(X, Y, Pixels->w, Pixels->h, Target.Width(), Target.Height());
-  for (int64_t Row = Clip.FromY; Row < Clip.ToY; ++Row) {
-    const uint8_t* From =
-        static_cast<const uint8_t*>(Pixels->pixels) + static_cast<size_t>(Row) * Pixels->pitch;
-    uint8_t* To = Target.ScanLine(static_cast<int>(Y + Row));
-    for (int64_t Col = Clip.FromX; Col < Clip.ToX; ++Col) {
-      const uint8_t* S = From + static_cast<size_t>(Col) * 4;
-      const unsigned Alpha = S[3];
-      if (Alpha == 0) continue;
-      uint8_t* D = To + static_cast<size_t>(X + Col) * 4;
-      for (int Channel = 0; Channel < 3; ++Channel)
-        D[Channel] = static_cast<uint8_t>((S[Channel] * Alpha + D[Channel] * (255 - Alpha) + 127) / 255);
+  // ARGB8888 words in memory are the bytes blue, green, red and alpha: pixels as the bitmap holds them.
+  const TRect Area = Landing(X, Y, Pixels->w, Pixels->h, Target);
+  const auto Blend = [](uint8_t Text, uint8_t Picture, unsigned Alpha) {
+    return static_cast<uint8_t>((Text * Alpha + Picture * (255 - Alpha) + 127) / 255);
+  };
+  for (int32_t Row = Area.Top; !Area.IsEmpty() && Row < Area.Bottom; ++Row) {
+    const auto* From =
+        reinterpret_cast<const TPixel*>(static_cast<const uint8_t*>(Pixels->pixels) +
+                                        static_cast<size_t>(Row - Y) * static_cast<size_t>(Pixels->pitch));
+    const std::span<TPixel> To = Target.Row(Row);
+    for (int32_t Column = Area.Left; Column < Area.Right; ++Column) {
+      const TPixel& S = From[Column - X];
+      if (S.A == 0) continue;
+      TPixel& D = To[static_cast<size_t>(Column)];
+      D.B = Blend(S.B, D.B, S.A);
+      D.G = Blend(S.G, D.G, S.A);
+      D.R = Blend(S.R, D.R, S.A);
     }
   }
   if (SDL_MUSTLOCK(Pixels)) SDL_UnlockSurface(Pixels);
@@ -121,29 +121,19 @@ void TCanvas::TextOut(int X, int Y, std::string_view Cp949Text) {
 }
 
 void TCanvas::CopyRect(const TRect& DestRect, const TBitmap& Source, const TRect& SourceRect) {
-  const int64_t Width =
-      std::min(int64_t{DestRect.Right} - DestRect.Left, int64_t{SourceRect.Right} - SourceRect.Left);
-  const int64_t Height =
-      std::min(int64_t{DestRect.Bottom} - DestRect.Top, int64_t{SourceRect.Bottom} - SourceRect.Top);
+  const int64_t Width = std::min(DestRect.Width(), SourceRect.Width());
+  const int64_t Height = std::min(DestRect.Height(), SourceRect.Height());
   if (Width > 0 && Height > 0) {
-    // Clip the block against the target, then what is left against the source.
-    TClip Clip = ClipBlock(DestRect.Left, DestRect.Top, Width, Height, Target.Width(), Target.Height());
-    const TClip FromSource =
-        ClipBlock(SourceRect.Left, SourceRect.Top, Width, Height, Source.Width(), Source.Height());
-    Clip.FromX = std::max(Clip.FromX, FromSource.FromX);
-    Clip.FromY = std::max(Clip.FromY, FromSource.FromY);
-    Clip.ToX = std::min(Clip.ToX, FromSource.ToX);
-    Clip.ToY = std::min(Clip.ToY, FromSource.ToY);
-    if (!Clip.Empty()) {
-      const size_t Bytes = static_cast<size_t>(Clip.ToX - Clip.FromX) * 4;
-      for (int64_t Row = Clip.FromY; Row < Clip.ToY; ++Row) {
-        std::memmove(Target.ScanLine(static_cast<int>(DestRect.Top + Row)) +
-                         static_cast<size_t>(DestRect.Left + Clip.FromX) * 4,
-                     Source.ScanLine(static_cast<int>(SourceRect.Top + Row)) +
-                         static_cast<size_t>(SourceRect.Left + Clip.FromX) * 4,
-                     Bytes);
-      }
-    }
+    // The block clipped against the target, then against where the source's pixels land.
+    const int64_t X = int64_t{DestRect.Left} - SourceRect.Left;
+    const int64_t Y = int64_t{DestRect.Top} - SourceRect.Top;
+    const TRect FromSource =
+        TRect::Pinned(SourceRect.Left, SourceRect.Top, SourceRect.Left + Width, SourceRect.Top + Height)
+            .Intersected(Source.Rect());
+    const TRect Area = Landing(DestRect.Left, DestRect.Top, Width, Height, Target)
+                           .Intersected(TRect::Pinned(FromSource.Left + X, FromSource.Top + Y,
+                                                      FromSource.Right + X, FromSource.Bottom + Y));
+    if (!FromSource.IsEmpty()) CopyPixels(Target, Area, Source, X, Y);
   }
   Changed();
 }

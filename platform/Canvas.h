@@ -5,8 +5,8 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/Bitmap.h"
-#include "platform/Rect.h"
+#include "base/Bitmap.h"
+#include "base/Rect.h"
 
 struct TColor {
   uint8_t R = 0;

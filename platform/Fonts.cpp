@@ -2,18 +2,22 @@
 #include "platform/Fonts.h"
 
 #include <SDL_ttf.h>
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
-#include "platform/RunTime.h"
+#include "base/Faults.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // fontconfig keeps its configuration and caches for the life of the process and never frees some of
@@ -145,6 +149,32 @@ const TFaces& Faces() {
   return Found;
 }
 
+// A file's bytes mapped read-only into memory.
+class TMappedFile {
+ public:
+  explicit TMappedFile(const std::string& File) {
+    const int Descriptor = ::open(File.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat Status {};
+    if (Descriptor >= 0 && ::fstat(Descriptor, &Status) == 0 && Status.st_size > 0 &&
+        Status.st_size <= std::numeric_limits<int>::max()) {
+      void* Mapped =
+          ::mmap(nullptr, static_cast<size_t>(Status.st_size), PROT_READ, MAP_PRIVATE, Descriptor, 0);
+      if (Mapped != MAP_FAILED) {
+        Data = Mapped;
+        Size = static_cast<size_t>(Status.st_size);
+      }
+    }
+    if (Descriptor >= 0) ::close(Descriptor);
+    if (Data == nullptr) throw TRunTimeFault("Cannot read the font \"" + File + "\"");
+  }
+  ~TMappedFile() { ::munmap(Data, Size); }
+  TMappedFile(const TMappedFile&) = delete;
+  TMappedFile& operator=(const TMappedFile&) = delete;
+
+  void* Data = nullptr;
+  size_t Size = 0;
+};
+
 // Opened fonts by (points, bold); closed with SDL_ttf at the end of the process.
 class TFontCache {
  public:
@@ -167,8 +197,8 @@ class TFontCache {
     }
     // From memory: the renderer keeps few glyphs, and Korean text reloads them all the time; from a file
     // each reload is a seek and a read of the file.
-    const std::vector<char>& Data = FileData(Face.File);
-    SDL_RWops* Source = SDL_RWFromConstMem(Data.data(), static_cast<int>(Data.size()));
+    const TMappedFile& Data = FileData(Face.File);
+    SDL_RWops* Source = SDL_RWFromConstMem(Data.Data, static_cast<int>(Data.Size));
     TTF_Font* Font =
         Source == nullptr ? nullptr : TTF_OpenFontIndexDPIRW(Source, 1, Points, Face.Index, 96, 96);
     if (Font == nullptr) throw TRunTimeFault("Cannot open the font \"" + Face.File + "\": " + TTF_GetError());
@@ -178,22 +208,17 @@ class TFontCache {
   }
 
  private:
-  // The bytes of a font file, read once; they stay while any font opened from them may be in use.
-  const std::vector<char>& FileData(const std::string& File) {
+  // The bytes of a font file, mapped once; they stay while any font opened from them may be in use. A
+  // mapping costs memory only for the glyphs drawn (a Korean face is megabytes), and packages replace
+  // font files by new ones rather than rewriting them in place, so the mapped bytes stay as they were.
+  const TMappedFile& FileData(const std::string& File) {
     if (auto Found = Files.find(File); Found != Files.end()) return Found->second;
-    std::ifstream Stream(File, std::ios::binary | std::ios::ate);
-    const std::streamoff Size = Stream ? static_cast<std::streamoff>(Stream.tellg()) : -1;
-    if (Size <= 0 || Size > std::numeric_limits<int>::max())
-      throw TRunTimeFault("Cannot read the font \"" + File + "\"");
-    std::vector<char> Data(static_cast<size_t>(Size));
-    if (!Stream.seekg(0) || !Stream.read(Data.data(), Size))
-      throw TRunTimeFault("Cannot read the font \"" + File + "\"");
-    return Files.emplace(File, std::move(Data)).first->second;
+    return Files.try_emplace(File, File).first->second;
   }
 
   bool Started = false;
   std::map<std::pair<int, bool>, TTF_Font*> Fonts;
-  std::map<std::string, std::vector<char>> Files;
+  std::map<std::string, TMappedFile> Files;
 };
 
 TFontCache& Cache() {
@@ -203,8 +228,42 @@ TFontCache& Cache() {
 
 }  // namespace
 
+namespace {
+
+// The look-up started ahead of need; joined before the process ends.
+struct TLookAhead {
+  ~TLookAhead() { Join(); }
+  void Join() {
+    if (Thread.joinable()) Thread.join();
+  }
+  std::thread Thread;
+};
+
+TLookAhead& LookAhead() {
+  static TLookAhead Instance;
+  return Instance;
+}
+
+}  // namespace
+
+void LookUpFontsAhead() {
+  TLookAhead& Ahead = LookAhead();
+  if (Ahead.Thread.joinable()) return;
+  // Faces() is a function-local static: a caller on the main thread meanwhile waits for this look-up.
+  // A failure here is left for that caller, whose own attempt reports it.
+  Ahead.Thread = std::thread([] {
+    try {
+      Faces();
+    } catch (...) {
+    }
+  });
+}
+
 std::string FontFile(bool Bold) { return Bold ? Faces().Bold.File : Faces().Regular.File; }
 
 TTF_Font* OpenFont(int Points, bool Bold) { return Cache().Get(std::clamp(Points, 1, 500), Bold); }
 
-void CloseFonts() { Cache().Clear(); }
+void CloseFonts() {
+  LookAhead().Join();
+  Cache().Clear();
+}

@@ -14,5 +14,10 @@ std::string FontFile(bool Bold);
 // Points below 1 are taken as 1 and above 500 as 500.
 _TTF_Font* OpenFont(int Points, bool Bold);
 
+// Looks the faces up on a helper thread, so that the font look-up (tens of milliseconds of fontconfig)
+// overlaps the rest of the start-up; FontFile and OpenFont wait for it when they come first. Nothing else
+// runs on that thread.
+void LookUpFontsAhead();
+
 // Closes every cached font (the process's end does this too).
 void CloseFonts();

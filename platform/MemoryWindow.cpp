@@ -1,7 +1,7 @@
 // The window system of tools and tests: a queue instead of a display, a record instead of a screen.
 #include "platform/MemoryWindow.h"
 
-#include "platform/RunTime.h"
+#include "base/Faults.h"
 
 void TMemoryWindow::PostKey(uint16_t Key, TShiftState Shift) {
   Queue.push_back({TEvent::TKind::Key, Key, Shift, TMouseButton::Left});
@@ -100,6 +100,7 @@ void TMemoryWindow::Run() {
 
 void TMemoryWindow::Repaint() {
   Dirty = false;
+  if (Pacer) Pacer->WaitForSlot();
   ++RepaintCount;
   if (Shown == nullptr) return;
   if (KeepFrames) Frames.push_back(*Shown);

@@ -3,9 +3,11 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/FramePacer.h"
 #include "platform/Window.h"
 
 class TMemoryWindow : public TWindowSystem {
@@ -81,11 +83,15 @@ class TMemoryWindow : public TWindowSystem {
   std::function<void(const TBitmap& Picture)> OnRepaint;
   // Called when WaitMessage finds the queue empty; WaitCount already counts this wait.
   std::function<void(TMemoryWindow& Window)> OnWait;
+  // Paces repaints on Clock to RefreshRate as the player paces its presents. Without it repaints come at
+  // once: tools run at full speed.
+  void PaceWith(TClock& Clock, int RefreshRate) { Pacer.emplace(Clock, RefreshRate); }
 
  private:
   void Repaint();
   void Hold(uint16_t Key, bool Down);
   std::deque<TEvent> Queue;
+  std::optional<TFramePacer> Pacer;
   const TBitmap* Shown = nullptr;
   const TBitmap* ShownOverlay = nullptr;
   TShiftState Held;

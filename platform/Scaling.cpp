@@ -1,8 +1,11 @@
-// The scaling geometry of the window: plain arithmetic, so that it can be checked without a display.
+// The scaling of the window: where the client area lands and how the picture is enlarged; plain arithmetic,
+// checked without a display.
 #include "platform/Scaling.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -43,4 +46,22 @@ int DensityFactor(double Dpi, bool PlatformScales, int ClientWidth, int ClientHe
   int Factor = static_cast<int>(std::min(Dpi * DpiTolerance / 96.0, 64.0));
   Factor = std::min({Factor, UsableWidth / ClientWidth, UsableHeight / ClientHeight});
   return std::max(Factor, 1);
+}
+
+void EnlargeWhole(const uint8_t* Source, int SourceStride, int Width, int Height, int Factor, uint8_t* To,
+                  int Pitch) {
+  if (Width < 1 || Height < 1 || Factor < 1) return;
+  const size_t LineBytes = static_cast<size_t>(Width) * static_cast<size_t>(Factor) * 4;
+  for (int Row = 0; Row < Height; ++Row) {
+    const uint8_t* From = Source + static_cast<ptrdiff_t>(Row) * SourceStride;
+    uint8_t* Line = To + static_cast<ptrdiff_t>(Row) * Factor * Pitch;
+    uint8_t* Out = Line;
+    for (int Column = 0; Column < Width; ++Column, From += 4) {
+      const uint8_t Pixel[4] = {From[0], From[1], From[2], 255};
+      for (int Copy = 0; Copy < Factor; ++Copy, Out += 4) std::memcpy(Out, Pixel, 4);
+    }
+    // The other rows of the block repeat the first.
+    for (int Copy = 1; Copy < Factor; ++Copy)
+      std::memcpy(Line + static_cast<ptrdiff_t>(Copy) * Pitch, Line, LineBytes);
+  }
 }

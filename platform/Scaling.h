@@ -1,6 +1,8 @@
 // Where the script's client area lands in a window or screen of another size, and how large a window opens.
 #pragma once
 
+#include <cstdint>
+
 // The client area's place in the output, in output pixels.
 struct TFit {
   int Left = 0;
@@ -23,3 +25,9 @@ TFit FitClientArea(int ClientWidth, int ClientHeight, int OutputWidth, int Outpu
 // until the enlarged client area fits the usable area of the screen; never below 1.
 int DensityFactor(double Dpi, bool PlatformScales, int ClientWidth, int ClientHeight, int UsableWidth,
                   int UsableHeight);
+
+// Copies Width x Height pixels of 4 bytes from Source (rows SourceStride bytes apart) to To (rows Pitch
+// bytes apart), each as a Factor x Factor block, with the fourth byte set to 255: the picture is opaque on
+// screen whatever its fourth bytes hold. To must hold Height x Factor rows of Width x Factor pixels.
+void EnlargeWhole(const uint8_t* Source, int SourceStride, int Width, int Height, int Factor, uint8_t* To,
+                  int Pitch);

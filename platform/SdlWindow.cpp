@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "platform/RunTime.h"
+#include "base/Faults.h"
+#include "platform/FramePacer.h"
 #include "platform/Scaling.h"
 #include "platform/Window.h"
 
@@ -62,7 +64,7 @@ constexpr int MaxClientSide = 16384;
 
 class TSdlWindow : public TWindowSystem {
  public:
-  TSdlWindow() {
+  TSdlWindow() : Pacer(Clock) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
       throw TRunTimeFault(std::string("Cannot open the display: ") + SDL_GetError());
     // SDL falls back to drivers that show nothing; a player nobody can see would run forever. They serve
@@ -75,6 +77,13 @@ class TSdlWindow : public TWindowSystem {
           "Cannot open the display: no graphical session could be reached (check DISPLAY or "
           "WAYLAND_DISPLAY)");
     }
+    // The picture is drawn by the CPU and only copied to the screen. Left to itself, SDL backs a window
+    // surface with an accelerated renderer, which on a machine without a GPU loads the software OpenGL
+    // stack (tens of megabytes, extra threads, a slower start) to show one picture; X11's own
+    // shared-memory image is leaner and keeps up at full screen. Drivers without an image of their own
+    // (Wayland, KMS) keep SDL's renderer, paced all the same. The environment variable of the same name
+    // still overrides this, for a measurement of the other path.
+    if (Driver == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Window = SDL_CreateWindow("VEK", 306, 239, ClientWidth, ClientHeight,
                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (Window == nullptr) {
@@ -82,30 +91,12 @@ class TSdlWindow : public TWindowSystem {
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       throw TRunTimeFault("Cannot create the window: " + Reason);
     }
-    Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (Renderer == nullptr) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
-    if (Renderer == nullptr) {
-      const std::string Reason = SDL_GetError();
-      SDL_DestroyWindow(Window);
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
-      throw TRunTimeFault("Cannot draw in the window: " + Reason);
-    }
-    SDL_RendererInfo Info;
-    if (SDL_GetRendererInfo(Renderer, &Info) == 0) {
-      Vsync = (Info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-      MaxTexture = std::min(Info.max_texture_width > 0 ? Info.max_texture_width : MaxClientSide,
-                            Info.max_texture_height > 0 ? Info.max_texture_height : MaxClientSide);
-    }
-    SDL_DisplayMode Mode;
-    if (SDL_GetCurrentDisplayMode(0, &Mode) == 0 && Mode.refresh_rate > 0) RefreshRate = Mode.refresh_rate;
+    UpdateRefreshRate();
     // Keys arrive as key-down events only; no input method composes them into text.
     SDL_StopTextInput();
   }
 
   ~TSdlWindow() override {
-    for (TLayer* Layer : {&PictureLayer, &OverlayLayer})
-      if (Layer->Texture) SDL_DestroyTexture(Layer->Texture);
-    SDL_DestroyRenderer(Renderer);
     SDL_DestroyWindow(Window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
@@ -117,7 +108,7 @@ class TSdlWindow : public TWindowSystem {
     ClientHeight = std::clamp(Height, 1, MaxClientSide);
     // A size the user chose, or the whole screen, stays: the new client area is scaled into it.
     if (!FullScreen() && !UserSized) FitWindowToClient();
-    Dirty = true;
+    Dirty = Relayout = true;
   }
 
   void ToggleFullScreen() override {
@@ -128,12 +119,12 @@ class TSdlWindow : public TWindowSystem {
     }
     // SDL restores the window's earlier size; a script may have set another client size meanwhile.
     if (Leaving && !UserSized) FitWindowToClient();
-    Dirty = true;
+    Dirty = Relayout = true;
   }
 
   void SetPicture(const TBitmap* Picture) override {
     this->Picture = Picture;
-    Dirty = true;
+    Dirty = Relayout = true;
   }
 
   void Invalidate() override { Dirty = true; }
@@ -145,7 +136,9 @@ class TSdlWindow : public TWindowSystem {
       TimerOn = false;
       DispatchTimer();
     }
-    if (!Closed && Dirty) Present();
+    // While the start timer is pending there is nothing to show yet: the script's first picture is the
+    // window's first.
+    if (!Closed && Dirty && !TimerOn) Present();
   }
 
   void WaitMessage() override {
@@ -178,6 +171,8 @@ class TSdlWindow : public TWindowSystem {
   }
 
   void SetOverlay(const TBitmap* Overlay) override {
+    // Where an overlay stood or will stand, the whole client area is drawn again.
+    if (Overlay != nullptr || this->Overlay != nullptr) Relayout = true;
     this->Overlay = Overlay;
     Dirty = true;
   }
@@ -192,7 +187,6 @@ class TSdlWindow : public TWindowSystem {
   void Run() override {
     SDL_ShowWindow(Window);
     Shown = true;
-    Present();
     while (!Closed) {
       ProcessMessages();
       WaitMessage();
@@ -284,11 +278,13 @@ class TSdlWindow : public TWindowSystem {
           // window manager's) choice, which later client sizes respect.
           if (!FullScreen() && (Event.window.data1 != AskedWidth || Event.window.data2 != AskedHeight))
             UserSized = true;
-          Dirty = true;
+          Dirty = Relayout = true;
         } else if (Event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                    Event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                    Event.window.event == SDL_WINDOWEVENT_SHOWN) {
-          Dirty = true;
+          Dirty = Relayout = true;
+        } else if (Event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+          UpdateRefreshRate();
         }
         break;
       default:
@@ -298,14 +294,12 @@ class TSdlWindow : public TWindowSystem {
 
   // Tells the pointer's place in client-area pixels, from window coordinates.
   void MovedTo(int WindowX, int WindowY) {
-    int OutputWidth = 0, OutputHeight = 0, PointWidth = 0, PointHeight = 0;
-    SDL_GetRendererOutputSize(Renderer, &OutputWidth, &OutputHeight);
-    SDL_GetWindowSize(Window, &PointWidth, &PointHeight);
-    const TFit Fit = FitClientArea(ClientWidth, ClientHeight, OutputWidth, OutputHeight);
-    if (Fit.Width <= 0 || Fit.Height <= 0 || PointWidth <= 0 || PointHeight <= 0) return;
-    // Window points to output pixels (they differ on high-density screens), then into the client area.
-    const int64_t X = int64_t{WindowX} * OutputWidth / PointWidth - Fit.Left;
-    const int64_t Y = int64_t{WindowY} * OutputHeight / PointHeight - Fit.Top;
+    int Width = 0, Height = 0;
+    SDL_GetWindowSize(Window, &Width, &Height);
+    const TFit Fit = FitClientArea(ClientWidth, ClientHeight, Width, Height);
+    if (Fit.Width <= 0 || Fit.Height <= 0) return;
+    const int64_t X = int64_t{WindowX} - Fit.Left;
+    const int64_t Y = int64_t{WindowY} - Fit.Top;
     Events->MouseMoved(static_cast<int>(X * ClientWidth / Fit.Width - (X < 0 ? 1 : 0)),
                        static_cast<int>(Y * ClientHeight / Fit.Height - (Y < 0 ? 1 : 0)));
   }
@@ -325,7 +319,7 @@ class TSdlWindow : public TWindowSystem {
     // pixels than the window: the client size is then already the right window size.
     int PixelWidth = 0, PixelHeight = 0, PointWidth = 0, PointHeight = 0;
     SDL_GetWindowSize(Window, &PointWidth, &PointHeight);
-    SDL_GetRendererOutputSize(Renderer, &PixelWidth, &PixelHeight);
+    SDL_GetWindowSizeInPixels(Window, &PixelWidth, &PixelHeight);
     const bool PlatformScales = PointWidth > 0 && PixelWidth > PointWidth;
     SDL_Rect Usable{0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(Display, &Usable) != 0) Usable = {0, 0, 0, 0};
@@ -345,60 +339,98 @@ class TSdlWindow : public TWindowSystem {
     }
   }
 
-  // Uploads the visible part of the picture and shows it, the client area scaled to fit the window:
-  // whole multiples with nearest pixels, smaller sizes smoothed. Without vsync, keeps presents a refresh
-  // apart so that the frames of a fade can be seen.
-  void Present() {
-    Dirty = false;
-    SDL_SetRenderDrawColor(Renderer, ButtonFaceGrey, ButtonFaceGrey, ButtonFaceGrey, 255);
-    SDL_RenderClear(Renderer);
-    int OutputWidth = 0, OutputHeight = 0;
-    SDL_GetRendererOutputSize(Renderer, &OutputWidth, &OutputHeight);
-    const TFit Fit = FitClientArea(ClientWidth, ClientHeight, OutputWidth, OutputHeight);
-    if (Fit.Width > 0 && Picture != nullptr && !Picture->Empty()) Show(PictureLayer, *Picture, Fit, false);
-    if (Fit.Width > 0 && Overlay != nullptr && !Overlay->Empty()) Show(OverlayLayer, *Overlay, Fit, true);
-    if (!Vsync) {
-      const Uint64 Period = 1000 / static_cast<Uint64>(RefreshRate);
-      const Uint64 Now = SDL_GetTicks64();
-      if (Now < LastPresent + Period) SDL_Delay(static_cast<Uint32>(LastPresent + Period - Now));
-    }
-    SDL_RenderPresent(Renderer);
-    // Hands the frame to the display now: with X11 it may otherwise wait in the request buffer until the
-    // next event arrives, and the window would show the frame before.
-    SDL_PumpEvents();
-    LastPresent = SDL_GetTicks64();
+  // The display's refresh rate paces the presents; SDL reports 0 when it does not know.
+  void UpdateRefreshRate() {
+    SDL_DisplayMode Mode;
+    const int Display = std::max(SDL_GetWindowDisplayIndex(Window), 0);
+    Pacer.SetRefreshRate(SDL_GetCurrentDisplayMode(Display, &Mode) == 0 ? Mode.refresh_rate : 0);
   }
 
-  // A streaming texture kept from one present to the next while its size stays.
-  struct TLayer {
-    SDL_Texture* Texture = nullptr;
-    int Width = 0;
-    int Height = 0;
-  };
-
-  // Uploads Bitmap into Layer and draws it at the client area's place. The picture shows only its part
-  // inside the client area, at the client's scale; the overlay (Blended by its fourth byte) covers the
-  // whole client area, whatever its own size.
-  void Show(TLayer& Layer, const TBitmap& Bitmap, const TFit& Fit, bool IsOverlay) {
-    const int Width = std::min(Bitmap.Width(), MaxTexture);
-    const int Height = std::min(Bitmap.Height(), MaxTexture);
-    if (Layer.Texture == nullptr || Width != Layer.Width || Height != Layer.Height) {
-      if (Layer.Texture) SDL_DestroyTexture(Layer.Texture);
-      Layer.Texture =
-          SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, Width, Height);
-      Layer.Width = Width;
-      Layer.Height = Height;
-      if (Layer.Texture == nullptr) return;
-      if (IsOverlay) SDL_SetTextureBlendMode(Layer.Texture, SDL_BLENDMODE_BLEND);
+  // Draws the visible part of the picture into the window surface, the client area scaled to fit the
+  // window (whole multiples with nearest pixels, smaller sizes smoothed), and shows it when the pacer
+  // gives the frame its slot. The bars around the picture are drawn and sent only when the layout changed.
+  void Present() {
+    Dirty = false;
+    SDL_Surface* Surface = SDL_GetWindowSurface(Window);
+    if (Surface == nullptr) {
+      if (!SurfaceFailed) std::fprintf(stderr, "vek: cannot draw in the window: %s\n", SDL_GetError());
+      SurfaceFailed = true;
+      return;
     }
-    SDL_UpdateTexture(Layer.Texture, nullptr, Bitmap.Bits(), Bitmap.Stride());
-    SDL_SetTextureScaleMode(Layer.Texture, Fit.Factor >= 1 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    const int ShownWidth = IsOverlay ? ClientWidth : std::min(Width, ClientWidth);
-    const int ShownHeight = IsOverlay ? ClientHeight : std::min(Height, ClientHeight);
-    const SDL_Rect From{0, 0, IsOverlay ? Width : ShownWidth, IsOverlay ? Height : ShownHeight};
-    const SDL_Rect Where{Fit.Left, Fit.Top, Scaled(ShownWidth, Fit.Width, ClientWidth),
-                         Scaled(ShownHeight, Fit.Height, ClientHeight)};
-    SDL_RenderCopy(Renderer, Layer.Texture, &From, &Where);
+    SurfaceFailed = false;
+    const TFit Fit = FitClientArea(ClientWidth, ClientHeight, Surface->w, Surface->h);
+    SDL_Rect Where{0, 0, 0, 0};
+    if (Picture != nullptr && !Picture->Empty() && Fit.Width > 0) {
+      // Only the part of the picture inside the client area shows.
+      const int ShownWidth = std::min(Picture->Width(), ClientWidth);
+      const int ShownHeight = std::min(Picture->Height(), ClientHeight);
+      Where = {Fit.Left, Fit.Top, Scaled(ShownWidth, Fit.Width, ClientWidth),
+               Scaled(ShownHeight, Fit.Height, ClientHeight)};
+      if (Where.w > 0 && Where.h > 0)
+        DrawPicture(*Surface, Fit.Factor, {0, 0, ShownWidth, ShownHeight}, Where);
+    }
+    if (Overlay != nullptr && !Overlay->Empty() && Fit.Width > 0) DrawOverlay(*Surface, Fit);
+    const bool Whole = Relayout || Surface != LastSurface || Surface->w != LastWidth ||
+                       Surface->h != LastHeight || !SDL_RectEquals(&Where, &LastWhere);
+    if (Whole) {
+      // The bars: the client area's colour wherever the picture does not reach, drawn around it.
+      const Uint32 Grey = SDL_MapRGB(Surface->format, ButtonFaceGrey, ButtonFaceGrey, ButtonFaceGrey);
+      const SDL_Rect Bars[4] = {{0, 0, Surface->w, Where.y},
+                                {0, Where.y, Where.x, Where.h},
+                                {Where.x + Where.w, Where.y, Surface->w - Where.x - Where.w, Where.h},
+                                {0, Where.y + Where.h, Surface->w, Surface->h - Where.y - Where.h}};
+      SDL_FillRects(Surface, Bars, 4, Grey);
+      LastSurface = Surface;
+      LastWidth = Surface->w;
+      LastHeight = Surface->h;
+      LastWhere = Where;
+      Relayout = false;
+    }
+    Pacer.WaitForSlot();
+    if (Whole || Where.w <= 0 || Where.h <= 0)
+      SDL_UpdateWindowSurface(Window);
+    else
+      SDL_UpdateWindowSurfaceRects(Window, &Where, 1);
+  }
+
+  // Blends the overlay (its fourth byte the opacity) over the whole client area's place.
+  void DrawOverlay(SDL_Surface& Surface, const TFit& Fit) {
+    SDL_Surface* Source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(Overlay->Bits()),
+                                                             Overlay->Width(), Overlay->Height(), 32,
+                                                             Overlay->Stride(), SDL_PIXELFORMAT_ARGB8888);
+    if (Source == nullptr) return;
+    SDL_SetSurfaceBlendMode(Source, SDL_BLENDMODE_BLEND);
+    SDL_Rect Where{Fit.Left, Fit.Top, Fit.Width, Fit.Height};
+    SDL_BlitScaled(Source, nullptr, &Surface, &Where);
+    SDL_FreeSurface(Source);
+  }
+
+  // Draws the From part of the picture into the surface's Where rectangle: enlarged by a whole Factor, or
+  // (Factor 0) scaled down smoothly.
+  void DrawPicture(SDL_Surface& Surface, int Factor, SDL_Rect From, SDL_Rect Where) {
+    const SDL_PixelFormat& Format = *Surface.format;
+    // The picture's bytes (blue, green, red, fourth) are the surface's own pixels on all the usual displays.
+    const bool SameLayout = Format.BytesPerPixel == 4 && Format.Rmask == 0xFF0000 && Format.Gmask == 0xFF00 &&
+                            Format.Bmask == 0xFF;
+    if (SDL_MUSTLOCK(&Surface) && SDL_LockSurface(&Surface) != 0) return;
+    if (SameLayout && Factor >= 1) {
+      uint8_t* To = static_cast<uint8_t*>(Surface.pixels) + static_cast<ptrdiff_t>(Where.y) * Surface.pitch +
+                    static_cast<ptrdiff_t>(Where.x) * 4;
+      EnlargeWhole(Picture->Bits(), Picture->Stride(), From.w, From.h, Factor, To, Surface.pitch);
+    }
+    if (SDL_MUSTLOCK(&Surface)) SDL_UnlockSurface(&Surface);
+    if (SameLayout && Factor >= 1) return;
+    // SDL reads the picture in place; it never writes through this pointer.
+    SDL_Surface* Source = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(Picture->Bits()), Picture->Width(), Picture->Height(), 32, Picture->Stride(),
+        SameLayout ? Format.format : Uint32{SDL_PIXELFORMAT_ARGB8888});
+    if (Source == nullptr) return;
+    SDL_SetSurfaceBlendMode(Source, SDL_BLENDMODE_NONE);
+    if (SameLayout)
+      SDL_SoftStretchLinear(Source, &From, &Surface, &Where);
+    else
+      SDL_BlitScaled(Source, &From, &Surface, &Where);  // a rare display format: nearest pixels, converted
+    SDL_FreeSurface(Source);
   }
 
   // Length of client pixels in output pixels, when the client's Whole pixels take Fitted ones.
@@ -407,15 +439,17 @@ class TSdlWindow : public TWindowSystem {
   }
 
   SDL_Window* Window = nullptr;
-  SDL_Renderer* Renderer = nullptr;
-  TLayer PictureLayer;
-  TLayer OverlayLayer;
-  const TBitmap* Overlay = nullptr;
-  int MaxTexture = MaxClientSide;
-  bool Vsync = false;
-  int RefreshRate = 60;
-  Uint64 LastPresent = 0;
+  TSteadyClock Clock;
+  TFramePacer Pacer;
+  // The layout last drawn in full: surface, its size and the picture's place in it.
+  SDL_Surface* LastSurface = nullptr;
+  int LastWidth = 0;
+  int LastHeight = 0;
+  SDL_Rect LastWhere{0, 0, 0, 0};
+  bool Relayout = true;  // the bars need drawing again (resize, exposure, a new client size)
+  bool SurfaceFailed = false;
   const TBitmap* Picture = nullptr;
+  const TBitmap* Overlay = nullptr;
   int ClientWidth = 640;
   int ClientHeight = 480;
   int AskedWidth = 0;  // the window size we last asked for

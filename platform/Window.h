@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Bitmap.h"
+#include "base/Bitmap.h"
 
 enum class TMouseButton { Left = 1, Right = 2, Middle = 3 };
 

@@ -13,6 +13,10 @@ packages=(
 if [ "${1:-}" = "fuzz" ]; then
   packages+=(clang libclang-rt-dev)
 fi
+# `install-deps.sh bench` adds what scripts/bench-start.sh needs to watch the window from outside.
+if [ "${1:-}" = "bench" ]; then
+  packages+=(libx11-dev libxtst-dev x11-utils openbox)
+fi
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
   echo "install-deps: not a Debian system; please install: ${packages[*]}" >&2

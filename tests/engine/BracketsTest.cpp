@@ -2,7 +2,7 @@
 #include <string>
 
 #include "ScriptFixture.h"
-#include "platform/RunTime.h"
+#include "base/Faults.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "ScriptFixture.h"
 #include "engine/Expressions.h"
-#include "platform/RunTime.h"
+#include "base/Faults.h"
 
 namespace {
 

@@ -20,9 +20,9 @@ TEST_F(TScriptTest, NestedLoopsExpandIntoTheDocumentedTablesAndRun) {
   EXPECT_EQ(LabelTable(), (TRows{"FOR_JUMP_2:|1", "FOR_JUMP_4:|3"}));
   // Generated lines point at the file line of their loop.
   const int32_t Sources[] = {2, 2, 3, 3, 4, 3, 3, 5, 2, 2, 6};
-  for (int32_t Line = 1; Line <= 11; ++Line) EXPECT_EQ(Engine->SourceLines[Line], Sources[Line - 1]) << Line;
-  EXPECT_EQ(Engine->LabelSourceLines[1], 2);
-  EXPECT_EQ(Engine->LabelSourceLines[2], 3);
+  for (int32_t Line = 1; Line <= 11; ++Line) EXPECT_EQ(Engine->Facts.SourceLines[Line], Sources[Line - 1]) << Line;
+  EXPECT_EQ(Engine->Facts.LabelSourceLines[1], 2);
+  EXPECT_EQ(Engine->Facts.LabelSourceLines[2], 3);
   EXPECT_TRUE(Errors.empty());
 
   Run();
@@ -84,7 +84,7 @@ TEST_F(TScriptTest, MalformedLoopLinesAreReportedAndThoseWithoutToDropped) {
   EXPECT_EQ(Errors,
             (std::vector<TError>{{MsgForSyntax, "for i = 1 until 2"}, {MsgForSyntax, "for i=1 to 2"}}));
   EXPECT_EQ(LabelTable(), (TRows{"FOR_JUMP_2:|1", "FOR_JUMP_7:|6", "FOR_JUMP_12:|11"}));
-  EXPECT_EQ(Engine->SourceLines[9], 4);  // the closing lines point at their "for" line
+  EXPECT_EQ(Engine->Facts.SourceLines[9], 4);  // the closing lines point at their "for" line
 }
 
 TEST_F(TScriptTest, LoopWithoutEqualsRunsOnTheEmptyName) {

@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "engine/VEKUnit.h"
-#include "host/VEKMain.h"
 
 // The host's commands: a, b and x answer 2, 3 and -5; "mark" records its first value; the empty entry
-// (position 5) takes the lines without an argument list, as in the player. The conditions are the
-// player's own (HostCondition), so counted loops end as they do there.
+// (position 5) takes the lines without an argument list, as in the player. The conditions are the two
+// that the test lines of counted loops name and an equality, comparing the first two values; the player's
+// own table is tried with the engine in the host's tests.
 inline const std::vector<std::string> FixtureCommands = {"a", "b", "x", "f", "g", "", "mark"};
 enum : int32_t { cmdA, cmdB, cmdX, cmdF, cmdG, cmdEmpty, cmdMark };
+inline const std::vector<std::string> FixtureConditions = {"less equal", "greater equal", "equal to"};
 
 // Each host call as "name(first text)", in order; the callbacks are plain functions, so this is global.
 inline std::vector<std::string> FixtureCalls;
@@ -41,6 +42,11 @@ inline int32_t FixtureCommand(TExcuteCommandParam& Param) {
   }
 }
 
+inline bool FixtureCondition(TExcuteCommandParam& Param) {
+  const int32_t A = Param.Values[1], B = Param.Values[2];
+  return Param.Command == 0 ? A <= B : Param.Command == 1 ? A >= B : A == B;
+}
+
 class TScriptTest : public ::testing::Test {
  protected:
   using TError = std::pair<std::string, std::string>;
@@ -48,7 +54,7 @@ class TScriptTest : public ::testing::Test {
   void SetUp() override {
     FixtureCalls.clear();
     FixtureMarks.clear();
-    Engine = TVEK::Create(FixtureCommand, HostCondition, FixtureCommands, HostConditionNames, false);
+    Engine = TVEK::Create(FixtureCommand, FixtureCondition, FixtureCommands, FixtureConditions, false);
     Engine->ErrorObserver = [this](const std::string& Message, const std::string& Detail) {
       Errors.emplace_back(Message, Detail);
     };

@@ -1,8 +1,11 @@
 // Fades and shading: the byte values of every frame, the mask's placement and limits, input during a fade.
 #include <array>
+#include <chrono>
+#include <vector>
 
 #include "host/Effects.h"
 #include "tests/host/CommandFixture.h"
+#include "tests/platform/FakeClock.h"
 
 namespace {
 
@@ -267,4 +270,32 @@ TEST_F(THostTest, ScriptFadesAndShades) {
   EXPECT_EQ(PixelAt(Picture, 0, 0), Rgb(0, 100, 200));
   EXPECT_EQ(PixelAt(Picture, 7, 5), 0x1F000C19u);  // a white mask keeps an eighth of every byte
   EXPECT_EQ(PixelAt(Picture, 5, 5), Rgb(0, 100, 200));
+}
+
+TEST_F(THostTest, FadeFramesArePacedToTheRefreshAndTheFirstFollowsTheClickAtOnce) {
+  WriteBmp("Sky.Bmp", Solid(8, 6, 200, 100, 0));
+  Script({"open display(8, 6)", "load back ground(\"Sky\")", "press any key()", "intensity in()",
+          "intensity out()", "press any key()"});
+  TFakeClock Clock;
+  Window->PaceWith(Clock, 0);  // a display that does not tell its rate: 60 Hz
+  std::vector<TClock::TTime> Repaints;
+  Window->OnRepaint = [&](const TBitmap&) { Repaints.push_back(Clock.Now()); };
+  // The user reads the page for five seconds, then clicks; the time of each click is noted.
+  std::vector<TClock::TTime> Clicks;
+  Window->OnWait = [&](TMemoryWindow& Memory) {
+    Clock.Time += std::chrono::seconds(5);
+    Clicks.push_back(Clock.Now());
+    Memory.PostMouse(TMouseButton::Left);
+  };
+  Run();
+  EXPECT_TRUE(Window->Errors.empty()) << Window->Errors.front();
+  // The page, 32 fade frames, nothing more until the last wait.
+  ASSERT_EQ(Repaints.size(), 33u);
+  ASSERT_EQ(Clicks.size(), 2u);
+  const std::chrono::nanoseconds Period(16'666'666);
+  EXPECT_EQ(Repaints[1], Clicks[0]) << "the first frame shows as soon as the click ends the wait";
+  for (size_t I = 2; I < Repaints.size(); ++I)
+    EXPECT_EQ(Repaints[I] - Repaints[I - 1], Period) << "frame " << I;
+  // Each fade's 16 frames hold the screen for 16 periods: from its first frame to the next fade's first.
+  EXPECT_EQ(Repaints[17] - Repaints[1], 16 * Period);
 }

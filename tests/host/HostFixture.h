@@ -13,7 +13,7 @@
 #include "host/MainUnit.h"
 #include "host/VEKMain.h"
 #include "platform/MemoryWindow.h"
-#include "platform/RunTime.h"
+#include "base/Faults.h"
 #include "tests/platform/BmpMaker.h"
 
 class THostTest : public testing::Test {

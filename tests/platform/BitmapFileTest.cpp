@@ -8,7 +8,7 @@
 #include <map>
 
 #include "platform/BitmapFile.h"
-#include "platform/RunTime.h"
+#include "base/Faults.h"
 #include "tests/platform/BmpMaker.h"
 
 namespace fs = std::filesystem;

@@ -1,7 +1,9 @@
-// The window's scaling geometry: where the client area goes, and the factor a window opens at.
+// The window's scaling: where the client area goes, the factor a window opens at, the enlarged picture.
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <tuple>
+#include <vector>
 
 #include "platform/Scaling.h"
 
@@ -95,4 +97,41 @@ TEST(Scaling, DensityFactorIsAWholeMultipleThatFits) {
         << Case.Dpi << " dpi, " << Case.ClientWidth << "x" << Case.ClientHeight << " in " << Case.UsableWidth
         << "x" << Case.UsableHeight;
   }
+}
+
+TEST(Scaling, EnlargeWholeRepeatsEveryPixelAsAnOpaqueBlock) {
+  // A 3 x 2 picture in rows of 4 pixels (the last one never read), its fourth bytes transparent or odd.
+  constexpr int Width = 3, Height = 2, SourceStride = 16;
+  uint8_t Source[Height * SourceStride];
+  for (int I = 0; I < Height * SourceStride; ++I) Source[I] = static_cast<uint8_t>(I * 7 + 1);
+  for (const int Factor : {1, 2, 3, 4}) {
+    SCOPED_TRACE(Factor);
+    // The target is one pixel wider and one row taller than the blocks, and starts one pixel in: what
+    // lies around the blocks must stay as it was.
+    const int Pitch = (Width * Factor + 2) * 4;
+    const int Rows = Height * Factor + 1;
+    std::vector<uint8_t> Target(static_cast<size_t>(Pitch) * Rows, 0xAB);
+    EnlargeWhole(Source, SourceStride, Width, Height, Factor, Target.data() + 4, Pitch);
+    for (int Y = 0; Y < Rows; ++Y)
+      for (int X = 0; X < Width * Factor + 2; ++X) {
+        const uint8_t* Got = Target.data() + Y * Pitch + X * 4;
+        const bool Inside = X >= 1 && X <= Width * Factor && Y < Height * Factor;
+        for (int Byte = 0; Byte < 4; ++Byte) {
+          uint8_t Want = 0xAB;
+          if (Inside) {
+            const int SourceX = (X - 1) / Factor, SourceY = Y / Factor;
+            Want = Byte == 3 ? 255 : Source[SourceY * SourceStride + SourceX * 4 + Byte];
+          }
+          ASSERT_EQ(Got[Byte], Want) << "pixel " << X << "," << Y << " byte " << Byte;
+        }
+      }
+  }
+}
+
+TEST(Scaling, EnlargeWholeWritesNothingForAnEmptyPictureOrFactor) {
+  uint8_t Source[4] = {1, 2, 3, 4};
+  uint8_t Target[16] = {};
+  for (const auto& [Width, Height, Factor] : {std::tuple{0, 1, 1}, {1, 0, 1}, {1, 1, 0}, {-1, 1, 2}})
+    EnlargeWhole(Source, 4, Width, Height, Factor, Target, 8);
+  for (const uint8_t Byte : Target) EXPECT_EQ(Byte, 0);
 }

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "platform/MemoryWindow.h"
-#include "platform/RunTime.h"
+#include "base/Faults.h"
 
 namespace {
 

@@ -137,6 +137,41 @@ TEST_F(TCheckToolTest, UsageErrorsAndUnreadablePathsExitTwo) {
   }
 }
 
+// Scripts that once cost minutes or gigabytes: each finding's hint is worked out once per name and its cost
+// bounded, and a message repeated for every line beyond a full table is kept once, with its count.
+TEST_F(TCheckToolTest, HostileScriptsGiveMergedFindingsAtOnce) {
+  std::ofstream File(Folder / "Main.Vek", std::ios::binary);
+  // 100 long labels, which fill the table, then 2,000 more, each a loader message of its own detail.
+  const auto LongName = [](int I) { return std::string(240, 'q') + std::to_string(10000 + I); };
+  for (int I = 0; I < 2100; ++I) File << LongName(I) << ":\r\n";
+  // 3,000 jumps to missing long labels, one name used over and over: a spelling guess is far too dear
+  // beyond 48 bytes, but the same name in other case is still found.
+  for (int I = 0; I < 3000; ++I) File << "goto(" << std::string(240, 'q') << "x1000" << I % 2 << ")\r\n";
+  File << "goto(" << std::string(240, 'Q') << "10005)\r\n";
+  File << "gotto(a)\r\n";
+  File.close();
+
+  int Status = -1;
+  const std::string Output = Check("Main.Vek", Status);
+  EXPECT_EQ(Status, 1);
+  const std::string Full =
+      "Main.Vek:101: warning: \xEB\x9D\xBC\xEB\xB2\xA8\xEC\x9D\xB4 \xEB\x84\x88\xEB\xAC\xB4 "
+      "\xEB\xA7\x8E\xEC\x8A\xB5\xEB\x8B\x88\xEB\x8B\xA4: MAX_LABEL = 100 " +
+      LongName(100) + ": (2000 times from this line on)\n";
+  EXPECT_NE(Output.find(Full), std::string::npos) << Output.substr(0, 600);
+  size_t Lines = 0;
+  for (char Ch : Output) Lines += Ch == '\n';
+  // One loader line, 3,002 jumps and 100 unused labels (the jump in capitals reaches none of them).
+  EXPECT_EQ(Lines, 1u + 3002u + 100u);
+  EXPECT_NE(Output.find("Main.Vek:2101: warning: goto(" + std::string(240, 'q') + "x10000) finds no label"),
+            std::string::npos);
+  EXPECT_EQ(Output.find("x10000:\"; did you mean"), std::string::npos);  // no guess beyond 48 bytes
+  EXPECT_NE(Output.find("10005:\"; did you mean the label \"" + LongName(5) + ":\" at line 6?"),
+            std::string::npos);
+  EXPECT_NE(Output.find("unknown command \"gotto\": it does nothing; did you mean \"goto\"?"),
+            std::string::npos);
+}
+
 TEST_F(TCheckToolTest, KoreanFileNamesArePrintedAsTheyAreNamed) {
   // The file system's names are UTF-8 already; only the script's own text is CP949.
   const std::string Name = "\xEC\xA0\x90\xEC\x88\x98.Vek";  // 점수.Vek

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Bitmap.h"
+#include "base/Bitmap.h"
 #include "tests/platform/BmpMaker.h"
 
 namespace {

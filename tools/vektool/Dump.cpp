@@ -1,8 +1,11 @@
 // `vektool dump`: loads a script and prints the engine's tables as one JSON object.
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -29,6 +32,36 @@ namespace {
 
 // Variables worth showing: declared ones, and free entries that an assignment gave a value.
 bool Shown(const TVariable& Variable) { return !Variable.Name.empty() || Variable.Value != 0; }
+
+// A temporary file, or failing that a stream in memory, that is read back once.
+struct TSpill {
+  TSpill() {
+    File = std::tmpfile();
+    if (File == nullptr) File = open_memstream(&Memory, &MemorySize);
+  }
+  ~TSpill() {
+    if (File != nullptr) std::fclose(File);
+    std::free(Memory);  // after the close, which may still write to it
+  }
+  TSpill(const TSpill&) = delete;
+  TSpill& operator=(const TSpill&) = delete;
+
+  void CopyTo(TJsonWriter& Json) {
+    std::fflush(File);
+    if (Memory != nullptr) {
+      Json.Raw(std::string_view(Memory, MemorySize));
+      return;
+    }
+    std::rewind(File);
+    char Block[65536];
+    for (size_t Count; (Count = std::fread(Block, 1, sizeof Block, File)) > 0;)
+      Json.Raw(std::string_view(Block, Count));
+  }
+
+  std::FILE* File = nullptr;
+  char* Memory = nullptr;
+  size_t MemorySize = 0;
+};
 
 }  // namespace
 
@@ -61,16 +94,34 @@ int DumpMain(int ArgCount, char** Args) {
 
   InitializeVEKMain();
   TVEK& Engine = *ScriptEngine;
-  std::vector<std::pair<std::string, std::string>> Errors;
-  Engine.ErrorObserver = [&Errors](const std::string& Message, const std::string& Detail) {
-    Errors.emplace_back(Message, Detail);
-  };
-  try {
-    Engine.LoadScript(ScriptName);
-  } catch (const std::exception& Fault) {
-    std::fprintf(stderr, "vektool dump: %s: %s\n", Arguments.Path.c_str(), Fault.what());
+  // The errors come last in the object but arrive while the tables are built: they wait in a temporary
+  // file, written as they will be printed, so that a script that makes millions of them costs no memory.
+  // Without a temporary folder they wait in memory instead.
+  TSpill Spill;
+  if (Spill.File == nullptr) {
+    std::fprintf(stderr, "vektool dump: cannot hold the loader's messages: %s\n", std::strerror(errno));
     FinalizeVEKMain();
     return ExitUsage;
+  }
+  size_t ErrorCount = 0;
+  {
+    TOutput Errors(Spill.File, size_t{1} << 16);
+    TJsonWriter ErrorJson(Errors);
+    Engine.ErrorObserver = [&ErrorJson, &ErrorCount](const std::string& Message, const std::string& Detail) {
+      ErrorJson.Raw(ErrorCount++ > 0 ? ", [" : "[");
+      ErrorJson.String(Message);
+      ErrorJson.Raw(", ");
+      ErrorJson.String(Detail);
+      ErrorJson.Raw("]");
+    };
+    try {
+      Engine.LoadScript(ScriptName);
+    } catch (const std::exception& Fault) {
+      std::fprintf(stderr, "vektool dump: %s: %s\n", Arguments.Path.c_str(), Fault.what());
+      FinalizeVEKMain();
+      return ExitUsage;
+    }
+    Engine.ErrorObserver = nullptr;
   }
 
   TOutput Out(stdout);
@@ -137,14 +188,7 @@ int DumpMain(int ArgCount, char** Args) {
   Json.Raw(", ");
   Json.Key("errors");
   Json.Raw("[");
-  for (size_t I = 0; I < Errors.size(); ++I) {
-    if (I > 0) Json.Raw(", ");
-    Json.Raw("[");
-    Json.String(Errors[I].first);
-    Json.Raw(", ");
-    Json.String(Errors[I].second);
-    Json.Raw("]");
-  }
+  Spill.CopyTo(Json);
   Json.Raw("]}");
   Json.EndLine();
   Out.Flush();

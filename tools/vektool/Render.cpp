@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
+#include "base/Faults.h"
 #include "host/MainUnit.h"
 #include "host/VEKMain.h"
 #include "platform/BitmapFile.h"
-#include "platform/RunTime.h"
 #include "tools/vektool/Tool.h"
 
 const char* const RenderHelp =

@@ -7,9 +7,9 @@
 #include <exception>
 #include <string>
 
+#include "base/Faults.h"
 #include "host/MainUnit.h"
 #include "host/VEKMain.h"
-#include "platform/RunTime.h"
 #include "tools/vektool/Tool.h"
 
 const char* const TraceHelp =

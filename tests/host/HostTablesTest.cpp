@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "host/VEKMain.h"
-#include "platform/RunTime.h"
-#include "tests/engine/EngineFixture.h"
+#include "base/Faults.h"
+#include "tests/host/EngineFixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "engine/Messages.h"
 #include "engine/VEKUnit.h"
-#include "tests/engine/EngineFixture.h"
+#include "tests/host/EngineFixture.h"
 
 namespace {
 
@@ -81,10 +81,10 @@ TEST_F(LoaderTest, WalkThroughScript) {
 
   // Where each entry came from in the file, for the tools.
   const std::vector<int32_t> Sources{7, 9, 10, 11, 13, 14, 16, 17, 18, 22, 23};
-  for (int I = 1; I <= Engine->LineCount; ++I) EXPECT_EQ(Engine->SourceLines[I], Sources[I - 1]) << I;
-  EXPECT_EQ(Engine->LabelSourceLines[1], 8);
-  EXPECT_EQ(Engine->LabelSourceLines[2], 15);
-  EXPECT_EQ(Engine->ReadingLine, 0);
+  for (int I = 1; I <= Engine->LineCount; ++I) EXPECT_EQ(Engine->Facts.SourceLines[I], Sources[I - 1]) << I;
+  EXPECT_EQ(Engine->Facts.LabelSourceLines[1], 8);
+  EXPECT_EQ(Engine->Facts.LabelSourceLines[2], 15);
+  EXPECT_EQ(Engine->Facts.ReadingLine, 0);
 }
 
 struct TLoadCase {
@@ -165,11 +165,11 @@ TEST_F(LoaderTest, MoreThanFiftyVariablesAreIgnoredSilently) {
   EXPECT_TRUE(Errors.empty());
 
   // The tools learn which names found the table full.
-  ASSERT_EQ(Engine->VariableDeclarations.size(), 60u);
-  EXPECT_EQ(Engine->VariableDeclarations[49].Entry, MaxVariables);
-  EXPECT_EQ(Engine->VariableDeclarations[50].Name, "v50");
-  EXPECT_EQ(Engine->VariableDeclarations[50].Entry, 0);
-  EXPECT_EQ(Engine->VariableDeclarations[59].SourceLine, 1);
+  ASSERT_EQ(Engine->Facts.VariableDeclarations.size(), 60u);
+  EXPECT_EQ(Engine->Facts.VariableDeclarations[49].Entry, MaxVariables);
+  EXPECT_EQ(Engine->Facts.VariableDeclarations[50].Name, "v50");
+  EXPECT_EQ(Engine->Facts.VariableDeclarations[50].Entry, 0);
+  EXPECT_EQ(Engine->Facts.VariableDeclarations[59].SourceLine, 1);
 }
 
 TEST_F(LoaderTest, LabelOnTheFirstLineRecordsLineZero) {
@@ -198,7 +198,7 @@ TEST_F(LoaderTest, OutsideSectionsAfterTheBeginOnlyMarkersCount) {
   EXPECT_EQ(Engine->NormalEventLine, 2);
   EXPECT_EQ(Engine->PersonCount, 1);
   EXPECT_EQ(Stored(), (TLines{"0|Script File Begin", "0|kept", "0|Scription End"}));
-  EXPECT_EQ(Engine->OutsideSectionLines, (std::vector<int32_t>{2, 3, 4, 6, 13}));
+  EXPECT_EQ(Engine->Facts.OutsideSectionLines, (std::vector<int32_t>{2, 3, 4, 6, 13}));
 }
 
 TEST_F(LoaderTest, EntryFieldsKeepTheirValuesWithoutMarkers) {
@@ -213,7 +213,7 @@ TEST_F(LoaderTest, DescriptionHeaderIsPassedOver) {
   Engine->HasDescription = true;
   Load({"a", "Description End ", "b", "Description End", "c"});
   EXPECT_EQ(Stored(), TLines{"0|c"});
-  EXPECT_EQ(Engine->SourceLines[1], 5);
+  EXPECT_EQ(Engine->Facts.SourceLines[1], 5);
   Load({"a", "b"});
   EXPECT_EQ(Engine->LineCount, 0);
 }
@@ -289,7 +289,7 @@ TEST_F(LoaderTest, PersonSectionsBeyondOneHundredAreReportedAndStillRead) {
   std::vector<int32_t> ReportedAt;
   Engine->ErrorObserver = [&](const std::string& Message, const std::string& Detail) {
     Errors.emplace_back(Message, Detail);
-    ReportedAt.push_back(Engine->ReadingLine);
+    ReportedAt.push_back(Engine->Facts.ReadingLine);
   };
   std::string Bytes = "Script File Begin\r\n";
   for (int I = 1; I <= MaxPersons + 2; ++I) Bytes += "Scription Ready\r\np" + std::to_string(I) + "\r\n";
@@ -300,7 +300,7 @@ TEST_F(LoaderTest, PersonSectionsBeyondOneHundredAreReportedAndStillRead) {
   const std::pair<std::string, std::string> TooMany{MsgTooManyPersons, MsgMaxPersonDetail};
   EXPECT_EQ(Errors, (std::vector<std::pair<std::string, std::string>>{TooMany, TooMany}));
   EXPECT_EQ(ReportedAt, (std::vector<int32_t>{202, 204}));
-  EXPECT_EQ(Engine->ReadingLine, 0);
+  EXPECT_EQ(Engine->Facts.ReadingLine, 0);
 }
 
 TEST_F(LoaderTest, AReloadReplacesEveryTable) {
@@ -310,8 +310,8 @@ TEST_F(LoaderTest, AReloadReplacesEveryTable) {
   EXPECT_EQ(Engine->LabelCount, 0);
   EXPECT_EQ(Engine->PersonCount, 0);
   EXPECT_TRUE(Declared().empty());
-  EXPECT_TRUE(Engine->VariableDeclarations.empty());
-  EXPECT_TRUE(Engine->OutsideSectionLines.empty());
+  EXPECT_TRUE(Engine->Facts.VariableDeclarations.empty());
+  EXPECT_TRUE(Engine->Facts.OutsideSectionLines.empty());
 }
 
 }  // namespace

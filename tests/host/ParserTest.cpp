@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/VEKUnit.h"
-#include "tests/engine/EngineFixture.h"
+#include "tests/host/EngineFixture.h"
 
 namespace {
 

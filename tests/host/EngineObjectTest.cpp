@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/VEKUnit.h"
-#include "platform/Bitmap.h"
-#include "tests/engine/EngineFixture.h"
+#include "base/Bitmap.h"
+#include "tests/host/EngineFixture.h"
 
 namespace {
 

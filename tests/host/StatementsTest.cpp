@@ -4,8 +4,8 @@
 
 #include "engine/Messages.h"
 #include "engine/VEKUnit.h"
-#include "platform/RunTime.h"
-#include "tests/engine/EngineFixture.h"
+#include "base/Faults.h"
+#include "tests/host/EngineFixture.h"
 
 namespace {
 

@@ -1,0 +1,144 @@
+// The SDL window on SDL's dummy video driver: what its surface shows at each window size.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "base/Faults.h"
+#include "platform/Window.h"
+
+namespace {
+
+struct TRgb {
+  uint8_t R, G, B;
+  bool operator==(const TRgb&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& Out, const TRgb& Colour) {
+  return Out << "rgb(" << int(Colour.R) << "," << int(Colour.G) << "," << int(Colour.B) << ")";
+}
+
+constexpr TRgb Grey{ButtonFaceGrey, ButtonFaceGrey, ButtonFaceGrey};
+
+TBitmap Solid(int Width, int Height, TRgb Colour) {
+  TBitmap Picture(Width, Height);
+  for (int Y = 0; Y < Height; ++Y)
+    for (int X = 0; X < Width; ++X) {
+      uint8_t* P = Picture.ScanLine(Y) + X * 4;
+      P[0] = Colour.B, P[1] = Colour.G, P[2] = Colour.R, P[3] = 0;  // the fourth byte never shows
+    }
+  return Picture;
+}
+
+class SdlWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    try {
+      Window = CreateSdlWindowSystem();
+    } catch (const TRunTimeFault& Fault) {
+      GTEST_SKIP() << Fault.what();
+    }
+    // The newest window is ours.
+    for (Uint32 Id = 1; Id < 10000; ++Id)
+      if (SDL_Window* Found = SDL_GetWindowFromID(Id)) Sdl = Found;
+    ASSERT_NE(Sdl, nullptr);
+  }
+
+  // Resizes the window as a user would, then lets the window system see it and repaint.
+  void ResizeTo(int Width, int Height) {
+    SDL_SetWindowSize(Sdl, Width, Height);
+    Window->ProcessMessages();
+  }
+
+  TRgb At(int X, int Y) {
+    SDL_Surface* Surface = SDL_GetWindowSurface(Sdl);
+    EXPECT_NE(Surface, nullptr);
+    if (Surface == nullptr || X >= Surface->w || Y >= Surface->h) return {1, 2, 3};
+    Uint32 Pixel = 0;
+    std::memcpy(&Pixel, static_cast<uint8_t*>(Surface->pixels) + Y * Surface->pitch + X * 4, 4);
+    TRgb Colour{};
+    SDL_GetRGB(Pixel, Surface->format, &Colour.R, &Colour.G, &Colour.B);
+    return Colour;
+  }
+
+  std::unique_ptr<TWindowSystem> Window;
+  SDL_Window* Sdl = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SdlWindowTest, PictureFillsTheWindowAtWholeMultiplesOrScaledDownWithGreyBars) {
+  const TRgb Sky{30, 20, 10};
+  const TBitmap Picture = Solid(640, 480, Sky);
+  Window->SetPicture(&Picture);
+  struct TCase {
+    int Width, Height;
+    struct TProbe {
+      int X, Y;
+      TRgb Expected;
+    };
+    std::vector<TProbe> Probes;
+  };
+  const TCase Cases[] = {
+      {640, 480, {{0, 0, Sky}, {639, 479, Sky}}},
+      // Centred at its own size: bars around, the picture's corners exactly where they belong.
+      {1000,
+       700,
+       {{0, 0, Grey},
+        {179, 110, Grey},
+        {180, 109, Grey},
+        {180, 110, Sky},
+        {819, 589, Sky},
+        {820, 589, Grey},
+        {819, 590, Grey},
+        {999, 699, Grey}}},
+      {1280, 960, {{0, 0, Sky}, {1279, 959, Sky}}},
+      {1400, 960, {{59, 500, Grey}, {60, 500, Sky}, {1339, 500, Sky}, {1340, 500, Grey}}},
+      // Smaller than the picture: scaled down smoothly, a solid colour stays solid.
+      {320, 240, {{0, 0, Sky}, {160, 120, Sky}, {319, 239, Sky}}},
+      {400, 600, {{200, 149, Grey}, {200, 150, Sky}, {200, 449, Sky}, {200, 450, Grey}}},
+      // Back to a size where the bars must be drawn again over the last picture.
+      {1000, 700, {{0, 0, Grey}, {180, 110, Sky}, {820, 589, Grey}}},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(testing::Message() << Case.Width << " x " << Case.Height);
+    ResizeTo(Case.Width, Case.Height);
+    for (const auto& Probe : Case.Probes)
+      EXPECT_EQ(At(Probe.X, Probe.Y), Probe.Expected) << "at " << Probe.X << "," << Probe.Y;
+  }
+}
+
+TEST_F(SdlWindowTest, AChangedPictureShowsWithoutDisturbingTheBars) {
+  TBitmap Picture = Solid(640, 480, {30, 20, 10});
+  Window->SetPicture(&Picture);
+  ResizeTo(1000, 700);
+  const TRgb Night{5, 5, 40};
+  Picture = Solid(640, 480, Night);
+  Window->Invalidate();
+  Window->ProcessMessages();
+  EXPECT_EQ(At(180, 110), Night);
+  EXPECT_EQ(At(819, 589), Night);
+  EXPECT_EQ(At(179, 110), Grey);
+  EXPECT_EQ(At(999, 699), Grey);
+}
+
+TEST_F(SdlWindowTest, OnlyThePictureInsideTheClientAreaShowsAndTheRestIsGrey) {
+  // A script made the client area larger than the picture, or smaller.
+  const TRgb Sky{30, 20, 10};
+  const TBitmap Picture = Solid(640, 480, Sky);
+  Window->SetPicture(&Picture);
+  Window->SetClientSize(800, 600);
+  ResizeTo(800, 600);
+  EXPECT_EQ(At(639, 479), Sky);
+  EXPECT_EQ(At(640, 479), Grey);
+  EXPECT_EQ(At(639, 480), Grey);
+  Window->SetClientSize(320, 240);
+  ResizeTo(640, 480);  // the 320 x 240 area doubled: the picture's top-left quarter fills the window
+  EXPECT_EQ(At(0, 0), Sky);
+  EXPECT_EQ(At(639, 479), Sky);
+}

@@ -1,0 +1,667 @@
+// The rules of `vektool check`: each reads the engine's tables the way the run loop and the loader read
+// the script, through the engine's own syntax, and reports what the player would pass over.
+#include "tools/vektool/CheckRules.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "engine/Messages.h"
+#include "engine/Syntax.h"
+#include "engine/VEKUnit.h"
+#include "host/VEKMain.h"
+#include "platform/Cp949.h"
+#include "platform/FileNames.h"
+#include "tools/vektool/NearestName.h"
+
+// A script text as a message shows it: decoded, with control bytes written as escapes so that a
+// finding stays on one line.
+std::string Shown(std::string_view Cp949) {
+  static constexpr char Hex[] = "0123456789abcdef";
+  std::string Out;
+  for (const char Ch : Cp949ToUtf8(Cp949)) {
+    const auto Byte = static_cast<uint8_t>(Ch);
+    if (Byte == '\t') {
+      Out += "\\t";
+    } else if (Byte == '\n') {
+      Out += "\\n";
+    } else if (Byte == '\r') {
+      Out += "\\r";
+    } else if (Byte < 32 || Byte == 127) {
+      Out += "\\x";
+      Out += Hex[Byte >> 4];
+      Out += Hex[Byte & 15];
+    } else {
+      Out += Ch;
+    }
+  }
+  return Out;
+}
+
+// A script text as a message shows it, in double quotes.
+std::string Quoted(std::string_view Cp949) { return "\"" + Shown(Cp949) + "\""; }
+
+namespace {
+
+// Whether Message says that a table is full: such a message comes for every line beyond the table, each
+// with a detail of its own, and is merged into one.
+bool IsTableFull(const std::string& Message) {
+  return Message.starts_with(MsgTooManyLines) || Message == MsgTooManyLabels ||
+         Message == MsgTooManyPersons || Message == MsgTooManyDefines || Message == MsgTooManyMacros;
+}
+
+}  // namespace
+
+void TLoaderMessages::Add(int32_t Line, const std::string& Message, const std::string& Detail) {
+  const bool Full = IsTableFull(Message);
+  const auto [Place, New] = Places.try_emplace({Message, Full ? std::string() : Detail}, Merged.size());
+  if (New) Merged.push_back({Line, Message, Detail, 0});
+  if (Message == MsgForSyntax) Loops.insert(Line);
+  ++Merged[Place->second].Count;
+}
+
+namespace {
+
+constexpr std::string_view HaltScript = "halt script";
+constexpr std::string_view Return = "return";
+constexpr std::string_view Goto = "goto";
+constexpr std::string_view Gosub = "gosub";
+
+// A script text as a message shows it, in double quotes.
+std::string Quoted(std::string_view Cp949) { return "\"" + Shown(Cp949) + "\""; }
+
+// A call's text taken apart as the engine's ParseCommand takes it, with nothing evaluated.
+struct TCall {
+  std::string Name;
+  std::vector<TArgument> Arguments;
+};
+
+// False, with an empty name and no arguments, when the text has no argument list.
+bool ReadCall(std::string_view Text, TCall& Call) {
+  Call = TCall();
+  TCallText Parts;
+  if (!SplitCall(Text, Parts)) return false;
+  Call.Name.assign(Parts.Name);
+  Call.Arguments = SplitArguments(Parts.Arguments, MaxArguments);
+  return true;
+}
+
+// The statements in the brackets of a value text, in the order in which the engine runs them.
+std::vector<std::string_view> BracketStatements(std::string_view Text) {
+  std::vector<std::string_view> Statements;
+  size_t From = 0;
+  size_t Open = 0;
+  size_t Close = 0;
+  while (FindBracket(Text, From, Open, Close)) {
+    // "[]" runs nothing; anything longer runs what stands between the brackets, blanks included.
+    if (Close - Open > 1) Statements.push_back(Text.substr(Open + 1, Close - Open - 1));
+    From = Close + 1;
+  }
+  return Statements;
+}
+
+// Looks through a loaded engine's tables and collects the findings.
+class TChecker {
+ public:
+  TChecker(const TVEK& Engine, std::string_view FileText);
+
+  // Everything found, sorted by line (stable: within a line in the order of discovery).
+  std::vector<TFinding> Run(const TLoaderMessages& LoaderMessages);
+
+ private:
+  // Records a finding once: the same line, kind and message again add nothing.
+  void Add(int32_t Line, std::string_view Kind, std::string Message, std::string Hint = {});
+  // Each merged loader message once, at the file line where it first came.
+  void CheckLoaderMessages(const TLoaderMessages& Messages);
+  // One stored line (1-based index into the line table), taken as the run loop would take it.
+  void CheckLine(int32_t Index);
+  // The condition text of an "if " line, after "if " or "if not ".
+  void CheckCondition(int32_t Line, std::string_view Condition, bool Negated);
+  // A statement: a whole line, or the inside of a bracket when InBracket.
+  void CheckStatement(int32_t Line, std::string_view Text, bool InBracket);
+  // A statement holding "="; true when the engine takes it as an assignment.
+  bool CheckAssignment(int32_t Line, std::string_view Text, bool InBracket);
+  // A text that the engine converts to a number: an unquoted argument or an assigned value.
+  void CheckValue(int32_t Line, std::string_view ValueText);
+  // Counts the labels that the jumps in the brackets of Text lead to as used.
+  void NoteBracketJumps(std::string_view Text);
+  // A goto or gosub to Target: its label must exist.
+  void CheckJump(int32_t Line, bool IsGosub, const std::string& Target);
+  // A bitmap name as a command gives it: its file must be found from the game's folder.
+  void CheckBitmap(int32_t Line, const std::string& Name);
+  // Labels given twice or never led to; run after every line has been checked.
+  void CheckLabels();
+  // Counted loops without a body and definitions without a use.
+  void CheckLoopsAndDefines();
+  // Statement lines longer than a stored line holds.
+  void CheckCutLines();
+  // Lines that would act but stand outside a person section after "Script File Begin".
+  void CheckOutsideSections();
+  // Declared names for which the variable table had no entry left.
+  void CheckVariableTable();
+
+  // The first label named Name, or 0.
+  int FindLabel(std::string_view Name) const;
+  bool IsLoopLabel(int Label) const;
+  bool IsEntryPoint(int Label) const;
+  // The hint for a jump that found no label named Wanted; empty when nothing is like it. Worked out once
+  // for each name.
+  std::string LabelHint(const std::string& Wanted, bool IsGosub, std::string_view Target);
+  std::string FindLabelHint(std::string_view Wanted, bool IsGosub, std::string_view Target) const;
+  // NearestName of Name among the candidates of one kind (Kind names them), worked out once for each
+  // name and kind.
+  const std::string& Nearest(char Kind, std::string_view Name, const std::vector<std::string>& Candidates);
+  // The file line Line (1-based) as it stands in the file; empty when it was not asked for.
+  std::string_view FileLine(int32_t Line) const;
+
+  const TVEK& Engine;
+  // The file lines that the checks read (stored lines and lines dropped outside sections), by number.
+  std::map<int32_t, std::string_view> FileLines;
+  int32_t LastLine = 0;                             // the file's number of lines
+  std::map<std::string, std::string> LabelHints;    // by the wanted label's name, kind byte first
+  std::map<std::string, std::string> NearestNames;  // by the name, kind byte first
+  std::vector<TFinding> Findings;
+  std::set<std::tuple<int32_t, std::string, std::string>> Seen;
+  std::set<std::string> JumpedTo;  // label names that some goto or gosub builds
+  std::map<std::string, bool> BitmapFound;
+};
+
+void TChecker::Add(int32_t Line, std::string_view Kind, std::string Message, std::string Hint) {
+  // A loop's lines share its "for" line, and a bracket runs once for each argument it stands in.
+  if (!Seen.emplace(Line, std::string(Kind), Message).second) return;
+  Findings.push_back({Line, std::string(Kind), std::move(Message), std::move(Hint)});
+}
+
+TChecker::TChecker(const TVEK& Engine, std::string_view FileText) : Engine(Engine) {
+  std::vector<int32_t> Wanted(Engine.Facts.OutsideSectionLines);
+  for (int32_t I = 1; I <= Engine.LineCount; ++I) Wanted.push_back(Engine.Facts.SourceLines[I]);
+  std::sort(Wanted.begin(), Wanted.end());
+  auto Next = Wanted.begin();
+  TLineReader Reader(FileText);
+  std::string_view Text;
+  while (Reader.Next(Text)) {
+    while (Next != Wanted.end() && *Next < Reader.Number) ++Next;
+    if (Next != Wanted.end() && *Next == Reader.Number) FileLines.emplace(Reader.Number, Text);
+  }
+  LastLine = Reader.Number;
+}
+
+std::string_view TChecker::FileLine(int32_t Line) const {
+  const auto Found = FileLines.find(Line);
+  return Found == FileLines.end() ? std::string_view() : Found->second;
+}
+
+std::vector<TFinding> TChecker::Run(const TLoaderMessages& LoaderMessages) {
+  CheckLoaderMessages(LoaderMessages);
+  CheckOutsideSections();
+  CheckVariableTable();
+  // The lines built for a "for" line that the loader reported (one that names no variable) would only
+  // repeat its report, in text the file does not hold.
+  for (int32_t I = 1; I <= Engine.LineCount; ++I)
+    if (!LoaderMessages.ReportedLoops().contains(Engine.Facts.SourceLines[I])) CheckLine(I);
+  CheckCutLines();
+  CheckLabels();
+  CheckLoopsAndDefines();
+  std::stable_sort(Findings.begin(), Findings.end(),
+                   [](const TFinding& A, const TFinding& B) { return A.Line < B.Line; });
+  return std::move(Findings);
+}
+
+// A message repeated (every line beyond a full table) is shown once, where it first came, with the count.
+void TChecker::CheckLoaderMessages(const TLoaderMessages& Messages) {
+  for (const TLoaderMessages::TEntry& Each : Messages.Entries()) {
+    std::string Text = Shown(Each.Message);
+    if (!Each.Detail.empty()) Text += ": " + Shown(Each.Detail);
+    if (Each.Count > 1) Text += " (" + std::to_string(Each.Count) + " times from this line on)";
+    Add(Each.Line > 0 ? Each.Line : LastLine, "loader", Text);
+  }
+}
+
+// One stored line, handled as the run loop would take it: "if " lines, "else" lines, and statements.
+void TChecker::CheckLine(int32_t Index) {
+  const int32_t Line = Engine.Facts.SourceLines[Index];
+  const std::string_view Text = Engine.Lines[Index].Text.View();
+  NoteBracketJumps(Text);
+  std::string_view Condition;
+  bool Negated = false;
+  const TLineKind Kind = KindOfLine(Text, Condition, Negated);
+  if (Kind == TLineKind::If) {
+    CheckCondition(Line, Condition, Negated);
+    return;
+  }
+  if (Kind == TLineKind::Else) {
+    if (Text.size() > 4)
+      Add(Line, "not-a-condition",
+          Quoted(Text) + " begins with \"else\", so the player never runs it, and it is no else line either",
+          "an else line is \"else\" alone");
+    return;
+  }
+  // The section markers that the loader stores as lines of their own.
+  if (Text == "Scription End" || Text == "Script File Begin") return;
+  CheckStatement(Line, Text, false);
+}
+
+void TChecker::CheckCondition(int32_t Line, std::string_view Condition, bool Negated) {
+  const std::string Outcome = Negated ? "so \"if not\" always holds" : "so the block never runs";
+  TCall Call;
+  const bool HasList = ReadCall(Condition, Call);
+  if (Call.Name.empty()) {
+    Add(Line, "unknown-condition",
+        "condition " + Quoted(Condition) + (HasList ? " has no name" : " has no argument list") +
+            ": it is false, " + Outcome,
+        "a condition is written like \"equal to(x, 1)\"");
+    return;
+  }
+  for (const TArgument& Argument : Call.Arguments)
+    if (!Argument.Quoted) CheckValue(Line, Argument.Text);
+  const auto& Names = Engine.ConditionNames;
+  if (std::find(Names.begin(), Names.end(), Call.Name) != Names.end()) return;
+  const std::string& Near = Nearest('c', Call.Name, Names);
+  Add(Line, "unknown-condition", "unknown condition " + Quoted(Call.Name) + ": it is false, " + Outcome,
+      Near.empty() ? std::string() : "did you mean " + Quoted(Near) + "?");
+}
+
+// Whether Text opens like an "if" or "else" line in another spelling, which the player runs as a
+// statement instead (an "if(" line as a command named "if").
+bool LooksLikeCondition(std::string_view Text) {
+  const std::string Head = Folded(Text.substr(0, 4));
+  const auto FollowedBySeparator = [&Text](size_t Length) {
+    return Text.size() == Length || IsBlank(Text[Length]) || Text[Length] == '(';
+  };
+  if (Head.starts_with("if") && FollowedBySeparator(2)) return true;
+  return Head == "else" && FollowedBySeparator(4);
+}
+
+void TChecker::CheckStatement(int32_t Line, std::string_view Text, bool InBracket) {
+  const std::string Where = InBracket ? "the bracket [" + Shown(Text) + "]" : "this line";
+  if (!InBracket && LooksLikeCondition(Text)) {
+    Add(Line, "not-a-condition", Quoted(Text) + " is no condition line: the player runs it as a statement",
+        Folded(Text.substr(0, 2)) == "if" ? "a condition line begins with \"if \" in small letters"
+                                          : "an else line is \"else\" alone, in small letters");
+    return;
+  }
+  const size_t Equal = Text.find('=');
+  if (Equal != std::string_view::npos) {
+    if (CheckAssignment(Line, Text, InBracket)) return;
+    // Not taken as an assignment: when "=" stands ahead of any argument list, the name before it is
+    // simply not declared, and the line runs as a call without an argument list.
+    const std::string_view Name = SplitAssignment(Text, Equal).Name;
+    if (!Name.empty() && Text.find('(') > Equal) {
+      const std::string In = InBracket ? " in " + Where : std::string();
+      if (!IsBlank(Text[Equal - 1])) {
+        Add(Line, "bad-assignment",
+            "assignment " + Quoted(Text) + In + " drops the byte before \"=\" and so reads the name " +
+                Quoted(Name) + ", which no \"variable\" line declares: nothing is assigned",
+            "write a blank on each side of \"=\"");
+        return;
+      }
+      std::vector<std::string> Declared;
+      for (int I = 1; I <= MaxVariables; ++I)
+        if (!Engine.Variables[I].Name.empty()) Declared.push_back(Engine.Variables[I].Name);
+      const std::string& Near = Nearest('v', Name, Declared);
+      std::string Hint = Near.empty() ? "declare it with \"variable " + Shown(Name) + "\""
+                                      : "did you mean " + Quoted(Near) + "?";
+      // A declaration that found the table full is reported where it stands; here it explains.
+      for (const TVariableDeclaration& Each : Engine.Facts.VariableDeclarations) {
+        if (Each.Name != Name) continue;
+        Hint = "its declaration at line " + std::to_string(Each.SourceLine) + " found the table of " +
+               std::to_string(MaxVariables) + " variables full";
+        break;
+      }
+      Add(Line, "undeclared-variable",
+          "assignment to " + Quoted(Name) + In + ", which no \"variable\" line declares: nothing is assigned",
+          Hint);
+      return;
+    }
+  }
+
+  TCall Call;
+  const bool HasList = ReadCall(Text, Call);
+  if (Text == HaltScript || Text == Return) return;
+  if (!InBracket)
+    for (const TArgument& Argument : Call.Arguments)
+      if (!Argument.Quoted) CheckValue(Line, Argument.Text);
+
+  if (Call.Name.empty()) {
+    // What the line would be without the blanks and ";" at its end: a call, when it ends with ")".
+    std::string_view Bare = Text;
+    while (!Bare.empty() && (IsBlank(Bare.back()) || Bare.back() == ';')) Bare.remove_suffix(1);
+    std::string Hint;
+    if (Text.starts_with("#define ") || Text.starts_with("#macro ") || Text.starts_with("variable ")) {
+      Hint = "definitions and declarations begin in the first column";
+    } else if (!HasList && !Bare.empty() && Bare.back() == ')') {
+      Hint = "nothing but \";\" may follow the closing \")\"";
+    } else if (Text.find('(') == std::string_view::npos) {
+      if (const std::string& Near = Nearest('n', Text, Engine.CommandNames); !Near.empty())
+        Hint = "did you mean " + Quoted(Near + "()") + "?";
+    }
+    if (InBracket) {
+      Add(Line, "no-effect", Where + " runs no command, so its value is 0",
+          Hint.empty() ? "a bracket runs a statement; a number or a variable needs no bracket" : Hint);
+    } else {
+      Add(Line, "no-effect",
+          Quoted(Text) + (HasList ? " has no command name" : " has no argument list") + ": it does nothing",
+          Hint);
+    }
+    return;
+  }
+
+  if (Call.Name == Goto || Call.Name == Gosub) {
+    CheckJump(Line, Call.Name == Gosub, Call.Arguments.empty() ? std::string() : Call.Arguments[0].Text);
+    return;
+  }
+  const auto& Names = Engine.CommandNames;
+  const auto Found = std::find(Names.begin(), Names.end(), Call.Name);
+  if (Found == Names.end()) {
+    std::string Hint;
+    if (Call.Name == HaltScript || Call.Name == Return) {
+      Hint = Quoted(Call.Name) + " stands alone, without \"()\"";
+    } else {
+      std::vector<std::string> Candidates = Names;
+      Candidates.emplace_back(Goto);
+      Candidates.emplace_back(Gosub);
+      if (const std::string& Near = Nearest('j', Call.Name, Candidates); !Near.empty())
+        Hint = "did you mean " + Quoted(Near) + "?";
+    }
+    Add(Line, "unknown-command",
+        "unknown command " + Quoted(Call.Name) + (InBracket ? " in " + Where : std::string()) +
+            ": it does nothing",
+        Hint);
+    return;
+  }
+  const THostCommand* Row = FindHostCommand(static_cast<int32_t>(Found - Names.begin()));
+  const size_t Argument = Row != nullptr ? static_cast<size_t>(Row->BitmapArgument) : 0;
+  if (Argument > 0)
+    CheckBitmap(Line, Argument <= Call.Arguments.size() ? Call.Arguments[Argument - 1].Text : "");
+}
+
+// A text with "=", which the engine offers to AssignVariable first. True when the engine takes it as an
+// assignment (reported here when its "=" lacks a blank on either side); false when it goes on as a call.
+bool TChecker::CheckAssignment(int32_t Line, std::string_view Text, bool InBracket) {
+  // One byte on each side of the first "=" belongs to neither the name nor the value.
+  const size_t Equal = Text.find('=');
+  const auto [Name, Value] = SplitAssignment(Text, Equal);
+  int32_t Unused = 0;
+  if (!Engine.FindVariable(Name, Unused)) return false;  // an empty name finds a free entry
+
+  CheckValue(Line, Value);
+  const bool Spaced =
+      Equal >= 1 && Text[Equal - 1] == ' ' && Equal + 1 < Text.size() && Text[Equal + 1] == ' ';
+  if (Spaced && !Name.empty()) return true;
+  const std::string Where = InBracket ? " in the bracket [" + Shown(Text) + "]" : std::string();
+  if (Name.empty()) {
+    Add(Line, "bad-assignment",
+        "assignment " + Quoted(Text) + Where +
+            " has no variable name: the player drops the byte before \"=\"",
+        "write a blank on each side of \"=\"");
+  } else {
+    Add(Line, "bad-assignment",
+        "assignment to " + Quoted(Name) + Where +
+            " drops the byte on each side of \"=\": the value read is " +
+            (Value.empty() ? std::string("empty") : Quoted(Value)),
+        "write a blank on each side of \"=\"");
+  }
+  return true;
+}
+
+// A value text: the statements of its brackets, which run when the value is taken, and host commands
+// written outside brackets, which the expression evaluator reads as plain numbers instead of running them.
+void TChecker::CheckValue(int32_t Line, std::string_view ValueText) {
+  std::string Outside(ValueText);
+  for (const std::string_view Statement : BracketStatements(ValueText)) {
+    CheckStatement(Line, Statement, true);
+    const auto Open = static_cast<size_t>(Statement.data() - ValueText.data()) - 1;
+    std::fill_n(Outside.begin() + static_cast<std::ptrdiff_t>(Open), Statement.size() + 2, ' ');
+  }
+  for (const std::string& Name : Engine.CommandNames) {
+    if (Name.empty()) continue;
+    for (size_t At = Outside.find(Name); At != std::string::npos; At = Outside.find(Name, At + 1)) {
+      const size_t Paren = Outside.find_first_not_of(' ', At + Name.size());
+      if (Paren == std::string::npos || Outside[Paren] != '(' ||
+          TVEK::IsWordChar(Outside, static_cast<int>(At)))
+        continue;
+      // The call ends at its ")" unless a comma of the argument list cut it off before that.
+      const size_t Close = Outside.find(')', Paren);
+      const std::string_view Call =
+          std::string_view(Outside).substr(At, Close == std::string::npos ? Paren - At + 1 : Close - At + 1);
+      Add(Line, "unbracketed-command",
+          Quoted(Call) +
+              " stands in a value without brackets: the player reads it as a number and runs nothing",
+          Close == std::string::npos ? "put the whole call in brackets"
+                                     : "write " + Quoted("[" + std::string(Call) + "]"));
+      return;
+    }
+  }
+}
+
+// Takes note of the labels that the jumps in any bracket of a line lead to. Not every such bracket is
+// checked (one in a quoted text runs only while the value set is built), but each one may jump, so its
+// label counts as used.
+void TChecker::NoteBracketJumps(std::string_view Text) {
+  for (const std::string_view Statement : BracketStatements(Text)) {
+    TCall Call;
+    if (!ReadCall(Statement, Call)) continue;
+    if (Call.Name == Goto) JumpedTo.insert(Call.Arguments[0].Text + ":");
+    if (Call.Name == Gosub) JumpedTo.insert("sub " + Call.Arguments[0].Text);
+  }
+}
+
+int TChecker::FindLabel(std::string_view Name) const {
+  for (int32_t I = 1; I <= Engine.LabelCount; ++I)
+    if (Engine.Labels[I].Name == Name) return I;
+  return 0;
+}
+
+void TChecker::CheckJump(int32_t Line, bool IsGosub, const std::string& Target) {
+  const std::string Wanted = IsGosub ? "sub " + Target : Target + ":";
+  JumpedTo.insert(Wanted);
+  if (FindLabel(Wanted) > 0) return;
+  Add(Line, "missing-label",
+      std::string(IsGosub ? Gosub : Goto) + "(" + Shown(Target) + ") finds no label " + Quoted(Wanted),
+      LabelHint(Wanted, IsGosub, Target));
+}
+
+std::string TChecker::LabelHint(const std::string& Wanted, bool IsGosub, std::string_view Target) {
+  const auto [Entry, New] = LabelHints.try_emplace((IsGosub ? "s" : "g") + Wanted);
+  if (New) Entry->second = FindLabelHint(Wanted, IsGosub, Target);
+  return Entry->second;
+}
+
+const std::string& TChecker::Nearest(char Kind, std::string_view Name,
+                                     const std::vector<std::string>& Candidates) {
+  std::string Key(1, Kind);
+  Key.append(Name);
+  const auto [Entry, New] = NearestNames.try_emplace(std::move(Key));
+  if (New) Entry->second = NearestName(Name, Candidates);
+  return Entry->second;
+}
+
+// A label like the one a jump wanted: the same but for case and blanks, the other kind of label for the
+// same target, or a near spelling.
+std::string TChecker::FindLabelHint(std::string_view Wanted, bool IsGosub, std::string_view Target) const {
+  const auto At = [this](int Label) {
+    return Quoted(Engine.Labels[Label].Name) + " at line " +
+           std::to_string(Engine.Facts.LabelSourceLines[Label]);
+  };
+  const std::string Key = Folded(Wanted);
+  for (int32_t I = 1; I <= Engine.LabelCount; ++I)
+    if (!IsLoopLabel(I) && Folded(Engine.Labels[I].Name) == Key)
+      return "did you mean the label " + At(I) + "?";
+  const std::string Other = IsGosub ? std::string(Target) + ":" : "sub " + std::string(Target);
+  if (const int Label = FindLabel(Other); Label > 0)
+    return IsGosub ? At(Label) + " is a jump label: use goto, or name it \"sub " + Shown(Target) + "\""
+                   : At(Label) + " is a subroutine: call it with gosub";
+  std::vector<std::string> Names;
+  std::vector<int> Labels;
+  for (int32_t I = 1; I <= Engine.LabelCount; ++I) {
+    if (IsLoopLabel(I)) continue;
+    Names.push_back(Engine.Labels[I].Name);
+    Labels.push_back(I);
+  }
+  const std::string Near = NearestName(Wanted, Names);
+  if (Near.empty()) return {};
+  const auto Position = std::find(Names.begin(), Names.end(), Near) - Names.begin();
+  return "did you mean the label " + At(Labels[static_cast<size_t>(Position)]) + "?";
+}
+
+void TChecker::CheckBitmap(int32_t Line, const std::string& Name) {
+  auto [Entry, New] = BitmapFound.try_emplace(Name, false);
+  if (New) {
+    std::error_code Failure;
+    Entry->second = std::filesystem::is_regular_file(BitmapFileName(Name), Failure);
+  }
+  if (Entry->second) return;
+  if (Name.empty()) {
+    Add(Line, "missing-bitmap", "no bitmap file is named: the player looks for \".Bmp\"");
+    return;
+  }
+  std::string Hint;
+  int32_t Unused = 0;
+  std::error_code Failure;
+  if (Name.find('[') != std::string::npos) {
+    Hint = "a file name is used as written: brackets in it do not run";
+  } else if (Engine.FindVariable(Name, Unused)) {
+    Hint = "a file name is used as written, not as a variable's value";
+  } else if (Name.size() > 4 && Folded(std::string_view(Name).substr(Name.size() - 4)) == ".bmp" &&
+             std::filesystem::is_regular_file(FindFile(Name), Failure)) {
+    Hint = "the player appends \".Bmp\" itself: write " +
+           Quoted(std::string_view(Name).substr(0, Name.size() - 4));
+  }
+  Add(Line, "missing-bitmap", "bitmap file " + Quoted(Name + ".Bmp") + " not found", Hint);
+}
+
+// A label that ExpandFor made: it stands at the loop's start line, which came from the same "for" line.
+bool TChecker::IsLoopLabel(int Label) const {
+  const int32_t Line = Engine.Labels[Label].Line;
+  return Line > 0 && Engine.Facts.SourceLines[Line] == Engine.Facts.LabelSourceLines[Label];
+}
+
+// A label at a place the host enters by itself: an event section or a person section.
+bool TChecker::IsEntryPoint(int Label) const {
+  const int32_t Next = Engine.Labels[Label].Line + 1;
+  if (Next == Engine.NormalEventLine || Next == Engine.TimeEventLine || Next == Engine.ScriptReadyLine ||
+      Next == Engine.ScriptBeginLine)
+    return true;
+  for (int32_t I = 1; I <= Engine.PersonCount; ++I)
+    if (Next == Engine.PersonLines[I]) return true;
+  return false;
+}
+
+void TChecker::CheckLabels() {
+  for (int32_t I = 1; I <= Engine.LabelCount; ++I) {
+    if (IsLoopLabel(I)) continue;
+    const TLabelLine& Label = Engine.Labels[I];
+    const int32_t Line = Engine.Facts.LabelSourceLines[I];
+    if (const int First = FindLabel(Label.Name); First != I) {
+      Add(Line, "duplicate-label",
+          "label " + Quoted(Label.Name) + " was already given at line " +
+              std::to_string(Engine.Facts.LabelSourceLines[First]) + ": jumps always reach that one");
+      continue;
+    }
+    if (JumpedTo.contains(Label.Name) || IsEntryPoint(I)) continue;
+    const bool IsSub = Label.Name.starts_with("sub ");
+    Add(Line, "unused-label",
+        (IsSub ? "subroutine " + Quoted(Label.Name) + " is never called"
+               : "label " + Quoted(Label.Name) + " is never jumped to"));
+  }
+}
+
+void TChecker::CheckLoopsAndDefines() {
+  for (const int32_t Line : Engine.Facts.EmptyLoopLines)
+    Add(Line, "empty-loop", "counted loop without a body: no deeper-indented line follows it");
+  for (const TDefineUse& Use : Engine.Facts.DefineUses) {
+    if (Use.Replacements > 0) continue;
+    Add(Use.SourceLine, "unused-define",
+        Use.Name.empty() ? std::string("definition without a name")
+                         : "definition " + Quoted(Use.Name) + " is used nowhere as a whole word");
+  }
+}
+
+// Statement lines that the loader cut to 255 bytes. Loop lines are left out: they are made anew.
+void TChecker::CheckCutLines() {
+  int32_t Previous = 0;
+  for (int32_t I = 1; I <= Engine.LineCount; ++I) {
+    const int32_t Line = Engine.Facts.SourceLines[I];
+    if (Line == Previous || Line < 1 || Line > LastLine) continue;
+    Previous = Line;
+    const std::string_view Text = StripBlanks(FileLine(Line));
+    if (Text.size() <= MaxShortString || Text.starts_with("for ")) continue;
+    Add(Line, "line-cut",
+        "the line is " + std::to_string(Text.size()) + " bytes long: the player keeps only its first " +
+            std::to_string(MaxShortString));
+  }
+}
+
+// Of the lines that the loader passed over outside person sections, those that would have done
+// something: blank lines and comments are dropped everywhere, so they are left out.
+void TChecker::CheckOutsideSections() {
+  static const std::vector<std::string> Markers{"Scription Ready", "Normal Event Begin", "Time Event Begin",
+                                                "Script File Ready"};
+  for (const int32_t Line : Engine.Facts.OutsideSectionLines) {
+    if (Line < 1 || Line > LastLine) continue;
+    const std::string_view Text = FileLine(Line);
+    const std::string_view Trimmed = Trim(Text);
+    if (Trimmed.empty() || Trimmed.starts_with("//")) continue;
+    std::string Hint;
+    if (Text == "Scription End") {
+      Hint = "no \"Scription Ready\" line opens a person section before it";
+    } else if (Text == "Script File Begin") {
+      Hint = "only the first \"Script File Begin\" counts";
+    } else if (const std::string& Near = Nearest('m', Text, Markers); !Near.empty()) {
+      Hint = "a marker is read only when the line is exactly " + Quoted(Near);
+    } else {
+      Hint = "move it into a person section, or in front of \"Script File Begin\"";
+    }
+    Add(Line, "dropped-line",
+        Quoted(Text) +
+            " is dropped: after \"Script File Begin\" only person sections (\"Scription Ready\" ... "
+            "\"Scription End\") and event markers are read",
+        Hint);
+  }
+}
+
+// Each name that got no entry and is not in the table under an earlier declaration, once, at its first
+// declaration. Names declared a second time fill entries too, which the hint points out.
+void TChecker::CheckVariableTable() {
+  std::map<std::string, int32_t> FirstLines;
+  int Repeated = 0;
+  std::string Example;
+  for (const TVariableDeclaration& Each : Engine.Facts.VariableDeclarations) {
+    if (Each.Entry == 0) continue;
+    const auto [First, New] = FirstLines.try_emplace(Each.Name, Each.SourceLine);
+    if (New) continue;
+    if (Repeated++ == 0)
+      Example = Quoted(Each.Name) + (First->second == Each.SourceLine
+                                         ? " (twice on line " + std::to_string(Each.SourceLine) + ")"
+                                         : " (lines " + std::to_string(First->second) + " and " +
+                                               std::to_string(Each.SourceLine) + ")");
+  }
+  const std::string Hint =
+      Repeated == 0
+          ? std::string()
+          : std::to_string(Repeated) + (Repeated == 1 ? " entry holds a name" : " entries hold names") +
+                " declared again, as " + Example + ": each declaration takes an entry of its own";
+
+  std::set<std::string> Reported;
+  for (const TVariableDeclaration& Each : Engine.Facts.VariableDeclarations) {
+    int32_t Unused = 0;
+    if (Each.Entry > 0 || Engine.FindVariable(Each.Name, Unused) || !Reported.insert(Each.Name).second)
+      continue;
+    Add(Each.SourceLine, "too-many-variables",
+        "variable " + Quoted(Each.Name) + " is not declared: the player keeps " +
+            std::to_string(MaxVariables) + " variables and earlier declarations fill them all",
+        Hint);
+  }
+}
+
+}  // namespace
+
+std::vector<TFinding> CheckScript(const TVEK& Engine, std::string_view FileText,
+                                  const TLoaderMessages& Messages) {
+  return TChecker(Engine, FileText).Run(Messages);
+}

@@ -7,7 +7,7 @@ CMAKE_FLAGS ?=
 # The build's own makes need not announce every folder they enter.
 MAKEFLAGS  += --no-print-directory
 
-.PHONY: all deps configure test test-plain test-asan demo bench fuzz install clean format
+.PHONY: all deps configure test test-plain test-asan test-web web web-serve demo bench fuzz install clean format
 
 all: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
@@ -16,7 +16,7 @@ all: deps
 deps:
 	@scripts/install-deps.sh
 
-test: test-plain test-asan
+test: test-plain test-asan test-web
 
 test-plain: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -25,6 +25,21 @@ test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVEK_SANITIZE=ON -DVEK_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# The page: build-web/ is a static folder any web server serves (emscripten; the demo's bitmaps come from
+# the native build). The linker's node scripts need Debian's node modules.
+WEB_BUILD ?= build-web
+web: all
+	@scripts/install-deps.sh web
+	@NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-serve: web
+	node web/serve.mjs $(WEB_BUILD)
+
+# The page in headless Chromium, against the native vektool's pictures.
+test-web: web
+	cd tests/web && VEK_BUILD_WEB=$(abspath $(WEB_BUILD)) VEK_VEKTOOL=$(abspath $(BUILD))/vektool node --test --test-concurrency=1 page.test.mjs
 
 demo: all
 	@scripts/demo.sh $(BUILD)
@@ -44,4 +59,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz $(WEB_BUILD)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -17,6 +18,7 @@
 #include "host/Comforts.h"
 #include "host/MainUnit.h"
 #include "host/SaveFiles.h"
+#include "host/Pages.h"
 #include "host/VEKMain.h"
 #include "platform/Fonts.h"
 #include "base/Faults.h"
@@ -36,14 +38,16 @@ bool EqualIgnoringCase(std::string_view A, std::string_view B) {
 
 void PrintUsage(std::FILE* To) {
   std::fputs(
-      "Usage: vek [--load SLOT] [GAME-FOLDER | GAME-FOLDER/Main.Vek]\n"
+      "Usage: vek [--load SLOT] [--page N] [GAME-FOLDER | GAME-FOLDER/Main.Vek]\n"
       "       vek --help | --version\n"
       "Plays the script Main.Vek of the working directory, or of GAME-FOLDER, in a window.\n"
       "--load SLOT begins at the save in SLOT (1 to 10, or quick) instead of the first page.\n"
+      "--page N plays the waits before the N-th one at once (the N-th wait is the N-th page).\n"
       "Escape or closing the window ends the program; F1 shows the player's keys: F5/F9 quick save\n"
       "and load, F6/F7 the save and load screens, Ctrl held skips, F2 turns pages by themselves,\n"
-      "F3 or the wheel shows the history; F11 or Alt+Enter switches the full screen; F12 saves the\n"
-      "picture as vek-YYYYMMDD-HHMMSS.png in the game folder.\n",
+      "F3 or the wheel shows the history; F8 reloads Main.Vek and returns to the page shown; F11 or\n"
+      "Alt+Enter switches the full screen; F12 saves the picture as vek-YYYYMMDD-HHMMSS.png in the\n"
+      "game folder.\n",
       To);
 }
 
@@ -64,16 +68,30 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], ErrorBoxArgument) == 0) ShowErrorBoxAndExit(argv[2]);
   std::vector<std::string> Arguments(argv + 1, argv + argc);
   int LoadSlot = -1;
-  for (size_t I = 0; I < Arguments.size(); ++I) {
-    if (Arguments[I] != "--load") continue;
-    if (I + 1 >= Arguments.size() || (LoadSlot = SlotNumber(Arguments[I + 1])) < 0) {
-      std::fputs("vek: --load needs a slot: 1 to 10, or quick\n", stderr);
-      PrintUsage(stderr);
-      return 2;
+  // "--load SLOT" and "--page N" may stand anywhere; what is left is read as the game.
+  for (size_t I = 0; I < Arguments.size();) {
+    const auto Option = static_cast<std::ptrdiff_t>(I);
+    if (Arguments[I] == "--load") {
+      if (I + 1 >= Arguments.size() || (LoadSlot = SlotNumber(Arguments[I + 1])) < 0) {
+        std::fputs("vek: --load needs a slot: 1 to 10, or quick\n", stderr);
+        PrintUsage(stderr);
+        return 2;
+      }
+    } else if (Arguments[I] == "--page") {
+      const std::string Text = I + 1 < Arguments.size() ? Arguments[I + 1] : "";
+      int64_t Page = 0;
+      const char* End = Text.data() + Text.size();
+      const auto Parsed = std::from_chars(Text.data(), End, Page);
+      if (Parsed.ec != std::errc() || Parsed.ptr != End || Text.empty() || Page < 1) {
+        std::fprintf(stderr, "vek: --page needs a page number of 1 or more, not \"%s\"\n", Text.c_str());
+        return 2;
+      }
+      SetStartPage(Page);
+    } else {
+      ++I;
+      continue;
     }
-    Arguments.erase(Arguments.begin() + static_cast<std::ptrdiff_t>(I),
-                    Arguments.begin() + static_cast<std::ptrdiff_t>(I) + 2);
-    break;
+    Arguments.erase(Arguments.begin() + Option, Arguments.begin() + Option + 2);
   }
   if (Arguments.size() > 1) {
     std::fputs("vek: too many arguments\n", stderr);

@@ -32,6 +32,7 @@ void TVEK::LoadScript(const std::string& FileName) {
 
   std::string Data;
   if (!ReadScriptFile(FileName, Data)) return;
+  if (TextStep) TextStep(FileName, Data);
   ScriptFileName = FileName;
   Facts.VariableDeclarations.clear();
   Facts.OutsideSectionLines.clear();

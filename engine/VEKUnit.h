@@ -76,6 +76,8 @@ struct TParameter {
 using TCommandCallback = int32_t (*)(TExcuteCommandParam& Param);
 using TConditionCallback = bool (*)(TExcuteCommandParam& Param);
 using TErrorObserver = std::function<void(const std::string& Message, const std::string& Detail)>;
+// Turns a script file's bytes (cut at a byte 26) into the text the loader reads, before any line is read.
+using TTextStep = std::function<void(const std::string& FileName, std::string& Data)>;
 
 struct TLoaderState;  // engine/Loader.h: the state of one LoadScript call
 
@@ -202,6 +204,8 @@ class TVEK {
   // How many bracketed statements are running inside one another now: a host command called at depth 0
   // is a whole statement of its own, and nothing of an outer statement is left to run after it.
   int32_t BracketDepth = 0;
+  // The hosts' conversion of line breaks and code page; without one the bytes are read as they are.
+  TTextStep TextStep;
   // Beyond the engine's record: what the last load tells tools about the file.
   TLoadFacts Facts;
 

@@ -185,7 +185,7 @@ void TComforts::Resume(const TSaveGame& Save, const std::string& FileName) {
     DialogName.clear();
     DialogText.clear();
   }
-  while (!Engine.Halted) Engine.StepLine();
+  RunToEnd();
 }
 
 std::filesystem::path TComforts::Folder() {

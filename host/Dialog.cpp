@@ -81,7 +81,13 @@ std::vector<std::string> WrapDialogText(std::string_view Text, int64_t Width, co
       }
       Probe(std::max(Last, Fits + 1));
     }
-    for (size_t Step = Guess; Over == 0 && !WholeFits; Step *= 2) Probe(Available(Fits + Step));
+    // Probe changes Over and WholeFits: a while loop, which clang does not take for one whose condition
+    // never changes.
+    size_t Step = Guess;
+    while (Over == 0 && !WholeFits) {
+      Probe(Available(Fits + Step));
+      Step *= 2;
+    }
     if (WholeFits) {
       Lines.emplace_back(Text);
       break;

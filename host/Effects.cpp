@@ -9,6 +9,7 @@
 #include "host/Comforts.h"
 #include "host/Commands.h"
 #include "host/MainUnit.h"
+#include "host/Pages.h"
 #include "host/VEKMain.h"
 #include "platform/BitmapFile.h"
 #include "platform/FileNames.h"
@@ -22,6 +23,7 @@ constexpr size_t Block = 64;
 // Shows frames From, From + Step, ... To of the fade on the picture, handling the window's events after
 // each, so that input is recorded and a close request ends the process between two frames.
 void Fade(int From, int To, int Step) {
+  if (BeforeStartPage()) From = To;
   TImage& Area = Image();
   const TBitmap& Picture = Area.Picture();
   TBitmap Work(Picture.Width(), Picture.Height());

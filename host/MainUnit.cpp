@@ -9,7 +9,9 @@
 
 #include "base/Faults.h"
 #include "host/Comforts.h"
+#include "host/Pages.h"
 #include "host/Screenshot.h"
+#include "host/ScriptFile.h"
 #include "host/VEKMain.h"
 
 TBasic* Basic = nullptr;
@@ -66,6 +68,15 @@ void TImage::Restore(int Width, int Height, const TBitmap* Saved, const TFont& F
   Window.Invalidate();
 }
 
+void TImage::Reset() {
+  Window.SetPicture(nullptr);
+  FCanvas.reset();
+  FPicture.reset();
+  FWidth = 640;
+  FHeight = 480;
+  Window.SetClientSize(FWidth, FHeight);
+}
+
 TCanvas& TImage::Canvas() {
   Picture();
   return *FCanvas;
@@ -100,6 +111,7 @@ namespace {
 // Virtual-key codes the window handles itself.
 constexpr uint16_t KeyEnter = 13;
 constexpr uint16_t KeyEscape = 27;
+constexpr uint16_t KeyF8 = 119;
 constexpr uint16_t KeyF11 = 122;
 constexpr uint16_t KeyF12 = 123;
 
@@ -121,6 +133,10 @@ void TBasic::FormKeyDown(uint16_t Key, TShiftState Shift) {
     TakeScreenshot();
     return;
   }
+  if (Key == KeyF8) {
+    ReloadScript(Running);
+    return;
+  }
   LastInput = Key;
 }
 
@@ -136,7 +152,25 @@ void TBasic::MouseMoved(int X, int Y) { Comforts->MouseMoved(X, Y); }
 
 void TBasic::TimerTimer() {
   Timer.SetEnabled(false);
-  Comforts->Play("Main.Vek");
+  struct TScope {
+    bool& Running;
+    ~TScope() { Running = false; }
+  } Scope{Running};
+  Running = true;
+  BeginPages();
+  try {
+    Comforts->Play(FindScript());
+  } catch (const TReloadRequest&) {
+    RestartScript();
+  }
+}
+
+void TBasic::RestartScript() {
+  FinalizeVEKMain();
+  InitializeVEKMain();
+  DialogClip = {};
+  MainImage.Reset();
+  Timer.SetEnabled(true);
 }
 
 void TBasic::FormCloseQuery(bool& CanClose) {
@@ -168,7 +202,15 @@ void TBasic::TakeScreenshot() {
 void RunScriptFile(const std::string& FileName) {
   ScriptEngine->LoadScript(FileName);
   ScriptEngine->ResetScript();
-  while (!ScriptEngine->Halted) ScriptEngine->StepLine();
+  RunToEnd();
+}
+
+void RunToEnd() {
+  try {
+    while (!ScriptEngine->Halted) ScriptEngine->StepLine();
+  } catch (const std::exception& Fault) {
+    throw TRunTimeFault(FileLineOf(*ScriptEngine) + ": " + Fault.what());
+  }
 }
 
 TBasic& Form() {
@@ -197,6 +239,7 @@ void WaitMessage() { Form().Window.WaitMessage(); }
 
 void WaitForInput(TWaitKind Kind) {
   TBasic& Window = Form();
+  if (PassWait()) return;
   Window.LastInput = 0;
   const TPageWait Page(*Window.Comforts, Kind);
   for (;;) {
@@ -205,6 +248,7 @@ void WaitForInput(TWaitKind Kind) {
     Window.Comforts->Sleep();
   }
   Window.LastInput = 0;
+  EndWait();
 }
 
 THeadlessWindow::THeadlessWindow() : Form(Window) {

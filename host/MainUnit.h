@@ -39,6 +39,8 @@ class TImage {
   TBrushStyle BrushStyle() const;
   // Puts back a saved state: the control's size, and the picture (null: none yet) with its text style.
   void Restore(int Width, int Height, const TBitmap* Picture, const TFont& Font, TBrushStyle BrushStyle);
+  // Back to the state of a new window: no picture, 640 x 480.
+  void Reset();
 
  private:
   TWindowSystem& Window;
@@ -78,14 +80,19 @@ class TBasic : public TWindowEvents {
   uint16_t LastInput = 0;  // last key code or mouse button (1 left, 2 right); 0: nothing since the reset
   // The player's own keys and screens beyond the script's input: saves, skip, auto-advance, history.
   std::unique_ptr<TComforts> Comforts;
+  bool Running = false;    // a script run is under way (inside the timer tick)
 
-  // Escape (27) closes the window; F11 (122) and Alt+Enter switch the full screen, F12 (123) takes a
-  // screenshot, and none of these three reaches the script; any other key code goes to LastInput.
+  // Escape (27) closes the window; F8 (119) reloads the script, F11 (122) and Alt+Enter switch the full
+  // screen, F12 (123) takes a screenshot, and none of these reaches the script; any other key code goes
+  // to LastInput.
   void FormKeyDown(uint16_t Key, TShiftState Shift);
   // Left stores 1, right 2; other buttons change nothing.
   void FormMouseDown(TMouseButton Button);
-  // Switches the timer off, then runs "Main.Vek" to its end (from a save, when one is to be loaded).
+  // Switches the timer off, then runs "Main.Vek" (found as FindScript finds it) to its end, from a save
+  // when one is to be loaded.
   void TimerTimer();
+  // Starts the game afresh: a new engine, dialog state and picture, and the start timer on again.
+  void RestartScript();
   // Sets CanClose and the engine's Halted flag, then ends the process: throws TProcessExit(0).
   void FormCloseQuery(bool& CanClose);
   // Asks FormCloseQuery, then closes the window if it may (in practice the query ends the process).
@@ -116,8 +123,11 @@ TBitmap& Background();
 // without an engine), and nothing is created.
 const TBitmap& BackgroundOrEmpty();
 
-// Loads FileName into ScriptEngine, resets it and steps until it halts. Faults pass through.
+// Loads FileName into ScriptEngine, resets it and steps until it halts. A fault of a statement passes
+// through as a TRunTimeFault whose text begins with the statement's "FILE:LINE: ".
 void RunScriptFile(const std::string& FileName);
+// Steps the loaded script until it halts; a fault comes out with the file line of its statement.
+void RunToEnd();
 
 // Handles every pending window message (input, close requests) and repaints a changed picture.
 void ProcessMessages();

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "host/Commands.h"
+#include "host/ScriptFile.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ bool HostCondition(TExcuteCommandParam& Param) {
 
 void InitializeVEKMain() {
   ScriptEngine = TVEK::Create(HostCommand, HostCondition, HostCommandNames, HostConditionNames, false);
+  ScriptEngine->TextStep = ReadScriptText;
 }
 
 void FinalizeVEKMain() {

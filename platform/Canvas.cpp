@@ -1,16 +1,13 @@
-// Drawing on a bitmap in plain C++; SDL_ttf only rasterises the text, which is blended here.
+// Drawing on a bitmap in plain C++; the font renderer only rasterises the text, which is blended here.
 #include "platform/Canvas.h"
-
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cstring>
 #include <span>
 #include <string>
 
-#include "base/Faults.h"
 #include "platform/Cp949.h"
-#include "platform/Fonts.h"
+#include "platform/TextRaster.h"
 
 namespace {
 
@@ -57,26 +54,18 @@ void TCanvas::Draw(int X, int Y, const TBitmap& Source) {
 
 int TCanvas::TextWidth(std::string_view Cp949Text) {
   if (Cp949Text.empty()) return 0;
-  const std::string Text = RenderText(Cp949Text);
-  int Width = 0;
-  int Height = 0;
-  if (TTF_SizeUTF8(OpenFont(Font.Size, Font.Bold), Text.c_str(), &Width, &Height) != 0) return 0;
-  return Width;
+  return RendererTextWidth(RenderText(Cp949Text), Font);
 }
 
-int TCanvas::TextHeight() { return TTF_FontHeight(OpenFont(Font.Size, Font.Bold)); }
+int TCanvas::TextHeight() { return RendererLineHeight(Font); }
 
 void TCanvas::TextOut(int X, int Y, std::string_view Cp949Text) {
   if (Cp949Text.empty()) return;
-  const std::string Text = RenderText(Cp949Text);
-  TTF_Font* Face = OpenFont(Font.Size, Font.Bold);
-  int BoxWidth = 0;
-  int BoxHeight = 0;
-  if (TTF_SizeUTF8(Face, Text.c_str(), &BoxWidth, &BoxHeight) != 0) return;
-  BoxHeight = std::max(BoxHeight, TTF_FontHeight(Face));
+  const TTextImage Glyphs = RenderTextLine(RenderText(Cp949Text), Font);
+  if (Glyphs.BoxWidth == 0 && Glyphs.Width == 0) return;
 
   if (BrushStyle == TBrushStyle::Solid) {
-    const TRect Box = Landing(X, Y, BoxWidth, BoxHeight, Target);
+    const TRect Box = Landing(X, Y, Glyphs.BoxWidth, Glyphs.BoxHeight, Target);
     constexpr TPixel White{255, 255, 255, 255};
     for (int32_t Row = Box.Top; !Box.IsEmpty() && Row < Box.Bottom; ++Row) {
       const std::span<TPixel> Pixels =
@@ -85,38 +74,25 @@ void TCanvas::TextOut(int X, int Y, std::string_view Cp949Text) {
     }
   }
 
-  const SDL_Color Color{Font.Color.R, Font.Color.G, Font.Color.B, 255};
-  SDL_Surface* Glyphs = TTF_RenderUTF8_Blended(Face, Text.c_str(), Color);
-  if (Glyphs == nullptr) throw TRunTimeFault(std::string("Cannot draw text: ") + TTF_GetError());
-  SDL_Surface* Pixels = Glyphs;
-  if (Glyphs->format->format != SDL_PIXELFORMAT_ARGB8888) {
-    Pixels = SDL_ConvertSurfaceFormat(Glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(Glyphs);
-    if (Pixels == nullptr) throw TRunTimeFault(std::string("Cannot draw text: ") + SDL_GetError());
-  }
-  if (SDL_MUSTLOCK(Pixels)) SDL_LockSurface(Pixels);
-  // Each text pixel covers the picture by its alpha; the picture's fourth byte is left as it was.
-  // ARGB8888 words in memory are the bytes blue, green, red and alpha: pixels as the bitmap holds them.
-  const TRect Area = Landing(X, Y, Pixels->w, Pixels->h, Target);
+  // Each text pixel covers the picture by its coverage in the font's colour; the picture's fourth byte is
+  // left as it was.
+  const TRect Area = Landing(X, Y, Glyphs.Width, Glyphs.Height, Target);
   const auto Blend = [](uint8_t Text, uint8_t Picture, unsigned Alpha) {
     return static_cast<uint8_t>((Text * Alpha + Picture * (255 - Alpha) + 127) / 255);
   };
   for (int32_t Row = Area.Top; !Area.IsEmpty() && Row < Area.Bottom; ++Row) {
-    const auto* From =
-        reinterpret_cast<const TPixel*>(static_cast<const uint8_t*>(Pixels->pixels) +
-                                        static_cast<size_t>(Row - Y) * static_cast<size_t>(Pixels->pitch));
+    const uint8_t* From =
+        Glyphs.Coverage.data() + static_cast<size_t>(Row - Y) * static_cast<size_t>(Glyphs.Width);
     const std::span<TPixel> To = Target.Row(Row);
     for (int32_t Column = Area.Left; Column < Area.Right; ++Column) {
-      const TPixel& S = From[Column - X];
-      if (S.A == 0) continue;
+      const unsigned Alpha = From[Column - X];
+      if (Alpha == 0) continue;
       TPixel& D = To[static_cast<size_t>(Column)];
-      D.B = Blend(S.B, D.B, S.A);
-      D.G = Blend(S.G, D.G, S.A);
-      D.R = Blend(S.R, D.R, S.A);
+      D.B = Blend(Font.Color.B, D.B, Alpha);
+      D.G = Blend(Font.Color.G, D.G, Alpha);
+      D.R = Blend(Font.Color.R, D.R, Alpha);
     }
   }
-  if (SDL_MUSTLOCK(Pixels)) SDL_UnlockSurface(Pixels);
-  SDL_FreeSurface(Pixels);
   Changed();
 }
 

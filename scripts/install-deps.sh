@@ -9,7 +9,12 @@ packages=(
   fonts-nanum
   xvfb xauth
 )
-# `install-deps.sh fuzz` adds what the libFuzzer build needs.
+# The editor grammar's test runs the grammar libraries of editors under Node.js (with npm to fetch them).
+# Node.js from elsewhere (NodeSource) brings its own npm, which Debian's npm package would conflict with.
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
+# `install-deps.sh fuzz` adds what the libFuzzer build needs; `install-deps.sh web` what the page needs
+# (emscripten, Node.js for its linker and the page's tests, Chromium that runs them headless).
 if [ "${1:-}" = "fuzz" ]; then
   packages+=(clang libclang-rt-dev)
 fi
@@ -17,10 +22,25 @@ fi
 if [ "${1:-}" = "bench" ]; then
   packages+=(libx11-dev libxtst-dev x11-utils openbox)
 fi
+if [ "${1:-}" = "web" ]; then
+  packages+=(emscripten chromium)
+fi
+
+# The page tests' node packages, pinned by tests/web/package-lock.json; installed again when it changes.
+web_node_packages() {
+  local dir
+  dir="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
+  if [ ! -f "$dir/node_modules/.package-lock.json" ] || ! cmp -s "$dir/package-lock.json" "$dir/node_modules/.vek-lock"; then
+    echo "install-deps: installing the page tests' node packages"
+    (cd "$dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error && cp package-lock.json node_modules/.vek-lock)
+  fi
+}
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
   echo "install-deps: not a Debian system; please install: ${packages[*]}" >&2
-  echo "  (a C++20 compiler, CMake 3.25+, SDL2, SDL2_ttf, fontconfig, libpng, GoogleTest, Google Benchmark, a Korean font)" >&2
+  echo "  (a C++20 compiler, CMake 3.25+, SDL2, SDL2_ttf, fontconfig, libpng, GoogleTest, Google Benchmark, a Korean font," >&2
+  echo "  Node.js and npm for the editor grammar's and the page's tests)" >&2
+  if [ "${1:-}" = "web" ]; then web_node_packages; fi
   exit 0
 fi
 
@@ -31,7 +51,10 @@ for p in "${packages[@]}"; do
   fi
 done
 
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  if [ "${1:-}" = "web" ]; then web_node_packages; fi
+  exit 0
+fi
 
 echo "install-deps: installing ${missing[*]}"
 sudo=""
@@ -43,3 +66,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
 $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+if [ "${1:-}" = "web" ]; then web_node_packages; fi

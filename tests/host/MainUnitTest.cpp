@@ -87,11 +87,37 @@ TEST_F(THostTest, ScriptRunsOnceFromTheFirstTickAndTheWindowStaysOpen) {
   EXPECT_EQ(Run(), 0);
 }
 
-TEST_F(THostTest, MissingScriptRunsNothingAndShowsNothing) {
+TEST_F(THostTest, MissingScriptRunsNothingAndSaysWhatWasLookedForWhere) {
   EXPECT_EQ(Run(), -1);
-  EXPECT_TRUE(ScriptEngine->Halted);
-  EXPECT_TRUE(Window->Errors.empty());
+  ASSERT_EQ(Window->Errors.size(), 1u);
+  EXPECT_EQ(Window->Errors[0],
+            "There is no script to play: no file named Main.Vek (in any letter case) in "
+            "the folder \"" +
+                Folder.string() + "\"");
+  EXPECT_FALSE(Window->Closed);
   EXPECT_FALSE(Form->MainImage.HasPicture());
+}
+
+// The script is found as bitmaps are: the exact name first, then the name in any letter case.
+TEST_F(THostTest, ScriptIsFoundIgnoringLetterCase) {
+  struct TCase {
+    std::vector<std::string> Files;  // each holds a script that prints its own name
+    std::string Expected;            // the file that ran
+  };
+  const TCase Cases[] = {
+      {{"MAIN.VEK"}, "MAIN.VEK"},
+      {{"main.vek"}, "main.vek"},
+      {{"main.vek", "Main.Vek"}, "Main.Vek"},  // the exact name wins
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Expected);
+    for (const auto& Entry : std::filesystem::directory_iterator(Folder)) std::filesystem::remove(Entry);
+    for (const std::string& Name : Case.Files) WriteFile(Name, "debug string(\"" + Name + "\")\r\n");
+    Form->Timer.SetEnabled(true);
+    Run();
+    EXPECT_TRUE(Window->Errors.empty());
+    EXPECT_EQ(ScriptEngine->ScriptFileName, Case.Expected);
+  }
 }
 
 TEST_F(THostTest, AScriptThatIsNoRegularFileIsOneThatCannotBeOpened) {
@@ -117,7 +143,7 @@ TEST_F(THostTest, FaultEndsTheRunInTheErrorBoxAndKeepsTheWindow) {
   Script({"print(0, 0, \"A\")", "load back ground(Missing)", "print(0, 20, \"B\")"});
   EXPECT_EQ(Run(), -1);
   ASSERT_EQ(Window->Errors.size(), 1u);
-  EXPECT_EQ(Window->Errors[0], "Cannot load bitmap \"Missing.Bmp\": the file does not exist");
+  EXPECT_EQ(Window->Errors[0], "Main.Vek:2: Cannot load bitmap \"Missing.Bmp\": the file does not exist");
   EXPECT_FALSE(ScriptEngine->Halted);  // the run was cut off, not halted
   EXPECT_EQ(ScriptEngine->CurrentLine, 2);
   EXPECT_FALSE(Window->Closed);

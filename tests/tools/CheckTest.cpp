@@ -5,13 +5,16 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "host/VEKMain.h"
+#include "platform/ScriptText.h"
 #include "tools/vektool/Check.h"
 
 namespace {
@@ -118,11 +121,14 @@ TEST_F(TCheckToolTest, FindingsExitOneInTextAndJson) {
   EXPECT_EQ(Status, 1);
   EXPECT_EQ(Check("--json Main.Vek", Status),
             "{\"file\": \"Main.Vek\", \"findings\": ["
-            "{\"line\": 2, \"kind\": \"unknown-command\", \"message\": \"unknown command \\\"prnt\\\": it "
+            "{\"line\": 2, \"kind\": \"unknown-command\", \"severity\": \"warning\", \"message\": \"unknown "
+            "command \\\"prnt\\\": it "
             "does nothing\", \"hint\": \"did you mean \\\"print\\\"?\"}, "
-            "{\"line\": 3, \"kind\": \"missing-label\", \"message\": \"goto(nowhere) finds no label "
+            "{\"line\": 3, \"kind\": \"missing-label\", \"severity\": \"warning\", \"message\": "
+            "\"goto(nowhere) finds no label "
             "\\\"nowhere:\\\"\"}, "
-            "{\"line\": 4, \"kind\": \"no-effect\", \"message\": \"\\\"say \\\"hi\\\"\\\" has no argument "
+            "{\"line\": 4, \"kind\": \"no-effect\", \"severity\": \"warning\", \"message\": \"\\\"say "
+            "\\\"hi\\\"\\\" has no argument "
             "list: it does nothing\"}]}\n");
   EXPECT_EQ(Status, 1);
 }
@@ -189,9 +195,85 @@ TEST_F(TCheckToolTest, HelpExplainsTheFindings) {
   const std::string Help = Check("--help", Status);
   EXPECT_EQ(Status, 0);
   EXPECT_EQ(Help.rfind("usage: vektool check [--json] PATH\n", 0), 0u);
-  for (const char* Kind : {"missing-label", "unknown-command", "unknown-condition", "missing-bitmap",
-                           "unused-define", "\"hint\""})
+  for (const char* Kind :
+       {"missing-label", "unknown-command", "unknown-condition", "missing-bitmap", "unused-define",
+        "\"hint\"", "text-converted", "unconvertible-character", "odd-indent", "tab-indent",
+        "comment-after-statement", "joined-text", "define-in-text", "dialog-overflow", "\"severity\""})
     EXPECT_NE(Help.find(Kind), std::string::npos) << Kind;
 }
 
 }  // namespace
+
+// The three traps of a new author: each gets a clear message, and the note's command mends the file.
+TEST_F(TCheckToolTest, TheNotesCommandMakesTheFileCanonical) {
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+  };
+  const std::string Body = "variable n\nn = 1\ndebug string(\"\xED\x95\x98\xEB\xA6\xB0\")\n";  // UTF-8
+  const std::string Canonical = "variable n\r\nn = 1\r\ndebug string(\"\xC7\xCF\xB8\xB0\")\r\n";
+  std::string Cp949WithLineFeeds = Canonical;
+  std::erase(Cp949WithLineFeeds, '\r');
+  std::string Utf8WithCrLf;
+  for (const char Ch : Body) Utf8WithCrLf += Ch == '\n' ? std::string("\r\n") : std::string(1, Ch);
+  const TCase Cases[] = {
+      {"UTF-8 with line feeds", Body},
+      {"UTF-8 with CR LF", Utf8WithCrLf},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + Body},
+      {"CP949 with line feeds", Cp949WithLineFeeds},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    std::ofstream(Folder / "Main.Vek", std::ios::binary) << Case.Bytes;
+    int Status = -1;
+    const std::string Note = Check(".", Status);
+    EXPECT_EQ(Status, 1);
+    ASSERT_TRUE(Note.starts_with("./Main.Vek:1: note: the file was read ")) << Note;
+    const size_t Command = Note.find("to make it so: ");
+    ASSERT_NE(Command, std::string::npos) << Note;
+    const std::string Mend = "cd '" + Folder.string() + "' && " + Note.substr(Command + 15);
+    ASSERT_EQ(std::system(Mend.c_str()), 0) << Mend;
+    EXPECT_EQ(Check(".", Status), "");
+    EXPECT_EQ(Status, 0);
+    std::ifstream File(Folder / "Main.Vek", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(File), {}), Canonical);
+  }
+}
+
+TEST_F(TCheckToolTest, TheScriptIsFoundInAnyLetterCaseAndItsAbsenceIsNamed) {
+  std::ofstream(Folder / "MAIN.VEK", std::ios::binary) << "goto(nowhere)\r\n";
+  int Status = -1;
+  EXPECT_EQ(Check(".", Status), "./MAIN.VEK:1: warning: goto(nowhere) finds no label \"nowhere:\"\n");
+  EXPECT_EQ(Status, 1);
+  std::filesystem::remove(Folder / "MAIN.VEK");
+  const std::string Command = "cd '" + Folder.string() + "' && '" VEK_VEKTOOL "' check . 2>&1";
+  std::FILE* Pipe = ::popen(Command.c_str(), "r");
+  ASSERT_NE(Pipe, nullptr);
+  char Buffer[512] = {};
+  const size_t Count = std::fread(Buffer, 1, sizeof Buffer - 1, Pipe);
+  EXPECT_EQ(WEXITSTATUS(::pclose(Pipe)), 2);
+  EXPECT_EQ(std::string(Buffer, Count),
+            "vektool: .: no readable Main.Vek (in any letter case) in this folder\n");
+}
+
+// A game made by `vektool new` is one the player reads as it is, and it checks clean.
+TEST_F(TCheckToolTest, NewGamePlaysAsWrittenAndChecksClean) {
+  const std::string Game = (Folder / "game").string();
+  const std::string New = "'" VEK_VEKTOOL "' new '" + Game + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(New.c_str()), 0);
+  for (const char* Name : {"Main.Vek", "Title.Bmp", "Back.Bmp", "README.txt"})
+    EXPECT_TRUE(std::filesystem::is_regular_file(Folder / "game" / Name)) << Name;
+  std::ifstream File(Folder / "game" / "Main.Vek", std::ios::binary);
+  const std::string Script(std::istreambuf_iterator<char>(File), {});
+  std::string Same = Script;
+  EXPECT_FALSE(MakeScriptText(Same).Changed());  // CP949 with CR LF already
+  EXPECT_NE(Script.find("\r\n"), std::string::npos);
+  int Status = -1;
+  EXPECT_EQ(Check("game", Status), "");
+  EXPECT_EQ(Status, 0);
+  // A second time nothing is overwritten.
+  std::ofstream(Folder / "game" / "Main.Vek", std::ios::binary) << "mine\r\n";
+  EXPECT_EQ(WEXITSTATUS(std::system(New.c_str())), 1);
+  std::ifstream Again(Folder / "game" / "Main.Vek", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(Again), {}), "mine\r\n");
+}

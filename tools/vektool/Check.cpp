@@ -1,6 +1,7 @@
 // `vektool check`: loads a script and reports the mistakes that the player passes over without a word.
 #include "tools/vektool/Check.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -10,7 +11,9 @@
 #include "engine/Syntax.h"
 #include "engine/VEKUnit.h"
 #include "host/VEKMain.h"
+#include "platform/ScriptText.h"
 #include "tools/vektool/CheckRules.h"
+#include "tools/vektool/CheckWriting.h"
 #include "tools/vektool/Json.h"
 #include "tools/vektool/Tool.h"
 
@@ -20,7 +23,10 @@ const char* const CheckHelp =
     "Loads the script as the player does, without running it, and reports what the player would pass\n"
     "over without a word, one finding a line, sorted by line:\n"
     "\n"
-    "  FILE:LINE: warning: MESSAGE[; HINT]\n"
+    "  FILE:LINE: SEVERITY: MESSAGE[; HINT]\n"
+    "\n"
+    "SEVERITY is \"error\" for what ends the player's run, \"note\" for a file the player converts before\n"
+    "reading it, and \"warning\" for the rest.\n"
     "\n"
     "FILE is PATH as given (PATH/Main.Vek for a game folder); LINE is a line of the script file, and the\n"
     "lines that a counted loop makes count as its \"for\" line. The kinds of finding:\n"
@@ -37,7 +43,8 @@ const char* const CheckHelp =
     "drops\n"
     "  no-effect            a line, or a bracket, without a command name or an argument list: it does\n"
     "                       nothing (a bracket's value is then 0)\n"
-    "  missing-bitmap       a bitmap file that is not there, even ignoring letter case\n"
+    "  missing-bitmap       (error) a bitmap file that is not there, even ignoring letter case: the\n"
+    "                       player's run ends there\n"
     "  line-cut             a line longer than the 255 bytes that the player keeps\n"
     "  empty-loop           a counted loop without a body\n"
     "  unused-label         a label that no goto, gosub, event or person section leads to\n"
@@ -47,28 +54,37 @@ const char* const CheckHelp =
     "                       Ready\" ... \"Scription End\"), which the loader drops\n"
     "  too-many-variables   a declared name for which the table of 50 variables has no entry left: it\n"
     "                       is not declared\n"
+    "  text-converted       (note) the file is UTF-8 or has line feeds alone: the player converts it; the\n"
+    "                       hint gives the command that rewrites it as CP949 with CR LF\n"
+    "  unconvertible-character  (error) a character of a UTF-8 file that CP949 lacks: the player stops\n"
+    "  odd-indent           indentation that is not a multiple of three blanks\n"
+    "  tab-indent           a tab in the indentation, which counts toward no level\n"
+    "  comment-after-statement  \"//\" after a statement: the comment is part of the statement\n"
+    "  joined-text          a quoted text joined with \"+\" to a value: texts are not joined\n"
+    "  define-in-text       a definition's name inside a quoted text, where it is replaced too\n"
+    "  dialog-overflow      a page whose wrapped dialog needs more lines than its dialog area holds, in\n"
+    "                       the player's font (with the area last set by constants; jumps not followed)\n"
     "\n"
     "Bitmap names are looked up from the game's folder, as the player does; a name is used as written,\n"
-    "with \".Bmp\" appended. Hints name the nearest known name when one is close (beyond 48 bytes, only\n"
-    "a name that differs in case and blanks alone). A loader message about a full table is shown once,\n"
-    "with the number of lines it came for.\n"
+    "with \".Bmp\" appended. Hints name the nearest known name when one is close.\n"
     "\n"
     "Options:\n"
     "  --json   print one JSON object on one line instead:\n"
-    "             {\"file\": FILE, \"findings\": [{\"line\": N, \"kind\": KIND, \"message\": TEXT,\n"
-    "              \"hint\": TEXT}, ...]}\n"
+    "             {\"file\": FILE, \"findings\": [{\"line\": N, \"kind\": KIND, \"severity\": SEVERITY,\n"
+    "              \"message\": TEXT, \"hint\": TEXT}, ...]}\n"
     "           \"hint\" is present only when there is one.\n"
     "\n"
     "All text is UTF-8, script text decoded from CP949. Exit status: 0 when nothing was found, 1 when\n"
-    "something was, 2 for a usage error or an unreadable PATH.\n";
+    "something was (a note included), 2 for a usage error or an unreadable PATH (no Main.Vek in any letter\n"
+    "case in a folder).\n";
 namespace {
 
-// The findings as FILE:LINE: warning: MESSAGE[; HINT] lines on standard output.
+// The findings as FILE:LINE: SEVERITY: MESSAGE[; HINT] lines on standard output.
 void WriteText(const std::string& File, const std::vector<TFinding>& Findings) {
   TOutput Out(stdout);
   for (const TFinding& Each : Findings) {
     Out.Write(File);
-    Out.Write(":" + std::to_string(Each.Line) + ": warning: ");
+    Out.Write(":" + std::to_string(Each.Line) + ": " + SeverityOf(Each.Kind) + ": ");
     Out.Write(Each.Message);
     if (!Each.Hint.empty()) Out.Write("; " + Each.Hint);
     Out.Put('\n');
@@ -94,6 +110,9 @@ void WriteJson(const std::string& File, const std::vector<TFinding>& Findings) {
     Json.Key("kind");
     Json.Utf8String(Each.Kind);
     Json.Raw(", ");
+    Json.Key("severity");
+    Json.Utf8String(SeverityOf(Each.Kind));
+    Json.Raw(", ");
     Json.Key("message");
     Json.Utf8String(Each.Message);
     if (!Each.Hint.empty()) {
@@ -118,11 +137,10 @@ int CheckMain(int ArgCount, char** Args) {
   const bool AsJson = Arguments.Flags.contains("--json");
   // The name shown is the one the user typed, before EnterGame moves into the game's folder.
   std::error_code Failure;
-  const std::string DisplayName = std::filesystem::is_directory(Path, Failure)
-                                      ? (std::filesystem::path(Path) / "Main.Vek").string()
-                                      : Path;
+  const bool IsFolder = std::filesystem::is_directory(Path, Failure);
   std::string ScriptName;
   if (!EnterGameOrSay(Path, ScriptName)) return ExitUsage;
+  const std::string DisplayName = IsFolder ? (std::filesystem::path(Path) / ScriptName).string() : Path;
 
   InitializeVEKMain();
   TVEK& Engine = *ScriptEngine;
@@ -130,13 +148,22 @@ int CheckMain(int ArgCount, char** Args) {
   Engine.ErrorObserver = [&Messages, &Engine](const std::string& Message, const std::string& Detail) {
     Messages.Add(Engine.Facts.ReadingLine, Message, Detail);
   };
+  // The rules read the text as the loader read it, after the player's conversion of the file.
+  TScriptTextReport TextReport;
+  std::string FileText;
+  Engine.TextStep = [&TextReport, &FileText](const std::string&, std::string& Data) {
+    TextReport = MakeScriptText(Data);
+    FileText = Data;
+  };
   std::vector<TFinding> Findings;
   try {
     Engine.LoadScript(ScriptName);
     Engine.ErrorObserver = nullptr;
-    std::string FileText;
-    ReadScriptFile(ScriptName, FileText);
     Findings = CheckScript(Engine, FileText, Messages);
+    for (TFinding& Each : CheckWriting(Engine, FileText, TextReport, DisplayName))
+      Findings.push_back(std::move(Each));
+    std::stable_sort(Findings.begin(), Findings.end(),
+                     [](const TFinding& A, const TFinding& B) { return A.Line < B.Line; });
   } catch (const std::exception& Fault) {
     std::fprintf(stderr, "vektool check: %s: %s\n", Path.c_str(), Fault.what());
     FinalizeVEKMain();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/FileNames.h"
 #include "tools/vektool/Tool.h"
 
 namespace {
@@ -26,9 +27,10 @@ bool EnterGame(const std::string& Path, std::string& ScriptName, std::string& Er
   fs::path Folder;
   if (fs::is_directory(Given, Failure)) {
     Folder = Given;
-    ScriptName = "Main.Vek";
+    // As the player finds it: the exact name first, then the same name in any letter case.
+    ScriptName = fs::path(FindFile((Folder / "Main.Vek").string())).filename().string();
     if (!Readable(Folder / ScriptName)) {
-      Error = "vektool: " + Path + ": no readable Main.Vek in this folder";
+      Error = "vektool: " + Path + ": no readable Main.Vek (in any letter case) in this folder";
       return false;
     }
   } else {

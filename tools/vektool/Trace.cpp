@@ -9,6 +9,7 @@
 
 #include "base/Faults.h"
 #include "host/MainUnit.h"
+#include "host/ScriptFile.h"
 #include "host/VEKMain.h"
 #include "tools/vektool/Tool.h"
 
@@ -33,6 +34,10 @@ const char* const TraceHelp =
     "value], ...]}\n"
     "      always last: the engine's state when the run ended\n"
     "\n"
+    "Every event ends with \"file_line\": the script file's line it belongs to (the line being read for\n"
+    "the loader's errors, the statement's line otherwise, a counted loop's lines counting as its \"for\"\n"
+    "line; 0 when there is none).\n"
+    "\n"
     "Options:\n"
     "  --max-steps N   stop after N steps (for scripts that never halt); the end event follows\n"
     "\n"
@@ -43,6 +48,16 @@ namespace {
 
 // The writer of the run under way: the callbacks are plain functions.
 TJsonWriter* Events = nullptr;
+
+// Ends an event with the file line it belongs to: the line being read while the script loads, else the
+// line of the statement that runs (0 when there is neither).
+void EndEvent() {
+  const TVEK& Engine = *ScriptEngine;
+  Events->Raw(", \"file_line\": ");
+  Events->Int(Engine.Facts.ReadingLine > 0 ? Engine.Facts.ReadingLine : FileLineNumber(Engine));
+  Events->Raw("}");
+  Events->EndLine();
+}
 
 // The part common to commands and conditions: name, index, texts, values and set, up to the result's key.
 // The fixed pieces go out as whole literals: this runs for every traced call.
@@ -72,8 +87,7 @@ void WriteCall(std::string_view Kind, const std::vector<std::string>& Names,
 void WriteCommand(const TExcuteCommandParam& Param, int32_t Result) {
   WriteCall("{\"cmd\": ", ScriptEngine->CommandNames, Param);
   Events->Int(Result);
-  Events->Raw("}");
-  Events->EndLine();
+  EndEvent();
 }
 
 int32_t TraceCommand(TExcuteCommandParam& Param) {
@@ -92,8 +106,7 @@ bool TraceCondition(TExcuteCommandParam& Param) {
   const bool Result = HostCondition(Param);
   WriteCall("{\"cond\": ", ScriptEngine->ConditionNames, Param);
   Events->Bool(Result);
-  Events->Raw("}");
-  Events->EndLine();
+  EndEvent();
   return Result;
 }
 
@@ -104,16 +117,14 @@ void WriteError(const std::string& Message, const std::string& Detail) {
   Events->Raw(", ");
   Events->Key("detail");
   Events->String(Detail);
-  Events->Raw("}");
-  Events->EndLine();
+  EndEvent();
 }
 
 void WriteFault(const char* Description) {
   Events->Raw("{");
   Events->Key("fault");
-  Events->String(Description);
-  Events->Raw("}");
-  Events->EndLine();
+  Events->Utf8String(Description);  // fault texts are UTF-8, as the error box shows them
+  EndEvent();
 }
 
 void WriteEnd(const TVEK& Engine) {
@@ -132,8 +143,7 @@ void WriteEnd(const TVEK& Engine) {
   Events->Raw(", ");
   Events->Key("variables");
   WriteVariables(*Events, Engine);
-  Events->Raw("}");
-  Events->EndLine();
+  EndEvent();
 }
 
 }  // namespace
@@ -144,6 +154,7 @@ int RunTrace(const std::string& ScriptName, const TTraceOptions& Options, TOutpu
   ScriptEngine = TVEK::Create(TraceCommand, TraceCondition, HostCommandNames, HostConditionNames, false);
   TVEK& Engine = *ScriptEngine;
   Engine.ErrorObserver = WriteError;
+  Engine.TextStep = ReadScriptText;
   try {
     if (Options.Setup) Options.Setup(Engine);
     Engine.LoadScript(ScriptName);

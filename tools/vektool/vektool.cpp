@@ -18,6 +18,7 @@ const TSubcommand Subcommands[] = {
     {"trace", "run the script and print every host call, error and the end state as JSON Lines", TraceMain},
     {"render", "run the script without a window and write the picture as PNG", RenderMain},
     {"check", "load the script and report what the player would pass over in silence", CheckMain},
+    {"new", "make a new game folder that plays at once (PATH is the folder)", NewMain},
 };
 
 void PrintOverview(std::FILE* To) {

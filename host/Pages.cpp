@@ -1,0 +1,60 @@
+// The authors' loop: starting at a given page and reloading the script at the page shown.
+#include "host/Pages.h"
+
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "host/MainUnit.h"
+#include "host/ScriptFile.h"
+#include "host/VEKMain.h"
+#include "platform/ScriptText.h"
+
+namespace {
+
+int64_t StartPage = 1;
+int64_t WaitsBegun = 0;  // in this run
+bool InWait = false;
+
+}  // namespace
+
+void SetStartPage(int64_t Page) { StartPage = Page < 1 ? 1 : Page; }
+
+// During a wait its page is shown; between two waits the next page is being drawn.
+int64_t CurrentPage() { return InWait ? WaitsBegun : WaitsBegun + 1; }
+
+void BeginPages() {
+  WaitsBegun = 0;
+  InWait = false;
+}
+
+bool PassWait() {
+  ++WaitsBegun;
+  InWait = WaitsBegun >= StartPage;
+  return !InWait;
+}
+
+void EndWait() { InWait = false; }
+
+bool BeforeStartPage() { return WaitsBegun + 1 < StartPage; }
+
+void ReloadScript(bool Running) {
+  // The script is loaded once on its own first, so that one which cannot be loaded leaves the game as it is.
+  try {
+    std::unique_ptr<TVEK, void (*)(TVEK*)> Trial(
+        TVEK::Create(HostCommand, HostCondition, HostCommandNames, HostConditionNames, false),
+        [](TVEK* Engine) { Engine->Dispose(); });
+    // Quietly: the run that follows notes a conversion.
+    Trial->TextStep = [](const std::string& FileName, std::string& Data) {
+      TScriptTextReport Report;
+      ConvertScriptText(FileName, Data, Report);
+    };
+    Trial->LoadScript(FindScript());
+  } catch (const std::exception& Fault) {
+    Basic->Window.ShowError(std::string("The script was not reloaded: ") + Fault.what());
+    return;
+  }
+  SetStartPage(CurrentPage());
+  if (Running) throw TReloadRequest();
+  Basic->RestartScript();
+}

@@ -1,0 +1,47 @@
+// Finding the game's script, making its text readable, and placing faults at their file line.
+#include "host/ScriptFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "base/Faults.h"
+#include "engine/VEKUnit.h"
+#include "platform/FileNames.h"
+#include "platform/ScriptText.h"
+
+std::string FindScript() {
+  // Anything by that name is the script; one that is no regular file loads as one that cannot be opened.
+  const std::string Found = FindFile(ScriptName);
+  std::error_code Failure;
+  if (std::filesystem::exists(std::filesystem::symlink_status(Found, Failure))) return Found;
+  const std::filesystem::path Folder = std::filesystem::current_path(Failure);
+  throw TRunTimeFault(std::string("There is no script to play: no file named ") + ScriptName +
+                      " (in any letter case) in the folder \"" + Folder.string() + "\"");
+}
+
+void ConvertScriptText(const std::string& FileName, std::string& Data, TScriptTextReport& Report) {
+  Report = MakeScriptText(Data);
+  if (!Report.Unconvertible.empty())
+    throw TRunTimeFault(Report.UnconvertibleMessage(FileName) +
+                        "; the player reads CP949 text, which has every Hangul syllable");
+}
+
+void ReadScriptText(const std::string& FileName, std::string& Data) {
+  TScriptTextReport Report;
+  ConvertScriptText(FileName, Data, Report);
+  if (Report.Changed())
+    std::fprintf(stderr, "%s: note: %s was %s; to make it so: %s\n", program_invocation_short_name,
+                 FileName.c_str(), Report.Summary().c_str(), Report.CanonicalCommand(FileName).c_str());
+}
+
+int FileLineNumber(const TVEK& Engine) {
+  if (Engine.CurrentLine < 1 || Engine.CurrentLine > Engine.LineCount) return 0;
+  return Engine.Facts.SourceLines[Engine.CurrentLine];
+}
+
+std::string FileLineOf(const TVEK& Engine) {
+  const int Line = FileLineNumber(Engine);
+  return Line > 0 ? Engine.ScriptFileName + ":" + std::to_string(Line) : Engine.ScriptFileName;
+}

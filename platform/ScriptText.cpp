@@ -1,0 +1,189 @@
+// The step before loading: line feeds and UTF-8 made into the CP949 CR LF text the loader reads.
+#include "platform/ScriptText.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/Cp949.h"
+
+namespace {
+
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+// The length of the valid UTF-8 sequence at Text[Pos], 0 when none starts there. Overlong forms,
+// surrogates and values beyond U+10FFFF are invalid; CodePoint receives the value of a valid one.
+size_t Utf8Length(std::string_view Text, size_t Pos, uint32_t& CodePoint) {
+  const auto Byte = [&](size_t I) { return static_cast<uint8_t>(Text[I]); };
+  const uint8_t Lead = Byte(Pos);
+  size_t Length = 0;
+  uint32_t Min = 0;
+  if (Lead < 0x80) {
+    CodePoint = Lead;
+    return 1;
+  }
+  if (Lead >= 0xC2 && Lead <= 0xDF) {
+    Length = 2;
+    CodePoint = Lead & 0x1Fu;
+    Min = 0x80;
+  } else if (Lead >= 0xE0 && Lead <= 0xEF) {
+    Length = 3;
+    CodePoint = Lead & 0x0Fu;
+    Min = 0x800;
+  } else if (Lead >= 0xF0 && Lead <= 0xF4) {
+    Length = 4;
+    CodePoint = Lead & 0x07u;
+    Min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (Pos + Length > Text.size()) return 0;
+  for (size_t I = 1; I < Length; ++I) {
+    if ((Byte(Pos + I) & 0xC0) != 0x80) return 0;
+    CodePoint = (CodePoint << 6) | (Byte(Pos + I) & 0x3Fu);
+  }
+  if (CodePoint < Min || CodePoint > 0x10FFFF || (CodePoint >= 0xD800 && CodePoint <= 0xDFFF)) return 0;
+  return Length;
+}
+
+// True when Text is valid UTF-8 and holds a byte of 128 or more.
+bool IsWideUtf8(std::string_view Text) {
+  bool Wide = false;
+  for (size_t Pos = 0; Pos < Text.size();) {
+    if (static_cast<uint8_t>(Text[Pos]) < 0x80) {
+      ++Pos;
+      continue;
+    }
+    uint32_t Unused = 0;
+    const size_t Length = Utf8Length(Text, Pos, Unused);
+    if (Length == 0) return false;
+    Wide = true;
+    Pos += Length;
+  }
+  return Wide;
+}
+
+// Converts one line character by character, so that each character CP949 lacks becomes "?" and is
+// recorded; taken only for lines that do not convert whole.
+void ConvertByCharacter(std::string_view Line, int32_t Number, std::string& Out, TScriptTextReport& Report) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  std::string Converted;
+  for (size_t Pos = 0; Pos < Line.size();) {
+    uint32_t CodePoint = 0;
+    const size_t Length = Utf8Length(Line, Pos, CodePoint);
+    if (Length == 0) {
+      const auto Byte = static_cast<uint8_t>(Line[Pos]);
+      Report.Unconvertible.push_back({Number, std::string("\\x") + Hex[Byte >> 4] + Hex[Byte & 15], 0});
+      Out += '?';
+      ++Pos;
+      continue;
+    }
+    const std::string_view Character = Line.substr(Pos, Length);
+    if (Length > 1 && !Utf8ToCp949(Character, Converted)) {
+      Report.Unconvertible.push_back({Number, std::string(Character), CodePoint});
+      Out += '?';
+    } else {
+      Out += Length > 1 ? std::string_view(Converted) : Character;
+    }
+    Pos += Length;
+  }
+}
+
+// Converts Data from UTF-8 line by line (a line ends at a carriage return, as the loader reads it).
+void ConvertUtf8(std::string& Data, TScriptTextReport& Report) {
+  std::string Out;
+  Out.reserve(Data.size());
+  std::string Converted;
+  int32_t Number = 1;
+  for (size_t Pos = 0; Pos <= Data.size();) {
+    const size_t End = std::min(Data.find('\r', Pos), Data.size());
+    const std::string_view Line = std::string_view(Data).substr(Pos, End - Pos);
+    if (Utf8ToCp949(Line, Converted))
+      Out += Converted;
+    else
+      ConvertByCharacter(Line, Number, Out, Report);
+    if (End == Data.size()) break;
+    Out += '\r';
+    Pos = End + 1;
+    ++Number;
+  }
+  Data = std::move(Out);
+}
+
+}  // namespace
+
+TScriptTextReport MakeScriptText(std::string& Data) {
+  TScriptTextReport Report;
+  if (Data.starts_with(ByteOrderMark)) {
+    Data.erase(0, ByteOrderMark.size());
+    Report.ByteOrderMark = true;
+    Report.Utf8 = true;
+  }
+  if (Data.find('\r') == std::string::npos && Data.find('\n') != std::string::npos) {
+    std::string Out;
+    Out.reserve(Data.size() + static_cast<size_t>(std::count(Data.begin(), Data.end(), '\n')));
+    for (const char Ch : Data) {
+      if (Ch == '\n') Out += '\r';
+      Out += Ch;
+    }
+    Data = std::move(Out);
+    Report.LineFeeds = true;
+  }
+  if (!Report.Utf8) Report.Utf8 = IsWideUtf8(Data);
+  if (Report.Utf8) ConvertUtf8(Data, Report);
+  return Report;
+}
+
+std::string TScriptTextReport::Summary() const {
+  std::string Text;
+  if (Utf8) Text = ByteOrderMark ? "read as UTF-8 (it starts with a byte-order mark)" : "read as UTF-8";
+  if (Utf8 && LineFeeds) Text += " with line feeds as line breaks";
+  if (!Utf8 && LineFeeds) Text = "read with line feeds as line breaks (it has no carriage return)";
+  if (Text.empty()) return Text;
+  Text += ": the player reads CP949 text with CR LF line breaks";
+  return Text;
+}
+
+namespace {
+
+// Name as one shell word: as it is when it holds only letters, digits and "._/-", else in single quotes.
+std::string ShellWord(const std::string& Name) {
+  const bool Plain = !Name.empty() && Name.find_first_not_of(
+                                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                          "0123456789._/-") == std::string::npos;
+  if (Plain) return Name;
+  std::string Word = "'";
+  for (const char Ch : Name) Word += Ch == '\'' ? std::string("'\\''") : std::string(1, Ch);
+  return Word + "'";
+}
+
+}  // namespace
+
+std::string TScriptTextReport::CanonicalCommand(const std::string& FileName) const {
+  const std::string File = ShellWord(FileName);
+  const std::string Temporary = ShellWord(FileName + ".new");
+  if (!Utf8) return LineFeeds ? "sed -i 's/$/\\r/' " + File : std::string();
+  std::string Command;
+  if (ByteOrderMark)
+    Command = "sed '1s/^\\xEF\\xBB\\xBF//' " + File + " | iconv -f UTF-8 -t CP949";
+  else
+    Command = "iconv -f UTF-8 -t CP949 " + File;
+  if (LineFeeds) Command += " | sed 's/$/\\r/'";
+  return Command + " > " + Temporary + " && mv " + Temporary + " " + File;
+}
+
+std::string TScriptTextReport::UnconvertibleMessage(const std::string& FileName) const {
+  if (Unconvertible.empty()) return {};
+  const TUnconvertible& First = Unconvertible.front();
+  std::string Text = FileName + ":" + std::to_string(First.Line) + ": ";
+  if (First.CodePoint == 0) {
+    Text += "the byte " + First.Character + " is not UTF-8";
+  } else {
+    char Code[16];
+    std::snprintf(Code, sizeof Code, "U+%04X", static_cast<unsigned>(First.CodePoint));
+    Text += "the character \"" + First.Character + "\" (" + Code + ") has no CP949 form";
+  }
+  if (Unconvertible.size() > 1)
+    Text += " (and " + std::to_string(Unconvertible.size() - 1) + " more character" +
+            (Unconvertible.size() > 2 ? "s" : "") + " after it)";
+  return Text;
+}

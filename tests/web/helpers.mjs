@@ -1,0 +1,225 @@
+// What the page tests share: the served page in headless Chromium, PNG reading, zips built in memory.
+import { spawn, spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { inflateSync } from 'node:zlib';
+import puppeteer from 'puppeteer-core';
+
+export const Root = new URL('../..', import.meta.url).pathname;
+export const BuildWeb = process.env.VEK_BUILD_WEB || join(Root, 'build-web');
+export const Vektool = process.env.VEK_VEKTOOL || join(Root, 'build', 'vektool');
+const Chromium = process.env.VEK_CHROMIUM || '/usr/bin/chromium';
+
+// Serves the built page on a free port; resolves to { Address, Stop }.
+export function Serve() {
+  return new Promise((Resolve, Reject) => {
+    const Server = spawn(process.execPath, [join(Root, 'web', 'serve.mjs'), BuildWeb, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+    Server.stdout.on('data', (Chunk) => {
+      const Found = /http:\/\/[0-9.]+:[0-9]+\//.exec(String(Chunk));
+      if (Found) Resolve({ Address: Found[0], Stop: () => Server.kill() });
+    });
+    Server.on('exit', (Code) => Reject(new Error('the server ended with ' + Code)));
+  });
+}
+
+export async function Launch() {
+  const Profile = mkdtempSync(join(tmpdir(), 'vek-chromium-'));
+  const Browser = await puppeteer.launch({
+    executablePath: Chromium,
+    headless: 'new',
+    userDataDir: Profile,
+    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
+  });
+  return { Browser, Close: async () => { await Browser.close(); rmSync(Profile, { recursive: true, force: true }); } };
+}
+
+// Opens the page and waits until the demo's first wait for input.
+export async function OpenPage(Browser, Address) {
+  const Page = await Browser.newPage();
+  await Page.setViewport({ width: 900, height: 700 });
+  const Errors = [];
+  Page.on('pageerror', (Error_) => Errors.push(Error_.message));
+  await Page.goto(Address);
+  await AtWait(Page);
+  return { Page, Errors };
+}
+
+// Waits until the player sleeps waiting for input with the picture shown.
+export async function AtWait(Page, Timeout = 20000) {
+  await Page.waitForFunction('VekPage.State === "playing" && VekPage.Waiting && VekPage.FirstPictureAt > 0', { timeout: Timeout });
+}
+
+// Clicks the picture, then waits for the next wait.
+export async function Click(Page, Button = 'left') {
+  const Box = await (await Page.$('#screen')).boundingBox();
+  await Page.mouse.click(Box.x + 5, Box.y + 5, { button: Button });
+}
+
+// The canvas's pixels: { Width, Height, Data (RGBA) }.
+export async function Canvas(Page) {
+  const [Width, Height, Base64] = await Page.evaluate(() => {
+    const Screen = document.getElementById('screen');
+    const Data = Screen.getContext('2d').getImageData(0, 0, Screen.width, Screen.height).data;
+    let Text = '';
+    for (let I = 0; I < Data.length; I += 0x8000) Text += String.fromCharCode.apply(null, Data.subarray(I, I + 0x8000));
+    return [Screen.width, Screen.height, btoa(Text)];
+  });
+  return { Width, Height, Data: new Uint8Array(Buffer.from(Base64, 'base64')) };
+}
+
+// Reads an 8-bit RGB or RGBA PNG without interlacing (what vektool writes) into RGBA.
+export function ReadPng(File) {
+  const Bytes = readFileSync(File);
+  let At = 8;
+  let Width = 0;
+  let Height = 0;
+  let Channels = 3;
+  const Parts = [];
+  while (At < Bytes.length) {
+    const Length = Bytes.readUInt32BE(At);
+    const Type = Bytes.toString('latin1', At + 4, At + 8);
+    const Body = Bytes.subarray(At + 8, At + 8 + Length);
+    if (Type === 'IHDR') {
+      Width = Body.readUInt32BE(0);
+      Height = Body.readUInt32BE(4);
+      if (Body[8] !== 8 || Body[12] !== 0 || (Body[9] !== 2 && Body[9] !== 6)) throw new Error('unexpected PNG layout');
+      Channels = Body[9] === 6 ? 4 : 3;
+    } else if (Type === 'IDAT') {
+      Parts.push(Body);
+    }
+    At += 12 + Length;
+  }
+  const Raw = inflateSync(Buffer.concat(Parts));
+  const Stride = Width * Channels;
+  const Rows = new Uint8Array(Height * Stride);
+  for (let Y = 0; Y < Height; Y++) {
+    const Filter = Raw[Y * (Stride + 1)];
+    for (let X = 0; X < Stride; X++) {
+      const Value = Raw[Y * (Stride + 1) + 1 + X];
+      const Left = X >= Channels ? Rows[Y * Stride + X - Channels] : 0;
+      const Up = Y > 0 ? Rows[(Y - 1) * Stride + X] : 0;
+      const UpLeft = X >= Channels && Y > 0 ? Rows[(Y - 1) * Stride + X - Channels] : 0;
+      let Predicted = 0;
+      if (Filter === 1) Predicted = Left;
+      else if (Filter === 2) Predicted = Up;
+      else if (Filter === 3) Predicted = (Left + Up) >> 1;
+      else if (Filter === 4) {
+        const P = Left + Up - UpLeft;
+        const A = Math.abs(P - Left);
+        const B = Math.abs(P - Up);
+        const C = Math.abs(P - UpLeft);
+        Predicted = A <= B && A <= C ? Left : B <= C ? Up : UpLeft;
+      }
+      Rows[Y * Stride + X] = (Value + Predicted) & 0xFF;
+    }
+  }
+  const Data = new Uint8Array(Width * Height * 4);
+  for (let I = 0; I < Width * Height; I++) {
+    Data.set(Rows.subarray(I * Channels, I * Channels + 3), I * 4);
+    Data[I * 4 + 3] = 255;
+  }
+  return { Width, Height, Data };
+}
+
+// The picture `vektool render --at-wait N` gives for a game folder.
+export function Reference(Folder, Wait) {
+  const Dir = mkdtempSync(join(tmpdir(), 'vek-render-'));
+  const Out = join(Dir, 'wait.png');
+  const Run = spawnSync(Vektool, ['render', '--at-wait', String(Wait), '--out', Out, Folder], { encoding: 'utf8' });
+  if (Run.status !== 0) throw new Error('vektool render failed: ' + Run.stderr);
+  const Picture = ReadPng(Out);
+  rmSync(Dir, { recursive: true, force: true });
+  return Picture;
+}
+
+// The trace of a game folder, as objects.
+export function Trace(Folder) {
+  const Run = spawnSync(Vektool, ['trace', Folder], { encoding: 'utf8', maxBuffer: 64 << 20 });
+  return Run.stdout.split('\n').filter(Boolean).map((Line) => JSON.parse(Line));
+}
+
+// A zip archive of stored entries; names are given as bytes (Uint8Array) or UTF-8 text.
+const CrcTable = Array.from({ length: 256 }, (_, N) => {
+  let C = N;
+  for (let K = 0; K < 8; K++) C = C & 1 ? 0xEDB88320 ^ (C >>> 1) : C >>> 1;
+  return C >>> 0;
+});
+function Crc32(Data) {
+  let C = 0xFFFFFFFF;
+  for (const Byte of Data) C = CrcTable[(C ^ Byte) & 0xFF] ^ (C >>> 8);
+  return (C ^ 0xFFFFFFFF) >>> 0;
+}
+export function MakeZip(Entries) {
+  const Locals = [];
+  const Centrals = [];
+  let Offset = 0;
+  for (const { Name, Data } of Entries) {
+    const NameBytes = typeof Name === 'string' ? Buffer.from(Name, 'utf8') : Buffer.from(Name);
+    const Body = Buffer.from(Data);
+    const Crc = Crc32(Body);
+    const Local = Buffer.alloc(30);
+    Local.writeUInt32LE(0x04034b50, 0);
+    Local.writeUInt16LE(20, 4);
+    Local.writeUInt32LE(Crc, 14);
+    Local.writeUInt32LE(Body.length, 18);
+    Local.writeUInt32LE(Body.length, 22);
+    Local.writeUInt16LE(NameBytes.length, 26);
+    const Central = Buffer.alloc(46);
+    Central.writeUInt32LE(0x02014b50, 0);
+    Central.writeUInt16LE(20, 4);
+    Central.writeUInt16LE(20, 6);
+    Central.writeUInt32LE(Crc, 16);
+    Central.writeUInt32LE(Body.length, 20);
+    Central.writeUInt32LE(Body.length, 24);
+    Central.writeUInt16LE(NameBytes.length, 28);
+    Central.writeUInt32LE(Offset, 42);
+    Locals.push(Local, NameBytes, Body);
+    Centrals.push(Central, NameBytes);
+    Offset += 30 + NameBytes.length + Body.length;
+  }
+  const Directory = Buffer.concat(Centrals);
+  const End = Buffer.alloc(22);
+  End.writeUInt32LE(0x06054b50, 0);
+  End.writeUInt16LE(Entries.length, 8);
+  End.writeUInt16LE(Entries.length, 10);
+  End.writeUInt32LE(Directory.length, 12);
+  End.writeUInt32LE(Offset, 16);
+  return Buffer.concat([...Locals, Directory, End]);
+}
+
+// Opens a zip (bytes) in the page as a user's "Open zip" would, and waits for its first wait or its end.
+export async function PlayZip(Page, Zip, Name = 'game.zip') {
+  await Page.evaluate(() => { VekPage.FirstPictureAt = 0; VekPage.State = 'switching'; });
+  const Input = await Page.$('#open-zip');
+  const Dir = mkdtempSync(join(tmpdir(), 'vek-zip-'));
+  const File = join(Dir, Name);
+  (await import('node:fs')).writeFileSync(File, Zip);
+  await Input.uploadFile(File);
+  await Page.waitForFunction('VekPage.State === "ended" || (VekPage.State === "playing" && VekPage.Waiting) || VekPage.LastFault', { timeout: 20000 });
+  rmSync(Dir, { recursive: true, force: true });
+}
+
+// A 24-bit BMP of one colour.
+export function SolidBmp(Width, Height, [R, G, B]) {
+  const Stride = (Width * 3 + 3) & ~3;
+  const File = Buffer.alloc(54 + Stride * Height);
+  File.write('BM', 0, 'latin1');
+  File.writeUInt32LE(File.length, 2);
+  File.writeUInt32LE(54, 10);
+  File.writeUInt32LE(40, 14);
+  File.writeInt32LE(Width, 18);
+  File.writeInt32LE(Height, 22);
+  File.writeUInt16LE(1, 26);
+  File.writeUInt16LE(24, 28);
+  for (let Y = 0; Y < Height; Y++) {
+    for (let X = 0; X < Width; X++) File.set([B, G, R], 54 + Y * Stride + X * 3);
+  }
+  return File;
+}
+
+// CP949 bytes of a script's text: ASCII as is, Korean words given as their bytes.
+export function Script(Lines) {
+  return Buffer.concat(Lines.map((Line) => Buffer.concat([typeof Line === 'string' ? Buffer.from(Line, 'latin1') : Buffer.from(Line), Buffer.from('\r\n')])));
+}

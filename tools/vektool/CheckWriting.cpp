@@ -1,0 +1,236 @@
+// `vektool check`: the findings about how a script is written: its text form, layout, quoting and dialog.
+#include "tools/vektool/CheckWriting.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+#include "base/Bitmap.h"
+#include "engine/Syntax.h"
+#include "engine/VEKUnit.h"
+#include "host/Dialog.h"
+#include "platform/Canvas.h"
+
+namespace {
+
+// The line spacing of "display dialog": the text's K-th line stands K spacings below the area's top.
+constexpr int DialogLineSpacing = 20;
+
+std::string Quoted(std::string_view Cp949) { return "\"" + Shown(Cp949) + "\""; }
+
+// Position of the first "//" outside double quotes, npos when there is none.
+size_t CommentStart(std::string_view Text) {
+  bool InQuote = false;
+  for (size_t I = 0; I + 1 < Text.size(); ++I) {
+    if (Text[I] == '"') InQuote = !InQuote;
+    if (!InQuote && Text[I] == '/' && Text[I + 1] == '/') return I;
+  }
+  return std::string_view::npos;
+}
+
+// True when a "+" outside quotes has a quoted text right before or after it (blanks between count not).
+bool JoinsQuotedText(std::string_view Text) {
+  bool InQuote = false;
+  for (size_t I = 0; I < Text.size(); ++I) {
+    if (Text[I] == '"') InQuote = !InQuote;
+    if (InQuote || Text[I] != '+') continue;
+    const size_t Before = Text.find_last_not_of(' ', I == 0 ? std::string_view::npos : I - 1);
+    const size_t After = Text.find_first_not_of(' ', I + 1);
+    if ((I > 0 && Before != std::string_view::npos && Text[Before] == '"') ||
+        (After != std::string_view::npos && Text[After] == '"'))
+      return true;
+  }
+  return false;
+}
+
+// The quoted parts of Text, as (start, length) of their insides.
+std::vector<std::pair<size_t, size_t>> QuotedParts(std::string_view Text) {
+  std::vector<std::pair<size_t, size_t>> Parts;
+  for (size_t Open = Text.find('"'); Open != std::string_view::npos;) {
+    const size_t Close = Text.find('"', Open + 1);
+    if (Close == std::string_view::npos) break;
+    Parts.emplace_back(Open + 1, Close - Open - 1);
+    Open = Text.find('"', Close + 1);
+  }
+  return Parts;
+}
+
+class TWritingChecker {
+ public:
+  TWritingChecker(const TVEK& Engine, std::string_view FileText) : Engine(Engine) {
+    TLineReader Reader(FileText);
+    std::string_view Line;
+    while (Reader.Next(Line)) FileLines.push_back(Line);
+  }
+
+  void CheckText(const TScriptTextReport& Text, const std::string& FileName);
+  void CheckLayout();
+  void CheckDialogPages();
+  std::vector<TFinding> Findings;
+
+ private:
+  void Add(int32_t Line, std::string Kind, std::string Message, std::string Hint) {
+    Findings.push_back({Line, std::move(Kind), std::move(Message), std::move(Hint)});
+  }
+  void CheckDefinesInText(int32_t Line, std::string_view Text);
+
+  const TVEK& Engine;
+  std::vector<std::string_view> FileLines;  // as the loader read them
+};
+
+void TWritingChecker::CheckText(const TScriptTextReport& Text, const std::string& FileName) {
+  if (Text.Changed())
+    Add(1, "text-converted", "the file was " + Text.Summary(),
+        "to make it so: " + Text.CanonicalCommand(FileName));
+  for (const TUnconvertible& Each : Text.Unconvertible) {
+    if (Each.CodePoint == 0) {
+      Add(Each.Line, "unconvertible-character", "the byte " + Each.Character + " is not UTF-8",
+          "the player stops with an error box: save the file again as UTF-8 or CP949");
+      continue;
+    }
+    char Code[16];
+    std::snprintf(Code, sizeof Code, "U+%04X", static_cast<unsigned>(Each.CodePoint));
+    Add(Each.Line, "unconvertible-character",
+        "the character \"" + Each.Character + "\" (" + Code + ") has no CP949 form",
+        "the player stops with an error box: write it otherwise (CP949 has every Hangul syllable)");
+  }
+}
+
+// The lines as the loader reads them: comments, block comments and lines dropped outside person sections
+// are left out; each other line is checked for its indentation, comments and quoted texts.
+void TWritingChecker::CheckLayout() {
+  const std::set<int32_t> Dropped(Engine.Facts.OutsideSectionLines.begin(),
+                                  Engine.Facts.OutsideSectionLines.end());
+  bool InComment = false;
+  for (size_t I = 0; I < FileLines.size(); ++I) {
+    const std::string_view Line = FileLines[I];
+    const auto Number = static_cast<int32_t>(I + 1);
+    if (Line.empty() || Line.front() == '/') continue;
+    if (Line.front() == '{' || Line.front() == '}') {
+      InComment = Line.front() == '{';
+      continue;
+    }
+    if (InComment || Dropped.contains(Number)) continue;
+    const size_t Indent = std::min(Line.find_first_not_of(" \t"), Line.size());
+    const std::string_view Text = Line.substr(Indent);
+    if (Text.empty() || Text.starts_with("//")) continue;
+    const std::string_view Leading = Line.substr(0, Indent);
+    if (Leading.find('\t') != std::string_view::npos) {
+      Add(Number, "tab-indent",
+          "a tab in the indentation: the player counts blanks only, and reads the tab as part of the line",
+          "indent with three blanks a level");
+    } else if (Indent % 3 != 0) {
+      Add(Number, "odd-indent",
+          "indentation of " + std::to_string(Indent) + " blank" + (Indent == 1 ? "" : "s") +
+              " is not a multiple of three: the player reads it as level " + std::to_string(Indent / 3),
+          "indent with three blanks a level");
+    }
+    if (CommentStart(Text) != std::string_view::npos)
+      Add(Number, "comment-after-statement",
+          "a comment after a statement is part of the statement: comments stand on their own line",
+          "move the comment to a line of its own that starts with \"/\"");
+    if (JoinsQuotedText(Text))
+      Add(Number, "joined-text",
+          "a quoted text joined with \"+\" to a value: texts are not joined, the argument is taken as "
+          "written",
+          "write the text in full, or show the value with a command of its own");
+    if (!Text.starts_with("#define ") && !Text.starts_with("#macro ")) CheckDefinesInText(Number, Line);
+  }
+}
+
+// Definitions replace whole words in every stored line, quoted texts included.
+void TWritingChecker::CheckDefinesInText(int32_t Line, std::string_view Text) {
+  const auto Parts = QuotedParts(Text);
+  if (Parts.empty()) return;
+  std::set<std::string_view> Reported;
+  for (const TDefineUse& Define : Engine.Facts.DefineUses) {
+    if (Define.Name.empty() || Reported.contains(Define.Name)) continue;
+    for (const auto& [Start, Length] : Parts) {
+      const std::string_view Inside = Text.substr(Start, Length);
+      bool Found = false;
+      for (size_t At = Inside.find(Define.Name); At != std::string_view::npos && !Found;
+           At = Inside.find(Define.Name, At + 1)) {
+        const auto Before = static_cast<int>(Start + At);  // 1-based position of the byte before
+        Found = !TVEK::IsWordChar(Text, Before) &&
+                !TVEK::IsWordChar(Text, static_cast<int>(Before + Define.Name.size() + 1));
+      }
+      if (!Found) continue;
+      Reported.insert(Define.Name);
+      Add(Line, "define-in-text",
+          "the definition " + Quoted(Define.Name) + " (line " + std::to_string(Define.SourceLine) +
+              ") is replaced inside this quoted text too",
+          "give the definition a name no text uses, such as one in capitals");
+      break;
+    }
+  }
+}
+
+// Follows the stored lines in order (jumps and conditions aside) and wraps each page's dialog as
+// "display dialog" does, in the player's font, against the dialog area set last with constant values.
+void TWritingChecker::CheckDialogPages() {
+  TBitmap Surface(1, 1);
+  TCanvas Measure(Surface);
+  bool ClipKnown = false;
+  int32_t Clip[4] = {};
+  std::string Dialog;
+  std::vector<TArgument> Arguments;
+  const auto Constants = [&Arguments](size_t Count, int32_t* Values) {
+    if (Arguments.size() < Count) return false;
+    for (size_t I = 0; I < Count; ++I)
+      if (!TVEK::ReadInteger(Arguments[I].Text, Values[I])) return false;
+    return true;
+  };
+  for (int32_t I = 1; I <= Engine.LineCount; ++I) {
+    const std::string_view Text = Engine.Lines[I].Text.View();
+    TCallText Call;
+    if (Text.starts_with("if ") || Text.starts_with("else") || !SplitCall(Text, Call)) continue;
+    Arguments = SplitArguments(Call.Arguments, MaxArguments);
+    const std::string_view Name = Call.Name;
+    if (Name == "init display") {
+      Measure.Font.Size = 12;
+      Measure.Font.Bold = true;
+    } else if (Name == "open display") {
+      int32_t Size[2] = {};
+      ClipKnown = Constants(2, Size);
+      Clip[0] = Clip[1] = 0;
+      Clip[2] = Size[0];
+      Clip[3] = Size[1];
+    } else if (Name == "set dialog clip") {
+      ClipKnown = Constants(4, Clip);
+    } else if (Name == "add dialog") {
+      Dialog += ' ';
+      Dialog += Arguments[0].Text;
+    } else if (Name == "display dialog") {
+      const int64_t Height = int64_t{Clip[3]} - Clip[1];
+      const int64_t Holds = (Height - Measure.TextHeight()) / DialogLineSpacing;
+      const auto Needs = static_cast<int64_t>(
+          WrapDialogText(Dialog, int64_t{Clip[2]} - Clip[0], [&Measure](std::string_view Line) {
+            return Measure.TextWidth(Line);
+          }).size());
+      if (ClipKnown && Needs > std::max<int64_t>(Holds, 0))
+        Add(Engine.Facts.SourceLines[I], "dialog-overflow",
+            "the dialog of this page needs " + std::to_string(Needs) + (Needs == 1 ? " line" : " lines") +
+                " in the player's font; its area (" + std::to_string(int64_t{Clip[2]} - Clip[0]) + " x " +
+                std::to_string(Height) + " pixels) holds " + std::to_string(std::max<int64_t>(Holds, 0)),
+            "split the text over two pages, or make the area larger with set dialog clip");
+      Dialog.clear();
+    }
+  }
+}
+
+}  // namespace
+
+const char* SeverityOf(std::string_view Kind) {
+  if (Kind == "text-converted") return "note";
+  if (Kind == "missing-bitmap" || Kind == "unconvertible-character") return "error";
+  return "warning";
+}
+
+std::vector<TFinding> CheckWriting(const TVEK& Engine, std::string_view FileText,
+                                   const TScriptTextReport& Text, const std::string& FileName) {
+  TWritingChecker Checker(Engine, FileText);
+  Checker.CheckText(Text, FileName);
+  Checker.CheckLayout();
+  Checker.CheckDialogPages();
+  return std::move(Checker.Findings);
+}

@@ -1,0 +1,67 @@
+// The player in the page: plays the game folder the page names, then waits for the page to name the next.
+#include <emscripten.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "base/Faults.h"
+#include "host/MainUnit.h"
+#include "host/VEKMain.h"
+#include "web/WebWindow.h"
+
+// clang-format off
+// Writes the folder of the next game to play into Buffer (UTF-8, at most Size bytes with the NUL); the page
+// answers once it has the game's files in place.
+EM_ASYNC_JS(void, VekNextGame, (char* Buffer, int Size), {
+  const Folder = await VekPage.nextGame();
+  stringToUTF8(Folder, Buffer, Size);
+});
+// Code: how the game ended (0: it closed; 1: the player could not start it), Text: why, when known.
+EM_JS(void, VekGameEnded, (int Code, const char* Text), { VekPage.gameEnded(Code, UTF8ToString(Text)); });
+// clang-format on
+
+// Why the last game could not run, when it could not.
+static std::string Reason;
+
+// Runs one game from its folder until the window closes; returns the exit code. One of the few functions
+// where the build catches exceptions (see CMakeLists.txt), hence its plain C name.
+extern "C" int VekPlayGame(const char* FolderText) {
+  const std::string Folder = FolderText;
+  Reason.clear();
+  if (chdir(Folder.c_str()) != 0) {
+    Reason = "Cannot enter the game folder \"" + Folder + "\": " + std::strerror(errno);
+    return 1;
+  }
+  InitializeVEKMain();
+  std::unique_ptr<TWindowSystem> Window;
+  std::unique_ptr<TBasic> Form;
+  int Code = 0;
+  try {
+    Window = CreateWebWindowSystem();
+    Form = std::make_unique<TBasic>(*Window);
+    Window->Run();
+  } catch (const TProcessExit& Exit) {
+    Code = Exit.Code;
+  } catch (const std::exception& Fault) {
+    Reason = Fault.what();
+    Code = 1;
+  }
+  // As on the desktop: the host unit first, then the window.
+  FinalizeVEKMain();
+  Form.reset();
+  Window.reset();
+  return Code;
+}
+
+int main() {
+  for (;;) {
+    char Next[4096] = {};
+    VekNextGame(Next, sizeof Next);
+    const int Code = VekPlayGame(Next);
+    VekGameEnded(Code, Reason.c_str());
+  }
+}

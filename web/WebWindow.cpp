@@ -1,0 +1,216 @@
+// The page's window system. The page queues keys, clicks and close requests; waiting hands control back to
+// the browser (Asyncify) until one arrives, and each repaint waits for the browser's next frame.
+#include "web/WebWindow.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Event kinds as the page packs them: kind in bits 24-27, modifiers in 28-30, a repeat in 31, the code
+// below.
+enum TEventKind : uint32_t { evKeyDown = 1, evKeyUp = 2, evMouse = 3, evClose = 4, evBlur = 5 };
+
+constexpr int MaxClientSide = 16384;
+
+}  // namespace
+
+// clang-format off
+EM_JS(int, VekNextEvent, (), { return VekPage.nextEvent(); });
+EM_ASYNC_JS(void, VekWaitEvent, (int Milliseconds), { await VekPage.waitEvent(Milliseconds); });
+EM_ASYNC_JS(void, VekNextFrame, (), { await VekPage.nextFrame(); });
+EM_JS(void, VekSetClientSize, (int Width, int Height), { VekPage.setClientSize(Width, Height); });
+EM_JS(void, VekToggleFullScreen, (), { VekPage.toggleFullScreen(); });
+EM_JS(void, VekPresent, (const uint8_t* Pixels, int Width, int Height), {
+  VekPage.present(HEAPU8.subarray(Pixels, Pixels + Width * Height * 4), Width, Height);
+});
+EM_JS(void, VekShowError, (const char* Text), { VekPage.showError(UTF8ToString(Text)); });
+// clang-format on
+
+namespace {
+
+class TWebWindow : public TWindowSystem {
+ public:
+  TWebWindow() { VekSetClientSize(ClientWidth, ClientHeight); }
+
+  void SetCaption(const std::string&) override {}
+
+  void SetClientSize(int Width, int Height) override {
+    ClientWidth = std::clamp(Width, 1, MaxClientSide);
+    ClientHeight = std::clamp(Height, 1, MaxClientSide);
+    VekSetClientSize(ClientWidth, ClientHeight);
+    Dirty = true;
+  }
+
+  void ToggleFullScreen() override { VekToggleFullScreen(); }
+
+  void SetPicture(const TBitmap* Picture) override {
+    this->Picture = Picture;
+    Dirty = true;
+  }
+
+  void Invalidate() override { Dirty = true; }
+
+  void ProcessMessages() override {
+    for (int Event = VekNextEvent(); !Closed && Event != 0; Event = Closed ? 0 : VekNextEvent())
+      Dispatch(static_cast<uint32_t>(Event));
+    if (!Closed && TimerOn && emscripten_get_now() >= TimerDue) {
+      TimerOn = false;
+      DispatchTimer();
+    }
+    if (!Closed && Dirty) {
+      Present();
+      // One picture a frame of the display: fades are paced by it, and the browser shows each.
+      VekNextFrame();
+    }
+  }
+
+  void WaitMessage() override {
+    if (Closed) return;
+    if (TimerOn) {
+      const double Left = TimerDue - emscripten_get_now();
+      if (Left > 0) VekWaitEvent(static_cast<int>(std::min(Left + 1, 1000.0)));
+    } else {
+      VekWaitEvent(-1);
+    }
+  }
+
+  void WaitMessageTimeout(int Milliseconds) override {
+    if (Closed) return;
+    double Left = std::max(Milliseconds, 0);
+    if (TimerOn) Left = std::min(Left, TimerDue - emscripten_get_now() + 1);
+    if (Left > 0) VekWaitEvent(static_cast<int>(std::min(Left, 1000.0)));
+  }
+
+  uint64_t Ticks() const override { return static_cast<uint64_t>(emscripten_get_now()); }
+
+  TShiftState Modifiers() const override { return Held; }
+
+  void SetOverlay(const TBitmap* Overlay) override {
+    this->Overlay = Overlay;
+    Dirty = true;
+  }
+
+  void StartTimer(int Milliseconds) override {
+    TimerDue = emscripten_get_now() + std::max(Milliseconds, 0);
+    TimerOn = true;
+  }
+
+  void StopTimer() override { TimerOn = false; }
+
+  void Run() override {
+    Present();
+    while (!Closed) {
+      ProcessMessages();
+      WaitMessage();
+    }
+  }
+
+  void ShowError(const std::string& Text) override {
+    // What the run drew up to the fault stays behind the box.
+    if (!Closed && Dirty) Present();
+    VekShowError(Text.c_str());
+  }
+
+  void Close() override { Closed = true; }
+
+ private:
+  void Dispatch(uint32_t Event) {
+    const uint32_t Kind = (Event >> 24) & 0x0F;
+    const uint16_t Code = static_cast<uint16_t>(Event & 0xFFFF);
+    const TShiftState Shift{(Event & (1u << 28)) != 0, (Event & (1u << 29)) != 0, (Event & (1u << 30)) != 0};
+    const bool Repeat = (Event & (1u << 31)) != 0;
+    if (Kind == evKeyDown || Kind == evKeyUp) Held = Shift;
+    switch (Kind) {
+      case evKeyDown:
+        if (Code != 0) DispatchKeyDown(Code, Shift, Repeat);
+        break;
+      case evKeyUp:
+        DispatchKeyUp(Code);
+        break;
+      case evMouse:
+        if (Events != nullptr && Code >= 1 && Code <= 3) Events->MouseDown(static_cast<TMouseButton>(Code));
+        break;
+      case evClose:
+        if (Events != nullptr) Events->CloseRequested();
+        break;
+      case evBlur:
+        Held = {};
+        AltAlone = false;  // the release of a held Alt never comes to a page that lost the keyboard
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Hands the visible part of the picture to the page as RGBA; the page fills the rest of the client area
+  // with the window's colour.
+  void Present() {
+    Dirty = false;
+    int Width = 0;
+    int Height = 0;
+    if (Picture != nullptr && !Picture->Empty()) {
+      Width = std::min(Picture->Width(), ClientWidth);
+      Height = std::min(Picture->Height(), ClientHeight);
+    }
+    Frame.resize(static_cast<size_t>(Width) * Height * 4);
+    for (int Row = 0; Row < Height; ++Row) {
+      const uint8_t* From = Picture->ScanLine(Row);
+      uint8_t* To = Frame.data() + static_cast<size_t>(Row) * Width * 4;
+      for (int X = 0; X < Width; ++X, From += 4, To += 4) {
+        To[0] = From[2];
+        To[1] = From[1];
+        To[2] = From[0];
+        To[3] = 255;
+      }
+    }
+    if (Overlay != nullptr && !Overlay->Empty()) {
+      AddOverlay(Width, Height);
+      Width = ClientWidth;
+      Height = ClientHeight;
+    }
+    VekPresent(Frame.data(), Width, Height);
+  }
+
+  // Widens the frame from the picture's Width x Height to the whole client area (the rest in the window's
+  // colour) and blends the player's overlay over it, stretched to the client area by its nearest pixels.
+  void AddOverlay(int Width, int Height) {
+    std::vector<uint8_t> Whole(static_cast<size_t>(ClientWidth) * ClientHeight * 4, ButtonFaceGrey);
+    for (int Row = 0; Row < Height; ++Row)
+      std::memcpy(Whole.data() + static_cast<size_t>(Row) * ClientWidth * 4,
+                  Frame.data() + static_cast<size_t>(Row) * Width * 4, static_cast<size_t>(Width) * 4);
+    for (int Y = 0; Y < ClientHeight; ++Y) {
+      const uint8_t* From =
+          Overlay->ScanLine(static_cast<int>(static_cast<int64_t>(Y) * Overlay->Height() / ClientHeight));
+      uint8_t* To = Whole.data() + static_cast<size_t>(Y) * ClientWidth * 4;
+      for (int X = 0; X < ClientWidth; ++X, To += 4) {
+        const uint8_t* Pixel = From + static_cast<int64_t>(X) * Overlay->Width() / ClientWidth * 4;
+        const unsigned Alpha = Pixel[3];
+        for (int Channel = 0; Channel < 3; ++Channel)
+          To[Channel] =
+              static_cast<uint8_t>((Pixel[2 - Channel] * Alpha + To[Channel] * (255 - Alpha) + 127) / 255);
+        To[3] = 255;
+      }
+    }
+    Frame.swap(Whole);
+  }
+
+  const TBitmap* Picture = nullptr;
+  const TBitmap* Overlay = nullptr;
+  std::vector<uint8_t> Frame;
+  TShiftState Held;
+  int ClientWidth = 640;
+  int ClientHeight = 480;
+  bool Dirty = true;
+  bool Closed = false;
+  bool TimerOn = false;
+  double TimerDue = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<TWindowSystem> CreateWebWindowSystem() { return std::make_unique<TWebWindow>(); }

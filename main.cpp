@@ -13,8 +13,11 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
+#include "host/Comforts.h"
 #include "host/MainUnit.h"
+#include "host/SaveFiles.h"
 #include "host/Pages.h"
 #include "host/VEKMain.h"
 #include "platform/Fonts.h"
@@ -35,42 +38,68 @@ bool EqualIgnoringCase(std::string_view A, std::string_view B) {
 
 void PrintUsage(std::FILE* To) {
   std::fputs(
-      "Usage: vek [--page N] [GAME-FOLDER | GAME-FOLDER/Main.Vek]\n"
+      "Usage: vek [--load SLOT] [--page N] [GAME-FOLDER | GAME-FOLDER/Main.Vek]\n"
       "       vek --help | --version\n"
       "Plays the script Main.Vek of the working directory, or of GAME-FOLDER, in a window.\n"
+      "--load SLOT begins at the save in SLOT (1 to 10, or quick) instead of the first page.\n"
       "--page N plays the waits before the N-th one at once (the N-th wait is the N-th page).\n"
-      "Escape or closing the window ends the program; F11 or Alt+Enter switches the full screen;\n"
-      "F12 saves the picture as vek-YYYYMMDD-HHMMSS.png in the game folder; F8 reloads Main.Vek and\n"
-      "returns to the page shown.\n",
+      "Escape or closing the window ends the program; F1 shows the player's keys: F5/F9 quick save\n"
+      "and load, F6/F7 the save and load screens, Ctrl held skips, F2 turns pages by themselves,\n"
+      "F3 or the wheel shows the history; F8 reloads Main.Vek and returns to the page shown; F11 or\n"
+      "Alt+Enter switches the full screen; F12 saves the picture as vek-YYYYMMDD-HHMMSS.png in the\n"
+      "game folder.\n",
       To);
+}
+
+// "quick" or 1 to 10; -1 for anything else.
+int SlotNumber(std::string_view Text) {
+  if (Text == "quick") return QuickSlot;
+  int Slot = 0;
+  for (const char C : Text) {
+    if (C < '0' || C > '9' || Slot > SlotCount) return -1;
+    Slot = Slot * 10 + (C - '0');
+  }
+  return !Text.empty() && Slot >= 1 && Slot <= SlotCount ? Slot : -1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], ErrorBoxArgument) == 0) ShowErrorBoxAndExit(argv[2]);
-  // "--page N" may stand first; the rest is read as before.
-  if (argc >= 2 && std::string_view(argv[1]) == "--page") {
-    int64_t Page = 0;
-    const char* Text = argc >= 3 ? argv[2] : "";
-    const char* End = Text + std::strlen(Text);
-    const auto Parsed = std::from_chars(Text, End, Page);
-    if (Parsed.ec != std::errc() || Parsed.ptr != End || *Text == 0 || Page < 1) {
-      std::fprintf(stderr, "vek: --page needs a page number of 1 or more, not \"%s\"\n", Text);
-      return 2;
+  std::vector<std::string> Arguments(argv + 1, argv + argc);
+  int LoadSlot = -1;
+  // "--load SLOT" and "--page N" may stand anywhere; what is left is read as the game.
+  for (size_t I = 0; I < Arguments.size();) {
+    const auto Option = static_cast<std::ptrdiff_t>(I);
+    if (Arguments[I] == "--load") {
+      if (I + 1 >= Arguments.size() || (LoadSlot = SlotNumber(Arguments[I + 1])) < 0) {
+        std::fputs("vek: --load needs a slot: 1 to 10, or quick\n", stderr);
+        PrintUsage(stderr);
+        return 2;
+      }
+    } else if (Arguments[I] == "--page") {
+      const std::string Text = I + 1 < Arguments.size() ? Arguments[I + 1] : "";
+      int64_t Page = 0;
+      const char* End = Text.data() + Text.size();
+      const auto Parsed = std::from_chars(Text.data(), End, Page);
+      if (Parsed.ec != std::errc() || Parsed.ptr != End || Text.empty() || Page < 1) {
+        std::fprintf(stderr, "vek: --page needs a page number of 1 or more, not \"%s\"\n", Text.c_str());
+        return 2;
+      }
+      SetStartPage(Page);
+    } else {
+      ++I;
+      continue;
     }
-    SetStartPage(Page);
-    argv[2] = argv[0];
-    argv += 2;
-    argc -= 2;
+    Arguments.erase(Arguments.begin() + Option, Arguments.begin() + Option + 2);
   }
-  if (argc > 2) {
+  if (Arguments.size() > 1) {
     std::fputs("vek: too many arguments\n", stderr);
     PrintUsage(stderr);
     return 2;
   }
-  if (argc == 2) {
-    const std::string Argument = argv[1];
+  if (Arguments.size() == 1) {
+    const std::string Argument = Arguments[0];
     if (Argument == "--help" || Argument == "-h") {
       PrintUsage(stdout);
       return 0;
@@ -112,6 +141,7 @@ int main(int argc, char** argv) {
   try {
     Window = CreateSdlWindowSystem();
     Form = std::make_unique<TBasic>(*Window);
+    if (LoadSlot >= 0) Form->Comforts->LoadAtStart(LoadSlot);
     Window->Run();
   } catch (const TProcessExit& Exit) {
     // The window closed (possibly deep inside a command): what was running has been unwound.

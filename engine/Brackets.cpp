@@ -25,5 +25,11 @@ void TVEK::SubstituteBrackets(std::string& Text) {
 // enclosed in brackets gives the empty text.
 std::string TVEK::EvaluateBracket(std::string_view Bracket) {
   if (Bracket.size() <= 2 || Bracket.front() != '[' || Bracket.back() != ']') return {};
+  // Counted down also when a fault leaves the statement.
+  struct TDepth {
+    int32_t& Depth;
+    explicit TDepth(int32_t& Depth) : Depth(Depth) { ++Depth; }
+    ~TDepth() { --Depth; }
+  } Inside(BracketDepth);
   return std::to_string(ExecuteLine(Bracket.substr(1, Bracket.size() - 2)));
 }

@@ -201,6 +201,9 @@ class TVEK {
 
   // Sees every ReportError call; the player installs none, tools and tests do.
   TErrorObserver ErrorObserver;
+  // How many bracketed statements are running inside one another now: a host command called at depth 0
+  // is a whole statement of its own, and nothing of an outer statement is left to run after it.
+  int32_t BracketDepth = 0;
   // The hosts' conversion of line breaks and code page; without one the bytes are read as they are.
   TTextStep TextStep;
   // Beyond the engine's record: what the last load tells tools about the file.

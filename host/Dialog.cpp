@@ -134,7 +134,7 @@ void DisplayDialog() {
     if (Y >= PictureHeight) break;
     Canvas.TextOut(Clip.Left, TRect::Pin(Y), Lines[K - 1]);
   }
-  WaitForInput();
+  WaitForInput(TWaitKind::Dialog);
   DialogName.clear();
   DialogText.clear();
 }

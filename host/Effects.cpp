@@ -6,6 +6,7 @@
 #include <span>
 
 #include "base/Faults.h"
+#include "host/Comforts.h"
 #include "host/Commands.h"
 #include "host/MainUnit.h"
 #include "host/Pages.h"
@@ -27,6 +28,8 @@ void Fade(int From, int To, int Step) {
   const TBitmap& Picture = Area.Picture();
   TBitmap Work(Picture.Width(), Picture.Height());
   for (int Frame = From;; Frame += Step) {
+    // Skipping shows the last frame at once; the picture ends as the whole fade leaves it.
+    if (SkippingFades()) Frame = To;
     FadeFrame(Work, BackgroundOrEmpty(), Frame);
     Area.Canvas().Draw(0, 0, Work);
     ProcessMessages();

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "base/Faults.h"
+#include "host/Comforts.h"
 #include "host/Pages.h"
 #include "host/Screenshot.h"
 #include "host/ScriptFile.h"
@@ -45,6 +46,28 @@ TBitmap TImage::Shown() const {
   return Area;
 }
 
+TFont TImage::Font() const { return FCanvas ? FCanvas->Font : TFont{}; }
+
+TBrushStyle TImage::BrushStyle() const { return FCanvas ? FCanvas->BrushStyle : TBrushStyle::Solid; }
+
+void TImage::Restore(int Width, int Height, const TBitmap* Saved, const TFont& Font, TBrushStyle BrushStyle) {
+  FWidth = Width < 0 ? 0 : Width;
+  FHeight = Height < 0 ? 0 : Height;
+  Window.SetClientSize(FWidth, FHeight);
+  if (Saved == nullptr) {
+    Window.SetPicture(nullptr);
+    FCanvas.reset();
+    FPicture.reset();
+    return;
+  }
+  // The picture object stays the one the window shows; only its size and pixels change.
+  TBitmap Copy = *Saved;
+  Picture() = std::move(Copy);
+  FCanvas->Font = Font;
+  FCanvas->BrushStyle = BrushStyle;
+  Window.Invalidate();
+}
+
 void TImage::Reset() {
   Window.SetPicture(nullptr);
   PictureCanvas.reset();
@@ -67,7 +90,8 @@ void TTimer::SetEnabled(bool Enabled) {
     Window.StopTimer();
 }
 
-TBasic::TBasic(TWindowSystem& Window) : Window(Window), MainImage(Window), Timer(Window) {
+TBasic::TBasic(TWindowSystem& Window)
+    : Window(Window), MainImage(Window), Timer(Window), Comforts(std::make_unique<TComforts>(*this)) {
   Basic = this;
   Window.SetEvents(this);
   Window.SetCaption("VEK");
@@ -94,6 +118,8 @@ constexpr uint16_t KeyF12 = 123;
 }  // namespace
 
 void TBasic::FormKeyDown(uint16_t Key, TShiftState Shift) {
+  // The player's screens take every key while they are open, Escape included.
+  if (Comforts->KeyDown(Key, Shift)) return;
   if (Key == KeyEscape) {
     Close();
     return;
@@ -115,9 +141,14 @@ void TBasic::FormKeyDown(uint16_t Key, TShiftState Shift) {
 }
 
 void TBasic::FormMouseDown(TMouseButton Button) {
+  if (Comforts->MouseDown(Button)) return;
   if (Button == TMouseButton::Left) LastInput = 1;
   if (Button == TMouseButton::Right) LastInput = 2;
 }
+
+void TBasic::MouseWheel(int Steps) { Comforts->MouseWheel(Steps); }
+
+void TBasic::MouseMoved(int X, int Y) { Comforts->MouseMoved(X, Y); }
 
 void TBasic::TimerTimer() {
   Timer.SetEnabled(false);
@@ -128,7 +159,7 @@ void TBasic::TimerTimer() {
   Running = true;
   BeginPages();
   try {
-    RunScriptFile(FindScript());
+    Comforts->Play(FindScript());
   } catch (const TReloadRequest&) {
     RestartScript();
   }
@@ -171,6 +202,10 @@ void TBasic::TakeScreenshot() {
 void RunScriptFile(const std::string& FileName) {
   ScriptEngine->LoadScript(FileName);
   ScriptEngine->ResetScript();
+  RunToEnd();
+}
+
+void RunToEnd() {
   try {
     while (!ScriptEngine->Halted) ScriptEngine->StepLine();
   } catch (const std::exception& Fault) {
@@ -202,13 +237,15 @@ void ProcessMessages() { Form().Window.ProcessMessages(); }
 
 void WaitMessage() { Form().Window.WaitMessage(); }
 
-void WaitForInput() {
+void WaitForInput(TWaitKind Kind) {
   TBasic& Window = Form();
   if (PassWait()) return;
   Window.LastInput = 0;
-  while (Window.LastInput == 0) {
+  const TPageWait Page(*Window.Comforts, Kind);
+  for (;;) {
     Window.Window.ProcessMessages();
-    if (Window.LastInput == 0) Window.Window.WaitMessage();
+    if (Window.LastInput != 0 || Window.Comforts->WaitOver()) break;
+    Window.Comforts->Sleep();
   }
   Window.LastInput = 0;
   EndWait();

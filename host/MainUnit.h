@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/Bitmap.h"
+#include "host/SaveGame.h"
 #include "platform/Canvas.h"
 #include "platform/MemoryWindow.h"
 #include "platform/Window.h"
@@ -33,6 +34,11 @@ class TImage {
   TCanvas& Canvas();
   // Marks the control for repainting after a change made straight to the picture's rows.
   void Invalidate() { Window.Invalidate(); }
+  // The text style of the picture's drawing surface (a new surface's before the picture exists).
+  TFont Font() const;
+  TBrushStyle BrushStyle() const;
+  // Puts back a saved state: the control's size, and the picture (null: none yet) with its text style.
+  void Restore(int Width, int Height, const TBitmap* Picture, const TFont& Font, TBrushStyle BrushStyle);
   // Back to the state of a new window: no picture, 640 x 480.
   void Reset();
 
@@ -59,6 +65,8 @@ class TTimer {
 
 // The one window. Creating it sets the caption "VEK", sizes the client area to the image area (640 x 480)
 // and enables the timer (1 ms), whose first tick runs "Main.Vek".
+class TComforts;  // host/Comforts.h
+
 class TBasic : public TWindowEvents {
  public:
   explicit TBasic(TWindowSystem& Window);
@@ -70,6 +78,8 @@ class TBasic : public TWindowEvents {
   TImage MainImage;
   TTimer Timer;
   uint16_t LastInput = 0;  // last key code or mouse button (1 left, 2 right); 0: nothing since the reset
+  // The player's own keys and screens beyond the script's input: saves, skip, auto-advance, history.
+  std::unique_ptr<TComforts> Comforts;
   bool Running = false;    // a script run is under way (inside the timer tick)
 
   // Escape (27) closes the window; F8 (119) reloads the script, F11 (122) and Alt+Enter switch the full
@@ -78,7 +88,8 @@ class TBasic : public TWindowEvents {
   void FormKeyDown(uint16_t Key, TShiftState Shift);
   // Left stores 1, right 2; other buttons change nothing.
   void FormMouseDown(TMouseButton Button);
-  // Switches the timer off, then runs "Main.Vek" (found as FindScript finds it) to its end.
+  // Switches the timer off, then runs "Main.Vek" (found as FindScript finds it) to its end, from a save
+  // when one is to be loaded.
   void TimerTimer();
   // Starts the game afresh: a new engine, dialog state and picture, and the start timer on again.
   void RestartScript();
@@ -95,6 +106,8 @@ class TBasic : public TWindowEvents {
   void MouseDown(TMouseButton Button) override { FormMouseDown(Button); }
   void CloseRequested() override { Close(); }
   void TimerTick() override { TimerTimer(); }
+  void MouseWheel(int Steps) override;
+  void MouseMoved(int X, int Y) override;
 };
 
 // The window; set while a TBasic exists (its constructor sets it, its destructor clears it).
@@ -113,14 +126,17 @@ const TBitmap& BackgroundOrEmpty();
 // Loads FileName into ScriptEngine, resets it and steps until it halts. A fault of a statement passes
 // through as a TRunTimeFault whose text begins with the statement's "FILE:LINE: ".
 void RunScriptFile(const std::string& FileName);
+// Steps the loaded script until it halts; a fault comes out with the file line of its statement.
+void RunToEnd();
 
 // Handles every pending window message (input, close requests) and repaints a changed picture.
 void ProcessMessages();
 // Sleeps until the next window message arrives, without handling it.
 void WaitMessage();
-// The wait of "press any key" and "display dialog": resets LastInput, processes messages (sleeping while
-// none is pending) until a key or the left or right button sets LastInput, and resets it again.
-void WaitForInput();
+// The wait of "press any key" and "display dialog" (Kind tells which): resets LastInput, processes
+// messages (sleeping while none is pending) until a key or the left or right button sets LastInput, and
+// resets it again. Skip and auto-advance end it sooner; the script cannot tell.
+void WaitForInput(TWaitKind Kind = TWaitKind::Key);
 
 // The window for tools, without a screen: Basic on an in-memory window system, its start timer off (the
 // tool runs the script itself), and every wait for input ended by a synthetic left click.

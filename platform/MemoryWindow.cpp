@@ -13,6 +13,13 @@ void TMemoryWindow::PostKeyUp(uint16_t Key) {
 
 void TMemoryWindow::PostMouse(TMouseButton Button) { Queue.push_back({TEvent::TKind::Mouse, 0, {}, Button}); }
 
+void TMemoryWindow::PostMouseAt(TMouseButton Button, int X, int Y) {
+  Queue.push_back({TEvent::TKind::Move, 0, {}, Button, X, Y});
+  Queue.push_back({TEvent::TKind::Mouse, 0, {}, Button});
+}
+
+void TMemoryWindow::PostWheel(int Steps) { Queue.push_back({TEvent::TKind::Wheel, 0, {}, {}, Steps, 0}); }
+
 void TMemoryWindow::PostClose() { Queue.push_back({TEvent::TKind::Close, 0, {}, TMouseButton::Left}); }
 
 void TMemoryWindow::SetClientSize(int Width, int Height) {
@@ -33,10 +40,18 @@ void TMemoryWindow::ProcessMessages() {
     if (Events == nullptr) continue;
     switch (Event.Kind) {
       case TEvent::TKind::Key:
+        Hold(Event.Key, true);
         DispatchKeyDown(Event.Key, Event.Shift, false);
         break;
       case TEvent::TKind::KeyUp:
+        Hold(Event.Key, false);
         DispatchKeyUp(Event.Key);
+        break;
+      case TEvent::TKind::Wheel:
+        Events->MouseWheel(Event.X);
+        break;
+      case TEvent::TKind::Move:
+        Events->MouseMoved(Event.X, Event.Y);
         break;
       case TEvent::TKind::Mouse:
         Events->MouseDown(Event.Button);
@@ -58,6 +73,17 @@ void TMemoryWindow::WaitMessage() {
   ++WaitCount;
   if (OnWait) OnWait(*this);
   if (Queue.empty() && !TimerOn) throw TRunTimeFault("No input to wait for");
+}
+
+void TMemoryWindow::WaitMessageTimeout(int Milliseconds) {
+  if (!Queue.empty() || TimerOn) return;
+  Clock += static_cast<uint64_t>(Milliseconds > 0 ? Milliseconds : 0);
+}
+
+void TMemoryWindow::Hold(uint16_t Key, bool Down) {
+  if (Key == 16) Held.Shift = Down;
+  if (Key == 17) Held.Ctrl = Down;
+  if (Key == 18) Held.Alt = Down;
 }
 
 void TMemoryWindow::StartTimer(int Milliseconds) {

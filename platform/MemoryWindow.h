@@ -13,16 +13,21 @@
 class TMemoryWindow : public TWindowSystem {
  public:
   struct TEvent {
-    enum class TKind { Key, KeyUp, Mouse, Close } Kind;
+    enum class TKind { Key, KeyUp, Mouse, Close, Wheel, Move } Kind;
     uint16_t Key = 0;
     TShiftState Shift;
     TMouseButton Button = TMouseButton::Left;
+    int X = 0;  // Move: the pointer's place; Wheel: the notches in X
+    int Y = 0;
   };
 
   // Queue events for the next ProcessMessages.
   void PostKey(uint16_t Key, TShiftState Shift = {});  // a key going down
   void PostKeyUp(uint16_t Key);
   void PostMouse(TMouseButton Button);
+  // The pointer moves to (X, Y), then Button goes down there.
+  void PostMouseAt(TMouseButton Button, int X, int Y);
+  void PostWheel(int Steps);
   void PostClose();
 
   void SetCaption(const std::string& Caption) override { this->Caption = Caption; }
@@ -38,6 +43,17 @@ class TMemoryWindow : public TWindowSystem {
   // event or throw; with no OnWait, or when OnWait left the queue empty, throws TRunTimeFault
   // ("no input to wait for") rather than hang.
   void WaitMessage() override;
+  // With events queued (or a started timer), returns at once; otherwise time passes: Clock moves on by
+  // Milliseconds.
+  void WaitMessageTimeout(int Milliseconds) override;
+  uint64_t Ticks() const override { return Clock; }
+  // Shift, Ctrl and Alt count as held from their key-down event to their key-up event.
+  TShiftState Modifiers() const override { return Held; }
+  void SetOverlay(const TBitmap* Overlay) override {
+    ShownOverlay = Overlay;
+    Dirty = true;
+  }
+  const TBitmap* Overlay() const { return ShownOverlay; }
   void StartTimer(int Milliseconds) override;
   void StopTimer() override { TimerOn = false; }
   // Processes messages until the window is closed or nothing is left to do (queue empty, timer off).
@@ -55,7 +71,8 @@ class TMemoryWindow : public TWindowSystem {
   bool TimerOn = false;
   int TimerInterval = 0;
   int RepaintCount = 0;
-  int WaitCount = 0;  // calls of WaitMessage that found the queue empty
+  int WaitCount = 0;   // calls of WaitMessage that found the queue empty
+  uint64_t Clock = 0;  // milliseconds; moves only in WaitMessageTimeout
   std::vector<std::string> Errors;
   const TBitmap* Picture() const { return Shown; }
 
@@ -72,8 +89,11 @@ class TMemoryWindow : public TWindowSystem {
 
  private:
   void Repaint();
+  void Hold(uint16_t Key, bool Down);
   std::deque<TEvent> Queue;
   std::optional<TFramePacer> Pacer;
   const TBitmap* Shown = nullptr;
+  const TBitmap* ShownOverlay = nullptr;
+  TShiftState Held;
   bool Dirty = false;
 };

@@ -152,6 +152,31 @@ class TSdlWindow : public TWindowSystem {
     }
   }
 
+  void WaitMessageTimeout(int Milliseconds) override {
+    if (Closed) return;
+    int Wait = std::max(Milliseconds, 0);
+    if (TimerOn) {
+      const Uint64 Now = SDL_GetTicks64();
+      Wait =
+          static_cast<int>(std::min<Uint64>(static_cast<Uint64>(Wait), TimerDue > Now ? TimerDue - Now : 0));
+    }
+    if (Wait > 0) SDL_WaitEventTimeout(nullptr, Wait);
+  }
+
+  uint64_t Ticks() const override { return SDL_GetTicks64(); }
+
+  TShiftState Modifiers() const override {
+    const SDL_Keymod Mod = SDL_GetModState();
+    return {(Mod & KMOD_SHIFT) != 0, (Mod & KMOD_CTRL) != 0, (Mod & KMOD_ALT) != 0};
+  }
+
+  void SetOverlay(const TBitmap* Overlay) override {
+    // Where an overlay stood or will stand, the whole client area is drawn again.
+    if (Overlay != nullptr || this->Overlay != nullptr) Relayout = true;
+    this->Overlay = Overlay;
+    Dirty = true;
+  }
+
   void StartTimer(int Milliseconds) override {
     TimerDue = SDL_GetTicks64() + static_cast<Uint64>(std::max(Milliseconds, 0));
     TimerOn = true;
@@ -224,8 +249,17 @@ class TSdlWindow : public TWindowSystem {
       case SDL_KEYUP:
         DispatchKeyUp(VirtualKeyOf(Event.key.keysym.sym, Event.key.keysym.scancode));
         break;
+      case SDL_MOUSEMOTION:
+        if (Events != nullptr) MovedTo(Event.motion.x, Event.motion.y);
+        break;
+      case SDL_MOUSEWHEEL:
+        if (Events != nullptr && Event.wheel.y != 0)
+          Events->MouseWheel(Event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -Event.wheel.y
+                                                                             : Event.wheel.y);
+        break;
       case SDL_MOUSEBUTTONDOWN:
         if (Events != nullptr) {
+          MovedTo(Event.button.x, Event.button.y);
           if (Event.button.button == SDL_BUTTON_LEFT) Events->MouseDown(TMouseButton::Left);
           if (Event.button.button == SDL_BUTTON_RIGHT) Events->MouseDown(TMouseButton::Right);
           if (Event.button.button == SDL_BUTTON_MIDDLE) Events->MouseDown(TMouseButton::Middle);
@@ -256,6 +290,18 @@ class TSdlWindow : public TWindowSystem {
       default:
         break;
     }
+  }
+
+  // Tells the pointer's place in client-area pixels, from window coordinates.
+  void MovedTo(int WindowX, int WindowY) {
+    int Width = 0, Height = 0;
+    SDL_GetWindowSize(Window, &Width, &Height);
+    const TFit Fit = FitClientArea(ClientWidth, ClientHeight, Width, Height);
+    if (Fit.Width <= 0 || Fit.Height <= 0) return;
+    const int64_t X = int64_t{WindowX} - Fit.Left;
+    const int64_t Y = int64_t{WindowY} - Fit.Top;
+    Events->MouseMoved(static_cast<int>(X * ClientWidth / Fit.Width - (X < 0 ? 1 : 0)),
+                       static_cast<int>(Y * ClientHeight / Fit.Height - (Y < 0 ? 1 : 0)));
   }
 
   // Whether the window covers the screen, as SDL has last been asked.
@@ -323,6 +369,7 @@ class TSdlWindow : public TWindowSystem {
       if (Where.w > 0 && Where.h > 0)
         DrawPicture(*Surface, Fit.Factor, {0, 0, ShownWidth, ShownHeight}, Where);
     }
+    if (Overlay != nullptr && !Overlay->Empty() && Fit.Width > 0) DrawOverlay(*Surface, Fit);
     const bool Whole = Relayout || Surface != LastSurface || Surface->w != LastWidth ||
                        Surface->h != LastHeight || !SDL_RectEquals(&Where, &LastWhere);
     if (Whole) {
@@ -344,6 +391,18 @@ class TSdlWindow : public TWindowSystem {
       SDL_UpdateWindowSurface(Window);
     else
       SDL_UpdateWindowSurfaceRects(Window, &Where, 1);
+  }
+
+  // Blends the overlay (its fourth byte the opacity) over the whole client area's place.
+  void DrawOverlay(SDL_Surface& Surface, const TFit& Fit) {
+    SDL_Surface* Source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(Overlay->Bits()),
+                                                             Overlay->Width(), Overlay->Height(), 32,
+                                                             Overlay->Stride(), SDL_PIXELFORMAT_ARGB8888);
+    if (Source == nullptr) return;
+    SDL_SetSurfaceBlendMode(Source, SDL_BLENDMODE_BLEND);
+    SDL_Rect Where{Fit.Left, Fit.Top, Fit.Width, Fit.Height};
+    SDL_BlitScaled(Source, nullptr, &Surface, &Where);
+    SDL_FreeSurface(Source);
   }
 
   // Draws the From part of the picture into the surface's Where rectangle: enlarged by a whole Factor, or
@@ -390,6 +449,7 @@ class TSdlWindow : public TWindowSystem {
   bool Relayout = true;  // the bars need drawing again (resize, exposure, a new client size)
   bool SurfaceFailed = false;
   const TBitmap* Picture = nullptr;
+  const TBitmap* Overlay = nullptr;
   int ClientWidth = 640;
   int ClientHeight = 480;
   int AskedWidth = 0;  // the window size we last asked for

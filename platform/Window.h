@@ -35,6 +35,14 @@ class TWindowEvents {
   virtual void CloseRequested() = 0;
   // The start timer elapsed; it is already off when this runs.
   virtual void TimerTick() = 0;
+  // The mouse wheel turned by Steps notches: positive away from the user (up), negative towards.
+  virtual void MouseWheel(int Steps) { (void)Steps; }
+  // The pointer is over client-area pixel (X, Y) (outside the picture: beyond its edges); also sent just
+  // before a button goes down there.
+  virtual void MouseMoved(int X, int Y) {
+    (void)X;
+    (void)Y;
+  }
 };
 
 class TWindowSystem {
@@ -62,6 +70,16 @@ class TWindowSystem {
   virtual void ProcessMessages() = 0;
   // Sleeps until at least one event is pending, without handling it.
   virtual void WaitMessage() = 0;
+  // Sleeps until an event is pending or Milliseconds have passed, without handling anything.
+  virtual void WaitMessageTimeout(int Milliseconds) = 0;
+  // A clock in milliseconds from some fixed moment; only differences mean something.
+  virtual uint64_t Ticks() const = 0;
+  // The modifier keys held down now, as far as the events handled so far tell.
+  virtual TShiftState Modifiers() const = 0;
+  // Shows Overlay over the client area from now on, scaled as the picture is (null: nothing); its fourth
+  // byte is each pixel's opacity. It is the player's own and never part of the picture. Overlay must stay
+  // alive while it is shown; a change to it shows after Invalidate.
+  virtual void SetOverlay(const TBitmap* Overlay) = 0;
   // Starts the one-shot start timer: TimerTick runs once, Milliseconds from now, inside the message loop.
   virtual void StartTimer(int Milliseconds) = 0;
   // Switches the start timer off; a tick not yet delivered never comes.

@@ -12,18 +12,10 @@ Root=$(cd "$(dirname "$0")/.." && pwd)
 Build=$(cd "${1:-$Root/build}" && pwd) || exit 2
 Out=${2:-/tmp/vek-window-check}
 
-for Tool in Xvfb xdotool xwininfo import compare convert; do
-  if ! command -v "$Tool" >/dev/null 2>&1; then
-    echo "window-check: skipped, $Tool is not installed"
-    exit 0
-  fi
-done
-for Needed in "$Build/vek" "$Build/vektool" "$Root/demo/Sky.Bmp"; do
-  if [[ ! -e $Needed ]]; then
-    echo "window-check: $Needed is missing; build first" >&2
-    exit 2
-  fi
-done
+# shellcheck source=scripts/xvfb-checks.sh
+source "$Root/scripts/xvfb-checks.sh"
+need_tools window-check Xvfb xdotool xwininfo import compare convert
+need_files window-check "$Build/vek" "$Build/vektool" "$Root/demo/Sky.Bmp"
 
 rm -rf "$Out"
 mkdir -p "$Out"
@@ -33,18 +25,7 @@ mkdir -p "$Out/sizes"
 printf '%s\r\n' 'init display()' 'print(10, 10, "one")' 'press any key()' 'open display(800, 600)' \
   'print(10, 40, "two")' 'press any key()' >"$Out/sizes/Main.Vek"
 
-Display=57
-while [[ -e /tmp/.X$Display-lock ]]; do Display=$((Display + 1)); done
-export DISPLAY=:$Display
-Pids=()
-cleanup() {
-  local Pid
-  for Pid in "${Pids[@]}"; do kill "$Pid" 2>/dev/null; done
-}
-trap cleanup EXIT
-Xvfb "$DISPLAY" -screen 0 1600x1200x24 -nolisten tcp -noreset >"$Out/xvfb.log" 2>&1 &
-Pids+=($!)
-for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
+start_display 57 1600x1200x24 "$Out/xvfb.log"
 Manager=no
 if [[ ${VEK_CHECK_WM:-yes} != no ]] && command -v openbox >/dev/null 2>&1; then
   openbox >"$Out/openbox.log" 2>&1 &
@@ -53,23 +34,6 @@ if [[ ${VEK_CHECK_WM:-yes} != no ]] && command -v openbox >/dev/null 2>&1; then
   sleep 1
 fi
 
-Failures=0
-pass() { echo "  ok    $*"; }
-fail() {
-  echo "  FAIL  $*"
-  Failures=$((Failures + 1))
-}
-# expect_same NAME A B: the two pictures are pixel for pixel the same.
-expect_same() {
-  local Count
-  Count=$(compare -metric AE "$2" "$3" null: 2>&1)
-  if [[ $Count == 0 ]]; then pass "$1"; else fail "$1 ($Count pixels differ)"; fi
-}
-expect_different() {
-  local Count
-  Count=$(compare -metric AE "$2" "$3" null: 2>&1)
-  if [[ $Count != 0 ]]; then pass "$1"; else fail "$1 (nothing changed)"; fi
-}
 window_size() { xwininfo -id "$1" | awk '/Width:/ {W=$2} /Height:/ {H=$2} END {print W "x" H}'; }
 expect_size() {
   local Size
@@ -99,13 +63,6 @@ start() {
   fi
   [[ $Manager == yes ]] && xdotool windowactivate --sync "$Window" 2>/dev/null
   xdotool mousemove --window "$Window" 320 240
-}
-# finish: Escape must end the player with exit code 0.
-finish() {
-  xdotool key Escape
-  local Code=0
-  wait "$Player" || Code=$?
-  if [[ $Code == 0 ]]; then pass "Escape ends the player with code 0"; else fail "exit code $Code after Escape"; fi
 }
 
 echo "window-check: display $DISPLAY, window manager: $Manager, pictures in $Out"

@@ -79,6 +79,22 @@ class TWebWindow : public TWindowSystem {
     }
   }
 
+  void WaitMessageTimeout(int Milliseconds) override {
+    if (Closed) return;
+    double Left = std::max(Milliseconds, 0);
+    if (TimerOn) Left = std::min(Left, TimerDue - emscripten_get_now() + 1);
+    if (Left > 0) VekWaitEvent(static_cast<int>(std::min(Left, 1000.0)));
+  }
+
+  uint64_t Ticks() const override { return static_cast<uint64_t>(emscripten_get_now()); }
+
+  TShiftState Modifiers() const override { return Held; }
+
+  void SetOverlay(const TBitmap* Overlay) override {
+    this->Overlay = Overlay;
+    Dirty = true;
+  }
+
   void StartTimer(int Milliseconds) override {
     TimerDue = emscripten_get_now() + std::max(Milliseconds, 0);
     TimerOn = true;
@@ -108,6 +124,7 @@ class TWebWindow : public TWindowSystem {
     const uint16_t Code = static_cast<uint16_t>(Event & 0xFFFF);
     const TShiftState Shift{(Event & (1u << 28)) != 0, (Event & (1u << 29)) != 0, (Event & (1u << 30)) != 0};
     const bool Repeat = (Event & (1u << 31)) != 0;
+    if (Kind == evKeyDown || Kind == evKeyUp) Held = Shift;
     switch (Kind) {
       case evKeyDown:
         if (Code != 0) DispatchKeyDown(Code, Shift, Repeat);
@@ -122,6 +139,7 @@ class TWebWindow : public TWindowSystem {
         if (Events != nullptr) Events->CloseRequested();
         break;
       case evBlur:
+        Held = {};
         AltAlone = false;  // the release of a held Alt never comes to a page that lost the keyboard
         break;
       default:
@@ -150,11 +168,41 @@ class TWebWindow : public TWindowSystem {
         To[3] = 255;
       }
     }
+    if (Overlay != nullptr && !Overlay->Empty()) {
+      AddOverlay(Width, Height);
+      Width = ClientWidth;
+      Height = ClientHeight;
+    }
     VekPresent(Frame.data(), Width, Height);
   }
 
+  // Widens the frame from the picture's Width x Height to the whole client area (the rest in the window's
+  // colour) and blends the player's overlay over it, stretched to the client area by its nearest pixels.
+  void AddOverlay(int Width, int Height) {
+    std::vector<uint8_t> Whole(static_cast<size_t>(ClientWidth) * ClientHeight * 4, ButtonFaceGrey);
+    for (int Row = 0; Row < Height; ++Row)
+      std::memcpy(Whole.data() + static_cast<size_t>(Row) * ClientWidth * 4,
+                  Frame.data() + static_cast<size_t>(Row) * Width * 4, static_cast<size_t>(Width) * 4);
+    for (int Y = 0; Y < ClientHeight; ++Y) {
+      const uint8_t* From =
+          Overlay->ScanLine(static_cast<int>(static_cast<int64_t>(Y) * Overlay->Height() / ClientHeight));
+      uint8_t* To = Whole.data() + static_cast<size_t>(Y) * ClientWidth * 4;
+      for (int X = 0; X < ClientWidth; ++X, To += 4) {
+        const uint8_t* Pixel = From + static_cast<int64_t>(X) * Overlay->Width() / ClientWidth * 4;
+        const unsigned Alpha = Pixel[3];
+        for (int Channel = 0; Channel < 3; ++Channel)
+          To[Channel] =
+              static_cast<uint8_t>((Pixel[2 - Channel] * Alpha + To[Channel] * (255 - Alpha) + 127) / 255);
+        To[3] = 255;
+      }
+    }
+    Frame.swap(Whole);
+  }
+
   const TBitmap* Picture = nullptr;
+  const TBitmap* Overlay = nullptr;
   std::vector<uint8_t> Frame;
+  TShiftState Held;
   int ClientWidth = 640;
   int ClientHeight = 480;
   bool Dirty = true;

@@ -1,0 +1,163 @@
+// The reader's comforts in the player: saves at any wait, skip, auto-advance, history and the keys' help,
+// all drawn over the window and none of them visible to the script.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/Bitmap.h"
+#include "host/SaveGame.h"
+#include "platform/Window.h"
+
+class TBasic;
+
+// Auto-advance: how long a page stays, in milliseconds.
+inline constexpr uint64_t AutoPageMilliseconds = 1500;     // every page, and all of "press any key"
+inline constexpr uint64_t AutoCharacterMilliseconds = 40;  // and this per character of a dialog page
+// The dialog pages the history keeps (and a save with it).
+inline constexpr size_t HistoryLimit = 100;
+
+// How long auto-advance leaves a page: a dialog page by the characters of its CP949 text (blanks at its
+// ends not counted, a double-byte character counted once), "press any key" a fixed time.
+uint64_t AutoDelay(TWaitKind Kind, std::string_view Cp949Text);
+
+// Leaves whatever runs (a wait, a fade, the script) so that the run begins again at the save that is
+// about to be loaded. Not a std::exception, so no handler for faults takes it.
+class TLoadRequest {};
+
+class TComforts {
+ public:
+  enum class TScreen { None, Help, History, Save, Load };
+
+  explicit TComforts(TBasic& Form);
+  ~TComforts();
+  TComforts(const TComforts&) = delete;
+  TComforts& operator=(const TComforts&) = delete;
+
+  // The game's save folder; empty until first needed, then the one for the working directory's game.
+  std::filesystem::path SaveFolder;
+
+  // The window's input, offered here first. True: the key or click was the player's own, and neither the
+  // script nor the window's own handling sees it.
+  bool KeyDown(uint16_t Key, TShiftState Shift);
+  bool MouseDown(TMouseButton Button);
+  void MouseWheel(int Steps);
+  void MouseMoved(int X, int Y);
+
+  // The waits of the dialog commands, marked by TPageWait.
+  void BeginWait(TWaitKind Kind);
+  void EndWait();
+  // Whether the wait should end now without input: skip is on, or auto-advance's time has come. A screen
+  // of the player's holds the wait.
+  bool WaitOver();
+  // Sleeps until the next event, or until auto-advance's time.
+  void Sleep();
+  // Ctrl held and no screen open: waits end at once and fades jump to their last frame.
+  bool Skipping();
+
+  // Runs FileName as RunScriptFile does; each time a save is loaded, the run begins again there.
+  void Play(const std::string& FileName);
+
+  // Saves the waiting page in Slot (QuickSlot, 1 to 10); Notice says how it went. True when saved.
+  bool Save(int Slot);
+  // Loads Slot: when the save is good, the run goes on from it (from inside a run this leaves by
+  // TLoadRequest; after the run, a new run starts at the next tick). Otherwise Notice says why and
+  // nothing changes.
+  void Load(int Slot);
+  // Before the window runs: the run is to begin at Slot's save. False, with the reason in Notice, when it
+  // cannot; the story then begins at its start.
+  bool LoadAtStart(int Slot);
+
+  // What the reader sees and what the player keeps.
+  const std::string& Notice() const { return FNotice; }
+  const std::vector<THistoryPage>& History() const { return FHistory; }
+  bool Auto() const { return FAuto; }
+  TScreen Screen() const { return FScreen; }
+  // The history as the history screen lays it out: one entry a line, CP949.
+  const std::vector<std::string>& HistoryLines() const { return FHistoryLines; }
+
+ private:
+  struct TLine {
+    std::string Text;
+    bool Name = false;
+  };
+  struct TSlotCard {
+    bool Exists = false;
+    std::string Refused;  // why it cannot be loaded; empty when it can
+    int64_t SavedAt = 0;
+    std::string Summary;
+    TBitmap Thumbnail;
+  };
+
+  std::filesystem::path Folder();
+  // Why the page cannot be saved now; empty when it can.
+  std::string CannotSave() const;
+  TSaveGame Capture() const;
+  // Reads and checks Slot's save against the script as it is now; the reason when it cannot be used.
+  std::optional<TSaveGame> Read(int Slot, std::string& Why);
+  void Resume(const TSaveGame& Save, const std::string& FileName);
+  void Tell(const std::string& Message);
+  void StopAuto();
+
+  void Open(TScreen Screen);
+  void Close();
+  void ScreenKey(uint16_t Key);
+  void ScrollHistory(int Lines);
+  void Choose(int Slot);
+  int SlotAt(int X, int Y) const;
+
+  // Draws the overlay afresh (or takes it away when nothing is to be shown). Never throws.
+  void Redraw();
+  void Draw();
+  void DrawHelp();
+  void DrawHistory();
+  void DrawSlots();
+  int VisibleHistoryLines() const;
+
+  TBasic& Form;
+  std::string ScriptFile = "Main.Vek";
+  uint64_t ScriptHash = 0;
+  uint64_t ScriptSize = 0;
+  bool Running = false;
+  std::optional<TSaveGame> Pending;
+  bool ResumingPage = false;
+
+  std::optional<TWaitKind> Waiting;
+  bool FAuto = false;
+  uint64_t PageDelay = AutoPageMilliseconds;
+  uint64_t AutoDue = 0;
+  bool SkipShown = false;
+
+  std::string FNotice;
+  std::vector<THistoryPage> FHistory;
+  std::vector<std::string> FHistoryLines;
+  std::vector<TLine> Lines;
+  int HistoryTop = 0;
+
+  TScreen FScreen = TScreen::None;
+  TSlotCard Cards[10];
+  int Selected = 0;
+  int PointerX = -1;
+  int PointerY = -1;
+
+  TBitmap Overlay;
+};
+
+// Marks a wait of the dialog commands for the player's comforts, from its start to its end.
+class TPageWait {
+ public:
+  TPageWait(TComforts& Comforts, TWaitKind Kind) : Comforts(Comforts) { Comforts.BeginWait(Kind); }
+  ~TPageWait() { Comforts.EndWait(); }
+  TPageWait(const TPageWait&) = delete;
+  TPageWait& operator=(const TPageWait&) = delete;
+
+ private:
+  TComforts& Comforts;
+};
+
+// For the fades: whether the window's reader is skipping (false without a window).
+bool SkippingFades();

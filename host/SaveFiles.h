@@ -1,0 +1,34 @@
+// Where a game's saves live, and writing and reading them whole.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// The quick slot (F5, F9) beside the ten numbered slots 1 to 10 of the save and load screens.
+inline constexpr int QuickSlot = 0;
+inline constexpr int SlotCount = 10;
+
+// The folder for one game's saves: under $XDG_DATA_HOME/vek/saves (an absolute path only), else
+// ~/.local/share/vek/saves, a folder named after the game folder's last part and a hash of its full path
+// and the script's name, so that two games never share saves. Never inside the game's folder. A
+// TSaveRefused when neither variable gives a place.
+std::filesystem::path GameSaveFolder(const std::filesystem::path& GameFolder, std::string_view ScriptName);
+
+// "quick.vsav", "slot-1.vsav" ... "slot-10.vsav".
+std::string SlotFileName(int Slot);
+// "the quick slot", "slot 3": how messages name a slot.
+std::string SlotTitle(int Slot);
+
+// Writes Bytes to a temporary file beside Path, then renames it over Path, creating the folders: a reader
+// sees the old file or the new one, never a part. Failure is a TSaveRefused naming the file, and leaves
+// no temporary file behind.
+void WriteFileAtomically(const std::filesystem::path& Path, std::string_view Bytes);
+
+// The whole file; false when it does not exist. A file that exists but cannot be read, or is larger than
+// any save could be, is a TSaveRefused.
+bool ReadSaveFile(const std::filesystem::path& Path, std::string& Bytes);
+
+// The hash (HashBytes) and length of a script file's bytes, read in pieces; false, with nothing read, for
+// anything but a regular file (a pipe would wait for good, a device never end) or one that cannot be read.
+bool HashScriptFile(const std::filesystem::path& Path, uint64_t& Hash, uint64_t& Size);

@@ -1,0 +1,425 @@
+// The reader's comforts on the in-memory window: saves resumed exactly, refusals, skip, auto-advance,
+// history and the player's screens, none of them in the picture.
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <optional>
+
+#include "host/Comforts.h"
+#include "host/SaveFiles.h"
+#include "platform/VirtualKeys.h"
+#include "tests/host/HostFixture.h"
+
+namespace {
+
+// Six dialog pages; each draws its number's own mark, so that every page's picture differs.
+const std::initializer_list<std::string> SixPages = {
+    "variable page",
+    "init display()",
+    "open display(640, 480)",
+    "load back ground(\"Back\")",
+    "set dialog clip(40, 380, 600, 470)",
+    "page = 1",
+    "again:",
+    "refresh back ground()",
+    "print(10, page * 40, \"page\")",
+    "add name(\"Narrator\")",
+    "add dialog(\"Words of a page.\")",
+    "display dialog()",
+    "page = page + 1",
+    "if less equal(page, 6)",
+    "   goto(again)",
+    "halt program()",
+};
+
+class TComfortsTest : public THostTest {
+ protected:
+  void SetUp() override {
+    THostTest::SetUp();
+    if (const char* Value = std::getenv("XDG_DATA_HOME")) OldData = Value;
+    Data = Folder.string() + "-data";  // beside the game, never in it
+    ::setenv("XDG_DATA_HOME", Data.c_str(), 1);
+    WriteBmp("Back.Bmp", Solid(640, 480, 90, 60, 30));
+  }
+
+  void TearDown() override {
+    THostTest::TearDown();
+    std::filesystem::remove_all(Data);
+    if (OldData)
+      ::setenv("XDG_DATA_HOME", OldData->c_str(), 1);
+    else
+      ::unsetenv("XDG_DATA_HOME");
+  }
+
+  // A new player on the same game: a fresh engine, window and form, as after closing the program.
+  void Restart() {
+    Form.reset();
+    Window.reset();
+    FinalizeVEKMain();
+    DialogClip = {};
+    InitializeVEKMain();
+    Window = std::make_unique<TMemoryWindow>();
+    Form = std::make_unique<TBasic>(*Window);
+  }
+
+  TComforts& Comforts() { return *Form->Comforts; }
+
+  int32_t Variable(const char* Name) {
+    int32_t Value = 0;
+    EXPECT_TRUE(ScriptEngine->FindVariable(Name, Value));
+    return Value;
+  }
+
+  std::filesystem::path SlotPath(int Slot) {
+    return GameSaveFolder(std::filesystem::current_path(), "Main.Vek") / SlotFileName(Slot);
+  }
+
+  // One page as the reader saw it while it waited.
+  struct TPage {
+    int32_t Number = 0;
+    TBitmap Picture;
+  };
+
+  // Runs the player; at each wait records the page and lets Turn post what the reader does (by default
+  // a left click). The pages in the order they waited.
+  std::vector<TPage> Read(const std::function<void(TMemoryWindow&, int Page, int Seen)>& Turn = {}) {
+    std::vector<TPage> Pages;
+    Window->OnWait = [&](TMemoryWindow& W) {
+      Pages.push_back({Variable("page"), Form->MainImage.Picture()});
+      if (Turn)
+        Turn(W, Pages.back().Number, static_cast<int>(Pages.size()));
+      else
+        W.PostMouse(TMouseButton::Left);
+    };
+    Run();
+    Window->OnWait = nullptr;
+    return Pages;
+  }
+
+  static std::vector<int32_t> Numbers(const std::vector<TPage>& Pages) {
+    std::vector<int32_t> Out;
+    for (const TPage& Page : Pages) Out.push_back(Page.Number);
+    return Out;
+  }
+
+  std::string Data;
+  std::optional<std::string> OldData;
+};
+
+}  // namespace
+
+TEST_F(TComfortsTest, LoadBringsBackTheSavedPageAndTheStoryGoesOnAsBefore) {
+  Script(SixPages);
+  const std::vector<TPage> First = Read();
+  ASSERT_EQ(Numbers(First), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+
+  Restart();
+  std::string SavedNotice;
+  const std::vector<TPage> Second = Read([&](TMemoryWindow& W, int Page, int Seen) {
+    if (Seen == 3) {
+      W.PostKey(VirtualKey::F5);  // the save does not turn the page: the click after it does
+      W.PostMouse(TMouseButton::Left);
+    } else if (Seen == 4) {
+      SavedNotice = Comforts().Notice();
+      W.PostMouse(TMouseButton::Left);
+    } else if (Seen == 5) {
+      ASSERT_EQ(Page, 5);
+      W.PostKey(VirtualKey::F9);
+    } else {
+      W.PostMouse(TMouseButton::Left);
+    }
+  });
+  EXPECT_EQ(SavedNotice, "");  // said while page 3 waited, gone with the page
+  ASSERT_EQ(Numbers(Second), (std::vector<int32_t>{1, 2, 3, 4, 5, 3, 4, 5, 6}));
+  for (size_t I = 5; I < Second.size(); ++I)
+    EXPECT_TRUE(Second[I].Picture == First[static_cast<size_t>(Second[I].Number) - 1].Picture)
+        << "page " << Second[I].Number << " after the load";
+  EXPECT_TRUE(std::filesystem::exists(SlotPath(QuickSlot)));
+  EXPECT_FALSE(SlotPath(QuickSlot).string().starts_with(Folder.string() + "/"));
+
+  // Across a restart of the player, as "vek --load quick" does.
+  Restart();
+  ASSERT_TRUE(Comforts().LoadAtStart(QuickSlot));
+  const std::vector<TPage> Third = Read();
+  ASSERT_EQ(Numbers(Third), (std::vector<int32_t>{3, 4, 5, 6}));
+  for (const TPage& Page : Third)
+    EXPECT_TRUE(Page.Picture == First[static_cast<size_t>(Page.Number) - 1].Picture)
+        << "page " << Page.Number;
+  EXPECT_TRUE(Window->Errors.empty());
+}
+
+TEST_F(TComfortsTest, BadSavesAreRefusedWithTheReasonAndTheStoryGoesOn) {
+  Script(SixPages);
+  Read([&](TMemoryWindow& W, int Page, int) {
+    if (Page == 2) W.PostKey(VirtualKey::F5);
+    W.PostMouse(TMouseButton::Left);
+  });
+  std::string Good;
+  ASSERT_TRUE(ReadSaveFile(SlotPath(QuickSlot), Good));
+
+  struct TCase {
+    const char* What;
+    std::function<void()> Spoil;
+    const char* Reason;
+  };
+  const TCase Cases[] = {
+      {"a changed script",
+       [] {
+         std::ofstream("Main.Vek", std::ios::binary | std::ios::app) << "/ a comment changes the bytes\r\n";
+       },
+       "made for another Main.Vek"},
+      {"a cut save", [&] { WriteFileAtomically(SlotPath(QuickSlot), Good.substr(0, Good.size() / 3)); },
+       "cut short"},
+      {"random bytes", [&] { WriteFileAtomically(SlotPath(QuickSlot), std::string(5000, '\x5a')); },
+       "not a vek save file"},
+      {"a changed byte",
+       [&] {
+         std::string Bytes = Good;
+         Bytes[Bytes.size() / 2] ^= 0x10;
+         WriteFileAtomically(SlotPath(QuickSlot), Bytes);
+       },
+       "damaged"},
+      {"no save", [&] { std::filesystem::remove(SlotPath(QuickSlot)); }, "no save in the quick slot"},
+  };
+  for (const TCase& Case : Cases) {
+    Script(SixPages);
+    WriteFileAtomically(SlotPath(QuickSlot), Good);
+    Case.Spoil();
+    Restart();
+    std::string Notice;
+    const std::vector<TPage> Pages = Read([&](TMemoryWindow& W, int Page, int Seen) {
+      if (Seen == 5) Notice = Comforts().Notice();
+      if (Page == 4 && Seen == 4)
+        W.PostKey(VirtualKey::F9);
+      else
+        W.PostMouse(TMouseButton::Left);
+    });
+    EXPECT_NE(Notice.find(Case.Reason), std::string::npos) << Case.What << ": " << Notice;
+    // The refused load changed nothing: page 4 waited on, and the story went on to its end.
+    EXPECT_EQ(Numbers(Pages), (std::vector<int32_t>{1, 2, 3, 4, 4, 5, 6})) << Case.What;
+    EXPECT_TRUE(Window->Errors.empty()) << Case.What;
+  }
+}
+
+TEST_F(TComfortsTest, AWaitInsideABracketCannotBeSaved) {
+  Script({"variable page, x", "page = 1", "x = [press any key()]", "page = 2", "press any key()"});
+  std::vector<std::string> Notices;
+  std::vector<bool> Saved;
+  Read([&](TMemoryWindow& W, int, int Seen) {
+    if (Seen % 2 == 1) {
+      W.PostKey(VirtualKey::F5);
+      return;  // the save keeps the page waiting; the next call sees what it said
+    }
+    Notices.push_back(Comforts().Notice());
+    Saved.push_back(std::filesystem::exists(SlotPath(QuickSlot)));
+    W.PostMouse(TMouseButton::Left);
+  });
+  ASSERT_EQ(Notices.size(), 2u);
+  EXPECT_NE(Notices[0].find("cannot be saved"), std::string::npos);
+  EXPECT_FALSE(Saved[0]);
+  EXPECT_EQ(Notices[1], "Saved in the quick slot.");
+  EXPECT_TRUE(Saved[1]);
+}
+
+TEST_F(TComfortsTest, SkipLeavesTheSameFinalPictureAsReadingEveryPage) {
+  Script({"variable page", "init display()", "open display(640, 480)", "load back ground(\"Back\")",
+          "print(10, 10, \"title\")", "press any key()", "intensity in()", "intensity out()",
+          "add dialog(\"Words\")", "display dialog()", "intensity in()", "print(20, 20, \"white\")",
+          "press any key()", "print(30, 300, \"end\")"});
+  Window->KeepFrames = true;
+  const std::vector<TPage> Normal = Read();
+  ASSERT_EQ(Normal.size(), 3u);
+  const TBitmap NormalEnd = Form->MainImage.Picture();
+  const size_t NormalFrames = Window->Frames.size();
+
+  Restart();
+  Window->KeepFrames = true;
+  Window->PostKey(VirtualKey::Ctrl);  // held from the start to the end
+  EXPECT_EQ(Run(), -1);
+  EXPECT_TRUE(Window->Errors.empty()) << Window->Errors.front();
+  EXPECT_EQ(Window->WaitCount, 0);  // no wait slept
+  EXPECT_TRUE(Form->MainImage.Picture() == NormalEnd);
+  // Each fade showed its last frame only.
+  EXPECT_LE(Window->Frames.size() + 3 * 15, NormalFrames);
+  // The marker shows over the window, never in the picture.
+  ASSERT_NE(Window->Overlay(), nullptr);
+  EXPECT_TRUE(Form->MainImage.Picture() == NormalEnd);
+}
+
+TEST_F(TComfortsTest, AutoTurnsPagesAfterTheirTimeAndAnyInputStopsIt) {
+  // A dialog page of 6 characters (with blanks around them), then "press any key".
+  Script({"add dialog(\"abc\")", "add dialog(\"de  \")", "display dialog()", "press any key()"});
+  const uint64_t Dialog = AutoPageMilliseconds + 6 * AutoCharacterMilliseconds;
+  ASSERT_EQ(AutoDelay(TWaitKind::Dialog, " abc de  "), Dialog);  // the blank between counts, as text does
+  struct TCase {
+    const char* What;
+    std::vector<std::function<void(TMemoryWindow&)>> Before;
+    uint64_t Clock;
+    int Slept;                    // waits that needed a click
+    bool KeyOnFirstPage = false;  // 'A' pressed once the first page shows
+  };
+  const auto Key = [](uint16_t Code) { return [Code](TMemoryWindow& W) { W.PostKey(Code); }; };
+  const TCase Cases[] = {
+      {"on", {Key(VirtualKey::F2)}, Dialog + AutoPageMilliseconds, 0},
+      {"on and off", {Key(VirtualKey::F2), Key(VirtualKey::F2)}, 0, 2},
+      // Handled before the first wait, which resets the input: the key does not end that wait.
+      {"stopped by a key", {Key(VirtualKey::F2), Key('A')}, 0, 2},
+      {"stopped by a click",
+       {Key(VirtualKey::F2), [](TMemoryWindow& W) { W.PostMouse(TMouseButton::Right); }},
+       0,
+       2},
+      {"stopped by a key on the page", {Key(VirtualKey::F2)}, 0, 1, true},
+  };
+  for (const TCase& Case : Cases) {
+    Restart();
+    for (const auto& Post : Case.Before) Post(*Window);
+    Window->OnWait = [](TMemoryWindow& W) { W.PostMouse(TMouseButton::Left); };
+    bool Pressed = false;
+    TMemoryWindow& Memory = *Window;
+    if (Case.KeyOnFirstPage)
+      Window->OnRepaint = [&Memory, &Pressed](const TBitmap&) {
+        if (!Pressed) Memory.PostKey('A');
+        Pressed = true;
+      };
+    Run();
+    EXPECT_EQ(Window->Clock, Case.Clock) << Case.What;
+    EXPECT_EQ(Window->WaitCount, Case.Slept) << Case.What;
+  }
+  EXPECT_EQ(AutoDelay(TWaitKind::Key, "long text is not counted"), AutoPageMilliseconds);
+  EXPECT_EQ(AutoDelay(TWaitKind::Dialog, "\xC7\xCF\xB8\xB0"),
+            AutoPageMilliseconds + 2 * AutoCharacterMilliseconds);
+}
+
+TEST_F(TComfortsTest, HistoryListsThePagesInOrderOverThePicture) {
+  Script({"variable page", "init display()", "open display(640, 480)", "add name(\"Harin\")",
+          "add dialog(\"First words.\")", "display dialog()", "add dialog(\"Narration.\")",
+          "display dialog()", "page = 3", "add name(\"Moon\")", "add dialog(\"Third\")",
+          "add dialog(\"page.\")", "display dialog()"});
+  std::vector<TComforts::TScreen> Screens;
+  std::vector<std::string> Lines;
+  bool PictureKept = true;
+  std::optional<TBitmap> Before;
+  Read([&](TMemoryWindow& W, int Page, int) {
+    Screens.push_back(Comforts().Screen());
+    if (Page != 3) {
+      W.PostMouse(TMouseButton::Left);
+      return;
+    }
+    switch (Screens.size()) {
+      case 3:
+        Before = Form->MainImage.Picture();
+        W.PostKey(VirtualKey::F3);
+        break;
+      case 4:
+        Lines = Comforts().HistoryLines();
+        PictureKept = Window->Overlay() != nullptr && Form->MainImage.Picture() == *Before;
+        W.PostKey(VirtualKey::Escape);  // back to the page; the program goes on
+        break;
+      case 5:
+        W.PostWheel(1);
+        break;
+      case 6:
+        W.PostWheel(-1);  // past the end: back to the page
+        break;
+      case 7:
+        W.PostKey(VirtualKey::F1);
+        break;
+      case 8:
+        W.PostMouse(TMouseButton::Right);  // closes the help, and only that
+        break;
+      default:
+        W.PostMouse(TMouseButton::Left);
+    }
+  });
+  using S = TComforts::TScreen;
+  EXPECT_EQ(Screens, (std::vector<S>{S::None, S::None, S::None, S::History, S::None, S::History, S::None,
+                                     S::Help, S::None}));
+  EXPECT_EQ(Lines, (std::vector<std::string>{"Harin", "First words.", "Narration.", "Moon", "Third page."}));
+  EXPECT_TRUE(PictureKept);
+  ASSERT_EQ(Comforts().History().size(), 3u);
+  EXPECT_EQ(Comforts().History()[2], (THistoryPage{"Moon", "Third page."}));
+}
+
+TEST_F(TComfortsTest, HistoryKeepsTheLastHundredPages) {
+  Script({"variable i", "for i = 1 to 105", "   add dialog(\"page\")", "   display dialog()"});
+  Window->OnWait = [](TMemoryWindow& W) { W.PostMouse(TMouseButton::Left); };
+  Run();
+  EXPECT_EQ(Window->WaitCount, 105);
+  EXPECT_EQ(Comforts().History().size(), HistoryLimit);
+}
+
+TEST_F(TComfortsTest, SlotScreensSaveAndLoadByKeyAndMouse) {
+  Script(SixPages);
+  const std::vector<TPage> Pages = Read([&](TMemoryWindow& W, int Page, int Seen) {
+    if (Page == 2 && Seen == 2) {
+      W.PostKey(VirtualKey::F6);
+      W.PostKey('4');  // saves in slot 4 and closes the screen
+    } else if (Page == 4 && Seen == 5) {
+      W.PostKey(VirtualKey::F7);
+      W.PostKey(VirtualKey::Escape);  // closes the screen, not the program
+    } else if (Page == 4 && Seen == 6) {
+      EXPECT_EQ(Comforts().Screen(), TComforts::TScreen::None);
+      W.PostKey(VirtualKey::F7);
+      W.PostMouseAt(TMouseButton::Left, 600, 40);  // slot 6, right column, first row: empty
+    } else if (Page == 4 && Seen == 7) {
+      EXPECT_NE(Comforts().Notice().find("no save in slot 6"), std::string::npos) << Comforts().Notice();
+      W.PostMouseAt(TMouseButton::Left, 100, 34 + 3 * 89 + 40);  // slot 4, left column, fourth row
+    } else {
+      W.PostMouse(TMouseButton::Left);
+    }
+  });
+  // The player's keys never turn a page: page 2 waits on after its save, page 4 after the screens.
+  EXPECT_EQ(Numbers(Pages), (std::vector<int32_t>{1, 2, 2, 3, 4, 4, 4, 2, 3, 4, 5, 6}));
+  EXPECT_TRUE(Pages[7].Picture == Pages[1].Picture);
+  EXPECT_TRUE(std::filesystem::exists(SlotPath(4)));
+}
+
+TEST_F(TComfortsTest, ASaveLoadsAfterTheStoryHasEnded) {
+  Script({"variable page", "init display()", "page = 1", "print(0, 0, \"one\")", "press any key()",
+          "page = 2", "print(0, 40, \"two\")", "press any key()"});
+  const std::vector<TPage> First = Read([&](TMemoryWindow& W, int Page, int) {
+    if (Page == 1) W.PostKey(VirtualKey::F5);
+    W.PostMouse(TMouseButton::Left);
+  });
+  ASSERT_EQ(Numbers(First), (std::vector<int32_t>{1, 2}));
+  Window->PostKey(VirtualKey::F9);  // the script has run to its end; the window is idle
+  const std::vector<TPage> Again = Read();
+  ASSERT_EQ(Numbers(Again), (std::vector<int32_t>{1, 2}));
+  EXPECT_TRUE(Again[0].Picture == First[0].Picture);
+  EXPECT_TRUE(Again[1].Picture == First[1].Picture);
+}
+
+TEST_F(TComfortsTest, TheDemoSavesAndLoadsAtEveryPage) {
+  const std::filesystem::path Demo = std::filesystem::path(VEK_FIXTURES) / ".." / ".." / "demo";
+  for (const char* Name : {"Main.Vek", "Sky.Bmp", "Harin.Bmp", "Lantern.Bmp", "Vignette.Bmp"}) {
+    if (!std::filesystem::exists(Demo / Name)) GTEST_SKIP() << "the demo's bitmaps are drawn by the build";
+    std::filesystem::copy_file(Demo / Name, Folder / Name, std::filesystem::copy_options::overwrite_existing);
+  }
+  std::vector<TBitmap> Plain;
+  Window->OnWait = [&](TMemoryWindow& W) {
+    Plain.push_back(Form->MainImage.Picture());
+    W.PostMouse(TMouseButton::Left);
+  };
+  ASSERT_EQ(Run(), 0);
+  ASSERT_EQ(Plain.size(), 15u);
+
+  // Each page is saved, loaded at once, compared, and only then turned.
+  Restart();
+  std::vector<TBitmap> Loaded;
+  bool Saving = true;
+  Window->OnWait = [&](TMemoryWindow& W) {
+    if (Saving) {
+      W.PostKey(VirtualKey::F5);
+      W.PostKey(VirtualKey::F9);
+    } else {
+      Loaded.push_back(Form->MainImage.Picture());
+      W.PostMouse(TMouseButton::Left);
+    }
+    Saving = !Saving;
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(Window->Errors.empty()) << Window->Errors.front();
+  ASSERT_EQ(Loaded.size(), Plain.size());
+  for (size_t Page = 0; Page < Plain.size(); ++Page)
+    EXPECT_TRUE(Loaded[Page] == Plain[Page]) << "wait " << Page + 1 << " after its load";
+}

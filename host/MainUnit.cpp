@@ -46,25 +46,25 @@ TBitmap TImage::Shown() const {
   return Area;
 }
 
-TFont TImage::Font() const { return FCanvas ? FCanvas->Font : TFont{}; }
+TFont TImage::Font() const { return PictureCanvas ? PictureCanvas->Font : TFont{}; }
 
-TBrushStyle TImage::BrushStyle() const { return FCanvas ? FCanvas->BrushStyle : TBrushStyle::Solid; }
+TBrushStyle TImage::BrushStyle() const { return PictureCanvas ? PictureCanvas->BrushStyle : TBrushStyle::Solid; }
 
 void TImage::Restore(int Width, int Height, const TBitmap* Saved, const TFont& Font, TBrushStyle BrushStyle) {
-  FWidth = Width < 0 ? 0 : Width;
-  FHeight = Height < 0 ? 0 : Height;
-  Window.SetClientSize(FWidth, FHeight);
+  AreaWidth = Width < 0 ? 0 : Width;
+  AreaHeight = Height < 0 ? 0 : Height;
+  Window.SetClientSize(AreaWidth, AreaHeight);
   if (Saved == nullptr) {
     Window.SetPicture(nullptr);
-    FCanvas.reset();
-    FPicture.reset();
+    PictureCanvas.reset();
+    PictureBitmap.reset();
     return;
   }
   // The picture object stays the one the window shows; only its size and pixels change.
   TBitmap Copy = *Saved;
   Picture() = std::move(Copy);
-  FCanvas->Font = Font;
-  FCanvas->BrushStyle = BrushStyle;
+  PictureCanvas->Font = Font;
+  PictureCanvas->BrushStyle = BrushStyle;
   Window.Invalidate();
 }
 

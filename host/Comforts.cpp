@@ -154,7 +154,7 @@ void TComforts::Play(const std::string& FileName) {
         Pending.reset();
         Resume(Save, FileName);
       } else {
-        FHistory.clear();
+        HistoryPages.clear();
         RunScriptFile(FileName);
       }
       return;
@@ -176,7 +176,7 @@ void TComforts::Resume(const TSaveGame& Save, const std::string& FileName) {
   DialogText = Save.DialogText;
   Form.MainImage.Restore(Save.ImageWidth, Save.ImageHeight, Save.HasPicture ? &Save.Picture : nullptr,
                          Save.Font, Save.BrushStyle);
-  FHistory = Save.History;
+  HistoryPages = Save.History;
   Redraw();
   // The page waits again, as it did when it was saved; then the rest of its command, and the run goes on.
   ResumingPage = true;
@@ -207,8 +207,8 @@ TSaveGame TComforts::Capture() const {
   Save.ScriptSize = ScriptSize;
   Save.SavedAt = static_cast<int64_t>(std::time(nullptr));
   Save.Wait = *Waiting;
-  const bool Dialog = !TrimBlanks(DialogText).empty() || FHistory.empty();
-  Save.Summary = Summary(Dialog ? DialogText : FHistory.back().Text);
+  const bool Dialog = !TrimBlanks(DialogText).empty() || HistoryPages.empty();
+  Save.Summary = Summary(Dialog ? DialogText : HistoryPages.back().Text);
   Save.Engine = TakeSnapshot(*ScriptEngine);
   TImage& Image = Form.MainImage;
   Save.ImageWidth = Image.Width();
@@ -222,7 +222,7 @@ TSaveGame TComforts::Capture() const {
   Save.DialogText = DialogText;
   Save.Font = Image.Font();
   Save.BrushStyle = Image.BrushStyle();
-  Save.History = FHistory;
+  Save.History = HistoryPages;
   return Save;
 }
 
@@ -279,8 +279,8 @@ void TComforts::Load(int Slot) {
   std::printf("vek: loading %s\n", SlotTitle(Slot).c_str());
   std::fflush(stdout);
   Pending = std::move(Save);
-  FNotice.clear();
-  if (FScreen != TScreen::None)
+  NoticeText.clear();
+  if (OpenScreen != TScreen::None)
     Close();
   else
     Redraw();
@@ -297,7 +297,7 @@ bool TComforts::LoadAtStart(int Slot) {
 
 void TComforts::Tell(const std::string& Message) {
   std::fprintf(stderr, "vek: %s\n", Message.c_str());
-  FNotice = Message;
+  NoticeText = Message;
   Redraw();
 }
 
@@ -306,8 +306,8 @@ void TComforts::Tell(const std::string& Message) {
 void TComforts::BeginWait(TWaitKind Kind) {
   Waiting = Kind;
   if (Kind == TWaitKind::Dialog && !ResumingPage) {
-    FHistory.push_back({DialogName, std::string(TrimBlanks(DialogText))});
-    if (FHistory.size() > HistoryLimit) FHistory.erase(FHistory.begin());
+    HistoryPages.push_back({DialogName, std::string(TrimBlanks(DialogText))});
+    if (HistoryPages.size() > HistoryLimit) HistoryPages.erase(HistoryPages.begin());
   }
   ResumingPage = false;
   PageDelay = AutoDelay(Kind, Kind == TWaitKind::Dialog ? std::string_view(DialogText) : std::string_view());
@@ -316,14 +316,14 @@ void TComforts::BeginWait(TWaitKind Kind) {
 
 void TComforts::EndWait() {
   Waiting.reset();
-  if (!FNotice.empty()) {
-    FNotice.clear();
+  if (!NoticeText.empty()) {
+    NoticeText.clear();
     Redraw();
   }
 }
 
 bool TComforts::Skipping() {
-  const bool Skip = FScreen == TScreen::None && Form.Window.Modifiers().Ctrl;
+  const bool Skip = OpenScreen == TScreen::None && Form.Window.Modifiers().Ctrl;
   if (Skip != SkipShown) {
     SkipShown = Skip;
     Redraw();
@@ -332,13 +332,13 @@ bool TComforts::Skipping() {
 }
 
 bool TComforts::WaitOver() {
-  if (FScreen != TScreen::None) return false;
+  if (OpenScreen != TScreen::None) return false;
   if (Skipping()) return true;
-  return FAuto && Form.Window.Ticks() >= AutoDue;
+  return AutoAdvance && Form.Window.Ticks() >= AutoDue;
 }
 
 void TComforts::Sleep() {
-  if (FAuto && FScreen == TScreen::None) {
+  if (AutoAdvance && OpenScreen == TScreen::None) {
     const uint64_t Now = Form.Window.Ticks();
     if (Now < AutoDue)
       Form.Window.WaitMessageTimeout(static_cast<int>(std::min<uint64_t>(AutoDue - Now, 1000)));
@@ -348,15 +348,15 @@ void TComforts::Sleep() {
 }
 
 void TComforts::StopAuto() {
-  if (!FAuto) return;
-  FAuto = false;
+  if (!AutoAdvance) return;
+  AutoAdvance = false;
   Redraw();
 }
 
 // ---- Input.
 
 bool TComforts::KeyDown(uint16_t Key, TShiftState Shift) {
-  if (FScreen != TScreen::None) {
+  if (OpenScreen != TScreen::None) {
     ScreenKey(Key);
     return true;
   }
@@ -365,7 +365,7 @@ bool TComforts::KeyDown(uint16_t Key, TShiftState Shift) {
       Open(TScreen::Help);
       return true;
     case VirtualKey::F2:
-      FAuto = !FAuto;
+      AutoAdvance = !AutoAdvance;
       AutoDue = Form.Window.Ticks() + PageDelay;
       Redraw();
       return true;
@@ -397,11 +397,11 @@ bool TComforts::KeyDown(uint16_t Key, TShiftState Shift) {
 }
 
 bool TComforts::MouseDown(TMouseButton Button) {
-  if (FScreen == TScreen::None) {
+  if (OpenScreen == TScreen::None) {
     if (Button != TMouseButton::Middle) StopAuto();
     return false;
   }
-  if (FScreen == TScreen::Save || FScreen == TScreen::Load) {
+  if (OpenScreen == TScreen::Save || OpenScreen == TScreen::Load) {
     if (Button == TMouseButton::Right) {
       Close();
     } else if (Button == TMouseButton::Left) {
@@ -414,17 +414,17 @@ bool TComforts::MouseDown(TMouseButton Button) {
 }
 
 void TComforts::MouseWheel(int Steps) {
-  if (FScreen == TScreen::None) {
+  if (OpenScreen == TScreen::None) {
     if (Steps > 0) Open(TScreen::History);
     return;
   }
-  if (FScreen == TScreen::History) ScrollHistory(-Steps * HistoryScrollStep);
+  if (OpenScreen == TScreen::History) ScrollHistory(-Steps * HistoryScrollStep);
 }
 
 void TComforts::MouseMoved(int X, int Y) {
   PointerX = X;
   PointerY = Y;
-  if (FScreen != TScreen::Save && FScreen != TScreen::Load) return;
+  if (OpenScreen != TScreen::Save && OpenScreen != TScreen::Load) return;
   if (const int Slot = SlotAt(X, Y); Slot > 0 && Slot - 1 != Selected) {
     Selected = Slot - 1;
     Redraw();
@@ -434,15 +434,15 @@ void TComforts::MouseMoved(int X, int Y) {
 // ---- The screens.
 
 void TComforts::Open(TScreen Screen) {
-  FScreen = Screen;
-  FNotice.clear();
+  OpenScreen = Screen;
+  NoticeText.clear();
   if (Screen == TScreen::History) {
     HistoryTop = -1;  // laid out at the first drawing, then shown from its end
   } else if (Screen == TScreen::Save || Screen == TScreen::Load) {
     try {
       Folder();
     } catch (const std::exception& Fault) {
-      FScreen = TScreen::None;
+      OpenScreen = TScreen::None;
       Tell(Fault.what());
       return;
     }
@@ -467,7 +467,7 @@ void TComforts::Open(TScreen Screen) {
 }
 
 void TComforts::Close() {
-  FScreen = TScreen::None;
+  OpenScreen = TScreen::None;
   // The page's time for auto-advance starts again once the reader is back on it.
   AutoDue = Form.Window.Ticks() + PageDelay;
   Redraw();
@@ -478,7 +478,7 @@ void TComforts::ScreenKey(uint16_t Key) {
     Close();
     return;
   }
-  switch (FScreen) {
+  switch (OpenScreen) {
     case TScreen::Help:
       Close();
       return;
@@ -510,8 +510,8 @@ void TComforts::ScreenKey(uint16_t Key) {
       }
     case TScreen::Save:
     case TScreen::Load:
-      if ((Key == VirtualKey::F6 && FScreen == TScreen::Save) ||
-          (Key == VirtualKey::F7 && FScreen == TScreen::Load)) {
+      if ((Key == VirtualKey::F6 && OpenScreen == TScreen::Save) ||
+          (Key == VirtualKey::F7 && OpenScreen == TScreen::Load)) {
         Close();
       } else if (Key >= '1' && Key <= '9') {
         Choose(Key - '0');
@@ -546,7 +546,7 @@ void TComforts::ScrollHistory(int Delta) {
 
 void TComforts::Choose(int Slot) {
   Selected = Slot - 1;
-  if (FScreen == TScreen::Save) {
+  if (OpenScreen == TScreen::Save) {
     if (Save(Slot)) Close();
     return;
   }
@@ -577,7 +577,7 @@ void TComforts::Redraw() {
 }
 
 void TComforts::Draw() {
-  if (FScreen == TScreen::None && !FAuto && !SkipShown && FNotice.empty()) {
+  if (OpenScreen == TScreen::None && !AutoAdvance && !SkipShown && NoticeText.empty()) {
     Form.Window.SetOverlay(nullptr);
     return;
   }
@@ -586,7 +586,7 @@ void TComforts::Draw() {
   if (Overlay.Width() != Width || Overlay.Height() != Height) Overlay.SetSize(Width, Height);
   std::fill(Overlay.Bits(), Overlay.Bits() + static_cast<size_t>(Overlay.Stride()) * Height, 0);
 
-  switch (FScreen) {
+  switch (OpenScreen) {
     case TScreen::Help:
       DrawHelp();
       break;
@@ -600,17 +600,17 @@ void TComforts::Draw() {
     case TScreen::None:
       break;
   }
-  if (FScreen == TScreen::None && (FAuto || SkipShown)) {
+  if (OpenScreen == TScreen::None && (AutoAdvance || SkipShown)) {
     const std::string Mark = SkipShown ? "SKIP" : "AUTO";
     TCanvas Canvas = TextCanvas(Overlay, TextColor, 9, true);
     const int MarkWidth = Canvas.TextWidth(Mark) + 10;
     Fill(Overlay, Width - MarkWidth - 6, 6, MarkWidth, 18, Box);
     Canvas.TextOut(Width - MarkWidth - 1, 8, Mark);
   }
-  if (!FNotice.empty()) {
+  if (!NoticeText.empty()) {
     TCanvas Canvas = TextCanvas(Overlay, TextColor, 10, false);
     Fill(Overlay, 0, Height - 26, Width, 26, Box);
-    Canvas.TextOut(10, Height - 22, Fitted(Canvas, FNotice, Width - 20));
+    Canvas.TextOut(10, Height - 22, Fitted(Canvas, NoticeText, Width - 20));
   }
   Form.Window.SetOverlay(&Overlay);
   Form.Window.Invalidate();
@@ -657,9 +657,9 @@ void TComforts::DrawHistory() {
   if (HistoryTop < 0) {
     // Laid out once a screen opens: names on their own line, each text wrapped to the window.
     Lines.clear();
-    FHistoryLines.clear();
+    WrappedHistory.clear();
     const int Width = std::max(40, Overlay.Width() - 60);
-    for (const THistoryPage& Page : FHistory) {
+    for (const THistoryPage& Page : HistoryPages) {
       if (!Lines.empty()) Lines.push_back({"", false});
       if (!Page.Name.empty()) Lines.push_back({Page.Name, true});
       for (std::string& Line :
@@ -667,7 +667,7 @@ void TComforts::DrawHistory() {
         Lines.push_back({std::move(Line), false});
     }
     for (const TLine& Line : Lines)
-      if (!Line.Text.empty()) FHistoryLines.push_back(Line.Text);
+      if (!Line.Text.empty()) WrappedHistory.push_back(Line.Text);
     HistoryTop = std::max(0, static_cast<int>(Lines.size()) - VisibleHistoryLines());
   }
   if (Lines.empty()) {
@@ -691,7 +691,7 @@ void TComforts::DrawHistory() {
 void TComforts::DrawSlots() {
   Fill(Overlay, 0, 0, Overlay.Width(), Overlay.Height(), Panel);
   TCanvas Title = TextCanvas(Overlay, TitleColor, 12, true);
-  Title.TextOut(16, 8, FScreen == TScreen::Save ? "Save: choose a slot" : "Load: choose a slot");
+  Title.TextOut(16, 8, OpenScreen == TScreen::Save ? "Save: choose a slot" : "Load: choose a slot");
   TCanvas Hint = TextCanvas(Overlay, DimColor, 9, false);
   const std::string Help = "1-0, arrows, Enter or a click; Escape: back";
   Hint.TextOut(Overlay.Width() - Hint.TextWidth(Help) - 16, 12, Help);

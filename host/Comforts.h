@@ -73,12 +73,12 @@ class TComforts {
   bool LoadAtStart(int Slot);
 
   // What the reader sees and what the player keeps.
-  const std::string& Notice() const { return FNotice; }
-  const std::vector<THistoryPage>& History() const { return FHistory; }
-  bool Auto() const { return FAuto; }
-  TScreen Screen() const { return FScreen; }
+  const std::string& Notice() const { return NoticeText; }
+  const std::vector<THistoryPage>& History() const { return HistoryPages; }
+  bool Auto() const { return AutoAdvance; }
+  TScreen Screen() const { return OpenScreen; }
   // The history as the history screen lays it out: one entry a line, CP949.
-  const std::vector<std::string>& HistoryLines() const { return FHistoryLines; }
+  const std::vector<std::string>& HistoryLines() const { return WrappedHistory; }
 
  private:
   struct TLine {
@@ -127,18 +127,18 @@ class TComforts {
   bool ResumingPage = false;
 
   std::optional<TWaitKind> Waiting;
-  bool FAuto = false;
+  bool AutoAdvance = false;
   uint64_t PageDelay = AutoPageMilliseconds;
   uint64_t AutoDue = 0;
   bool SkipShown = false;
 
-  std::string FNotice;
-  std::vector<THistoryPage> FHistory;
-  std::vector<std::string> FHistoryLines;
+  std::string NoticeText;
+  std::vector<THistoryPage> HistoryPages;
+  std::vector<std::string> WrappedHistory;
   std::vector<TLine> Lines;
   int HistoryTop = 0;
 
-  TScreen FScreen = TScreen::None;
+  TScreen OpenScreen = TScreen::None;
   TSlotCard Cards[10];
   int Selected = 0;
   int PointerX = -1;

@@ -13,6 +13,7 @@
 #include "host/Screenshot.h"
 #include "host/ScriptFile.h"
 #include "host/VEKMain.h"
+#include "platform/VirtualKeys.h"
 
 TBasic* Basic = nullptr;
 
@@ -48,7 +49,9 @@ TBitmap TImage::Shown() const {
 
 TFont TImage::Font() const { return PictureCanvas ? PictureCanvas->Font : TFont{}; }
 
-TBrushStyle TImage::BrushStyle() const { return PictureCanvas ? PictureCanvas->BrushStyle : TBrushStyle::Solid; }
+TBrushStyle TImage::BrushStyle() const {
+  return PictureCanvas ? PictureCanvas->BrushStyle : TBrushStyle::Solid;
+}
 
 void TImage::Restore(int Width, int Height, const TBitmap* Saved, const TFont& Font, TBrushStyle BrushStyle) {
   AreaWidth = Width < 0 ? 0 : Width;
@@ -106,34 +109,23 @@ TBasic::~TBasic() {
   if (Basic == this) Basic = nullptr;
 }
 
-namespace {
-
-// Virtual-key codes the window handles itself.
-constexpr uint16_t KeyEnter = 13;
-constexpr uint16_t KeyEscape = 27;
-constexpr uint16_t KeyF8 = 119;
-constexpr uint16_t KeyF11 = 122;
-constexpr uint16_t KeyF12 = 123;
-
-}  // namespace
-
 void TBasic::FormKeyDown(uint16_t Key, TShiftState Shift) {
   // The player's screens take every key while they are open, Escape included.
   if (Comforts->KeyDown(Key, Shift)) return;
-  if (Key == KeyEscape) {
+  if (Key == VirtualKey::Escape) {
     Close();
     return;
   }
   // The player's own keys: a script never sees them, so they work in the middle of a wait.
-  if (Key == KeyF11 || (Key == KeyEnter && Shift.Alt)) {
+  if (Key == VirtualKey::F11 || (Key == VirtualKey::Enter && Shift.Alt)) {
     Window.ToggleFullScreen();
     return;
   }
-  if (Key == KeyF12) {
+  if (Key == VirtualKey::F12) {
     TakeScreenshot();
     return;
   }
-  if (Key == KeyF8) {
+  if (Key == VirtualKey::F8) {
     ReloadScript(Running);
     return;
   }

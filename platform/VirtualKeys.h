@@ -23,6 +23,7 @@ inline constexpr uint16_t F3 = 114;
 inline constexpr uint16_t F5 = 116;
 inline constexpr uint16_t F6 = 117;
 inline constexpr uint16_t F7 = 118;
+inline constexpr uint16_t F8 = 119;
 inline constexpr uint16_t F9 = 120;
 inline constexpr uint16_t F11 = 122;
 inline constexpr uint16_t F12 = 123;

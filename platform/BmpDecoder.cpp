@@ -214,6 +214,10 @@ TBitmap DecodeBmp(const void* Bytes, size_t Size, const std::string& Name) {
   }
 
   const size_t RowBytes = ((static_cast<size_t>(Width) * Header.Bits + 31) / 32) * 4;
+  // The header checks measure the rows from where the desktop's reader starts them; bit fields in an odd
+  // header size can start them later here, so the rows are measured again from this start.
+  if (Header.PixelStart > Size || (Size - Header.PixelStart) / RowBytes < static_cast<size_t>(Height))
+    BitmapFault(Name, "the pixel data is truncated");
   const TChannel Red(Header.Masks[0]);
   const TChannel Green(Header.Masks[1]);
   const TChannel Blue(Header.Masks[2]);

@@ -125,6 +125,17 @@ TEST(PageBmpDecoder, RefusesBrokenFilesWithTheDesktopsFaults) {
   ExpectSameAsDesktop(Rle.substr(0, Rle.size() - 9), "RLE8 cut short");
 }
 
+// Bit fields behind a 42-byte header start the rows later than the header checks measured them from; the
+// rows that would run past the end of this 116-byte file are refused before any is read.
+TEST(PageBmpDecoder, RefusesRowsThatRunPastTheEnd) {
+  std::ifstream In(
+      fs::path(VEK_FIXTURES) / ".." / ".." / "fuzz" / "bitmap-corpus" / "bit-fields-odd-header.Bmp",
+      std::ios::binary);
+  const std::string File((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(File.size(), 116u);
+  EXPECT_THROW(DecodeBmp(File.data(), File.size(), "odd.Bmp"), TRunTimeFault);
+}
+
 TEST(PageBmpDecoder, ReadsTheDemosBitmapsAsTheDesktopDoes) {
   for (const char* Name : {"Sky", "Harin", "Lantern", "Vignette"}) {
     std::ifstream In(fs::path(VEK_FIXTURES) / ".." / ".." / "demo" / (std::string(Name) + ".Bmp"),

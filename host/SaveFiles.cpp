@@ -37,6 +37,8 @@ std::string Readable(const std::string& Name) {
 
 }  // namespace
 
+void (*SaveWritten)() = nullptr;
+
 std::filesystem::path GameSaveFolder(const std::filesystem::path& GameFolder, std::string_view ScriptName) {
   std::filesystem::path Data;
   const char* XdgData = std::getenv("XDG_DATA_HOME");
@@ -90,6 +92,7 @@ void WriteFileAtomically(const std::filesystem::path& Path, std::string_view Byt
     std::filesystem::remove(Temporary, Failure);
     Refuse(Why);
   }
+  if (SaveWritten != nullptr) SaveWritten();
 }
 
 bool ReadSaveFile(const std::filesystem::path& Path, std::string& Bytes) {

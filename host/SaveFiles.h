@@ -24,6 +24,9 @@ std::string SlotTitle(int Slot);
 // sees the old file or the new one, never a part. Failure is a TSaveRefused naming the file, and leaves
 // no temporary file behind.
 void WriteFileAtomically(const std::filesystem::path& Path, std::string_view Bytes);
+// Called after each save file is written, where the host keeps saves beyond its own file system (the page
+// hands them to the browser's storage); null on the desktop.
+extern void (*SaveWritten)();
 
 // The whole file; false when it does not exist. A file that exists but cannot be read, or is larger than
 // any save could be, is a TSaveRefused.

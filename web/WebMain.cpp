@@ -10,6 +10,7 @@
 
 #include "base/Faults.h"
 #include "host/MainUnit.h"
+#include "host/SaveFiles.h"
 #include "host/VEKMain.h"
 #include "web/WebWindow.h"
 
@@ -22,6 +23,25 @@ EM_ASYNC_JS(void, VekNextGame, (char* Buffer, int Size), {
 });
 // Code: how the game ended (0: it closed; 1: the player could not start it), Text: why, when known.
 EM_JS(void, VekGameEnded, (int Code, const char* Text), { VekPage.gameEnded(Code, UTF8ToString(Text)); });
+// Saves live under HOME's data folder; in the page that folder is kept in the browser's storage
+// (IndexedDB), read back once at start and written after each save. Without the storage (a private window,
+// a page opened from a file), saves last as long as the page.
+EM_ASYNC_JS(void, VekMountSaves, (), {
+  const Folder = '/home/web_user/.local/share';
+  try {
+    FS.mkdirTree(Folder);
+    FS.mount(IDBFS, {}, Folder);
+    await new Promise((Resolve) => FS.syncfs(true, (Error_) => {
+      if (Error_) console.warn('saves: the browser storage cannot be read', Error_);
+      Resolve();
+    }));
+  } catch (Error_) {
+    console.warn('saves: the browser storage cannot be used', Error_);
+  }
+});
+EM_JS(void, VekStoreSaves, (), {
+  FS.syncfs(false, (Error_) => { if (Error_) console.warn('saves: the browser storage cannot be written', Error_); });
+});
 // clang-format on
 
 // Why the last game could not run, when it could not.
@@ -58,6 +78,8 @@ extern "C" int VekPlayGame(const char* FolderText) {
 }
 
 int main() {
+  VekMountSaves();
+  SaveWritten = VekStoreSaves;
   for (;;) {
     char Next[4096] = {};
     VekNextGame(Next, sizeof Next);

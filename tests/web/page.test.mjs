@@ -128,6 +128,27 @@ describe('the demo', () => {
     await Page.close();
   });
 
+  test('a quick save outlives the page: after a reload F9 brings back the saved page', async () => {
+    const { Page, Errors } = await OpenPage(Chrome.Browser, Server.Address);
+    await Click(Page);
+    await Page.keyboard.press('F5');
+    await Page.waitForFunction(() => {
+      const Root = '/home/web_user/.local/share/vek/saves';
+      const FS = Module.FS;
+      if (!FS.analyzePath(Root).exists) return false;
+      return FS.readdir(Root).some((Game) => Game[0] !== '.' && FS.analyzePath(Root + '/' + Game + '/quick.vsav').exists);
+    });
+    await Sleep(500);  // the browser's storage is written after the file
+    await Page.reload();
+    await AtWait(Page);
+    await Page.keyboard.press('F9');
+    await Sleep(1000);
+    await AtWait(Page);
+    ExpectLikeDesktop(await Canvas(Page), Reference(Demo, 2), TextAreas(Commands, 2), 'the loaded page');
+    assert.deepEqual(Errors, []);
+    await Page.close();
+  });
+
   test('a fade shows every frame between the picture and white', async () => {
     assert.ok(FadeWait > 0, 'the demo fades');
     const { Page } = await OpenPage(Chrome.Browser, Server.Address);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/VEKUnit.h"
+#include "tests/TestFolder.h"
 
 // The host's commands: a, b and x answer 2, 3 and -5; "mark" records its first value; the empty entry
 // (position 5) takes the lines without an argument list, as in the player. The conditions are the two
@@ -58,13 +59,7 @@ class TScriptTest : public ::testing::Test {
     Engine->ErrorObserver = [this](const std::string& Message, const std::string& Detail) {
       Errors.emplace_back(Message, Detail);
     };
-    const auto* Info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string Name =
-        "vek-script-" + std::to_string(getpid()) + "-" + Info->test_suite_name() + "-" + Info->name();
-    for (char& Ch : Name)
-      if (Ch == '/') Ch = '_';
-    Folder = std::filesystem::temp_directory_path() / Name;
-    std::filesystem::create_directories(Folder);
+    Folder = MakeTestFolder("vek-script-");
   }
 
   void TearDown() override {

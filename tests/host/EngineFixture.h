@@ -15,6 +15,7 @@
 
 #include "engine/VEKUnit.h"
 #include "host/VEKMain.h"
+#include "tests/TestFolder.h"
 
 // One call of a host callback, copied out of the command record.
 struct TRecordedCall {
@@ -64,13 +65,7 @@ class TEngineTest : public ::testing::Test {
     Engine->ErrorObserver = [this](const std::string& Message, const std::string& Detail) {
       Errors.emplace_back(Message, Detail);
     };
-    const auto* Info = ::testing::UnitTest::GetInstance()->current_test_info();
-    // Parameterised tests have a "/" in their names.
-    std::string Name = "vek-" + std::to_string(getpid()) + "-" + Info->test_suite_name() + "-" + Info->name();
-    for (char& Ch : Name)
-      if (Ch == '/') Ch = '_';
-    Folder = std::filesystem::temp_directory_path() / Name;
-    std::filesystem::create_directories(Folder);
+    Folder = MakeTestFolder("vek-");
   }
 
   void TearDown() override {

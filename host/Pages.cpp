@@ -15,6 +15,7 @@ namespace {
 int64_t StartPage = 1;
 int64_t WaitsBegun = 0;  // in this run
 bool InWait = false;
+bool Reloaded = false;  // by F8, and the notice not shown yet
 
 }  // namespace
 
@@ -38,6 +39,13 @@ void EndWait() { InWait = false; }
 
 bool BeforeStartPage() { return WaitsBegun + 1 < StartPage; }
 
+std::string TakeReloadNotice(bool AtEnd) {
+  if (!Reloaded || (!AtEnd && !InWait)) return {};
+  Reloaded = false;
+  if (AtEnd) return "Reloaded; the story now ends before page " + std::to_string(StartPage);
+  return "Reloaded at page " + std::to_string(WaitsBegun);
+}
+
 void ReloadScript(bool Running) {
   // The script is loaded once on its own first, so that one which cannot be loaded leaves the game as it is.
   try {
@@ -55,6 +63,7 @@ void ReloadScript(bool Running) {
     return;
   }
   SetStartPage(CurrentPage());
+  Reloaded = true;
   if (Running) throw TReloadRequest();
   Basic->RestartScript();
 }

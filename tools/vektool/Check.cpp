@@ -201,8 +201,9 @@ int CheckMain(int ArgCount, char** Args) {
     const auto Count = [](int32_t N, const char* What) {
       return std::to_string(N) + " " + What + (N == 1 ? "" : "s");
     };
-    std::fprintf(stderr, "%s: no problems (%s, %s, %s)\n", DisplayName.c_str(), Count(Counts.Lines, "line").c_str(),
-                 Count(Counts.Labels, "label").c_str(), Count(Counts.Bitmaps, "bitmap").c_str());
+    std::fprintf(stderr, "%s: no problems (%s, %s, %s)\n", DisplayName.c_str(),
+                 Count(Counts.Lines, "line").c_str(), Count(Counts.Labels, "label").c_str(),
+                 Count(Counts.Bitmaps, "bitmap").c_str());
   }
   return Findings.empty() ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // `vektool check`: quotes and brackets left open or closing nothing, and variables written where a text goes.
 #include "tools/vektool/CheckTexts.h"
 
+#include <cctype>
 #include <map>
 #include <set>
 #include <string>
@@ -239,8 +240,13 @@ TScriptCounts CountScript(const TVEK& Engine, std::string_view FileText) {
       const auto Argument = Row != nullptr ? static_cast<size_t>(Row->BitmapArgument) : 0;
       if (Argument == 0) break;
       const std::vector<TArgument> Arguments = SplitArguments(Call.Arguments, MaxArguments);
-      if (Argument <= Arguments.size() && !Arguments[Argument - 1].Text.empty())
-        Bitmaps.insert(Arguments[Argument - 1].Text);
+      // Names that differ in letter case or in "\\" for "/" find the same file.
+      if (Argument <= Arguments.size() && !Arguments[Argument - 1].Text.empty()) {
+        std::string Name = Arguments[Argument - 1].Text;
+        for (char& Ch : Name)
+          Ch = Ch == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<uint8_t>(Ch)));
+        Bitmaps.insert(std::move(Name));
+      }
       break;
     }
   }

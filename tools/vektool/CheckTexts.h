@@ -19,7 +19,7 @@ bool HasStrayBracket(std::string_view ValueText);
 std::vector<TFinding> CheckTexts(const TVEK& Engine, std::string_view FileText);
 
 // What a clean run's summary line counts: the file's lines, the labels the script writes (not those of
-// counted loops), and the distinct bitmap names that commands use.
+// counted loops), and the distinct bitmap files that commands name (letter case and "\" aside).
 struct TScriptCounts {
   int32_t Lines = 0;
   int32_t Labels = 0;

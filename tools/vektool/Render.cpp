@@ -29,7 +29,7 @@ const char* const RenderHelp =
     "  --sheet FILE.png instead, a contact sheet: every page (every wait for input) of the whole run,\n"
     "                   small, six to a row in reading order, each with its number and first words\n"
     "                   (the dialog, or the texts printed since the last page); at most 300 pages are\n"
-    "                   drawn (a sheet of at most 1016 x 8032 pixels), and the run is cut after 100000\n"
+    "                   drawn (a sheet of at most 1016 x 8032 pixels), and the run is cut after 10000\n"
     "                   pages or 50 million statements. The number of pages and the sheet's size are\n"
     "                   said on standard error.\n"
     "\n"

@@ -19,7 +19,7 @@ inline constexpr size_t SheetWordBytes = 200;
 // The sheet's bounds: at most this many pages are drawn (a sheet of 1016 x 8032 pixels); the run goes on
 // counting pages up to SheetRunLimit waits or SheetStepLimit statements, whichever comes first.
 inline constexpr int SheetPageLimit = 300;
-inline constexpr int64_t SheetRunLimit = 100000;
+inline constexpr int64_t SheetRunLimit = 10000;
 inline constexpr int64_t SheetStepLimit = 50000000;
 
 // The size of the sheet for a number of pages.

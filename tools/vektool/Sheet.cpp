@@ -134,8 +134,7 @@ int RenderSheet(const std::string& ScriptName, const std::string& Title, const s
   std::vector<TPage> Pages;
   int64_t Waits = 0;
   bool Cut = false;  // the run was ended at the page limit
-  InitializeVEKMain();
-  ScriptEngine->Dispose();
+  // The host's engine, but with the command callback that notes the printed words.
   ScriptEngine = TVEK::Create(SheetCommand, HostCondition, HostCommandNames, HostConditionNames, false);
   ScriptEngine->TextStep = ReadScriptText;
   WatchEngine(*ScriptEngine);

@@ -27,7 +27,7 @@ const char* const TraceHelp =
     "  {\"cond\": \"name\", \"index\": i, \"texts\": [...], \"values\": [...], \"set\": [...], \"result\": "
     "bool}\n"
     "      a condition\n"
-    "  {\"error\": \"message\", \"detail\": \"detail\", \"message\": \"English\"}\n"
+    "  {\"error\": \"Korean message\", \"detail\": \"detail\", \"message\": \"English message\"}\n"
     "      an error the engine reported, the loader's included: its Korean message, its detail, and\n"
     "      the message in English with the detail in it\n"
     "  {\"fault\": \"description\"}\n"

@@ -365,6 +365,7 @@ bool TComforts::Skipping() {
   }
   if (Skip != SkipShown) {
     SkipShown = Skip;
+    MarkerChanged = true;
     Redraw();
   }
   return Skip;
@@ -380,6 +381,12 @@ bool TComforts::WaitOver() {
 }
 
 void TComforts::Sleep() {
+  // The marker changed after the window last drew: the loop goes round once more to show it before any
+  // sleep, or the page would wait under a marker of skip that is no longer on.
+  if (MarkerChanged) {
+    MarkerChanged = false;
+    return;
+  }
   if (AutoAdvance && OpenScreen == TScreen::None) {
     const uint64_t Now = Form.Window.Ticks();
     if (Now < AutoDue)

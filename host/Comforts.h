@@ -138,6 +138,7 @@ class TComforts {
   uint64_t PageDelay = AutoPageMilliseconds;
   uint64_t AutoDue = 0;
   bool SkipShown = false;
+  bool MarkerChanged = false;  // since the wait loop last had the window draw
   TSeenPages Seen;
   std::string SeenTrouble;  // what was last said about the read pages' file
   int32_t WaitLine = 0;     // the line table's line that waits: the page's name

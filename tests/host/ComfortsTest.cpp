@@ -489,8 +489,11 @@ TEST_F(TComfortsTest, SkipPassesOnlyPagesReadBeforeAndRemembersThemAcrossRestart
   Restart();
   Window->PostKey(VirtualKey::Ctrl);
   bool Marked = false;
+  bool Drawn = false;  // the marker was on the window as last drawn
+  TMemoryWindow& Memory = *Window;
+  Window->OnRepaint = [&](const TBitmap&) { Drawn = Memory.Overlay() != nullptr; };
   const std::vector<TPage> Second = Read([&](TMemoryWindow& W, int, int) {
-    Marked = Marked || W.Overlay() != nullptr;
+    Marked = Marked || Drawn || W.Overlay() != nullptr;
     W.PostMouse(TMouseButton::Left);
   });
   EXPECT_EQ(Numbers(Second), (std::vector<int32_t>{4, 5, 6, 7, 8}));
@@ -571,8 +574,10 @@ TEST_F(TComfortsTest, ATapOfCtrlSkipsOnlyWhileItIsDownAndOnlyPagesRead) {
     Window->PaceWith(Clock, 60);
     Window->PostKey(VirtualKey::Ctrl);
     bool Released = false;
+    bool Drawn = false;
     TMemoryWindow& Memory = *Window;
     Window->OnRepaint = [&](const TBitmap&) {
+      Drawn = Memory.Overlay() != nullptr;
       if (!Released && Clock.Milliseconds() >= 100) {
         Memory.PostKeyUp(VirtualKey::Ctrl);
         Released = true;
@@ -580,7 +585,7 @@ TEST_F(TComfortsTest, ATapOfCtrlSkipsOnlyWhileItIsDownAndOnlyPagesRead) {
     };
     bool Marked = false;
     const std::vector<TPage> Pages = Read([&](TMemoryWindow& W, int, int) {
-      Marked = Marked || W.Overlay() != nullptr;
+      Marked = Marked || Drawn || W.Overlay() != nullptr;
       W.PostMouse(TMouseButton::Left);
     });
     ASSERT_FALSE(Pages.empty()) << Case.What;
@@ -603,8 +608,10 @@ TEST_F(TComfortsTest, LettingGoOfCtrlStopsSkipAtTheNextWaitOrFrame) {
   TMemoryWindow& Memory = *Window;
   int Frames = 0;
   int FadeFramesShown = 0;
+  bool Drawn = false;
   Window->OnRepaint = [&](const TBitmap&) {
     ++Frames;
+    Drawn = Memory.Overlay() != nullptr;
     const int32_t Page = Variable("page");
     if (Page == 2 && Memory.Modifiers().Ctrl && FadeFramesShown == 0) Memory.PostKeyUp(VirtualKey::Ctrl);
     if (Page == 2 && Memory.WaitCount > 0) {
@@ -616,7 +623,7 @@ TEST_F(TComfortsTest, LettingGoOfCtrlStopsSkipAtTheNextWaitOrFrame) {
   };
   std::vector<bool> Marked;
   const std::vector<TPage> Pages = Read([&](TMemoryWindow& W, int, int) {
-    Marked.push_back(W.Overlay() != nullptr);
+    Marked.push_back(Drawn || W.Overlay() != nullptr);
     W.PostMouse(TMouseButton::Left);
   });
   EXPECT_EQ(Numbers(Pages), (std::vector<int32_t>{2, 3, 4}));

@@ -45,6 +45,8 @@ class TErrorBox {
   ~TErrorBox() {
     if (Window != nullptr) SDL_DestroyWindow(Window);
   }
+  TErrorBox(const TErrorBox&) = delete;
+  TErrorBox& operator=(const TErrorBox&) = delete;
 
   // Shows the box and returns once it is dismissed or the player has gone; false when it cannot be shown.
   bool Run() {

@@ -217,6 +217,9 @@ class TSdlWindow : public TWindowSystem {
     }
     if (CloseAsked) return true;
     if (Exposed && !Presented) PaintFace();
+    // The pointer's moves are no input of the script's either (a click carries its own place), and a long
+    // computation must not fill the queue with them until keys are lost.
+    SDL_FlushEvent(SDL_MOUSEMOTION);
     // Escape among the keys that wait for the script's next wait, which stay where they are.
     const int Keys = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
     if (Keys <= 0) return false;

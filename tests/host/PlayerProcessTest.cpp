@@ -100,6 +100,21 @@ pid_t ChildOf(pid_t Pid, std::chrono::milliseconds Wait) {
   return 0;
 }
 
+// Whether the process catches Signal (its handler is in place), waited for up to Wait: only then has it
+// got past its start, however loaded the machine.
+bool CatchesWithin(pid_t Pid, int Signal, std::chrono::milliseconds Wait) {
+  const auto Until = std::chrono::steady_clock::now() + Wait;
+  do {
+    std::ifstream Status("/proc/" + std::to_string(Pid) + "/status");
+    for (std::string Line; std::getline(Status, Line);)
+      if (Line.starts_with("SigCgt:") &&
+          ((std::stoull(Line.substr(7), nullptr, 16) >> (Signal - 1)) & 1) != 0)
+        return true;
+    std::this_thread::sleep_for(10ms);
+  } while (std::chrono::steady_clock::now() < Until);
+  return false;
+}
+
 bool GoneWithin(pid_t Pid, std::chrono::milliseconds Wait) {
   const auto Until = std::chrono::steady_clock::now() + Wait;
   while (Alive(Pid)) {
@@ -152,8 +167,9 @@ TEST_F(TPlayerProcessTest, AScriptComputingForEverEndsAtOnceOnSigtermOrSigint) {
     SCOPED_TRACE(Case.Name);
     TPlayer Player(Case.Arguments, Folder / "stderr.txt");
     ASSERT_GT(Player.Pid, 0);
-    // Well into its computing, and still at it.
-    ASSERT_FALSE(Player.EndWithin(600ms)) << ReadAll(Folder / "stderr.txt");
+    // Started, well into its computing, and still at it.
+    ASSERT_TRUE(CatchesWithin(Player.Pid, Case.Signal, 20s)) << ReadAll(Folder / "stderr.txt");
+    ASSERT_FALSE(Player.EndWithin(500ms)) << ReadAll(Folder / "stderr.txt");
     kill(Player.Pid, Case.Signal);
     EXPECT_EQ(Player.EndWithin(1500ms), std::optional<int>(0)) << ReadAll(Folder / "stderr.txt");
   }

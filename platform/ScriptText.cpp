@@ -62,10 +62,11 @@ bool IsWideUtf8(std::string_view Text) {
   return Wide;
 }
 
-// Counts one unconvertible character, keeping the first few.
-void Record(TScriptTextReport& Report, TUnconvertible Character) {
-  if (Report.Unconvertible.size() < MaxUnconvertibleKept)
-    Report.Unconvertible.push_back(std::move(Character));
+// Counts one unconvertible character, keeping the first few: Describe makes the kept ones only, so the
+// rest cost no more than a count.
+template <typename TDescribe>
+void Record(TScriptTextReport& Report, TDescribe Describe) {
+  if (Report.Unconvertible.size() < MaxUnconvertibleKept) Report.Unconvertible.push_back(Describe());
   ++Report.UnconvertibleCount;
 }
 
@@ -79,14 +80,16 @@ void ConvertByCharacter(std::string_view Line, int32_t Number, std::string& Out,
     const size_t Length = Utf8Length(Line, Pos, CodePoint);
     if (Length == 0) {
       const auto Byte = static_cast<uint8_t>(Line[Pos]);
-      Record(Report, {Number, std::string("\\x") + Hex[Byte >> 4] + Hex[Byte & 15], 0});
+      Record(Report, [&] {
+        return TUnconvertible{Number, std::string("\\x") + Hex[Byte >> 4] + Hex[Byte & 15], 0};
+      });
       Out += '?';
       ++Pos;
       continue;
     }
     const std::string_view Character = Line.substr(Pos, Length);
     if (Length > 1 && !Utf8ToCp949(Character, Converted)) {
-      Record(Report, {Number, std::string(Character), CodePoint});
+      Record(Report, [&] { return TUnconvertible{Number, std::string(Character), CodePoint}; });
       Out += '?';
     } else {
       Out += Length > 1 ? std::string_view(Converted) : Character;

@@ -9,14 +9,15 @@
 #include "base/Faults.h"
 #include "host/Diagnostics.h"
 #include "host/MainUnit.h"
+#include "host/ScriptFile.h"
 #include "host/VEKMain.h"
 #include "platform/BitmapFile.h"
 #include "tools/vektool/Sheet.h"
 #include "tools/vektool/Tool.h"
 
 const char* const RenderHelp =
-    "usage: vektool render [--at-wait N] [--frames DIR] --out FILE.png PATH\n"
-    "       vektool render --sheet FILE.png PATH\n"
+    "usage: vektool render [--at-wait N] [--frames DIR] [--max-steps N] --out FILE.png PATH\n"
+    "       vektool render --sheet FILE.png [--max-steps N] PATH\n"
     "\n"
     "Runs the script as the player does, on an in-memory picture instead of a window, every wait for\n"
     "input ended by a left click, and writes the picture as a PNG file: at the end of the run, or with\n"
@@ -26,12 +27,13 @@ const char* const RenderHelp =
     "  --out FILE.png   where the picture goes (required)\n"
     "  --at-wait N      stop at the N-th wait (1 is the first) and write the picture then\n"
     "  --frames DIR     also write every repaint of the window as DIR/0001.png, DIR/0002.png, ...\n"
+    "  --max-steps N    stop after N statements (default 100000000, which stops a script that computes\n"
+    "                   for ever within seconds) and write the picture as it stands\n"
     "  --sheet FILE.png instead, a contact sheet: every page (every wait for input) of the whole run,\n"
     "                   small, six to a row in reading order, each with its number and first words\n"
     "                   (the dialog, or the texts printed since the last page); at most 300 pages are\n"
     "                   drawn (a sheet of at most 1016 x 8032 pixels), and the run is cut after 10000\n"
-    "                   pages or 50 million statements. The number of pages and the sheet's size are\n"
-    "                   said on standard error.\n"
+    "                   pages. The number of pages and the sheet's size are said on standard error.\n"
     "\n"
     "The engine's complaints (an unknown command, a missing label...) and the debug commands' output go\n"
     "to standard error with their file line, as the player writes them.\n"
@@ -42,12 +44,29 @@ const char* const RenderHelp =
     "colour. A frame that cannot be written ends the run, and no picture is written. Exit status: 0 when\n"
     "the picture was written; 1 when it or a frame could not be (also when the output folders are not\n"
     "there or cannot be made), or the run ended before the N-th wait; 2 for a usage error or an\n"
-    "unreadable PATH.\n";
+    "unreadable PATH; 3 when the run was stopped after --max-steps statements (said on standard error;\n"
+    "the picture is written as it stands, except with --at-wait).\n";
 
 namespace {
 
 // Thrown from the wait hook to leave the run at the requested wait; no fault handler catches it.
 struct TStopAtWait {};
+
+// Runs ScriptName as the player does, for at most MaxSteps statements; false when it had not halted by
+// then. A fault names the file line of the statement that raised it, as the player's does.
+bool RunScriptFor(const std::string& ScriptName, int64_t MaxSteps) {
+  ScriptEngine->LoadScript(ScriptName);
+  ScriptEngine->ResetScript();
+  try {
+    for (int64_t Step = 0; !ScriptEngine->Halted; ++Step) {
+      if (Step == MaxSteps) return false;
+      ScriptEngine->StepLine();
+    }
+  } catch (const std::exception& Fault) {
+    throw TRunTimeFault(FileLineOf(*ScriptEngine) + ": " + Fault.what());
+  }
+  return true;
+}
 
 // Thrown from the repaint hook when a frame cannot be written: not a fault of the script, so no fault
 // handler may catch it either.
@@ -84,9 +103,9 @@ bool UsableFolder(const std::filesystem::path& Folder, const char* What, bool Ma
 }
 
 // `vektool render --sheet FILE.png PATH`.
-int SheetMain(TArguments& Arguments) {
-  if (Arguments.Values.size() > 1) {
-    std::fprintf(stderr, "vektool render: --sheet goes alone, without --out, --frames or --at-wait\n\n%s",
+int SheetMain(TArguments& Arguments, int64_t MaxSteps) {
+  if (Arguments.Values.size() > 1 + Arguments.Values.count("--max-steps")) {
+    std::fprintf(stderr, "vektool render: --sheet goes without --out, --frames or --at-wait\n\n%s",
                  RenderHelp);
     return ExitUsage;
   }
@@ -103,7 +122,7 @@ int SheetMain(TArguments& Arguments) {
   // The sheet is headed by the game's folder name.
   const std::filesystem::path Folder = std::filesystem::current_path(Failure);
   const std::string Title = Folder.filename().empty() ? std::string("game") : Folder.filename().string();
-  return RenderSheet(ScriptName, Title, Out.string());
+  return RenderSheet(ScriptName, Title, Out.string(), MaxSteps);
 }
 
 }  // namespace
@@ -112,11 +131,17 @@ int RenderMain(int ArgCount, char** Args) {
   namespace fs = std::filesystem;
   TArguments Arguments;
   int Status = 0;
-  if (!ReadArguments("render", RenderHelp, ArgCount, Args, {}, {"--out", "--frames", "--at-wait", "--sheet"},
-                     Arguments, Status))
+  if (!ReadArguments("render", RenderHelp, ArgCount, Args, {},
+                     {"--out", "--frames", "--at-wait", "--max-steps", "--sheet"}, Arguments, Status))
     return Status;
+  int64_t MaxSteps = DefaultMaxSteps;
+  if (Arguments.Values.contains("--max-steps") && !ReadCount(Arguments.Values["--max-steps"], MaxSteps)) {
+    std::fprintf(stderr, "vektool render: --max-steps needs a positive number, not '%s'\n",
+                 Arguments.Values["--max-steps"].c_str());
+    return ExitUsage;
+  }
   SetDiagnostics(stderr);
-  if (Arguments.Values.contains("--sheet")) return SheetMain(Arguments);
+  if (Arguments.Values.contains("--sheet")) return SheetMain(Arguments, MaxSteps);
   const std::string OutFile = Arguments.Values["--out"];
   const std::string FramesDir = Arguments.Values["--frames"];
   int AtWait = 0;
@@ -176,9 +201,10 @@ int RenderMain(int ArgCount, char** Args) {
     }
     bool Stopped = false;
     bool Closed = false;
+    bool OutOfSteps = false;
     std::string FrameFailure;
     try {
-      RunScriptFile(ScriptName);
+      OutOfSteps = !RunScriptFor(ScriptName, MaxSteps);
     } catch (const TStopAtWait&) {
       Stopped = true;
     } catch (const TProcessExit&) {
@@ -192,7 +218,12 @@ int RenderMain(int ArgCount, char** Args) {
       if (!FrameFailure.empty()) throw TFrameNotWritten{FrameFailure};
       // What the window shows once the run is over: the last repaint.
       if (!Stopped && !Closed) Headless.Window.ProcessMessages();
-      if (AtWait > 0 && !Stopped) {
+      if (OutOfSteps) {
+        std::fprintf(stderr, "vektool render: %s%s\n", StepLimitMessage(MaxSteps).c_str(),
+                     AtWait > 0 ? "; nothing written" : "");
+        Status = ExitStepLimit;
+        if (AtWait == 0) SavePng(Headless.Form.MainImage.Shown(), Out.string());
+      } else if (AtWait > 0 && !Stopped) {
         std::fprintf(stderr,
                      "vektool render: the run ended after %d wait(s), before wait %d; nothing written\n",
                      Headless.Window.WaitCount, AtWait);

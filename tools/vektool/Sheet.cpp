@@ -18,6 +18,7 @@
 #include "platform/BitmapFile.h"
 #include "platform/Canvas.h"
 #include "platform/Cp949.h"
+#include "tools/vektool/Tool.h"
 
 namespace {
 
@@ -130,10 +131,12 @@ TSheetLayout LayOutSheet(int64_t Pages) {
   return Layout;
 }
 
-int RenderSheet(const std::string& ScriptName, const std::string& Title, const std::string& OutFile) {
+int RenderSheet(const std::string& ScriptName, const std::string& Title, const std::string& OutFile,
+                int64_t MaxSteps) {
   std::vector<TPage> Pages;
   int64_t Waits = 0;
   bool Cut = false;  // the run was ended at the page limit
+  bool OutOfSteps = false;
   // The host's engine, but with the command callback that notes the printed words.
   ScriptEngine = TVEK::Create(SheetCommand, HostCondition, HostCommandNames, HostConditionNames, false);
   ScriptEngine->TextStep = ReadScriptText;
@@ -155,13 +158,17 @@ int RenderSheet(const std::string& ScriptName, const std::string& Title, const s
       Engine.ResetScript();
       int64_t Steps = 0;
       try {
-        while (!Engine.Halted && Steps++ < SheetStepLimit) Engine.StepLine();
+        while (!Engine.Halted && Steps < MaxSteps) {
+          Engine.StepLine();
+          ++Steps;
+        }
       } catch (const std::exception& Fault) {
         throw TRunTimeFault(FileLineOf(Engine) + ": " + Fault.what());
       }
-      if (!Engine.Halted)
-        std::fprintf(stderr, "vektool render: the run was stopped after %lld steps without an end\n",
-                     static_cast<long long>(SheetStepLimit));
+      if (!Engine.Halted) {
+        std::fprintf(stderr, "vektool render: %s\n", StepLimitMessage(MaxSteps).c_str());
+        OutOfSteps = true;
+      }
     } catch (const TEnough&) {
       Cut = true;
     } catch (const TProcessExit&) {
@@ -215,5 +222,5 @@ int RenderSheet(const std::string& ScriptName, const std::string& Title, const s
         stderr, "vektool render: %s: %lld%s page%s on a sheet of %d x %d pixels%s\n", OutFile.c_str(),
         static_cast<long long>(Waits), Cut ? "+" : "", Waits == 1 ? "" : "s", Layout.Width, Layout.Height,
         Waits > Layout.Shown ? (", the first " + std::to_string(Layout.Shown) + " shown").c_str() : "");
-  return Status;
+  return Status == 0 && OutOfSteps ? ExitStepLimit : Status;
 }

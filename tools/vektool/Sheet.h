@@ -17,10 +17,9 @@ inline constexpr int SheetCaptionLineHeight = 14;
 inline constexpr int SheetCaptionHeight = 4 + SheetCaptionLines * SheetCaptionLineHeight;
 inline constexpr size_t SheetWordBytes = 200;
 // The sheet's bounds: at most this many pages are drawn (a sheet of 1016 x 8032 pixels); the run goes on
-// counting pages up to SheetRunLimit waits or SheetStepLimit statements, whichever comes first.
+// counting pages up to SheetRunLimit waits.
 inline constexpr int SheetPageLimit = 300;
 inline constexpr int64_t SheetRunLimit = 10000;
-inline constexpr int64_t SheetStepLimit = 50000000;
 
 // The size of the sheet for a number of pages.
 struct TSheetLayout {
@@ -33,7 +32,9 @@ struct TSheetLayout {
 };
 TSheetLayout LayOutSheet(int64_t Pages);
 
-// Runs the script ScriptName of the working directory as `vektool render` does and writes its contact
-// sheet to OutFile (an absolute path), headed by Title (UTF-8). Says on standard error how many pages and
-// how large; the exit status: 0 when the sheet was written, 1 when not.
-int RenderSheet(const std::string& ScriptName, const std::string& Title, const std::string& OutFile);
+// Runs the script ScriptName of the working directory as `vektool render` does, for at most MaxSteps
+// statements, and writes its contact sheet to OutFile (an absolute path), headed by Title (UTF-8). Says on
+// standard error how many pages and how large; the exit status: 0 when the sheet was written, 1 when not,
+// ExitStepLimit when it was but the run was stopped after MaxSteps statements.
+int RenderSheet(const std::string& ScriptName, const std::string& Title, const std::string& OutFile,
+                int64_t MaxSteps);

@@ -132,6 +132,7 @@ class TSdlWindow : public TWindowSystem {
   void ProcessMessages() override {
     SDL_Event Event;
     while (!Closed && SDL_PollEvent(&Event)) Dispatch(Event);
+    if (!Closed) RunPosted();
     if (!Closed && TimerOn && SDL_GetTicks64() >= TimerDue) {
       TimerOn = false;
       DispatchTimer();
@@ -233,6 +234,14 @@ class TSdlWindow : public TWindowSystem {
   void Close() override {
     Closed = true;
     SDL_HideWindow(Window);
+  }
+
+ protected:
+  // An event of our own, only to end SDL's wait: the tasks themselves wait in the base's queue.
+  void Wake() override {
+    SDL_Event Event{};
+    Event.type = WakeEvent;
+    SDL_PushEvent(&Event);
   }
 
  private:
@@ -460,6 +469,7 @@ class TSdlWindow : public TWindowSystem {
   bool Closed = false;
   bool TimerOn = false;
   Uint64 TimerDue = 0;
+  const Uint32 WakeEvent = SDL_RegisterEvents(1);
 };
 
 }  // namespace

@@ -1,0 +1,37 @@
+// vek --watch: the folder watch's thread only posts; the reload itself runs on the window's thread, where
+// F8's does.
+#include "host/ReloadOnSave.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "host/MainUnit.h"
+#include "host/Pages.h"
+
+namespace {
+
+bool EndsWithIgnoringCase(std::string_view Name, std::string_view Ending) {
+  return Name.size() > Ending.size() &&
+         std::ranges::equal(Name.substr(Name.size() - Ending.size()), Ending, [](char X, char Y) {
+           return std::tolower(static_cast<unsigned char>(X)) == std::tolower(static_cast<unsigned char>(Y));
+         });
+}
+
+}  // namespace
+
+bool TReloadOnSave::Reloads(std::string_view Name) {
+  return EndsWithIgnoringCase(Name, ".vek") || EndsWithIgnoringCase(Name, ".bmp");
+}
+
+TReloadOnSave::TReloadOnSave(TWindowSystem& Window, int QuietMilliseconds)
+    : Watch(
+          ".", Reloads,
+          [&Window] {
+            Window.Post([] {
+              if (Basic == nullptr) return;
+              std::fputs("vek: the game's files changed; reloading\n", stderr);
+              ReloadScript(Basic->Running);
+            });
+          },
+          QuietMilliseconds) {}

@@ -12,10 +12,11 @@
 namespace {
 
 bool EndsWithIgnoringCase(std::string_view Name, std::string_view Ending) {
-  return Name.size() > Ending.size() &&
-         std::ranges::equal(Name.substr(Name.size() - Ending.size()), Ending, [](char X, char Y) {
-           return std::tolower(static_cast<unsigned char>(X)) == std::tolower(static_cast<unsigned char>(Y));
-         });
+  if (Name.size() <= Ending.size()) return false;
+  const std::string_view Tail = Name.substr(Name.size() - Ending.size());
+  return std::equal(Tail.begin(), Tail.end(), Ending.begin(), [](char X, char Y) {
+    return std::tolower(static_cast<unsigned char>(X)) == std::tolower(static_cast<unsigned char>(Y));
+  });
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/Cp949.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -126,6 +128,38 @@ bool IsValidUtf8(std::string_view Text) {
     I += Length;
   }
   return true;
+}
+
+namespace {
+// A text of a file as UTF-8: itself when it is UTF-8, else read as CP949.
+std::string AsUtf8(std::string_view Text) {
+  return IsValidUtf8(Text) ? std::string(Text) : Cp949ToUtf8(Text);
+}
+
+// The page's title: the first line of the README that is not blank and not only underline, without
+// Markdown's heading marks; else the game folder's name.
+}  // namespace
+
+std::string GameTitle(const fs::path& Game) {
+  std::error_code Failure;
+  for (const fs::directory_entry& Entry : fs::directory_iterator(Game, Failure)) {
+    std::string Name = Entry.path().filename().string();
+    std::transform(Name.begin(), Name.end(), Name.begin(),
+                   [](char C) { return static_cast<char>(std::tolower(static_cast<unsigned char>(C))); });
+    if ((Name != "readme" && Name != "readme.txt" && Name != "readme.md") || !Entry.is_regular_file(Failure))
+      continue;
+    std::ifstream File(Entry.path(), std::ios::binary);
+    std::string Line;
+    for (int Count = 0; Count < 50 && std::getline(File, Line); ++Count) {
+      if (Line.size() > 200) Line.resize(200);
+      const size_t First = Line.find_first_not_of("#=-* \t");
+      const size_t Last = Line.find_last_not_of("#= \t\r");
+      if (First == std::string::npos || Last == std::string::npos || Last < First) continue;
+      return AsUtf8(Line.substr(First, Last - First + 1));
+    }
+  }
+  const std::string Folder = fs::weakly_canonical(fs::absolute(Game), Failure).filename().string();
+  return Folder.empty() ? "VEK" : AsUtf8(Folder);
 }
 
 std::vector<TPackEntry> GameEntries(const fs::path& Game, const fs::path& Out) {

@@ -51,5 +51,10 @@ std::string ZipArchive(const std::vector<TPackEntry>& Entries);
 TPackSummary WritePack(const std::filesystem::path& Game, const std::filesystem::path& Site,
                        const std::string& Title, const std::filesystem::path& Out);
 
+// The page's title for the game in Game: the first line of its README (README, README.txt or README.md, in
+// any letter case; UTF-8, else read as CP949) that is not blank, without Markdown's heading and underline
+// marks; else the game folder's name.
+std::string GameTitle(const std::filesystem::path& Game);
+
 // Whether Text is valid UTF-8.
 bool IsValidUtf8(std::string_view Text);

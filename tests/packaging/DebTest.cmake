@@ -72,4 +72,11 @@ foreach(Name Main.Vek MAIN.VEK main.vek)
     message(FATAL_ERROR "xdg-mime gives ${Name} the type \"${Type}\", not text/x-vek")
   endif()
 endforeach()
+# And the application that opens the type: the player's desktop entry.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_CURRENT_DESKTOP=GNOME XDG_DATA_HOME=${ROOT}/usr/share
+                        XDG_DATA_DIRS=${ROOT}/usr/share ${XDG_MIME} query default text/x-vek
+                OUTPUT_VARIABLE Application OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT Application STREQUAL "vek.desktop")
+  message(FATAL_ERROR "xdg-mime opens text/x-vek with \"${Application}\", not vek.desktop")
+endif()
 message("ok")

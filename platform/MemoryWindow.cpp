@@ -61,6 +61,7 @@ void TMemoryWindow::ProcessMessages() {
         break;
     }
   }
+  if (Events != nullptr) RunPosted();
   if (TimerOn) {
     TimerOn = false;
     DispatchTimer();
@@ -69,14 +70,14 @@ void TMemoryWindow::ProcessMessages() {
 }
 
 void TMemoryWindow::WaitMessage() {
-  if (!Queue.empty() || TimerOn) return;
+  if (!Queue.empty() || TimerOn || HasPosted()) return;
   ++WaitCount;
   if (OnWait) OnWait(*this);
-  if (Queue.empty() && !TimerOn) throw TRunTimeFault("No input to wait for");
+  if (Queue.empty() && !TimerOn && !HasPosted()) throw TRunTimeFault("No input to wait for");
 }
 
 void TMemoryWindow::WaitMessageTimeout(int Milliseconds) {
-  if (!Queue.empty() || TimerOn) return;
+  if (!Queue.empty() || TimerOn || HasPosted()) return;
   Clock += static_cast<uint64_t>(Milliseconds > 0 ? Milliseconds : 0);
 }
 
@@ -102,7 +103,7 @@ void TMemoryWindow::StartTimer(int Milliseconds) {
 void TMemoryWindow::Run() {
   while (!Closed) {
     ProcessMessages();
-    if (Queue.empty() && !TimerOn) break;
+    if (Queue.empty() && !TimerOn && !HasPosted()) break;
   }
 }
 

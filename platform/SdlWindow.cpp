@@ -95,6 +95,7 @@ class TSdlWindow : public TWindowSystem {
   void ProcessMessages() override {
     SDL_Event Event;
     while (!Closed && SDL_PollEvent(&Event)) Dispatch(Event);
+    if (!Closed) RunPosted();
     if (!Closed && TimerOn && SDL_GetTicks64() >= TimerDue) {
       TimerOn = false;
       DispatchTimer();
@@ -232,6 +233,14 @@ class TSdlWindow : public TWindowSystem {
       if (VirtualKeyOf(Waiting[I].key.keysym.sym, Waiting[I].key.keysym.scancode) == VirtualKey::Escape)
         return true;
     return false;
+  }
+
+ protected:
+  // An event of our own, only to end SDL's wait: the tasks themselves wait in the base's queue.
+  void Wake() override {
+    SDL_Event Event{};
+    Event.type = WakeEvent;
+    SDL_PushEvent(&Event);
   }
 
  private:
@@ -472,6 +481,7 @@ class TSdlWindow : public TWindowSystem {
   bool Closed = false;
   bool TimerOn = false;
   Uint64 TimerDue = 0;
+  const Uint32 WakeEvent = SDL_RegisterEvents(1);
 };
 
 }  // namespace

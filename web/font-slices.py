@@ -62,8 +62,8 @@ def Cut(Font, Weight, Prefix, List):
     Seen = set(Used)
     Rest = sorted(C for C in Covered if Hangul(C) and C not in Seen)
     Slices = [sorted(C for C in Covered if C < 0x100)]
-    Slices += Chunks(Used, [100, 150, 250, 400])
-    Slices += Chunks([C for C in Rest if Common(C)], [150])
+    Slices += Chunks(Used, [100])
+    Slices += Chunks([C for C in Rest if Common(C)], [100])
     Slices += Chunks([C for C in Rest if not Common(C)], [1000])
     Slices += Chunks(sorted(C for C in Covered if Hanja(C)), [500])
     Slices += Chunks(sorted(C for C in Covered if C >= 0x100 and not Hangul(C) and not Hanja(C)), [400])
@@ -86,6 +86,9 @@ def Cut(Font, Weight, Prefix, List):
 
 
 os.makedirs(Out, exist_ok=True)
+for Old in os.listdir(Out):  # slices of an earlier cut, which the list no longer names
+    if Old.endswith('.woff2') or Old.startswith('slices.json'):
+        os.remove(os.path.join(Out, Old))
 Slices = []
 for Spec in Fonts:
     Font, Weight, Prefix = Spec.rsplit(':', 2)

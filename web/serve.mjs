@@ -1,10 +1,10 @@
 // Serves a built site folder on localhost (default build-web/site, port 8014) and prints its address.
 // Answers in brotli or gzip when the browser takes them: the precompressed copy beside a file when the
-// build wrote one, else compressed on the way for text and code.
+// build wrote one, else compressed on the way (quickly, and kept while the file is unchanged).
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, isAbsolute, join, relative, resolve, sep } from 'node:path';
-import { brotliCompressSync, gzipSync } from 'node:zlib';
+import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 
 import { Compressible } from './precompress.mjs';
 
@@ -24,6 +24,17 @@ function Inside(Root_, Path) {
   return File;
 }
 
+const Quick = {
+  br: (Bytes) => brotliCompressSync(Bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 5 } }),
+  gzip: (Bytes) => gzipSync(Bytes, { level: 6 }),
+};
+const Compressed = new Map();
+async function Compress(File, Coding) {
+  const Key = Coding + ' ' + File + ' ' + (await stat(File)).mtimeMs;
+  if (!Compressed.has(Key)) Compressed.set(Key, Quick[Coding](await readFile(File)));
+  return Compressed.get(Key);
+}
+
 async function Exists(File) { try { return (await stat(File)).isFile(); } catch { return false; } }
 
 const Server = createServer(async (Request, Response) => {
@@ -37,9 +48,9 @@ const Server = createServer(async (Request, Response) => {
     let Body;
     if (Compressible.has(Extension)) {
       Headers.Vary = 'Accept-Encoding';
-      for (const [Coding, Suffix, Compress] of [['br', '.br', brotliCompressSync], ['gzip', '.gz', gzipSync]]) {
+      for (const [Coding, Suffix] of [['br', '.br'], ['gzip', '.gz']]) {
         if (!new RegExp('\\b' + Coding + '\\b').test(Takes)) continue;
-        Body = (await Exists(File + Suffix)) ? await readFile(File + Suffix) : Compress(await readFile(File));
+        Body = (await Exists(File + Suffix)) ? await readFile(File + Suffix) : await Compress(File, Coding);
         Headers['Content-Encoding'] = Coding;
         break;
       }

@@ -123,11 +123,13 @@ window.addEventListener('drop', (Event) => {
 // ----- start-up: the font list, the demo and the player load side by side -----
 const Fonts = AddFontSlices().then(() => { Page.Times.Fonts = performance.now(); })
   .catch(() => SetStatus('The Korean font did not load; text uses a stand-in'));
-const DemoFiles = ['Main.Vek', 'Sky.Bmp', 'Harin.Bmp', 'Lantern.Bmp', 'Vignette.Bmp'];
-const Demo = Promise.all(DemoFiles.map((Name) => fetch('demo/' + Name)
-  .then((Response) => { if (!Response.ok) throw new Error(Name); return Response.arrayBuffer(); })
-  .then((Buffer) => ({ Path: Name, Data: new Uint8Array(Buffer) }))))
-  .then((Files) => { Page.Times.Demo = performance.now(); return Files; });
+// The game the page opens with: the files listed in demo/game.json ({ Title, Files }), beside it.
+const Demo = fetch('demo/game.json')
+  .then((Response) => { if (!Response.ok) throw new Error('game.json'); return Response.json(); })
+  .then((Game) => Promise.all(Game.Files.map((Name) => fetch('demo/' + Name)
+    .then((Response) => { if (!Response.ok) throw new Error(Name); return Response.arrayBuffer(); })
+    .then((Buffer) => ({ Path: Name, Data: new Uint8Array(Buffer) }))))
+    .then((Files) => { Page.Times.Demo = performance.now(); return { Title: Game.Title, Files }; }));
 let Ready;
 const Runtime = new Promise((Resolve) => { Ready = Resolve; });
 
@@ -136,11 +138,15 @@ window.Module = {
   printErr: (Line) => console.warn(Line),
   onRuntimeInitialized: () => { Page.Times.Player = performance.now(); Ready(); },
 };
-Promise.all([Fonts, Runtime, Demo]).then(([, , Files]) => {
+Promise.all([Fonts, Runtime, Demo]).then(([, , { Title, Files }]) => {
   const FS = Module.FS;
   FS.mkdirTree(DemoRoot);
-  for (const File of Files) FS.writeFile(DemoRoot + '/' + File.Path, File.Data);
-  SetStatus('Demo: Starlight Hill');
+  for (const File of Files) {
+    const Slash = File.Path.lastIndexOf('/');
+    if (Slash > 0) FS.mkdirTree(DemoRoot + '/' + File.Path.slice(0, Slash));
+    FS.writeFile(DemoRoot + '/' + File.Path, File.Data);
+  }
+  SetStatus(Title);
   Page.StartGame({ Folder: DemoRoot, Root: DemoRoot });
 }).catch((Fault) => {
   SetStatus('The demo did not load');

@@ -4,10 +4,12 @@
 #include "base/Faults.h"
 
 void TMemoryWindow::PostKey(uint16_t Key, TShiftState Shift) {
+  Hold(Key, true);
   Queue.push_back({TEvent::TKind::Key, Key, Shift, TMouseButton::Left});
 }
 
 void TMemoryWindow::PostKeyUp(uint16_t Key) {
+  Hold(Key, false);
   Queue.push_back({TEvent::TKind::KeyUp, Key, {}, TMouseButton::Left});
 }
 
@@ -40,11 +42,9 @@ void TMemoryWindow::ProcessMessages() {
     if (Events == nullptr) continue;
     switch (Event.Kind) {
       case TEvent::TKind::Key:
-        Hold(Event.Key, true);
         DispatchKeyDown(Event.Key, Event.Shift, false);
         break;
       case TEvent::TKind::KeyUp:
-        Hold(Event.Key, false);
         DispatchKeyUp(Event.Key);
         break;
       case TEvent::TKind::Wheel:

@@ -47,7 +47,8 @@ class TMemoryWindow : public TWindowSystem {
   // Milliseconds.
   void WaitMessageTimeout(int Milliseconds) override;
   uint64_t Ticks() const override { return Clock; }
-  // Shift, Ctrl and Alt count as held from their key-down event to their key-up event.
+  // Shift, Ctrl and Alt count as held from the posting of their key-down event to the posting of their
+  // key-up event: the keyboard as it is, ahead of the events handled, as a real keyboard's state is.
   TShiftState Modifiers() const override { return Held; }
   void SetOverlay(const TBitmap* Overlay) override {
     ShownOverlay = Overlay;

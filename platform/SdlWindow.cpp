@@ -166,6 +166,9 @@ class TSdlWindow : public TWindowSystem {
   uint64_t Ticks() const override { return SDL_GetTicks64(); }
 
   TShiftState Modifiers() const override {
+    // The keyboard as it is now, not as of the last events handled: a Ctrl let go during a fade frame or
+    // between two skipped pages ends skip at the next look. Pumping only queues the events.
+    SDL_PumpEvents();
     const SDL_Keymod Mod = SDL_GetModState();
     return {(Mod & KMOD_SHIFT) != 0, (Mod & KMOD_CTRL) != 0, (Mod & KMOD_ALT) != 0};
   }

@@ -80,6 +80,14 @@ void TMemoryWindow::WaitMessageTimeout(int Milliseconds) {
   Clock += static_cast<uint64_t>(Milliseconds > 0 ? Milliseconds : 0);
 }
 
+bool TMemoryWindow::EndRequested() {
+  ++EndQuestions;
+  for (const TEvent& Event : Queue)
+    if (Event.Kind == TEvent::TKind::Close || (Event.Kind == TEvent::TKind::Key && Event.Key == 27))
+      return true;
+  return false;
+}
+
 void TMemoryWindow::Hold(uint16_t Key, bool Down) {
   if (Key == 16) Held.Shift = Down;
   if (Key == 17) Held.Ctrl = Down;

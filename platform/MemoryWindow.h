@@ -62,6 +62,9 @@ class TMemoryWindow : public TWindowSystem {
   // Records the text in Errors.
   void ShowError(const std::string& Text) override { Errors.push_back(Text); }
   void Close() override { Closed = true; }
+  // Counts the question; true when a close request or an Escape key waits in the queue, which stays as
+  // it is.
+  bool EndRequested() override;
 
   // What the window recorded.
   std::string Caption;
@@ -72,8 +75,9 @@ class TMemoryWindow : public TWindowSystem {
   bool TimerOn = false;
   int TimerInterval = 0;
   int RepaintCount = 0;
-  int WaitCount = 0;   // calls of WaitMessage that found the queue empty
-  uint64_t Clock = 0;  // milliseconds; moves only in WaitMessageTimeout
+  int WaitCount = 0;     // calls of WaitMessage that found the queue empty
+  int EndQuestions = 0;  // calls of EndRequested
+  uint64_t Clock = 0;    // milliseconds; moves only in WaitMessageTimeout
   std::vector<std::string> Errors;
   const TBitmap* Picture() const { return Shown; }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 #include "WebEvents.h"  // how the page packs events, made from page/events.js
@@ -14,6 +15,9 @@
 namespace {
 
 constexpr int MaxClientSide = 16384;
+constexpr uint32_t EscapeKey = 27;
+// While a script computes, the browser gets control back at least this often (milliseconds).
+constexpr double YieldInterval = 50;
 
 }  // namespace
 
@@ -21,6 +25,15 @@ constexpr int MaxClientSide = 16384;
 EM_JS(int, VekNextEvent, (), { return VekPage.nextEvent(); });
 EM_ASYNC_JS(void, VekWaitEvent, (int Milliseconds), { await VekPage.waitEvent(Milliseconds); });
 EM_ASYNC_JS(void, VekNextFrame, (), { await VekPage.nextFrame(); });
+// Hands control to the browser for one turn of its event loop (a message, which no timer clamping or
+// background-tab throttling delays), so that it handles input and stays responsive.
+EM_ASYNC_JS(void, VekYield, (), {
+  await new Promise((Resolve) => {
+    const Channel = new MessageChannel();
+    Channel.port1.onmessage = () => { Channel.port1.close(); Resolve(); };
+    Channel.port2.postMessage(0);
+  });
+});
 EM_JS(void, VekSetClientSize, (int Width, int Height), { VekPage.setClientSize(Width, Height); });
 EM_JS(void, VekToggleFullScreen, (), { VekPage.toggleFullScreen(); });
 EM_JS(void, VekPresent, (const uint8_t* Pixels, int Width, int Height), {
@@ -54,8 +67,8 @@ class TWebWindow : public TWindowSystem {
   void Invalidate() override { Dirty = true; }
 
   void ProcessMessages() override {
-    for (int Event = VekNextEvent(); !Closed && Event != 0; Event = Closed ? 0 : VekNextEvent())
-      Dispatch(static_cast<uint32_t>(Event));
+    for (uint32_t Event = NextEvent(); !Closed && Event != 0; Event = Closed ? 0 : NextEvent())
+      Dispatch(Event);
     if (!Closed && TimerOn && emscripten_get_now() >= TimerDue) {
       TimerOn = false;
       DispatchTimer();
@@ -64,24 +77,47 @@ class TWebWindow : public TWindowSystem {
       Present();
       // One picture a frame of the display: fades are paced by it, and the browser shows each.
       VekNextFrame();
+      LastYield = emscripten_get_now();
     }
   }
 
   void WaitMessage() override {
-    if (Closed) return;
+    if (Closed || !Taken.empty()) return;
     if (TimerOn) {
       const double Left = TimerDue - emscripten_get_now();
       if (Left > 0) VekWaitEvent(static_cast<int>(std::min(Left + 1, 1000.0)));
     } else {
       VekWaitEvent(-1);
     }
+    LastYield = emscripten_get_now();
   }
 
   void WaitMessageTimeout(int Milliseconds) override {
-    if (Closed) return;
+    if (Closed || !Taken.empty()) return;
     double Left = std::max(Milliseconds, 0);
     if (TimerOn) Left = std::min(Left, TimerDue - emscripten_get_now() + 1);
     if (Left > 0) VekWaitEvent(static_cast<int>(std::min(Left, 1000.0)));
+    LastYield = emscripten_get_now();
+  }
+
+  bool EndRequested() override {
+    if (Closed) return false;
+    // The page has one thread, which a computing script holds: the tab would freeze, and no key or
+    // close request would ever arrive.
+    if (emscripten_get_now() - LastYield >= YieldInterval) {
+      VekYield();
+      LastYield = emscripten_get_now();
+    }
+    // What the page queued is taken over in its order, not handled: keys and clicks wait for the next
+    // wait as ever.
+    for (int Event = VekNextEvent(); Event != 0; Event = VekNextEvent())
+      Taken.push_back(static_cast<uint32_t>(Event));
+    for (const uint32_t Event : Taken) {
+      const uint32_t Kind = (Event >> EventKindShift) & EventKindMask;
+      const uint32_t Code = Event & ((1u << EventCodeBits) - 1);
+      if (Kind == evClose || (Kind == evKeyDown && Code == EscapeKey)) return true;
+    }
+    return false;
   }
 
   uint64_t Ticks() const override { return static_cast<uint64_t>(emscripten_get_now()); }
@@ -117,6 +153,14 @@ class TWebWindow : public TWindowSystem {
   void Close() override { Closed = true; }
 
  private:
+  // The next event: first those taken over while the script computed, then the page's queue; 0 for none.
+  uint32_t NextEvent() {
+    if (Taken.empty()) return static_cast<uint32_t>(VekNextEvent());
+    const uint32_t Event = Taken.front();
+    Taken.pop_front();
+    return Event;
+  }
+
   void Dispatch(uint32_t Event) {
     const uint32_t Kind = (Event >> EventKindShift) & EventKindMask;
     const uint16_t Code = static_cast<uint16_t>(Event & ((1u << EventCodeBits) - 1));
@@ -208,6 +252,8 @@ class TWebWindow : public TWindowSystem {
   bool Closed = false;
   bool TimerOn = false;
   double TimerDue = 0;
+  double LastYield = 0;  // when the browser last had control
+  std::deque<uint32_t> Taken;
 };
 
 }  // namespace

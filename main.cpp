@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/Comforts.h"
+#include "host/Diagnostics.h"
 #include "host/MainUnit.h"
 #include "host/SaveFiles.h"
 #include "host/Pages.h"
@@ -134,6 +135,7 @@ int main(int argc, char** argv) {
 
   // The font look-up runs beside the window system's start; the first text drawn waits for it if need be.
   LookUpFontsAhead();
+  SetDiagnostics(stderr);
   InitializeVEKMain();
   std::unique_ptr<TWindowSystem> Window;
   std::unique_ptr<TBasic> Form;

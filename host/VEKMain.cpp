@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "host/Commands.h"
+#include "host/Diagnostics.h"
 #include "host/ScriptFile.h"
 
 namespace {
@@ -28,8 +29,8 @@ int32_t TestFunction(const TExcuteCommandParam& Param) {
 }
 
 constexpr THostCommand CommandRows[] = {
-    {cmdDebugValue, "debug value"},
-    {cmdDebugString, "debug string"},
+    {cmdDebugValue, "debug value", DebugValue},
+    {cmdDebugString, "debug string", DebugString},
     {cmdHaltProgram, "halt program", Run<HaltProgram>},
     {cmdTestFunction, "test function", TestFunction},
     {cmdInitDisplay, "init display", Run<InitDisplay>},
@@ -115,6 +116,7 @@ bool HostCondition(TExcuteCommandParam& Param) {
 void InitializeVEKMain() {
   ScriptEngine = TVEK::Create(HostCommand, HostCondition, HostCommandNames, HostConditionNames, false);
   ScriptEngine->TextStep = ReadScriptText;
+  WatchEngine(*ScriptEngine);
 }
 
 void FinalizeVEKMain() {

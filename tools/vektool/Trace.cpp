@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/Faults.h"
+#include "engine/Messages.h"
 #include "host/MainUnit.h"
 #include "host/ScriptFile.h"
 #include "host/VEKMain.h"
@@ -27,8 +28,9 @@ const char* const TraceHelp =
     "  {\"cond\": \"name\", \"index\": i, \"texts\": [...], \"values\": [...], \"set\": [...], \"result\": "
     "bool}\n"
     "      a condition\n"
-    "  {\"error\": \"message\", \"detail\": \"detail\"}\n"
-    "      an error the engine reported, the loader's included\n"
+    "  {\"error\": \"Korean message\", \"detail\": \"detail\", \"message\": \"English message\"}\n"
+    "      an error the engine reported, the loader's included: its Korean message, its detail, and\n"
+    "      the message in English with the detail in it\n"
     "  {\"fault\": \"description\"}\n"
     "      a fault of the run-time that ended the run\n"
     "  {\"end\": true, \"halted\": bool, \"line\": n, \"stack\": n, \"variables\": [[index, \"name\", "
@@ -143,6 +145,9 @@ void WriteError(const std::string& Message, const std::string& Detail) {
   Events->Raw(", ");
   Events->Key("detail");
   Events->String(Detail);
+  Events->Raw(", ");
+  Events->Key("message");
+  Events->String(EnglishMessage(Message, Detail));  // CP949 as the detail is
   EndEvent();
 }
 

@@ -26,8 +26,8 @@ test-asan: deps
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-# The page: build-web/ is a static folder any web server serves (emscripten; the demo's bitmaps come from
-# the native build). The linker's node scripts need Debian's node modules.
+# The page: build-web/site/ is a static folder any web server serves (emscripten; build-web/ keeps the
+# build's own files beside it). The linker's node scripts need Debian's node modules.
 WEB_BUILD ?= build-web
 web: all
 	@scripts/install-deps.sh web
@@ -35,11 +35,12 @@ web: all
 	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
 
 web-serve: web
-	node web/serve.mjs $(WEB_BUILD)
+	node web/serve.mjs $(WEB_BUILD)/site
 
-# The page in headless Chromium, against the native vektool's pictures.
+# The page's modules and server under node, then the page in headless Chromium, against the native
+# vektool's pictures.
 test-web: web
-	cd tests/web && VEK_BUILD_WEB=$(abspath $(WEB_BUILD)) VEK_VEKTOOL=$(abspath $(BUILD))/vektool node --test --test-concurrency=1 page.test.mjs pack.test.mjs
+	cd tests/web && VEK_SITE=$(abspath $(WEB_BUILD))/site VEK_VEKTOOL=$(abspath $(BUILD))/vektool node --test --test-concurrency=1 modules.test.mjs serve.test.mjs page.test.mjs pack.test.mjs
 
 demo: all
 	@scripts/demo.sh $(BUILD)

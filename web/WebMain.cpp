@@ -47,8 +47,7 @@ EM_JS(void, VekStoreSaves, (), {
 // Why the last game could not run, when it could not.
 static std::string Reason;
 
-// Runs one game from its folder until the window closes; returns the exit code. One of the few functions
-// where the build catches exceptions (see CMakeLists.txt), hence its plain C name.
+// Runs one game from its folder until the window closes; returns the exit code.
 extern "C" int VekPlayGame(const char* FolderText) {
   const std::string Folder = FolderText;
   Reason.clear();

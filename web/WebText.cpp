@@ -1,4 +1,5 @@
-// The page's font renderer: the browser's canvas draws and measures text in the bundled Korean face.
+// The page's font renderer: the browser's canvas draws and measures text in the bundled Korean face, whose
+// slices the page fetches as the text about to be drawn needs them.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -8,6 +9,13 @@
 #include "platform/TextRaster.h"
 
 // clang-format off
+// Whether the face's slices for Text are in; if not, waiting for them hands control back to the browser.
+EM_JS(int, VekTextReady, (const char* Text, int Pixels, int Bold), {
+  return VekPage.textReady(UTF8ToString(Text), Pixels, Bold) ? 1 : 0;
+});
+EM_ASYNC_JS(void, VekLoadText, (const char* Text, int Pixels, int Bold), {
+  await VekPage.loadText(UTF8ToString(Text), Pixels, Bold);
+});
 EM_JS(int, VekTextWidth, (const char* Text, int Pixels, int Bold), {
   return VekPage.textWidth(UTF8ToString(Text), Pixels, Bold);
 });
@@ -31,15 +39,26 @@ namespace {
 // Points at 96 dots per inch, as the desktop opens its fonts: 12 points are 16 pixels.
 int PixelsOf(const TFont& Font) { return (std::clamp(Font.Size, 1, 500) * 96 + 36) / 72; }
 
+// Measured or drawn before its slices are in, text would take a stand-in face's shapes and widths.
+void Need(const std::string& Utf8, const TFont& Font) {
+  if (!VekTextReady(Utf8.c_str(), PixelsOf(Font), Font.Bold))
+    VekLoadText(Utf8.c_str(), PixelsOf(Font), Font.Bold);
+}
+
 }  // namespace
 
 int RendererTextWidth(const std::string& Utf8, const TFont& Font) {
+  Need(Utf8, Font);
   return VekTextWidth(Utf8.c_str(), PixelsOf(Font), Font.Bold);
 }
 
-int RendererLineHeight(const TFont& Font) { return VekLineHeight(PixelsOf(Font), Font.Bold); }
+int RendererLineHeight(const TFont& Font) {
+  Need("", Font);
+  return VekLineHeight(PixelsOf(Font), Font.Bold);
+}
 
 TTextImage RenderTextLine(const std::string& Utf8, const TFont& Font) {
+  Need(Utf8, Font);
   int Box[4] = {0, 0, 0, 0};
   uint8_t* Coverage = VekRenderText(Utf8.c_str(), PixelsOf(Font), Font.Bold, Box);
   TTextImage Image{Box[0], Box[1], Box[2], Box[3], {}};

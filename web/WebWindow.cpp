@@ -10,11 +10,9 @@
 #include <deque>
 #include <vector>
 
-namespace {
+#include "WebEvents.h"  // how the page packs events, made from page/events.js
 
-// Event kinds as the page packs them: kind in bits 24-27, modifiers in 28-30, a repeat in 31, the code
-// below.
-enum TEventKind : uint32_t { evKeyDown = 1, evKeyUp = 2, evMouse = 3, evClose = 4, evBlur = 5 };
+namespace {
 
 constexpr int MaxClientSide = 16384;
 constexpr uint32_t EscapeKey = 27;
@@ -115,8 +113,9 @@ class TWebWindow : public TWindowSystem {
     for (int Event = VekNextEvent(); Event != 0; Event = VekNextEvent())
       Taken.push_back(static_cast<uint32_t>(Event));
     for (const uint32_t Event : Taken) {
-      const uint32_t Kind = (Event >> 24) & 0x0F;
-      if (Kind == evClose || (Kind == evKeyDown && (Event & 0xFFFF) == EscapeKey)) return true;
+      const uint32_t Kind = (Event >> EventKindShift) & EventKindMask;
+      const uint32_t Code = Event & ((1u << EventCodeBits) - 1);
+      if (Kind == evClose || (Kind == evKeyDown && Code == EscapeKey)) return true;
     }
     return false;
   }
@@ -163,10 +162,11 @@ class TWebWindow : public TWindowSystem {
   }
 
   void Dispatch(uint32_t Event) {
-    const uint32_t Kind = (Event >> 24) & 0x0F;
-    const uint16_t Code = static_cast<uint16_t>(Event & 0xFFFF);
-    const TShiftState Shift{(Event & (1u << 28)) != 0, (Event & (1u << 29)) != 0, (Event & (1u << 30)) != 0};
-    const bool Repeat = (Event & (1u << 31)) != 0;
+    const uint32_t Kind = (Event >> EventKindShift) & EventKindMask;
+    const uint16_t Code = static_cast<uint16_t>(Event & ((1u << EventCodeBits) - 1));
+    const TShiftState Shift{(Event & (1u << EventShift)) != 0, (Event & (1u << EventCtrl)) != 0,
+                            (Event & (1u << EventAlt)) != 0};
+    const bool Repeat = (Event & (1u << EventRepeat)) != 0;
     if (Kind == evKeyDown || Kind == evKeyUp) Held = Shift;
     switch (Kind) {
       case evKeyDown:

@@ -5,5 +5,5 @@
 
 #include "platform/Window.h"
 
-// The window system of the page (see page/page.js, which owns the canvas and queues the events).
+// The window system of the page (see page/bridge.js, which owns the canvas, and page/input.js, which queues the events).
 std::unique_ptr<TWindowSystem> CreateWebWindowSystem();

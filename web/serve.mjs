@@ -1,26 +1,63 @@
-// Serves a built page folder on localhost (default build-web, port 8014) and prints its address.
+// Serves a built site folder on localhost (default build-web/site, port 8014) and prints its address.
+// Answers in brotli or gzip when the browser takes them: the precompressed copy beside a file when the
+// build wrote one, else compressed on the way (quickly, and kept while the file is unchanged).
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
-import { extname, join, normalize, resolve } from 'node:path';
+import { extname, isAbsolute, join, relative, resolve, sep } from 'node:path';
+import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 
-const Root = resolve(process.argv[2] || 'build-web');
+import { Compressible } from './precompress.mjs';
+
+const Root = resolve(process.argv[2] || 'build-web/site');
 const Port = Number(process.argv[3] || process.env.PORT || 8014);
 const Types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm', '.ttf': 'font/ttf', '.json': 'application/json', '.png': 'image/png',
-  '.txt': 'text/plain; charset=utf-8', '.zip': 'application/zip',
+  '.wasm': 'application/wasm', '.ttf': 'font/ttf', '.woff2': 'font/woff2', '.json': 'application/json',
+  '.png': 'image/png', '.txt': 'text/plain; charset=utf-8', '.zip': 'application/zip',
 };
+
+// The file a request names, or null when the name leads outside the root.
+function Inside(Root_, Path) {
+  const File = resolve(join(Root_, Path));
+  const Relative = relative(Root_, File);
+  if (Relative === '..' || Relative.startsWith('..' + sep) || isAbsolute(Relative)) return null;
+  return File;
+}
+
+const Quick = {
+  br: (Bytes) => brotliCompressSync(Bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 5 } }),
+  gzip: (Bytes) => gzipSync(Bytes, { level: 6 }),
+};
+const Compressed = new Map();
+async function Compress(File, Coding) {
+  const Key = Coding + ' ' + File + ' ' + (await stat(File)).mtimeMs;
+  if (!Compressed.has(Key)) Compressed.set(Key, Quick[Coding](await readFile(File)));
+  return Compressed.get(Key);
+}
+
+async function Exists(File) { try { return (await stat(File)).isFile(); } catch { return false; } }
 
 const Server = createServer(async (Request, Response) => {
   try {
-    const Path = decodeURIComponent(new URL(Request.url, 'http://localhost').pathname);
-    let File = normalize(join(Root, Path));
-    if (!File.startsWith(Root)) throw new Error('outside');
+    let File = Inside(Root, decodeURIComponent(new URL(Request.url, 'http://localhost').pathname));
+    if (!File) throw new Error('outside');
     if ((await stat(File)).isDirectory()) File = join(File, 'index.html');
-    const Body = await readFile(File);
-    Response.writeHead(200, { 'Content-Type': Types[extname(File).toLowerCase()] || 'application/octet-stream',
-      'Cache-Control': 'no-cache' });
-    Response.end(Body);
+    const Extension = extname(File).toLowerCase();
+    const Takes = String(Request.headers['accept-encoding'] || '');
+    const Headers = { 'Content-Type': Types[Extension] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
+    let Body;
+    if (Compressible.has(Extension)) {
+      Headers.Vary = 'Accept-Encoding';
+      for (const [Coding, Suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+        if (!new RegExp('\\b' + Coding + '\\b').test(Takes)) continue;
+        Body = (await Exists(File + Suffix)) ? await readFile(File + Suffix) : await Compress(File, Coding);
+        Headers['Content-Encoding'] = Coding;
+        break;
+      }
+    }
+    Body ??= await readFile(File);
+    Response.writeHead(200, Headers);
+    Response.end(Request.method === 'HEAD' ? undefined : Body);
   } catch {
     Response.writeHead(404, { 'Content-Type': 'text/plain' });
     Response.end('Not found');

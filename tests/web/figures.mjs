@@ -1,21 +1,23 @@
-// The page's figures (measured, never asserted): load to first picture, download size, and a counted loop
-// of 1,000,000 turns against the native vektool. Run: node tests/web/figures.mjs (after make web).
+// The page's figures (measured, never asserted): load to first picture and the bytes it took, download
+// size, and a counted loop of 1,000,000 turns against the native vektool. Run: node tests/web/figures.mjs
+// (after make web).
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
-import { BuildWeb, Launch, MakeZip, PlayZip, Script, Serve, Vektool, AtWait } from './helpers.mjs';
+import { AtWait, Launch, MakeZip, PlayZip, Script, Serve, Site, Vektool } from './helpers.mjs';
 
 const Median = (Values) => [...Values].sort((A, B) => A - B)[Math.floor(Values.length / 2)];
 
-const Sizes = ['vek.wasm', 'vek.js', 'page.js', 'page.css', 'index.html'].map((Name) => {
-  const Bytes = readFileSync(join(BuildWeb, Name));
+const Code = readdirSync(Site).filter((Name) => /\.(wasm|js|css|html)$/.test(Name));
+const Sizes = Code.map((Name) => {
+  const Bytes = readFileSync(join(Site, Name));
   return { Name, Raw: Bytes.length, Gzip: gzipSync(Bytes, { level: 9 }).length };
 });
-const Code = Sizes.reduce((Sum, Size) => Sum + Size.Gzip, 0);
-console.log('download without the font, gzip -9: ' + (Code / 1024).toFixed(0) + ' KiB (' +
+const Total = Sizes.reduce((Sum, Size) => Sum + Size.Gzip, 0);
+console.log('download without the font, gzip -9: ' + (Total / 1024).toFixed(0) + ' KiB (' +
   Sizes.map((Size) => `${Size.Name} ${(Size.Raw / 1024).toFixed(0)} -> ${(Size.Gzip / 1024).toFixed(0)} KiB`).join(', ') + ')');
 
 const Server = await Serve();
@@ -25,9 +27,27 @@ try {
   for (let Run = 0; Run < 5; Run++) {
     const Page = await Chrome.Browser.newPage();
     await Page.setCacheEnabled(Run > 0);
+    // Bytes on the wire (compressed as sent) until the first picture, fonts apart.
+    const Session = await Page.target().createCDPSession();
+    await Session.send('Network.enable');
+    const Urls = new Map();
+    const Wire = { All: 0, Fonts: 0, Slices: 0 };
+    let Counting = true;
+    Session.on('Network.requestWillBeSent', (Event) => Urls.set(Event.requestId, Event.request.url));
+    Session.on('Network.loadingFinished', (Event) => {
+      if (!Counting) return;
+      Wire.All += Event.encodedDataLength;
+      if (/\/fonts\//.test(Urls.get(Event.requestId) || '')) Wire.Fonts += Event.encodedDataLength;
+      if (/\.woff2$/.test(Urls.get(Event.requestId) || '')) Wire.Slices++;
+    });
     await Page.goto(Server.Address);
     await AtWait(Page);
+    Counting = false;
     Loads.push(await Page.evaluate(() => VekPage.FirstPictureAt));
+    if (Run === 0) {
+      console.log(`bytes before the first picture, without cache: ${(Wire.All / 1024).toFixed(0)} KiB, of which fonts ` +
+        `${(Wire.Fonts / 1024).toFixed(0)} KiB (${Wire.Slices} slices and their list)`);
+    }
     await Page.close();
   }
   console.log('page load to first picture: median ' + Median(Loads).toFixed(0) + ' ms of ' +

@@ -6,13 +6,15 @@ import { join } from 'node:path';
 import { inflateSync } from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
+export { MakeZip } from './zips.mjs';
+
 export const Root = new URL('../..', import.meta.url).pathname;
-export const BuildWeb = process.env.VEK_BUILD_WEB || join(Root, 'build-web');
+export const Site = process.env.VEK_SITE || join(Root, 'build-web', 'site');
 export const Vektool = process.env.VEK_VEKTOOL || join(Root, 'build', 'vektool');
 const Chromium = process.env.VEK_CHROMIUM || '/usr/bin/chromium';
 
-// Serves the built page (or another folder) on a free port; resolves to { Address, Stop }.
-export function Serve(Folder = BuildWeb) {
+// Serves the built site (or Folder) on a free port; resolves to { Address, Stop }.
+export function Serve(Folder = Site) {
   return new Promise((Resolve, Reject) => {
     const Server = spawn(process.execPath, [join(Root, 'web', 'serve.mjs'), Folder, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
     Server.stdout.on('data', (Chunk) => {
@@ -138,55 +140,6 @@ export function Reference(Folder, Wait) {
 export function Trace(Folder) {
   const Run = spawnSync(Vektool, ['trace', Folder], { encoding: 'utf8', maxBuffer: 64 << 20 });
   return Run.stdout.split('\n').filter(Boolean).map((Line) => JSON.parse(Line));
-}
-
-// A zip archive of stored entries; names are given as bytes (Uint8Array) or UTF-8 text.
-const CrcTable = Array.from({ length: 256 }, (_, N) => {
-  let C = N;
-  for (let K = 0; K < 8; K++) C = C & 1 ? 0xEDB88320 ^ (C >>> 1) : C >>> 1;
-  return C >>> 0;
-});
-function Crc32(Data) {
-  let C = 0xFFFFFFFF;
-  for (const Byte of Data) C = CrcTable[(C ^ Byte) & 0xFF] ^ (C >>> 8);
-  return (C ^ 0xFFFFFFFF) >>> 0;
-}
-export function MakeZip(Entries) {
-  const Locals = [];
-  const Centrals = [];
-  let Offset = 0;
-  for (const { Name, Data } of Entries) {
-    const NameBytes = typeof Name === 'string' ? Buffer.from(Name, 'utf8') : Buffer.from(Name);
-    const Body = Buffer.from(Data);
-    const Crc = Crc32(Body);
-    const Local = Buffer.alloc(30);
-    Local.writeUInt32LE(0x04034b50, 0);
-    Local.writeUInt16LE(20, 4);
-    Local.writeUInt32LE(Crc, 14);
-    Local.writeUInt32LE(Body.length, 18);
-    Local.writeUInt32LE(Body.length, 22);
-    Local.writeUInt16LE(NameBytes.length, 26);
-    const Central = Buffer.alloc(46);
-    Central.writeUInt32LE(0x02014b50, 0);
-    Central.writeUInt16LE(20, 4);
-    Central.writeUInt16LE(20, 6);
-    Central.writeUInt32LE(Crc, 16);
-    Central.writeUInt32LE(Body.length, 20);
-    Central.writeUInt32LE(Body.length, 24);
-    Central.writeUInt16LE(NameBytes.length, 28);
-    Central.writeUInt32LE(Offset, 42);
-    Locals.push(Local, NameBytes, Body);
-    Centrals.push(Central, NameBytes);
-    Offset += 30 + NameBytes.length + Body.length;
-  }
-  const Directory = Buffer.concat(Centrals);
-  const End = Buffer.alloc(22);
-  End.writeUInt32LE(0x06054b50, 0);
-  End.writeUInt16LE(Entries.length, 8);
-  End.writeUInt16LE(Entries.length, 10);
-  End.writeUInt32LE(Directory.length, 12);
-  End.writeUInt32LE(Offset, 16);
-  return Buffer.concat([...Locals, Directory, End]);
 }
 
 // Opens a zip (bytes) in the page as a user's "Open zip" would, and waits for its first wait or its end.

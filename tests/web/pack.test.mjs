@@ -7,14 +7,14 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { AtWait, BuildWeb, Canvas, Click, Launch, Script, Serve, SolidBmp, Vektool } from './helpers.mjs';
+import { AtWait, Site, Canvas, Click, Launch, Script, Serve, SolidBmp, Vektool } from './helpers.mjs';
 
 const Work = mkdtempSync(join(tmpdir(), 'vek-pack-'));
 const Title = '하늘 시험 / Sky test';
 const Sky = [40, 90, 200];
 
 function Pack(...Arguments) {
-  return spawnSync(Vektool, ['pack', '--site', BuildWeb, ...Arguments], { encoding: 'utf8' });
+  return spawnSync(Vektool, ['pack', '--site', Site, ...Arguments], { encoding: 'utf8' });
 }
 
 // A game of two pages on a blue sky that ends with "halt program()".

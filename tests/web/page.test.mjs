@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  AtWait, Canvas, Click, Launch, MakeZip, OpenPage, PlayZip, Reference, Root, Script, Serve, SolidBmp, Trace,
+  AtWait, Canvas, Click, Launch, MakeZip, OpenPage, PlayZip, Reference, Root, Script, Serve, Site, SolidBmp, Trace,
   Vektool,
 } from './helpers.mjs';
 
@@ -309,6 +309,179 @@ describe('games from folders', () => {
     rmSync(Parent, { recursive: true, force: true });
     assert.equal(await Page.evaluate(() => VekPage.LastFault), '');
     assert.deepEqual(Array.from((await Canvas(Page)).Data.slice(0, 3)), [200, 100, 0]);
+    await Page.close();
+  });
+});
+
+describe('the page on phones', () => {
+  const Shots = process.env.VEK_SHOTS;  // a folder to keep the screenshots in, when set
+  const Phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+  // The picture's box, the page's sideways scroll, and which of bar, menu button and corner button show.
+  const Measure = (Page) => Page.evaluate(() => {
+    const Box = document.getElementById('screen').getBoundingClientRect();
+    const Shown = (Id) => getComputedStyle(document.getElementById(Id)).display !== 'none' &&
+      document.getElementById(Id).getBoundingClientRect().width > 0;
+    return { Left: Box.left, Top: Box.top, Width: Box.width, Height: Box.height, ViewWidth: innerWidth, ViewHeight: innerHeight,
+      Sideways: document.documentElement.scrollWidth - innerWidth, Bar: Shown('bar'), MenuButton: Shown('menu-button'),
+      Corner: Shown('menu-corner'), Actions: Shown('actions') };
+  });
+
+  test('portrait and landscape: the picture fills the limiting side, no sideways scroll, the actions in a menu', async () => {
+    const Page = await Chrome.Browser.newPage();
+    await Page.setViewport(Phone);
+    await Page.goto(Server.Address);
+    await AtWait(Page);
+    const Viewport = await Page.$eval('meta[name=viewport]', (Meta) => Meta.content);
+    assert.doesNotMatch(Viewport, /user-scalable\s*=\s*(no|0)|maximum-scale/, 'zoom stays possible');
+
+    const Portrait = await Measure(Page);
+    if (Shots) await Page.screenshot({ path: join(Shots, 'phone-portrait.png') });
+    assert.ok(Portrait.Width >= 0.98 * Portrait.ViewWidth, `portrait: the picture is ${Portrait.Width} of ${Portrait.ViewWidth} px wide`);
+    assert.ok(Portrait.Left >= -0.5 && Portrait.Left + Portrait.Width <= Portrait.ViewWidth + 0.5);
+    assert.ok(Portrait.Sideways <= 0, 'no sideways scroll in portrait');
+    assert.deepEqual([Portrait.Bar, Portrait.MenuButton, Portrait.Actions, Portrait.Corner], [true, true, false, false]);
+
+    // The menu holds the bar's actions; a tap beside it closes it and reaches no game.
+    await Page.tap('#menu-button');
+    const Items = await Page.$$eval('#menu button', (Buttons) => Buttons.filter((B) => B.offsetWidth > 0).map((B) => B.textContent));
+    assert.deepEqual(Items, ['Open folder…', 'Open zip…', 'Full screen', 'Screenshot']);
+    if (Shots) await Page.screenshot({ path: join(Shots, 'phone-menu.png') });
+    const Before = await Page.evaluate(() => VekPage.Presents);
+    await Page.touchscreen.tap(20, Portrait.Top + Portrait.Height / 2);
+    await Sleep(400);
+    assert.equal(await Page.$eval('#menu', (Menu) => Menu.hidden), true, 'the menu closed');
+    assert.equal(await Page.evaluate(() => VekPage.Presents), Before, 'the tap that closed the menu turned no page');
+
+    await Page.setViewport({ ...Phone, width: 844, height: 390, isLandscape: true });
+    await Sleep(300);
+    const Landscape = await Measure(Page);
+    if (Shots) await Page.screenshot({ path: join(Shots, 'phone-landscape.png') });
+    assert.ok(Landscape.Height >= 0.98 * Landscape.ViewHeight, `landscape: the picture is ${Landscape.Height} of ${Landscape.ViewHeight} px high`);
+    assert.ok(Landscape.Sideways <= 0, 'no sideways scroll in landscape');
+    assert.deepEqual([Landscape.Bar, Landscape.Corner], [false, true]);
+    // A tap on the picture is a click, as on the desktop.
+    assert.equal(await EndsTheWait(Page, () => Page.touchscreen.tap(Landscape.Left + Landscape.Width / 2, Landscape.Top + 20)), true);
+    await Page.close();
+  });
+
+  test('the desktop keeps its bar with every action', async () => {
+    const { Page } = await OpenPage(Chrome.Browser, Server.Address);
+    const Desktop = await Measure(Page);
+    if (Shots) await Page.screenshot({ path: join(Shots, 'desktop.png') });
+    assert.deepEqual([Desktop.Bar, Desktop.Actions, Desktop.MenuButton, Desktop.Corner], [true, true, false, false]);
+    assert.ok(Desktop.Width >= 0.98 * Desktop.ViewWidth || Desktop.Height >= 0.98 * (Desktop.ViewHeight - 40));
+    await Page.close();
+  });
+});
+
+describe('saves and openings', () => {
+  const Header = ['init display()', 'open display(640, 480)'];
+  const Game = (First, Second) => MakeZip([
+    { Name: 'Main.Vek', Data: Script([...Header, 'load back ground("One")', 'press any key()', 'load back ground("Two")', 'press any key()', 'press any key()']) },
+    { Name: 'One.Bmp', Data: SolidBmp(640, 480, First) },
+    { Name: 'Two.Bmp', Data: SolidBmp(640, 480, Second) },
+  ]);
+  const A = Game([200, 0, 0], [0, 200, 0]);
+  const B = MakeZip([{ Name: 'Main.Vek', Data: Script([...Header, 'load back ground("One")', 'press any key()']) },
+    { Name: 'One.Bmp', Data: SolidBmp(640, 480, [0, 0, 200]) }]);
+  const Corner = async (Page) => Array.from((await Canvas(Page)).Data.slice(0, 3));
+  // Quick-saves and waits until the browser's storage holds the save.
+  const QuickSave = async (Page) => {
+    const Count = () => Page.evaluate(() => {
+      const Root = '/home/web_user/.local/share/vek/saves';
+      const FS = Module.FS;
+      if (!FS.analyzePath(Root).exists) return 0;
+      return FS.readdir(Root).filter((Name) => Name[0] !== '.' && FS.analyzePath(Root + '/' + Name + '/quick.vsav').exists)
+        .map((Name) => FS.stat(Root + '/' + Name + '/quick.vsav').mtime.getTime()).join();
+    });
+    const Before = await Count();
+    await Page.keyboard.press('F5');
+    await Page.waitForFunction((Old) => {
+      const Root = '/home/web_user/.local/share/vek/saves';
+      const FS = Module.FS;
+      if (!FS.analyzePath(Root).exists) return false;
+      return FS.readdir(Root).filter((Name) => Name[0] !== '.' && FS.analyzePath(Root + '/' + Name + '/quick.vsav').exists)
+        .map((Name) => FS.stat(Root + '/' + Name + '/quick.vsav').mtime.getTime()).join() !== Old;
+    }, {}, Before);
+    await Sleep(500);  // the browser's storage is written after the file
+  };
+
+  test('a game\'s saves follow the game, not the order games were opened in', async () => {
+    const { Page } = await OpenPage(Chrome.Browser, Server.Address);
+    await PlayZip(Page, A, 'a.zip');
+    await Click(Page);
+    await AtWait(Page);
+    assert.deepEqual(await Corner(Page), [0, 200, 0]);
+    await QuickSave(Page);
+    await Page.reload();
+    await AtWait(Page);
+    await PlayZip(Page, B, 'b.zip');
+    assert.deepEqual(await Corner(Page), [0, 0, 200]);
+    await QuickSave(Page);
+    await PlayZip(Page, A, 'a.zip');
+    assert.deepEqual(await Corner(Page), [200, 0, 0]);
+    await Page.keyboard.press('F9');
+    await Sleep(500);
+    await AtWait(Page);
+    assert.equal(await Page.evaluate(() => VekPage.LastFault), '');
+    assert.deepEqual(await Corner(Page), [0, 200, 0], 'A\'s save loads');
+    await Page.close();
+  });
+
+  test('an opening that fails says why and leaves no files behind; the game that plays goes on', async () => {
+    const { Page } = await OpenPage(Chrome.Browser, Server.Address);
+    const Cases = [
+      { Name: 'file-then-folder.zip', Zip: MakeZip([{ Name: 'Main.Vek', Data: 'x' }, { Name: 'a', Data: 'x' }, { Name: 'a/b', Data: 'y' }]),
+        Reason: /Cannot store "a\/b": a file of that name is in the way/ },
+      { Name: 'folder-then-file.zip', Zip: MakeZip([{ Name: 'Main.Vek', Data: 'x' }, { Name: 'a/b', Data: 'x' }, { Name: 'a', Data: 'y' }]),
+        Reason: /Cannot store "a": a folder of that name is in the way/ },
+      { Name: 'deep.zip', Zip: MakeZip([{ Name: 'd/'.repeat(2100) + 'Main.Vek', Data: 'x' }]), Reason: /longer than 1024 bytes/ },
+      { Name: 'no-script.zip', Zip: MakeZip([{ Name: 'Sky.Bmp', Data: 'x' }]), Reason: /no Main\.Vek/ },
+    ];
+    for (const Case of Cases) {
+      await Page.evaluate(() => { VekPage.LastFault = ''; });
+      const Folder = mkdtempSync(join(tmpdir(), 'vek-zip-'));
+      writeFileSync(join(Folder, Case.Name), Case.Zip);
+      await (await Page.$('#open-zip')).uploadFile(join(Folder, Case.Name));
+      await Page.waitForFunction('VekPage.LastFault !== ""');
+      rmSync(Folder, { recursive: true, force: true });
+      assert.match(await Page.evaluate(() => VekPage.LastFault), Case.Reason, Case.Name);
+      assert.deepEqual(await Page.evaluate(() => Module.FS.readdir('/games')), ['.', '..', 'demo'], Case.Name);
+    }
+    await Page.$eval('#fault-ok', (Button) => Button.click());
+    assert.equal(await EndsTheWait(Page, () => Click(Page)), true, 'the demo still plays');
+    await Page.close();
+  });
+});
+
+describe('fonts', () => {
+  test('the first page fetches only the font slices its text needs', async () => {
+    const Slices = JSON.parse(readFileSync(join(Site, 'fonts', 'slices.json'), 'utf8'));
+    // The demo's first page: its print lines before the first wait.
+    const Lines = new TextDecoder('euc-kr').decode(readFileSync(join(Demo, 'Main.Vek'))).split('\r\n');
+    const Text = Lines.slice(0, Lines.findIndex((Line) => Line.startsWith('press any key'))).map((Line) => /^print\(\d+, \d+, "(.*)"\)/.exec(Line)?.[1] ?? '').join('') + ' ';
+    const Covers = (Range, Char) => Range.split(',').some((Part) => {
+      const [From, To = From] = Part.slice(2).split('-').map((Hex) => parseInt(Hex, 16));
+      return Char.codePointAt(0) >= From && Char.codePointAt(0) <= To;
+    });
+    const Page = await Chrome.Browser.newPage();
+    await Page.setCacheEnabled(false);
+    const Fetched = [];
+    let Bytes = 0;
+    Page.on('requestfinished', (Request) => {
+      const Response = Request.response();
+      Bytes += Number(Response?.headers()['content-length'] || 0);
+      if (Request.url().endsWith('.woff2')) Fetched.push(Request.url().split('/').pop());
+    });
+    await Page.goto(Server.Address);
+    await AtWait(Page);
+    const Weights = new Set(Slices.Slices.filter((Slice) => Fetched.includes(Slice.File)).map((Slice) => Slice.Weight));
+    const Needed = Slices.Slices.filter((Slice) => Weights.has(Slice.Weight) && [...Text].some((Char) => Covers(Slices.Ranges[Slice.Range], Char)))
+      .map((Slice) => Slice.File);
+    assert.ok(Fetched.length > 0);
+    assert.deepEqual([...Fetched].sort(), [...Needed].sort());
+    console.log(`first page: ${Fetched.length} font slices of ${Slices.Slices.length}`);
     await Page.close();
   });
 });

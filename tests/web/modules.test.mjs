@@ -1,0 +1,99 @@
+// The page's modules under node: zip archives read with their bounds, and the picture's fit to the stage.
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+
+import { FitPicture } from '../../web/page/layout.js';
+import { DefaultLimits, ReadZip } from '../../web/page/zip.js';
+import { MakeZip } from './zips.mjs';
+
+// Reads Zip, collecting what it hands over: { Files: {Path: Buffer}, Fault }.
+async function Read(Zip, Limits = DefaultLimits) {
+  const Files = {};
+  let Fault = null;
+  try {
+    await ReadZip(new Uint8Array(Zip), 'test.zip', (Path, Data) => { Files[Path] = Buffer.from(Data); }, Limits);
+  } catch (Error_) {
+    Fault = Error_.message;
+  }
+  return { Files, Fault };
+}
+
+describe('zip archives', () => {
+  test('stored and deflated entries, names in UTF-8 or CP949, "\\" between folders, folders skipped', async () => {
+    const Korean = Buffer.from([0xB0, 0xD4, 0xC0, 0xD3]);  // 게임 in CP949
+    const { Files, Fault } = await Read(MakeZip([
+      { Name: 'game/', Data: '' },
+      { Name: 'game/Main.Vek', Data: 'print(1, 1, "a")\r\n' },
+      { Name: 'game\\pics\\Sky.Bmp', Data: Buffer.alloc(5000, 7), Deflate: true },
+      { Name: Buffer.concat([Korean, Buffer.from('/x.txt')]), Data: 'x' },
+      { Name: '한글/y.txt', Data: 'y', Deflate: true },
+      { Name: '../../up/./z.txt', Data: 'z' },
+    ]));
+    assert.equal(Fault, null);
+    assert.deepEqual(Object.keys(Files).sort(), ['game/Main.Vek', 'game/pics/Sky.Bmp', 'up/z.txt', '게임/x.txt', '한글/y.txt']);
+    assert.deepEqual(Files['game/pics/Sky.Bmp'], Buffer.alloc(5000, 7));
+    assert.equal(String(Files['한글/y.txt']), 'y');
+  });
+
+  test('refused before anything is unpacked, with the reason', async () => {
+    const Small = { ...DefaultLimits, MaxBytes: 1 << 20, MaxFiles: 5 };
+    const Cases = [
+      { Name: 'a name longer than 1024 bytes', Entries: [{ Name: 'a'.repeat(1100), Data: 'x' }], Reason: /longer than 1024 bytes/ },
+      { Name: 'a name 2,100 folders deep', Entries: [{ Name: 'd/'.repeat(2100) + 'Main.Vek', Data: 'x' }], Reason: /longer than|folders deep/ },
+      { Name: 'a short name 65 folders deep', Entries: [{ Name: 'd/'.repeat(65) + 'f', Data: 'x' }], Reason: /more than 64 folders deep/ },
+      { Name: 'a deep folder entry', Entries: [{ Name: 'd/'.repeat(65), Data: '' }], Reason: /folders deep/ },
+      { Name: 'more files than the bound', Entries: [1, 2, 3, 4, 5].map((N) => ({ Name: N + '.txt', Data: 'x' })), Reason: /more than 5 files/ },
+      { Name: 'claimed sizes past the bound', Entries: [1, 2, 3].map((N) => ({ Name: N + '.bin', Data: Buffer.alloc(400 << 10), Deflate: true })),
+        Reason: /more than 1 MB unpacked/ },
+    ];
+    for (const Case of Cases) {
+      // The bad entry comes last: nothing before it may be handed over either.
+      const { Files, Fault } = await Read(MakeZip([{ Name: 'Main.Vek', Data: 'x' }, ...Case.Entries]), Small);
+      assert.match(Fault ?? '', Case.Reason, Case.Name);
+      assert.match(Fault, /^"test\.zip" is not a readable zip archive/, Case.Name);
+      assert.deepEqual(Object.keys(Files), [], Case.Name);
+    }
+  });
+
+  test('unpacked bytes are counted as they come: an entry larger than it claims stops at its claim', async () => {
+    const Huge = Buffer.alloc(64 << 20);  // 64 MB of zeros pack into some 64 KB
+    const Zip = MakeZip([{ Name: 'Main.Vek', Data: 'x' }, { Name: 'bomb.bin', Data: Huge, Deflate: true, Size: 1000 }]);
+    assert.ok(Zip.length < 100 << 10);
+    const { Files, Fault } = await Read(Zip);
+    assert.match(Fault, /"bomb\.bin" is larger than the archive says/);
+    assert.deepEqual(Object.keys(Files), ['Main.Vek']);
+  });
+
+  test('damaged archives say so', async () => {
+    const Noise = Buffer.from(Array.from({ length: 3000 }, (_, I) => (I * I * 31 + (I >> 3)) & 0xFF));
+    const Good = MakeZip([{ Name: 'Main.Vek', Data: Noise, Deflate: true }]);
+    const Garbled = Buffer.from(Good);
+    Garbled.fill(0xFF, 40, 60);  // inside the deflated data
+    const Cases = [
+      { Name: 'not a zip', Zip: Buffer.from('just text'), Reason: /no central directory/ },
+      { Name: 'cut short', Zip: Good.subarray(0, Good.length - 30), Reason: /no central directory/ },
+      { Name: 'garbled data', Zip: Garbled, Reason: /"Main\.Vek" is damaged|larger than/ },
+      { Name: 'smaller than claimed', Zip: MakeZip([{ Name: 'Main.Vek', Data: 'abc', Deflate: true, Size: 10 }]), Reason: /"Main\.Vek" is damaged/ },
+    ];
+    for (const Case of Cases) assert.match((await Read(Case.Zip)).Fault ?? '', Case.Reason, Case.Name);
+  });
+});
+
+describe('the picture on the stage', () => {
+  test('whole multiples when they fill 90 % of the limiting side, else scaled smoothly to fill it', () => {
+    const Cases = [
+      { Area: [390, 790], Shown: [390, 292.5], Sharp: false, Name: 'phone, portrait' },
+      { Area: [844, 390], Shown: [520, 390], Sharp: false, Name: 'phone, landscape' },
+      { Area: [640, 480], Shown: [640, 480], Sharp: true, Name: 'exactly the picture' },
+      { Area: [1920, 1000], Shown: [1280, 960], Sharp: true, Name: 'twice fills 96 %' },
+      { Area: [900, 660], Shown: [880, 660], Sharp: false, Name: 'once would fill 73 %' },
+      { Area: [300, 1000], Shown: [300, 225], Sharp: false, Name: 'smaller than the picture' },
+      { Area: [0, 500], Shown: null, Name: 'no stage' },
+    ];
+    for (const Case of Cases) {
+      const Fit = FitPicture(Case.Area[0], Case.Area[1], 640, 480);
+      assert.deepEqual(Fit && [Fit.Width, Fit.Height], Case.Shown, Case.Name);
+      if (Fit) assert.equal(Fit.Sharp, Case.Sharp, Case.Name);
+    }
+  });
+});

@@ -1,0 +1,113 @@
+// What the WebAssembly player calls (web/*.cpp call VekPage.*), and what tests read: the picture on the
+// canvas, events, text, and which game plays next.
+import { DemoRoot, Place, RemoveTree } from './files.js';
+import { LineHeight, LoadText, RenderText, TextReady, TextWidth } from './fonts.js';
+import { Queue } from './input.js';
+
+const ButtonFace = 'rgb(240, 240, 240)';
+
+// Screen: the canvas; Fit(): fits it to the stage again; Show: { Fault(Text), Ended(Code, Reason),
+// HideBoxes(), ToggleFullScreen() }.
+export function MakeBridge(Screen, Fit, Show) {
+  const Context = Screen.getContext('2d');
+  let ClientWidth = Screen.width;
+  let ClientHeight = Screen.height;
+  let Playing = false;
+  let Switching = false;
+  let Pending = null;   // the game to play next: { Folder, Root, Staged (an opening not yet in place) }
+  let Current = null;   // the game that plays or last played: { Folder, Root }
+  let GameWaiter = null;
+
+  const Page = {
+    Presents: 0,          // pictures shown
+    FirstPictureAt: 0,    // performance.now() of the first picture with pixels
+    get Waiting() { return Queue.Waiting; },  // the player sleeps until input arrives
+    set Waiting(Value) { Queue.Waiting = Value; },
+    State: 'loading',     // loading, playing, ended
+    LastFault: '',
+    Times: {},            // performance.now() when the fonts, the player and the demo were ready
+    Frames: null,         // when an array: each picture shown adds its pixel at Probe
+    Probe: [0, 0],
+  };
+
+  // Plays Game ({ Folder, Root, Staged }) next: the running game closes first, as its window would.
+  Page.StartGame = (Game) => {
+    Page.Times.Start = performance.now();
+    Show.HideBoxes();
+    if (Pending && Pending.Staged && Pending !== Game) RemoveTree(Module.FS, Pending.Staged);
+    Pending = Game;
+    if (Playing) {
+      Switching = true;
+      Queue.Close();
+    } else if (GameWaiter) {
+      const Resolve = GameWaiter;
+      GameWaiter = null;
+      Resolve();
+    }
+  };
+  Page.PlayAgain = () => { if (Current) Page.StartGame({ Folder: Current.Folder, Root: Current.Root }); };
+
+  Page.nextEvent = Queue.Next;
+  Page.waitEvent = Queue.Wait;
+  Page.nextFrame = () => new Promise((Resolve) => requestAnimationFrame(() => Resolve()));
+  Page.setClientSize = (Width, Height) => {
+    ClientWidth = Width;
+    ClientHeight = Height;
+    Screen.width = Width;
+    Screen.height = Height;
+    Context.fillStyle = ButtonFace;
+    Context.fillRect(0, 0, Width, Height);
+    Fit();
+  };
+  Page.toggleFullScreen = Show.ToggleFullScreen;
+  Page.present = (Pixels, Width, Height) => {
+    Context.fillStyle = ButtonFace;
+    if (Width < ClientWidth) Context.fillRect(Width, 0, ClientWidth - Width, ClientHeight);
+    if (Height < ClientHeight) Context.fillRect(0, Height, Width, ClientHeight - Height);
+    if (Width > 0 && Height > 0) {
+      Context.putImageData(new ImageData(new Uint8ClampedArray(Pixels), Width, Height), 0, 0);
+      if (!Page.FirstPictureAt) Page.FirstPictureAt = performance.now();
+      if (Page.Frames && Page.Probe[0] < Width && Page.Probe[1] < Height) {
+        const At = (Page.Probe[1] * Width + Page.Probe[0]) * 4;
+        Page.Frames.push([Pixels[At], Pixels[At + 1], Pixels[At + 2]]);
+      }
+    }
+    Page.Presents++;
+  };
+  Page.showError = (Text) => {
+    Page.LastFault = Text;
+    Show.Fault(Text);
+  };
+  Page.textReady = TextReady;
+  Page.loadText = LoadText;
+  Page.textWidth = TextWidth;
+  Page.lineHeight = LineHeight;
+  Page.renderText = RenderText;
+  Page.nextGame = () => new Promise((Resolve) => {
+    const Give = () => {
+      const Game = Pending;
+      Pending = null;
+      const FS = Module.FS;
+      // The player is still in the last game's folder, which the file system will not remove.
+      FS.chdir('/');
+      if (Current && Current.Root !== DemoRoot && Current.Root !== Game.Root) RemoveTree(FS, Current.Root);
+      if (Game.Staged) Place(FS, Game);
+      Current = { Folder: Game.Folder, Root: Game.Root };
+      Switching = false;
+      Playing = true;
+      Queue.Accept(true);
+      Page.State = 'playing';
+      Resolve(Game.Folder);
+    };
+    if (Pending) Give(); else GameWaiter = Give;
+  });
+  Page.gameEnded = (Code, Reason) => {
+    Playing = false;
+    Queue.Accept(false);
+    if (Switching || Pending) return;
+    Page.Times.Ended = performance.now();
+    Page.State = 'ended';
+    Show.Ended(Code, Reason);
+  };
+  return Page;
+}

@@ -1,0 +1,12 @@
+// How the page packs one input event into a 32-bit number for the player; the player's header is made from
+// this table at build time (web/event-header.mjs), so both sides read the same bits.
+export const EventKind = { KeyDown: 1, KeyUp: 2, Mouse: 3, Close: 4, Blur: 5 };
+// Bit positions: the key code or mouse button below CodeBits, the kind at KindShift (KindMask wide), then
+// the modifiers and the key's repeat.
+export const EventBits = { CodeBits: 16, KindShift: 24, KindMask: 0x0F, Shift: 28, Ctrl: 29, Alt: 30, Repeat: 31 };
+
+export function Pack(Kind, Code, Shift = false, Ctrl = false, Alt = false, Repeat = false) {
+  const B = EventBits;
+  return ((Kind << B.KindShift) | (Shift ? 1 << B.Shift : 0) | (Ctrl ? 1 << B.Ctrl : 0) | (Alt ? 1 << B.Alt : 0) |
+    (Repeat ? 1 << B.Repeat : 0) | (Code & ((1 << B.CodeBits) - 1))) | 0;
+}

@@ -1,0 +1,64 @@
+// Text for the player, measured and drawn by the canvas in the bundled face. The face comes in slices of a
+// few hundred characters each (fonts/slices.json, cut at build time), regular and bold apart; the browser
+// fetches a slice only when text about to be drawn needs one of its characters.
+const Family = 'VekFace';
+const MaxTextWidth = 16384;
+const TextCanvas = document.createElement('canvas');
+const Text = TextCanvas.getContext('2d', { willReadFrequently: true });
+
+export function FontOf(Pixels, Bold) { return (Bold ? 'bold ' : '') + Pixels + 'px ' + Family + ', sans-serif'; }
+
+// Makes the slices known to the browser without fetching any. Resolves once the list is read.
+export async function AddFontSlices(Base = 'fonts/') {
+  const Response = await fetch(Base + 'slices.json');
+  if (!Response.ok) throw new Error('the list of font slices is missing');
+  const List = await Response.json();
+  for (const Slice of List.Slices) {
+    document.fonts.add(new FontFace(Family, 'url(' + Base + Slice.File + ')',
+      { weight: String(Slice.Weight), unicodeRange: List.Ranges[Slice.Range], display: 'block' }));
+  }
+}
+
+// The line's metrics come from the slice holding the space, hence the space in every request.
+export function TextReady(Value, Pixels, Bold) { return document.fonts.check(FontOf(Pixels, Bold), Value + ' '); }
+export function LoadText(Value, Pixels, Bold) {
+  return document.fonts.load(FontOf(Pixels, Bold), Value + ' ').then(() => {}, () => {});
+}
+
+function Metrics(Pixels, Bold) {
+  Text.font = FontOf(Pixels, Bold);
+  const Sample = Text.measureText('');
+  const Ascent = Math.ceil(Sample.fontBoundingBoxAscent || Pixels * 0.8);
+  const Descent = Math.ceil(Sample.fontBoundingBoxDescent || Pixels * 0.2);
+  return { Ascent, Height: Ascent + Descent };
+}
+
+export function TextWidth(Value, Pixels, Bold) {
+  Text.font = FontOf(Pixels, Bold);
+  return Math.min(MaxTextWidth, Math.round(Text.measureText(Value).width));
+}
+
+export function LineHeight(Pixels, Bold) { return Metrics(Pixels, Bold).Height; }
+
+// One line as coverage (alpha) with its box: { BoxWidth, BoxHeight, Width, Height, Coverage }.
+export function RenderText(Value, Pixels, Bold) {
+  const Line = Metrics(Pixels, Bold);
+  Text.font = FontOf(Pixels, Bold);
+  const Measured = Text.measureText(Value);
+  const BoxWidth = Math.min(MaxTextWidth, Math.round(Measured.width));
+  const Width = Math.min(MaxTextWidth, Math.max(BoxWidth, Math.ceil(Measured.actualBoundingBoxRight || 0), 1));
+  const Height = Math.max(Line.Height, 1);
+  if (TextCanvas.width < Width || TextCanvas.height < Height) {
+    TextCanvas.width = Math.max(TextCanvas.width, Width);
+    TextCanvas.height = Math.max(TextCanvas.height, Height);
+  }
+  Text.clearRect(0, 0, Width, Height);
+  Text.font = FontOf(Pixels, Bold);
+  Text.fillStyle = '#fff';
+  Text.textBaseline = 'alphabetic';
+  Text.fillText(Value, 0, Line.Ascent);
+  const Pixels_ = Text.getImageData(0, 0, Width, Height).data;
+  const Coverage = new Uint8Array(Width * Height);
+  for (let I = 0; I < Coverage.length; I++) Coverage[I] = Pixels_[I * 4 + 3];
+  return { BoxWidth, BoxHeight: Line.Height, Width, Height, Coverage };
+}

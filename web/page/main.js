@@ -1,0 +1,165 @@
+// The page that plays vek games: wires the canvas, input, menu and game openings to the WebAssembly player,
+// and starts the demo once the player, the list of font slices and the demo's files are in.
+import { MakeBridge } from './bridge.js';
+import { DemoRoot, OpenFiles, OpenZip, Walk } from './files.js';
+import { AddFontSlices } from './fonts.js';
+import { ListenForInput } from './input.js';
+import { KeepFitted } from './layout.js';
+import { AddMenuItem, ShowMenu } from './menu.js';
+
+const Screen = document.getElementById('screen');
+const Stage = document.getElementById('stage');
+const Status = document.getElementById('status');
+const FaultBox = document.getElementById('fault');
+const EndedBox = document.getElementById('ended');
+const FolderInput = document.getElementById('open-folder');
+const ZipInput = document.getElementById('open-zip');
+
+function SetStatus(Message) { Status.textContent = Message; }
+
+function ToggleFullScreen() {
+  if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+  else Stage.requestFullscreen().catch(() => {});
+}
+
+function SaveScreenshot() {
+  const Now = new Date();
+  const Two = (N) => String(N).padStart(2, '0');
+  const Name = 'vek-' + Now.getFullYear() + Two(Now.getMonth() + 1) + Two(Now.getDate()) + '-' +
+    Two(Now.getHours()) + Two(Now.getMinutes()) + Two(Now.getSeconds()) + '.png';
+  Screen.toBlob((Blob) => {
+    if (!Blob) return;
+    const Link = document.createElement('a');
+    Link.href = URL.createObjectURL(Blob);
+    Link.download = Name;
+    Link.click();
+    setTimeout(() => URL.revokeObjectURL(Link.href), 10000);
+  }, 'image/png');
+}
+
+function HideFault() { FaultBox.hidden = true; }
+const Show = {
+  Fault(Message) {
+    document.getElementById('fault-text').textContent = Message;
+    FaultBox.hidden = false;
+  },
+  Ended(Code, Reason) {
+    document.getElementById('ended-text').textContent =
+      Code === 0 ? 'The game has ended.' : 'The game stopped: ' + Reason;
+    EndedBox.hidden = false;
+  },
+  HideBoxes() {
+    HideFault();
+    EndedBox.hidden = true;
+  },
+  ToggleFullScreen,
+};
+
+const Fit = KeepFitted(Stage, Screen);
+const Page = MakeBridge(Screen, Fit, Show);
+window.VekPage = Page;
+ListenForInput(Stage, Screen, { FaultShown: () => !FaultBox.hidden, HideFault, ToggleFullScreen, SaveScreenshot });
+document.getElementById('fault-ok').addEventListener('click', HideFault);
+document.getElementById('again').addEventListener('click', () => Page.PlayAgain());
+
+// Runs an opening and plays its game, or shows what went wrong in the fault box; the game that plays goes on.
+function Attempt(Label, Work) {
+  Work().then((Game) => {
+    if (!Game) return;
+    SetStatus(Label());
+    Page.StartGame(Game);
+  }).catch((Fault) => {
+    Page.LastFault = 'Cannot open the game: ' + (Fault && Fault.message ? Fault.message : Fault);
+    Show.Fault(Page.LastFault);
+  });
+}
+
+FolderInput.addEventListener('change', () => {
+  const List = Array.from(FolderInput.files || []);
+  FolderInput.value = '';
+  if (List.length === 0) return;
+  const Label = (List[0].webkitRelativePath || List[0].name).split('/')[0];
+  Attempt(() => Label, () => OpenFiles(Module.FS, List.map((File) => ({ Path: File.webkitRelativePath || File.name, File })), Label));
+});
+ZipInput.addEventListener('change', () => {
+  const File = ZipInput.files && ZipInput.files[0];
+  ZipInput.value = '';
+  if (File) Attempt(() => File.name, () => OpenZip(Module.FS, File));
+});
+
+AddMenuItem({ Id: 'open-folder', Label: 'Open folder…', Title: 'Open a game\'s folder', Run: () => FolderInput.click() });
+AddMenuItem({ Id: 'open-zip', Label: 'Open zip…', Title: 'Open a game in a .zip', Run: () => ZipInput.click() });
+AddMenuItem({ Id: 'fullscreen', Label: 'Full screen', Title: 'Full screen (F11, Alt+Enter)', Run: ToggleFullScreen });
+AddMenuItem({ Id: 'screenshot', Label: 'Screenshot', Title: 'Save the picture as PNG (F12)', Run: SaveScreenshot });
+ShowMenu();
+
+// ----- drag and drop: a folder, a .zip, or loose files -----
+const Drop = document.getElementById('drop');
+let DragDepth = 0;
+window.addEventListener('dragenter', (Event) => { Event.preventDefault(); DragDepth++; Drop.hidden = false; });
+window.addEventListener('dragleave', () => { if (--DragDepth <= 0) { DragDepth = 0; Drop.hidden = true; } });
+window.addEventListener('dragover', (Event) => Event.preventDefault());
+window.addEventListener('drop', (Event) => {
+  Event.preventDefault();
+  DragDepth = 0;
+  Drop.hidden = true;
+  const Items = Array.from(Event.dataTransfer.items || []).filter((Item) => Item.kind === 'file');
+  const Roots = Items.map((Item) => (Item.webkitGetAsEntry ? Item.webkitGetAsEntry() : null)).filter(Boolean);
+  const Loose = Array.from(Event.dataTransfer.files || []);
+  let Label = Roots.length === 1 ? Roots[0].name : 'Dropped files';
+  Attempt(() => Label, async () => {
+    const Zip = (Roots.length === 1 && Roots[0].isFile && /\.zip$/i.test(Roots[0].name)) ||
+      (Roots.length === 0 && Loose.length === 1 && /\.zip$/i.test(Loose[0].name));
+    if (Zip) {
+      Label = Loose[0].name;
+      return OpenZip(Module.FS, Loose[0]);
+    }
+    const Entries = [];
+    for (const Root of Roots) await Walk(Root, '', Entries);
+    return OpenFiles(Module.FS, Entries, Label);
+  });
+});
+
+// ----- start-up: the font list, the demo and the player load side by side -----
+const Fonts = AddFontSlices().then(() => { Page.Times.Fonts = performance.now(); })
+  .catch(() => SetStatus('The Korean font did not load; text uses a stand-in'));
+// The game the page opens with: the one `vektool pack` shipped with this page (described in its
+// <script id="shipped-game">: { Title, Folder, Files }), else the files listed in demo/game.json.
+const ShippedElement = document.getElementById('shipped-game');
+const Listing = ShippedElement ? Promise.resolve(JSON.parse(ShippedElement.textContent))
+  : fetch('demo/game.json')
+    .then((Response) => { if (!Response.ok) throw new Error('game.json'); return Response.json(); })
+    .then((Game) => ({ ...Game, Folder: 'demo' }));
+const Demo = Listing
+  .then((Game) => Promise.all(Game.Files.map((Name) =>
+    fetch(Game.Folder + '/' + Name.split('/').map(encodeURIComponent).join('/'))
+    .then((Response) => { if (!Response.ok) throw new Error(Name); return Response.arrayBuffer(); })
+    .then((Buffer) => ({ Path: Name, Data: new Uint8Array(Buffer) }))))
+    .then((Files) => { Page.Times.Demo = performance.now(); return { Title: Game.Title, Files }; }));
+let Ready;
+const Runtime = new Promise((Resolve) => { Ready = Resolve; });
+
+window.Module = {
+  print: (Line) => console.log(Line),
+  printErr: (Line) => console.warn(Line),
+  onRuntimeInitialized: () => { Page.Times.Player = performance.now(); Ready(); },
+};
+Promise.all([Fonts, Runtime, Demo]).then(([, , { Title, Files }]) => {
+  const FS = Module.FS;
+  FS.mkdirTree(DemoRoot);
+  for (const File of Files) {
+    const Slash = File.Path.lastIndexOf('/');
+    if (Slash > 0) FS.mkdirTree(DemoRoot + '/' + File.Path.slice(0, Slash));
+    FS.writeFile(DemoRoot + '/' + File.Path, File.Data);
+  }
+  SetStatus(Title);
+  Page.StartGame({ Folder: DemoRoot, Root: DemoRoot });
+}).catch((Fault) => {
+  SetStatus('The demo did not load');
+  Page.showError('Cannot load the demo: ' + Fault.message);
+});
+
+Fit();
+const Player = document.createElement('script');
+Player.src = 'vek.js';
+document.body.appendChild(Player);

@@ -95,34 +95,29 @@ void WriteText(const std::string& File, const std::vector<TFinding>& Findings) {
 void WriteJson(const std::string& File, const std::vector<TFinding>& Findings) {
   TOutput Out(stdout);
   TJsonWriter Json(Out);
-  Json.Raw("{");
+  Json.BeginObject();
   Json.Key("file");
   Json.Utf8String(File);
-  Json.Raw(", ");
   Json.Key("findings");
-  Json.Raw("[");
-  for (size_t I = 0; I < Findings.size(); ++I) {
-    const TFinding& Each = Findings[I];
-    Json.Raw(I > 0 ? ", {" : "{");
+  Json.BeginArray();
+  for (const TFinding& Each : Findings) {
+    Json.BeginObject();
     Json.Key("line");
     Json.Int(Each.Line);
-    Json.Raw(", ");
     Json.Key("kind");
     Json.Utf8String(Each.Kind);
-    Json.Raw(", ");
     Json.Key("severity");
     Json.Utf8String(SeverityOf(Each.Kind));
-    Json.Raw(", ");
     Json.Key("message");
     Json.Utf8String(Each.Message);
     if (!Each.Hint.empty()) {
-      Json.Raw(", ");
       Json.Key("hint");
       Json.Utf8String(Each.Hint);
     }
-    Json.Raw("}");
+    Json.EndObject();
   }
-  Json.Raw("]}");
+  Json.EndArray();
+  Json.EndObject();
   Json.EndLine();
 }
 

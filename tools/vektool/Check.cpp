@@ -36,6 +36,8 @@ const char* const CheckHelp =
     "  missing-label        a goto or gosub whose label does not exist\n"
     "  unknown-command      a command name the player does not know, also inside a bracket\n"
     "  unknown-condition    an \"if\" line whose condition is unknown or has no argument list: it is false\n"
+    "  argument-count       a command or condition given more or fewer arguments than it takes: the\n"
+    "                       missing ones are empty texts and 0, the extra ones are not read\n"
     "  not-a-condition      a line that looks like an \"if\" or \"else\" line but is none\n"
     "  unbracketed-command  a host command written in a value without brackets: it is read as a number\n"
     "  undeclared-variable  an assignment to a name no \"variable\" line declares: nothing is assigned\n"

@@ -22,7 +22,7 @@
 #include "host/VEKMain.h"
 #include "platform/Fonts.h"
 #include "base/Faults.h"
-#include "platform/Window.h"
+#include "platform/SdlWindow.h"
 
 #ifndef VEK_VERSION
 #define VEK_VERSION "0.1.0"

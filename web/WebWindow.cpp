@@ -9,13 +9,13 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/WindowBase.h"
+
 namespace {
 
 // Event kinds as the page packs them: kind in bits 24-27, modifiers in 28-30, a repeat in 31, the code
 // below.
 enum TEventKind : uint32_t { evKeyDown = 1, evKeyUp = 2, evMouse = 3, evClose = 4, evBlur = 5 };
-
-constexpr int MaxClientSide = 16384;
 
 }  // namespace
 
@@ -33,92 +33,53 @@ EM_JS(void, VekShowError, (const char* Text), { VekPage.showError(UTF8ToString(T
 
 namespace {
 
-class TWebWindow : public TWindowSystem {
+class TWebWindow : public TWindowBase {
  public:
   TWebWindow() { VekSetClientSize(ClientWidth, ClientHeight); }
 
   void SetCaption(const std::string&) override {}
 
   void SetClientSize(int Width, int Height) override {
-    ClientWidth = std::clamp(Width, 1, MaxClientSide);
-    ClientHeight = std::clamp(Height, 1, MaxClientSide);
+    TWindowBase::SetClientSize(Width, Height);
     VekSetClientSize(ClientWidth, ClientHeight);
-    Dirty = true;
   }
 
   void ToggleFullScreen() override { VekToggleFullScreen(); }
-
-  void SetPicture(const TBitmap* Picture) override {
-    this->Picture = Picture;
-    Dirty = true;
-  }
-
-  void Invalidate() override { Dirty = true; }
-
-  void ProcessMessages() override {
-    for (int Event = VekNextEvent(); !Closed && Event != 0; Event = Closed ? 0 : VekNextEvent())
-      Dispatch(static_cast<uint32_t>(Event));
-    if (!Closed && TimerOn && emscripten_get_now() >= TimerDue) {
-      TimerOn = false;
-      DispatchTimer();
-    }
-    if (!Closed && Dirty) {
-      Present();
-      // One picture a frame of the display: fades are paced by it, and the browser shows each.
-      VekNextFrame();
-    }
-  }
-
-  void WaitMessage() override {
-    if (Closed) return;
-    if (TimerOn) {
-      const double Left = TimerDue - emscripten_get_now();
-      if (Left > 0) VekWaitEvent(static_cast<int>(std::min(Left + 1, 1000.0)));
-    } else {
-      VekWaitEvent(-1);
-    }
-  }
-
-  void WaitMessageTimeout(int Milliseconds) override {
-    if (Closed) return;
-    double Left = std::max(Milliseconds, 0);
-    if (TimerOn) Left = std::min(Left, TimerDue - emscripten_get_now() + 1);
-    if (Left > 0) VekWaitEvent(static_cast<int>(std::min(Left, 1000.0)));
-  }
 
   uint64_t Ticks() const override { return static_cast<uint64_t>(emscripten_get_now()); }
 
   TShiftState Modifiers() const override { return Held; }
 
-  void SetOverlay(const TBitmap* Overlay) override {
-    this->Overlay = Overlay;
-    Dirty = true;
-  }
-
-  void StartTimer(int Milliseconds) override {
-    TimerDue = emscripten_get_now() + std::max(Milliseconds, 0);
-    TimerOn = true;
-  }
-
-  void StopTimer() override { TimerOn = false; }
-
-  void Run() override {
-    Present();
-    while (!Closed) {
-      ProcessMessages();
-      WaitMessage();
-    }
-  }
-
   void ShowError(const std::string& Text) override {
     // What the run drew up to the fault stays behind the box.
-    if (!Closed && Dirty) Present();
+    if (!Closed && Dirty) {
+      Dirty = false;
+      Send();
+    }
     VekShowError(Text.c_str());
   }
 
-  void Close() override { Closed = true; }
-
  private:
+  void HandleEvents() override {
+    for (int Event = VekNextEvent(); !Closed && Event != 0; Event = Closed ? 0 : VekNextEvent())
+      Dispatch(static_cast<uint32_t>(Event));
+  }
+
+  // Hands control to the browser until an event arrives or the time is up (-1: no limit).
+  void Sleep(int Milliseconds) override { VekWaitEvent(Milliseconds); }
+
+  // The first picture goes to the page at once, with the window's colour where there is none yet.
+  void Show() override {
+    Dirty = false;
+    Send();
+  }
+
+  // One picture a frame of the display: fades are paced by it, and the browser shows each.
+  void Present() override {
+    Send();
+    VekNextFrame();
+  }
+
   void Dispatch(uint32_t Event) {
     const uint32_t Kind = (Event >> 24) & 0x0F;
     const uint16_t Code = static_cast<uint16_t>(Event & 0xFFFF);
@@ -149,8 +110,8 @@ class TWebWindow : public TWindowSystem {
 
   // Hands the visible part of the picture to the page as RGBA; the page fills the rest of the client area
   // with the window's colour.
-  void Present() {
-    Dirty = false;
+  void Send() {
+    const TBitmap* Picture = ShownPicture;
     int Width = 0;
     int Height = 0;
     if (Picture != nullptr && !Picture->Empty()) {
@@ -168,7 +129,7 @@ class TWebWindow : public TWindowSystem {
         To[3] = 255;
       }
     }
-    if (Overlay != nullptr && !Overlay->Empty()) {
+    if (ShownOverlay != nullptr && !ShownOverlay->Empty()) {
       AddOverlay(Width, Height);
       Width = ClientWidth;
       Height = ClientHeight;
@@ -179,6 +140,7 @@ class TWebWindow : public TWindowSystem {
   // Widens the frame from the picture's Width x Height to the whole client area (the rest in the window's
   // colour) and blends the player's overlay over it, stretched to the client area by its nearest pixels.
   void AddOverlay(int Width, int Height) {
+    const TBitmap* Overlay = ShownOverlay;
     std::vector<uint8_t> Whole(static_cast<size_t>(ClientWidth) * ClientHeight * 4, ButtonFaceGrey);
     for (int Row = 0; Row < Height; ++Row)
       std::memcpy(Whole.data() + static_cast<size_t>(Row) * ClientWidth * 4,
@@ -199,16 +161,8 @@ class TWebWindow : public TWindowSystem {
     Frame.swap(Whole);
   }
 
-  const TBitmap* Picture = nullptr;
-  const TBitmap* Overlay = nullptr;
   std::vector<uint8_t> Frame;
   TShiftState Held;
-  int ClientWidth = 640;
-  int ClientHeight = 480;
-  bool Dirty = true;
-  bool Closed = false;
-  bool TimerOn = false;
-  double TimerDue = 0;
 };
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/Faults.h"
-#include "platform/Window.h"
+#include "platform/SdlWindow.h"
 
 namespace {
 

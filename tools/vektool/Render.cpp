@@ -8,6 +8,7 @@
 
 #include "base/Faults.h"
 #include "host/MainUnit.h"
+#include "tools/vektool/Headless.h"
 #include "host/VEKMain.h"
 #include "platform/BitmapFile.h"
 #include "tools/vektool/Tool.h"

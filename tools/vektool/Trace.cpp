@@ -9,6 +9,7 @@
 
 #include "base/Faults.h"
 #include "host/MainUnit.h"
+#include "tools/vektool/Headless.h"
 #include "host/ScriptFile.h"
 #include "host/VEKMain.h"
 #include "tools/vektool/Tool.h"

@@ -1,5 +1,6 @@
 // Fuzz target: any bytes as a save file, and as the inside of one sealed with a right length and checksum,
-// so that the fuzzer reaches every field; a save that is accepted writes back to the very same bytes.
+// so that the fuzzer reaches every field; a save that is accepted writes back to the very same bytes (the
+// writer takes every field the reader took), and its scripts are checked.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,7 @@ void Read(std::string_view Bytes) {
   try {
     const TSaveGame Save = ParseSaveGame(Bytes);
     if (FormatSaveGame(Save) != Bytes) std::abort();
+    CheckSaveScripts(Save, "Main.Vek");
   } catch (const TSaveRefused&) {
   }
 }

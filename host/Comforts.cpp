@@ -18,8 +18,8 @@ namespace {
 
 // The overlay never grows beyond this on a side, whatever size a script gives its display.
 constexpr int MaxOverlaySide = 2048;
-constexpr int ThumbnailWidth = 96;
-constexpr int ThumbnailHeight = 72;
+constexpr int ThumbnailWidth = SaveThumbnailWidth;
+constexpr int ThumbnailHeight = SaveThumbnailHeight;
 constexpr size_t SummaryBytes = 60;
 constexpr int HistoryLineHeight = 18;
 constexpr int HistoryScrollStep = 3;  // lines a notch of the wheel moves
@@ -142,13 +142,28 @@ bool SkippingFades() { return Basic != nullptr && Basic->Comforts != nullptr && 
 void TComforts::Play(const std::string& FileName) {
   Running = true;
   struct TDone {
-    bool& Running;
-    ~TDone() { Running = false; }
-  } Done{Running};
+    TComforts& Comforts;
+    ~TDone() {
+      Comforts.Running = false;
+      // Whatever ends the run, skip's marker goes: no wait or fade is left to take it away.
+      Comforts.SkipBlocked = false;
+      if (Comforts.SkipShown) {
+        Comforts.SkipShown = false;
+        Comforts.Redraw();
+      }
+    }
+  } Done{*this};
   ScriptFile = FileName;
   for (;;) {
     try {
       if (!HashScriptFile(FileName, ScriptHash, ScriptSize)) ScriptHash = ScriptSize = 0;
+      try {
+        Seen.Open(Folder(), ScriptHash, ScriptSize);
+      } catch (const std::exception& Fault) {
+        Seen.Open({}, ScriptHash, ScriptSize);  // read pages kept for this run only
+        std::fprintf(stderr, "vek: the pages read are not remembered: %s\n", Fault.what());
+      }
+      ToldOfSeen();
       if (Pending) {
         const TSaveGame Save = std::move(*Pending);
         Pending.reset();
@@ -247,11 +262,13 @@ bool TComforts::Save(int Slot) {
 std::optional<TSaveGame> TComforts::Read(int Slot, std::string& Why) {
   try {
     std::string Bytes;
-    if (!ReadSaveFile(Folder() / SlotFileName(Slot), Bytes)) {
+    const uintmax_t Limit = SaveFileLimit(Form.MainImage.Width(), Form.MainImage.Height());
+    if (!ReadSaveFile(Folder() / SlotFileName(Slot), Bytes, Limit)) {
       Why = "There is no save in " + SlotTitle(Slot) + ".";
       return std::nullopt;
     }
     TSaveGame Save = ParseSaveGame(Bytes);
+    CheckSaveScripts(Save, ScriptFile);
     uint64_t Hash = 0, Size = 0;
     if (!HashScriptFile(ScriptFile, Hash, Size)) {
       Why = "The save in " + SlotTitle(Slot) + " cannot be loaded: " + ScriptFile + " cannot be read.";
@@ -295,6 +312,12 @@ bool TComforts::LoadAtStart(int Slot) {
   return Pending.has_value();
 }
 
+void TComforts::ToldOfSeen() {
+  if (Seen.Problem().empty() || Seen.Problem() == SeenTrouble) return;
+  SeenTrouble = Seen.Problem();
+  std::fprintf(stderr, "vek: %s\n", SeenTrouble.c_str());
+}
+
 void TComforts::Tell(const std::string& Message) {
   std::fprintf(stderr, "vek: %s\n", Message.c_str());
   NoticeText = Message;
@@ -306,16 +329,26 @@ void TComforts::Tell(const std::string& Message) {
 void TComforts::BeginWait(TWaitKind Kind) {
   Waiting = Kind;
   if (Kind == TWaitKind::Dialog && !ResumingPage) {
-    HistoryPages.push_back({DialogName, std::string(TrimBlanks(DialogText))});
+    // Each page kept as long as a save holds it; longer ones only in a script that builds them in a loop.
+    const std::string_view Name = DialogName;
+    const std::string_view Text = TrimBlanks(DialogText);
+    HistoryPages.push_back({std::string(Name.substr(0, CutLength(Name, SaveShortTextLimit))),
+                            std::string(Text.substr(0, CutLength(Text, SaveDialogLimit)))});
     if (HistoryPages.size() > HistoryLimit) HistoryPages.erase(HistoryPages.begin());
   }
   ResumingPage = false;
+  WaitLine = ScriptEngine != nullptr ? ScriptEngine->CurrentLine : 0;
+  WaitSkipped = false;
   PageDelay = AutoDelay(Kind, Kind == TWaitKind::Dialog ? std::string_view(DialogText) : std::string_view());
   AutoDue = Form.Window.Ticks() + PageDelay;
 }
 
-void TComforts::EndWait() {
+void TComforts::EndWait(bool Turned) {
   Waiting.reset();
+  if (Turned && !WaitSkipped) {
+    Seen.Mark(WaitLine);
+    ToldOfSeen();
+  }
   if (!NoticeText.empty()) {
     NoticeText.clear();
     Redraw();
@@ -323,9 +356,16 @@ void TComforts::EndWait() {
 }
 
 bool TComforts::Skipping() {
-  const bool Skip = OpenScreen == TScreen::None && Form.Window.Modifiers().Ctrl;
+  const bool Held = Form.Window.Modifiers().Ctrl;
+  if (!Held) SkipBlocked = false;
+  bool Skip = OpenScreen == TScreen::None && Held && !SkipBlocked;
+  if (Skip && Waiting && !Seen.SkipUnseen() && !Seen.Seen(WaitLine)) {
+    SkipBlocked = true;
+    Skip = false;
+  }
   if (Skip != SkipShown) {
     SkipShown = Skip;
+    MarkerChanged = true;
     Redraw();
   }
   return Skip;
@@ -333,11 +373,20 @@ bool TComforts::Skipping() {
 
 bool TComforts::WaitOver() {
   if (OpenScreen != TScreen::None) return false;
-  if (Skipping()) return true;
+  if (Skipping()) {
+    WaitSkipped = true;
+    return true;
+  }
   return AutoAdvance && Form.Window.Ticks() >= AutoDue;
 }
 
 void TComforts::Sleep() {
+  // The marker changed after the window last drew: the loop goes round once more to show it before any
+  // sleep, or the page would wait under a marker of skip that is no longer on.
+  if (MarkerChanged) {
+    MarkerChanged = false;
+    return;
+  }
   if (AutoAdvance && OpenScreen == TScreen::None) {
     const uint64_t Now = Form.Window.Ticks();
     if (Now < AutoDue)
@@ -361,8 +410,16 @@ bool TComforts::KeyDown(uint16_t Key, TShiftState Shift) {
     return true;
   }
   switch (Key) {
+    case VirtualKey::Ctrl:
+      return true;  // skip's key, held or repeated: never a key that turns a page
     case VirtualKey::F1:
       Open(TScreen::Help);
+      return true;
+    case VirtualKey::F4:
+      Seen.SetSkipUnseen(!Seen.SkipUnseen());
+      ToldOfSeen();
+      Tell(Seen.SkipUnseen() ? "Skip passes every page now, unread ones too (F4)."
+                             : "Skip passes pages read before only, and stops at a new one (F4).");
       return true;
     case VirtualKey::F2:
       AutoAdvance = !AutoAdvance;
@@ -619,7 +676,8 @@ void TComforts::Draw() {
 void TComforts::DrawHelp() {
   static const char* const Keys[][2] = {
       {"Any key, left or right click", "go on"},
-      {"Ctrl (held)", "skip: pages turn at once, fades jump to their end"},
+      {"Ctrl (held)", "skip pages read before; fades jump to their end"},
+      {"F4", "skip unread pages too, or not (remembered)"},
       {"F2", "auto-advance on or off"},
       {"F3, wheel up", "the last 100 pages"},
       {"F5  /  F9", "quick save  /  quick load"},

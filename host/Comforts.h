@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "base/Bitmap.h"
 #include "host/SaveGame.h"
+#include "host/SeenPages.h"
 #include "platform/Window.h"
 
 class TBasic;
@@ -48,16 +50,21 @@ class TComforts {
   void MouseWheel(int Steps);
   void MouseMoved(int X, int Y);
 
-  // The waits of the dialog commands, marked by TPageWait.
+  // The waits of the dialog commands, marked by TPageWait. Turned: the wait ended by the reader's input or
+  // auto-advance (not by a load, a close or a fault), so its page counts as read unless skip passed it.
   void BeginWait(TWaitKind Kind);
-  void EndWait();
+  void EndWait(bool Turned);
   // Whether the wait should end now without input: skip is on, or auto-advance's time has come. A screen
   // of the player's holds the wait.
   bool WaitOver();
   // Sleeps until the next event, or until auto-advance's time.
   void Sleep();
-  // Ctrl held and no screen open: waits end at once and fades jump to their last frame.
+  // Ctrl held (as the window knows it now) and no screen open: fades jump to their last frame, and a wait
+  // ends at once when its page was read before (or the reader lets skip pass unread pages too). A page
+  // not read before stops skip until Ctrl is let go and pressed again.
   bool Skipping();
+  // The pages read and the skip setting (F4).
+  const TSeenPages& SeenPages() const { return Seen; }
 
   // Runs FileName as RunScriptFile does; each time a save is loaded, the run begins again there.
   void Play(const std::string& FileName);
@@ -131,6 +138,14 @@ class TComforts {
   uint64_t PageDelay = AutoPageMilliseconds;
   uint64_t AutoDue = 0;
   bool SkipShown = false;
+  bool MarkerChanged = false;  // since the wait loop last had the window draw
+  TSeenPages Seen;
+  std::string SeenTrouble;  // what was last said about the read pages' file
+  int32_t WaitLine = 0;     // the line table's line that waits: the page's name
+  bool WaitSkipped = false;
+  bool SkipBlocked = false;  // skip met a page not read before; Ctrl has not been let go since
+
+  void ToldOfSeen();
 
   std::string NoticeText;
   std::vector<THistoryPage> HistoryPages;
@@ -151,12 +166,14 @@ class TComforts {
 class TPageWait {
  public:
   TPageWait(TComforts& Comforts, TWaitKind Kind) : Comforts(Comforts) { Comforts.BeginWait(Kind); }
-  ~TPageWait() { Comforts.EndWait(); }
+  // Left by an exception (a load, the program's end, a fault), the page was not turned.
+  ~TPageWait() { Comforts.EndWait(std::uncaught_exceptions() == Unwinding); }
   TPageWait(const TPageWait&) = delete;
   TPageWait& operator=(const TPageWait&) = delete;
 
  private:
   TComforts& Comforts;
+  const int Unwinding = std::uncaught_exceptions();
 };
 
 // For the fades: whether the window's reader is skipping (false without a window).

@@ -2,11 +2,13 @@
 #include "base/Faults.h"
 #include "host/Commands.h"
 #include "host/MainUnit.h"
+#include "host/Pages.h"
 #include "host/VEKMain.h"
 #include "platform/BitmapFile.h"
 #include "platform/FileNames.h"
 
 void HaltProgram() {
+  SayIfStartPagePassed();
   if (Basic != nullptr) {
     Basic->Close();  // asks FormCloseQuery, which ends the process
     return;

@@ -9,6 +9,7 @@
 
 #include "base/Faults.h"
 #include "host/Comforts.h"
+#include "host/Computing.h"
 #include "host/Pages.h"
 #include "host/Screenshot.h"
 #include "host/ScriptFile.h"
@@ -152,6 +153,7 @@ void TBasic::TimerTimer() {
   BeginPages();
   try {
     Comforts->Play(FindScript());
+    SayIfStartPagePassed();
   } catch (const TReloadRequest&) {
     RestartScript();
   }
@@ -198,8 +200,13 @@ void RunScriptFile(const std::string& FileName) {
 }
 
 void RunToEnd() {
+  // A script may compute for ever between two waits; the player still closes meanwhile.
+  TComputeWatch Watch;
   try {
-    while (!ScriptEngine->Halted) ScriptEngine->StepLine();
+    while (!ScriptEngine->Halted) {
+      ScriptEngine->StepLine();
+      Watch.Step();
+    }
   } catch (const std::exception& Fault) {
     throw TRunTimeFault(FileLineOf(*ScriptEngine) + ": " + Fault.what());
   }

@@ -1,10 +1,17 @@
 // The authors' loop: starting at a given page and reloading the script at the page shown.
 #include "host/Pages.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
 
+#include "base/Faults.h"
 #include "host/MainUnit.h"
 #include "host/ScriptFile.h"
 #include "host/VEKMain.h"
@@ -15,6 +22,18 @@ namespace {
 int64_t StartPage = 1;
 int64_t WaitsBegun = 0;  // in this run
 bool InWait = false;
+
+// A script that cannot be opened loads as an empty one, which would leave a blank window without a word:
+// a reload says why instead (a folder put in its place, a file made unreadable).
+void CheckScriptReadable(const std::string& Script) {
+  struct stat Info {};
+  if (stat(Script.c_str(), &Info) != 0)
+    throw TRunTimeFault(Script + " cannot be opened: " + std::strerror(errno));
+  if (S_ISDIR(Info.st_mode)) throw TRunTimeFault(Script + " is a folder, not a script file");
+  if (!S_ISREG(Info.st_mode)) throw TRunTimeFault(Script + " is not a plain file");
+  if (access(Script.c_str(), R_OK) != 0)
+    throw TRunTimeFault(Script + " cannot be read: " + std::strerror(errno));
+}
 
 }  // namespace
 
@@ -38,6 +57,12 @@ void EndWait() { InWait = false; }
 
 bool BeforeStartPage() { return WaitsBegun + 1 < StartPage; }
 
+void SayIfStartPagePassed() {
+  if (!BeforeStartPage()) return;
+  std::fprintf(stderr, "vek: page %lld is past the end of the script, which ended at page %lld\n",
+               static_cast<long long>(StartPage), static_cast<long long>(CurrentPage()));
+}
+
 void ReloadScript(bool Running) {
   // The script is loaded once on its own first, so that one which cannot be loaded leaves the game as it is.
   try {
@@ -49,7 +74,9 @@ void ReloadScript(bool Running) {
       TScriptTextReport Report;
       ConvertScriptText(FileName, Data, Report);
     };
-    Trial->LoadScript(FindScript());
+    const std::string Script = FindScript();
+    CheckScriptReadable(Script);
+    Trial->LoadScript(Script);
   } catch (const std::exception& Fault) {
     Basic->Window.ShowError(std::string("The script was not reloaded: ") + Fault.what());
     return;

@@ -16,6 +16,9 @@ bool PassWait();
 void EndWait();
 // True while the run is still before its start page: fades show their last frame only.
 bool BeforeStartPage();
+// Called when a run ends (its end, "halt program"): says on standard error when it ended before its
+// start page, which was then past the script's end.
+void SayIfStartPagePassed();
 
 // Thrown by F8 to end the run under way; the window catches it and runs the script anew. Not a
 // std::exception, so that no handler for faults takes it.

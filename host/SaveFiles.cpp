@@ -1,8 +1,11 @@
 // Save folders under the user's data folder, atomic writes and bounded reads.
 #include "host/SaveFiles.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -14,8 +17,11 @@
 
 namespace {
 
-// Two full pictures of the largest size and some change: nothing larger can be a save.
-constexpr uintmax_t MaxSaveFileSize = uintmax_t{1} << 30;
+// Two full pictures of the largest size and the texts: nothing larger can be a save of any game.
+constexpr uintmax_t MaxSaveFileSize = 2 * 4 * uintmax_t{TBitmap::MaxPixels} + SaveTextAllowance;
+// Saves of a game whose display is smaller than this are still measured against a display of this size.
+constexpr int FullDisplayWidth = 1920;
+constexpr int FullDisplayHeight = 1080;
 
 std::string Hex(uint64_t Value) {
   char Text[17];
@@ -45,7 +51,7 @@ std::filesystem::path GameSaveFolder(const std::filesystem::path& GameFolder, st
   const char* Home = std::getenv("HOME");
   if (XdgData != nullptr && XdgData[0] == '/') {
     Data = XdgData;
-  } else if (Home != nullptr && Home[0] != '\0') {
+  } else if (Home != nullptr && Home[0] == '/') {
     Data = std::filesystem::path(Home) / ".local" / "share";
   } else {
     throw TSaveRefused("there is no place for saves: neither XDG_DATA_HOME nor HOME is set");
@@ -68,44 +74,88 @@ std::string SlotTitle(int Slot) {
   return Slot == QuickSlot ? "the quick slot" : "slot " + std::to_string(Slot);
 }
 
-void WriteFileAtomically(const std::filesystem::path& Path, std::string_view Bytes) {
-  const auto Refuse = [&Path](const std::string& Why) {
-    throw TSaveRefused("cannot write " + Path.string() + ": " + Why);
+bool WriteFileAtomically(const std::filesystem::path& Path, std::string_view Bytes, std::string& Why) {
+  const auto Refuse = [&Path, &Why](const std::string& Reason) {
+    Why = "cannot write " + Path.string() + ": " + Reason;
+    return false;
   };
   std::error_code Failure;
   std::filesystem::create_directories(Path.parent_path(), Failure);
-  if (Failure) Refuse(Failure.message());
-  const std::filesystem::path Temporary =
-      Path.parent_path() / ("." + Path.filename().string() + ".tmp-" + std::to_string(::getpid()));
-  std::FILE* File = std::fopen(Temporary.c_str(), "wb");
-  if (File == nullptr) Refuse(std::strerror(errno));
-  const bool Written = std::fwrite(Bytes.data(), 1, Bytes.size(), File) == Bytes.size() &&
-                       std::fflush(File) == 0 && ::fsync(::fileno(File)) == 0;
-  const int Error = errno;
-  if (std::fclose(File) != 0 || !Written) {
+  if (Failure) return Refuse(Failure.message());
+  // A new file of a name nobody could guess, made by this call alone (mkstemp opens with O_EXCL): a file or
+  // link planted under any name can never redirect the write.
+  std::string Temporary = (Path.parent_path() / ("." + Path.filename().string() + ".tmp-XXXXXX")).string();
+  const int File = ::mkstemp(Temporary.data());
+  if (File < 0) return Refuse(std::strerror(errno));
+  size_t Done = 0;
+  int Error = 0;
+  while (Done < Bytes.size()) {
+    const ssize_t Count = ::write(File, Bytes.data() + Done, Bytes.size() - Done);
+    if (Count < 0 && errno == EINTR) continue;
+    if (Count <= 0) {
+      Error = Count < 0 ? errno : EIO;
+      break;
+    }
+    Done += static_cast<size_t>(Count);
+  }
+  if (Error == 0 && ::fsync(File) != 0) Error = errno;
+  if (::close(File) != 0 && Error == 0) Error = errno;
+  if (Error != 0) {
     std::filesystem::remove(Temporary, Failure);
-    Refuse(std::strerror(Written ? errno : Error));
+    return Refuse(std::strerror(Error));
   }
   std::filesystem::rename(Temporary, Path, Failure);
   if (Failure) {
-    const std::string Why = Failure.message();
+    const std::string Reason = Failure.message();
     std::filesystem::remove(Temporary, Failure);
-    Refuse(Why);
+    return Refuse(Reason);
   }
   if (SaveWritten != nullptr) SaveWritten();
+  return true;
 }
 
-bool ReadSaveFile(const std::filesystem::path& Path, std::string& Bytes) {
-  std::error_code Failure;
-  if (!std::filesystem::exists(Path, Failure)) return false;
-  const uintmax_t Size = std::filesystem::file_size(Path, Failure);
-  if (Failure) throw TSaveRefused("cannot read " + Path.string() + ": " + Failure.message());
-  if (Size > MaxSaveFileSize) throw TSaveRefused(Path.string() + " is far too large to be a save");
-  std::ifstream File(Path, std::ios::binary);
-  if (!File) throw TSaveRefused("cannot read " + Path.string());
+void WriteFileAtomically(const std::filesystem::path& Path, std::string_view Bytes) {
+  std::string Why;
+  if (!WriteFileAtomically(Path, Bytes, Why)) throw TSaveRefused(Why);
+}
+
+uintmax_t SaveFileLimit(int ImageWidth, int ImageHeight) {
+  const uintmax_t Area =
+      std::max<uintmax_t>(uintmax_t(std::max(ImageWidth, 0)) * uintmax_t(std::max(ImageHeight, 0)),
+                          uintmax_t{FullDisplayWidth} * FullDisplayHeight);
+  // A save holds the picture and the background; four times both, and the longest texts it can hold.
+  return std::min<uintmax_t>(4 * 2 * 4 * Area + SaveTextAllowance, MaxSaveFileSize);
+}
+
+bool ReadSaveFile(const std::filesystem::path& Path, std::string& Bytes, uintmax_t Limit) {
+  const int File = ::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (File < 0) {
+    if (errno == ENOENT) return false;
+    throw TSaveRefused("cannot read " + Path.string() + ": " + std::strerror(errno));
+  }
+  struct TClose {
+    int File;
+    ~TClose() { ::close(File); }
+  } Closer{File};
+  // The size is known before a byte is read: a file larger than any save of this game costs nothing.
+  struct stat Info {};
+  if (::fstat(File, &Info) != 0)
+    throw TSaveRefused("cannot read " + Path.string() + ": " + std::strerror(errno));
+  if (!S_ISREG(Info.st_mode)) throw TSaveRefused(Path.string() + " is not a file");
+  const auto Size = static_cast<uintmax_t>(Info.st_size);
+  if (Size > std::min(Limit, MaxSaveFileSize))
+    throw TSaveRefused(Path.string() + " is far too large to be a save of this game (" +
+                       std::to_string(Size >> 20) + " MB)");
   Bytes.assign(static_cast<size_t>(Size), '\0');
-  File.read(Bytes.data(), static_cast<std::streamsize>(Size));
-  Bytes.resize(static_cast<size_t>(File.gcount()));
+  size_t Done = 0;
+  while (Done < Bytes.size()) {
+    const ssize_t Count = ::read(File, Bytes.data() + Done, Bytes.size() - Done);
+    if (Count < 0 && errno == EINTR) continue;
+    if (Count < 0) throw TSaveRefused("cannot read " + Path.string() + ": " + std::strerror(errno));
+    if (Count == 0) break;
+    Done += static_cast<size_t>(Count);
+  }
+  Bytes.resize(Done);
   return true;
 }
 

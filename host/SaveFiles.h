@@ -1,6 +1,7 @@
 // Where a game's saves live, and writing and reading them whole.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -9,10 +10,10 @@
 inline constexpr int QuickSlot = 0;
 inline constexpr int SlotCount = 10;
 
-// The folder for one game's saves: under $XDG_DATA_HOME/vek/saves (an absolute path only), else
-// ~/.local/share/vek/saves, a folder named after the game folder's last part and a hash of its full path
-// and the script's name, so that two games never share saves. Never inside the game's folder. A
-// TSaveRefused when neither variable gives a place.
+// The folder for one game's saves: under $XDG_DATA_HOME/vek/saves, else $HOME/.local/share/vek/saves
+// (each an absolute path only: a relative one counts as unset), a folder named after the game folder's last
+// part and a hash of its full path and the script's name, so that two games never share saves. Never inside
+// the game's folder. A TSaveRefused when neither variable gives a place.
 std::filesystem::path GameSaveFolder(const std::filesystem::path& GameFolder, std::string_view ScriptName);
 
 // "quick.vsav", "slot-1.vsav" ... "slot-10.vsav".
@@ -20,17 +21,25 @@ std::string SlotFileName(int Slot);
 // "the quick slot", "slot 3": how messages name a slot.
 std::string SlotTitle(int Slot);
 
-// Writes Bytes to a temporary file beside Path, then renames it over Path, creating the folders: a reader
-// sees the old file or the new one, never a part. Failure is a TSaveRefused naming the file, and leaves
-// no temporary file behind.
+// Writes Bytes to a new temporary file beside Path (created exclusively, readable by the user alone), then
+// renames it over Path, creating the folders: a reader sees the old file or the new one, never a part.
+// Failure is a TSaveRefused naming the file, and leaves no temporary file behind.
 void WriteFileAtomically(const std::filesystem::path& Path, std::string_view Bytes);
+// The same without exceptions (but for memory): false, with the reason in Why.
+bool WriteFileAtomically(const std::filesystem::path& Path, std::string_view Bytes, std::string& Why);
 // Called after each save file is written, where the host keeps saves beyond its own file system (the page
 // hands them to the browser's storage); null on the desktop.
 extern void (*SaveWritten)();
 
-// The whole file; false when it does not exist. A file that exists but cannot be read, or is larger than
-// any save could be, is a TSaveRefused.
-bool ReadSaveFile(const std::filesystem::path& Path, std::string& Bytes);
+// The largest save file taken for a game whose display is ImageWidth x ImageHeight: four times a save
+// of two pictures that size (never less than for a 1920 x 1080 display), and the longest texts a save
+// holds.
+uintmax_t SaveFileLimit(int ImageWidth, int ImageHeight);
+
+// The whole file; false when it does not exist. A file that exists but cannot be read, is no regular
+// file, or is larger than Limit (or than any save could be) is a TSaveRefused, the size checked before
+// anything is read.
+bool ReadSaveFile(const std::filesystem::path& Path, std::string& Bytes, uintmax_t Limit = UINTMAX_MAX);
 
 // The hash (HashBytes) and length of a script file's bytes, read in pieces; false, with nothing read, for
 // anything but a regular file (a pipe would wait for good, a device never end) or one that cannot be read.

@@ -10,8 +10,7 @@ constexpr std::string_view Magic = "VEKSAVE\x1A";
 // Magic, version, payload length; the checksum follows the payload.
 constexpr size_t HeaderSize = Magic.size() + 4 + 8;
 constexpr size_t ChecksumSize = 8;
-// The history a save keeps; the player keeps no more either.
-constexpr uint32_t MaxHistory = 100;
+constexpr uint32_t MaxHistory = SaveHistoryLimit;
 
 class TWriter {
  public:
@@ -25,7 +24,11 @@ class TWriter {
     for (int Shift = 0; Shift < 64; Shift += 8) U8(static_cast<uint8_t>(Value >> Shift));
   }
   void I32(int32_t Value) { U32(static_cast<uint32_t>(Value)); }
-  void Text(std::string_view Value) {
+  void Text(std::string_view Value, size_t Limit, const char* What) {
+    // Never written longer than a reader takes: a save that could not be loaded would lose the page.
+    if (Value.size() > Limit)
+      throw TSaveRefused(std::string("this page cannot be saved: ") + What +
+                         " is longer than a save holds (" + std::to_string(Limit) + " bytes)");
     U32(static_cast<uint32_t>(Value.size()));
     Bytes.append(Value);
   }
@@ -61,8 +64,9 @@ class TReader {
     if (Value > 1) Damaged("a yes/no field holds another value");
     return Value == 1;
   }
-  std::string Text() {
+  std::string Text(size_t Limit, const char* What) {
     const uint32_t Length = U32();
+    if (Length > Limit) Damaged(std::string(What) + " is longer than the player writes");
     return std::string(Take(Length));
   }
   TBitmap Bitmap() {
@@ -118,22 +122,22 @@ std::string FormatSaveGame(const TSaveGame& Save) {
   Payload.U64(Save.ScriptSize);
   Payload.U64(static_cast<uint64_t>(Save.SavedAt));
   Payload.U8(static_cast<uint8_t>(Save.Wait));
-  Payload.Text(Save.Summary);
+  Payload.Text(Save.Summary, SaveSummaryLimit, "the summary");
   Payload.Bitmap(Save.Thumbnail);
 
   const TEngineSnapshot& Engine = Save.Engine;
   Payload.U8(Engine.Halted ? 1 : 0);
-  Payload.Text(Engine.ScriptFileName);
-  Payload.Text(Engine.HaltText);
+  Payload.Text(Engine.ScriptFileName, SaveFileNameLimit, "the script's name");
+  Payload.Text(Engine.HaltText, SaveShortTextLimit, "the halt text");
   Payload.I32(Engine.CurrentLine);
   Payload.I32(Engine.StackTop);
   for (int I = 1; I <= MaxStack; ++I) {
     Payload.I32(Engine.Stack[I].Line);
-    Payload.Text(Engine.Stack[I].FileName);
+    Payload.Text(Engine.Stack[I].FileName, SaveFileNameLimit, "a script's name");
   }
   for (int I = 1; I <= MaxVariables; ++I) {
     Payload.I32(Engine.Variables[I].Value);
-    Payload.Text(Engine.Variables[I].Name);
+    Payload.Text(Engine.Variables[I].Name, SaveShortTextLimit, "a variable's name");
   }
 
   Payload.I32(Save.ImageWidth);
@@ -145,8 +149,8 @@ std::string FormatSaveGame(const TSaveGame& Save) {
   Payload.I32(Save.DialogClip.Top);
   Payload.I32(Save.DialogClip.Right);
   Payload.I32(Save.DialogClip.Bottom);
-  Payload.Text(Save.DialogName);
-  Payload.Text(Save.DialogText);
+  Payload.Text(Save.DialogName, SaveShortTextLimit, "the speaker's name");
+  Payload.Text(Save.DialogText, SaveDialogLimit, "the dialog text");
   Payload.U8(Save.Font.Color.R);
   Payload.U8(Save.Font.Color.G);
   Payload.U8(Save.Font.Color.B);
@@ -157,8 +161,8 @@ std::string FormatSaveGame(const TSaveGame& Save) {
   const size_t Pages = std::min<size_t>(Save.History.size(), MaxHistory);
   Payload.U32(static_cast<uint32_t>(Pages));
   for (size_t I = Save.History.size() - Pages; I < Save.History.size(); ++I) {
-    Payload.Text(Save.History[I].Name);
-    Payload.Text(Save.History[I].Text);
+    Payload.Text(Save.History[I].Name, SaveShortTextLimit, "a name in the history");
+    Payload.Text(Save.History[I].Text, SaveDialogLimit, "a page of the history");
   }
 
   TWriter File;
@@ -200,23 +204,25 @@ TSaveGame ParseSaveGame(std::string_view Bytes) {
   if (Wait != static_cast<uint8_t>(TWaitKind::Key) && Wait != static_cast<uint8_t>(TWaitKind::Dialog))
     TReader::Damaged("unknown kind of wait");
   Save.Wait = static_cast<TWaitKind>(Wait);
-  Save.Summary = In.Text();
+  Save.Summary = In.Text(SaveSummaryLimit, "the summary");
   Save.Thumbnail = In.Bitmap();
+  if (Save.Thumbnail.Width() > SaveThumbnailWidth || Save.Thumbnail.Height() > SaveThumbnailHeight)
+    TReader::Damaged("the thumbnail is larger than the player makes it");
 
   TEngineSnapshot& Engine = Save.Engine;
   Engine.Halted = In.Flag();
-  Engine.ScriptFileName = In.Text();
-  Engine.HaltText = In.Text();
+  Engine.ScriptFileName = In.Text(SaveFileNameLimit, "the script's name");
+  Engine.HaltText = In.Text(SaveShortTextLimit, "the halt text");
   Engine.CurrentLine = In.I32();
   Engine.StackTop = In.I32();
   if (Engine.StackTop < 0 || Engine.StackTop > MaxStack) TReader::Damaged("the call stack is out of range");
   for (int I = 1; I <= MaxStack; ++I) {
     Engine.Stack[I].Line = In.I32();
-    Engine.Stack[I].FileName = In.Text();
+    Engine.Stack[I].FileName = In.Text(SaveFileNameLimit, "a script's name");
   }
   for (int I = 1; I <= MaxVariables; ++I) {
     Engine.Variables[I].Value = In.I32();
-    Engine.Variables[I].Name = In.Text();
+    Engine.Variables[I].Name = In.Text(SaveShortTextLimit, "a variable's name");
   }
 
   Save.ImageWidth = In.I32();
@@ -231,8 +237,8 @@ TSaveGame ParseSaveGame(std::string_view Bytes) {
   Save.DialogClip.Top = In.I32();
   Save.DialogClip.Right = In.I32();
   Save.DialogClip.Bottom = In.I32();
-  Save.DialogName = In.Text();
-  Save.DialogText = In.Text();
+  Save.DialogName = In.Text(SaveShortTextLimit, "the speaker's name");
+  Save.DialogText = In.Text(SaveDialogLimit, "the dialog text");
   Save.Font.Color.R = In.U8();
   Save.Font.Color.G = In.U8();
   Save.Font.Color.B = In.U8();
@@ -245,10 +251,23 @@ TSaveGame ParseSaveGame(std::string_view Bytes) {
   Save.History.reserve(Pages);
   for (uint32_t I = 0; I < Pages; ++I) {
     THistoryPage Page;
-    Page.Name = In.Text();
-    Page.Text = In.Text();
+    Page.Name = In.Text(SaveShortTextLimit, "a name in the history");
+    Page.Text = In.Text(SaveDialogLimit, "a page of the history");
     Save.History.push_back(std::move(Page));
   }
   if (!In.AtEnd()) TReader::Damaged("bytes follow its last field");
   return Save;
+}
+
+void CheckSaveScripts(const TSaveGame& Save, std::string_view ScriptName) {
+  const auto Check = [ScriptName](const std::string& Named) {
+    if (Named != ScriptName)
+      throw TSaveRefused("it names the script \"" + Named.substr(0, 80) +
+                         "\", and a save may only name the game's own script, " + std::string(ScriptName));
+  };
+  Check(Save.Engine.ScriptFileName);
+  // Entries the run never used are empty; every other one was pushed while the game's script ran.
+  for (int I = 1; I <= MaxStack; ++I)
+    if (!Save.Engine.Stack[I].FileName.empty() || I <= Save.Engine.StackTop)
+      Check(Save.Engine.Stack[I].FileName);
 }

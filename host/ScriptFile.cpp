@@ -31,9 +31,15 @@ void ConvertScriptText(const std::string& FileName, std::string& Data, TScriptTe
 void ReadScriptText(const std::string& FileName, std::string& Data) {
   TScriptTextReport Report;
   ConvertScriptText(FileName, Data, Report);
-  if (Report.Changed())
-    std::fprintf(stderr, "%s: note: %s was %s; to make it so: %s\n", program_invocation_short_name,
-                 FileName.c_str(), Report.Summary().c_str(), Report.CanonicalCommand(FileName).c_str());
+  if (Report.Changed()) {
+    const std::string Command = Report.CanonicalCommand(FileName);
+    std::fprintf(stderr, "%s: note: %s was %s%s%s\n", program_invocation_short_name, FileName.c_str(),
+                 Report.Summary().c_str(), Command.empty() ? "" : "; to make it so: ", Command.c_str());
+  }
+  // Once for the file, however many lines hold one: the run goes on as it always did.
+  if (!Report.LoneLineFeedLines.empty())
+    std::fprintf(stderr, "%s: warning: %s; end every line with CR LF\n", program_invocation_short_name,
+                 Report.LoneLineFeedMessage(FileName).c_str());
 }
 
 int FileLineNumber(const TVEK& Engine) {

@@ -15,7 +15,8 @@ std::string FindScript();
 
 // The hosts' text step (TVEK::TextStep): line feeds and UTF-8 made into CP949 with CR LF. A character that
 // CP949 lacks is a TRunTimeFault naming its file line; a conversion that succeeds is noted on standard
-// error with the command that makes the file canonical.
+// error with the command that makes the file canonical, and lines holding a line feed without a carriage
+// return are warned of once.
 void ReadScriptText(const std::string& FileName, std::string& Data);
 
 // ReadScriptText without the note: Report tells what was converted.

@@ -159,3 +159,21 @@ bool Utf8ToCp949(std::string_view Text, std::string& Out) {
   }
   return true;
 }
+
+bool IsCp949Pair(unsigned char Lead, unsigned char Trail) {
+  if (Lead < 0x81 || Lead > 0xFE) return false;
+  if (Trail >= 0xA1 && Trail <= 0xFE) return true;
+  const bool Letter = (Trail >= 0x41 && Trail <= 0x5A) || (Trail >= 0x61 && Trail <= 0x7A);
+  if (Lead <= 0xC5) return Letter || (Trail >= 0x81 && Trail <= 0xA0);
+  return Lead == 0xC6 && Trail >= 0x41 && Trail <= 0x52;
+}
+
+bool IsCp949Text(std::string_view Text) {
+  for (size_t Pos = 0; Pos < Text.size(); ++Pos) {
+    const auto Lead = static_cast<unsigned char>(Text[Pos]);
+    if (Lead < 0x80) continue;
+    if (Pos + 1 >= Text.size() || !IsCp949Pair(Lead, static_cast<unsigned char>(Text[Pos + 1]))) return false;
+    ++Pos;
+  }
+  return true;
+}

@@ -13,3 +13,12 @@ bool Utf8ToCp949(std::string_view Text, std::string& Out);
 
 // The same through a table gathered from the decoder, where the C library cannot write CP949.
 bool Utf8ToCp949ByTable(std::string_view Text, std::string& Out);
+
+// True when Lead and Trail form a character in CP949's layout: lead bytes 0x81-0xFE; trail bytes 0xA1-0xFE
+// (the national standard's rows, leads 0xA1-0xFE, and the extension's leads 0x81-0xA0), and for the
+// extension's added syllables also 0x41-0x5A, 0x61-0x7A and 0x81-0xA0 (leads 0x81-0xC5; lead 0xC6 up to
+// 0x52 only). Positions the layout leaves unassigned count as characters too: what matters is the form.
+bool IsCp949Pair(unsigned char Lead, unsigned char Trail);
+
+// True when every byte of 128 or more in Text is the lead of an IsCp949Pair whose trail follows.
+bool IsCp949Text(std::string_view Text);

@@ -4,10 +4,12 @@
 #include "base/Faults.h"
 
 void TMemoryWindow::PostKey(uint16_t Key, TShiftState Shift) {
+  Hold(Key, true);
   Queue.push_back({TEvent::TKind::Key, Key, Shift, TMouseButton::Left});
 }
 
 void TMemoryWindow::PostKeyUp(uint16_t Key) {
+  Hold(Key, false);
   Queue.push_back({TEvent::TKind::KeyUp, Key, {}, TMouseButton::Left});
 }
 
@@ -29,11 +31,9 @@ void TMemoryWindow::HandleEvents() {
     if (Events == nullptr) continue;
     switch (Event.Kind) {
       case TEvent::TKind::Key:
-        Hold(Event.Key, true);
         DispatchKeyDown(Event.Key, Event.Shift, false);
         break;
       case TEvent::TKind::KeyUp:
-        Hold(Event.Key, false);
         DispatchKeyUp(Event.Key);
         break;
       case TEvent::TKind::Wheel:
@@ -62,6 +62,14 @@ void TMemoryWindow::WaitMessage() {
 void TMemoryWindow::WaitMessageTimeout(int Milliseconds) {
   if (!Queue.empty() || TimerOn) return;
   Clock += static_cast<uint64_t>(Milliseconds > 0 ? Milliseconds : 0);
+}
+
+bool TMemoryWindow::EndRequested() {
+  ++EndQuestions;
+  for (const TEvent& Event : Queue)
+    if (Event.Kind == TEvent::TKind::Close || (Event.Kind == TEvent::TKind::Key && Event.Key == 27))
+      return true;
+  return false;
 }
 
 void TMemoryWindow::Hold(uint16_t Key, bool Down) {

@@ -47,7 +47,8 @@ class TMemoryWindow : public TWindowBase {
   // Milliseconds.
   void WaitMessageTimeout(int Milliseconds) override;
   uint64_t Ticks() const override { return Clock; }
-  // Shift, Ctrl and Alt count as held from their key-down event to their key-up event.
+  // Shift, Ctrl and Alt count as held from the posting of their key-down event to the posting of their
+  // key-up event: the keyboard as it is, ahead of the events handled, as a real keyboard's state is.
   TShiftState Modifiers() const override { return Held; }
   void StartTimer(int Milliseconds) override {
     TimerInterval = Milliseconds;
@@ -57,6 +58,9 @@ class TMemoryWindow : public TWindowBase {
   void Run() override;
   // Records the text in Errors.
   void ShowError(const std::string& Text) override { Errors.push_back(Text); }
+  // Counts the question; true when a close request or an Escape key waits in the queue, which stays as
+  // it is.
+  bool EndRequested() override;
 
   // What the window recorded.
   std::string Caption;
@@ -67,8 +71,9 @@ class TMemoryWindow : public TWindowBase {
   bool FullScreen = false;
   int TimerInterval = 0;
   int RepaintCount = 0;
-  int WaitCount = 0;   // calls of WaitMessage that found the queue empty
-  uint64_t Clock = 0;  // milliseconds; moves only in WaitMessageTimeout
+  int WaitCount = 0;     // calls of WaitMessage that found the queue empty
+  int EndQuestions = 0;  // calls of EndRequested
+  uint64_t Clock = 0;    // milliseconds; moves only in WaitMessageTimeout
   std::vector<std::string> Errors;
 
   // Keep a copy of the picture at each repaint in Frames.

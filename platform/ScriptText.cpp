@@ -62,6 +62,14 @@ bool IsWideUtf8(std::string_view Text) {
   return Wide;
 }
 
+// Counts one unconvertible character, keeping the first few: Describe makes the kept ones only, so the
+// rest cost no more than a count.
+template <typename TDescribe>
+void Record(TScriptTextReport& Report, TDescribe Describe) {
+  if (Report.Unconvertible.size() < MaxUnconvertibleKept) Report.Unconvertible.push_back(Describe());
+  ++Report.UnconvertibleCount;
+}
+
 // Converts one line character by character, so that each character CP949 lacks becomes "?" and is
 // recorded; taken only for lines that do not convert whole.
 void ConvertByCharacter(std::string_view Line, int32_t Number, std::string& Out, TScriptTextReport& Report) {
@@ -72,14 +80,16 @@ void ConvertByCharacter(std::string_view Line, int32_t Number, std::string& Out,
     const size_t Length = Utf8Length(Line, Pos, CodePoint);
     if (Length == 0) {
       const auto Byte = static_cast<uint8_t>(Line[Pos]);
-      Report.Unconvertible.push_back({Number, std::string("\\x") + Hex[Byte >> 4] + Hex[Byte & 15], 0});
+      Record(Report, [&] {
+        return TUnconvertible{Number, std::string("\\x") + Hex[Byte >> 4] + Hex[Byte & 15], 0};
+      });
       Out += '?';
       ++Pos;
       continue;
     }
     const std::string_view Character = Line.substr(Pos, Length);
     if (Length > 1 && !Utf8ToCp949(Character, Converted)) {
-      Report.Unconvertible.push_back({Number, std::string(Character), CodePoint});
+      Record(Report, [&] { return TUnconvertible{Number, std::string(Character), CodePoint}; });
       Out += '?';
     } else {
       Out += Length > 1 ? std::string_view(Converted) : Character;
@@ -109,6 +119,24 @@ void ConvertUtf8(std::string& Data, TScriptTextReport& Report) {
   Data = std::move(Out);
 }
 
+// The lines that hold a line feed not right after a carriage return, as the loader counts lines: each
+// carriage return ends one, and a byte 26 ends the input.
+std::vector<int32_t> LoneLineFeedLines(std::string_view Data) {
+  std::vector<int32_t> Lines;
+  int32_t Number = 1;
+  for (size_t Pos = 0; Pos < Data.size(); ++Pos) {
+    const char Ch = Data[Pos];
+    if (Ch == '\x1A') break;
+    if (Ch == '\r') {
+      ++Number;
+    } else if (Ch == '\n' && (Pos == 0 || Data[Pos - 1] != '\r') &&
+               (Lines.empty() || Lines.back() != Number)) {
+      Lines.push_back(Number);
+    }
+  }
+  return Lines;
+}
+
 }  // namespace
 
 TScriptTextReport MakeScriptText(std::string& Data) {
@@ -128,8 +156,14 @@ TScriptTextReport MakeScriptText(std::string& Data) {
     Data = std::move(Out);
     Report.LineFeeds = true;
   }
-  if (!Report.Utf8) Report.Utf8 = IsWideUtf8(Data);
+  if (!Report.Utf8 && IsWideUtf8(Data)) {
+    // CP949 first: a script the player has always read as CP949 stays so, even where its bytes form
+    // UTF-8 too (many Hangul syllables do, such as C4 A1 for U+0121).
+    Report.Ambiguous = IsCp949Text(Data);
+    Report.Utf8 = !Report.Ambiguous;
+  }
   if (Report.Utf8) ConvertUtf8(Data, Report);
+  if (!Report.LineFeeds) Report.LoneLineFeedLines = LoneLineFeedLines(Data);
   return Report;
 }
 
@@ -143,9 +177,6 @@ std::string TScriptTextReport::Summary() const {
   return Text;
 }
 
-namespace {
-
-// Name as one shell word: as it is when it holds only letters, digits and "._/-", else in single quotes.
 std::string ShellWord(const std::string& Name) {
   const bool Plain = !Name.empty() && Name.find_first_not_of(
                                           "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
@@ -156,9 +187,8 @@ std::string ShellWord(const std::string& Name) {
   return Word + "'";
 }
 
-}  // namespace
-
 std::string TScriptTextReport::CanonicalCommand(const std::string& FileName) const {
+  if (Ambiguous) return {};
   const std::string File = ShellWord(FileName);
   const std::string Temporary = ShellWord(FileName + ".new");
   if (!Utf8) return LineFeeds ? "sed -i 's/$/\\r/' " + File : std::string();
@@ -182,8 +212,19 @@ std::string TScriptTextReport::UnconvertibleMessage(const std::string& FileName)
     std::snprintf(Code, sizeof Code, "U+%04X", static_cast<unsigned>(First.CodePoint));
     Text += "the character \"" + First.Character + "\" (" + Code + ") has no CP949 form";
   }
-  if (Unconvertible.size() > 1)
-    Text += " (and " + std::to_string(Unconvertible.size() - 1) + " more character" +
-            (Unconvertible.size() > 2 ? "s" : "") + " after it)";
+  if (UnconvertibleCount > 1)
+    Text += " (and " + std::to_string(UnconvertibleCount - 1) + " more character" +
+            (UnconvertibleCount > 2 ? "s" : "") + " after it)";
+  return Text;
+}
+
+std::string TScriptTextReport::LoneLineFeedMessage(const std::string& FileName) const {
+  if (LoneLineFeedLines.empty()) return {};
+  std::string Text = FileName + ":" + std::to_string(LoneLineFeedLines.front()) +
+                     ": a line feed without a carriage return is read as part of the line, which takes in "
+                     "the text after it";
+  if (LoneLineFeedLines.size() > 1)
+    Text += " (and " + std::to_string(LoneLineFeedLines.size() - 1) + " more line" +
+            (LoneLineFeedLines.size() > 2 ? "s" : "") + " with one)";
   return Text;
 }

@@ -4,8 +4,6 @@
 
 #include <SDL.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,51 +13,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "base/Faults.h"
+#include "platform/ErrorBox.h"
 #include "platform/FramePacer.h"
 #include "platform/Scaling.h"
+#include "platform/VirtualKeys.h"
 #include "platform/WindowBase.h"
 
 namespace {
-
-// Starts the player again as the error box's own process, in a process group of its own (the box may
-// start processes of its own, which go with it). Its pid, or -1 when it cannot be started.
-pid_t SpawnErrorBox(const std::string& Text) {
-  posix_spawnattr_t Attributes;
-  if (posix_spawnattr_init(&Attributes) != 0) return -1;
-  sigset_t Signals;
-  sigemptyset(&Signals);
-  posix_spawnattr_setsigmask(&Attributes, &Signals);
-  sigaddset(&Signals, SIGINT);
-  sigaddset(&Signals, SIGTERM);
-  posix_spawnattr_setsigdefault(&Attributes, &Signals);
-  posix_spawnattr_setpgroup(&Attributes, 0);
-  posix_spawnattr_setflags(&Attributes,
-                           POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  std::string Program = "vek", Option = ErrorBoxArgument, Message = Text;
-  char* const Arguments[] = {Program.data(), Option.data(), Message.data(), nullptr};
-  pid_t Box = -1;
-  if (posix_spawn(&Box, "/proc/self/exe", nullptr, &Attributes, Arguments, environ) != 0) Box = -1;
-  posix_spawnattr_destroy(&Attributes);
-  return Box;
-}
-
-// Whether the error box's process has ended; it is reaped then.
-// Shown tells then whether it could show the box.
-bool ErrorBoxEnded(pid_t Box, bool& Shown) {
-  int Status = 0;
-  const pid_t Result = waitpid(Box, &Status, WNOHANG);
-  Shown = Result == Box && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
-  return Result == Box || (Result < 0 && errno != EINTR);
-}
-
-// Takes the box down with everything it started, and reaps it.
-void EndErrorBox(pid_t Box) {
-  kill(-Box, SIGTERM);
-  while (waitpid(Box, nullptr, 0) < 0 && errno == EINTR) {
-  }
-}
 
 class TSdlWindow : public TWindowBase {
  public:
@@ -128,6 +91,9 @@ class TSdlWindow : public TWindowBase {
   uint64_t Ticks() const override { return SDL_GetTicks64(); }
 
   TShiftState Modifiers() const override {
+    // The keyboard as it is now, not as of the last events handled: a Ctrl let go during a fade frame or
+    // between two skipped pages ends skip at the next look. Pumping only queues the events.
+    SDL_PumpEvents();
     const SDL_Keymod Mod = SDL_GetModState();
     return {(Mod & KMOD_SHIFT) != 0, (Mod & KMOD_CTRL) != 0, (Mod & KMOD_ALT) != 0};
   }
@@ -142,18 +108,14 @@ class TSdlWindow : public TWindowBase {
     std::fprintf(stderr, "vek: %s\n", Text.c_str());
     // Show what the run drew up to the fault behind the box, which holds the loop until dismissed.
     PresentNow();
-    bool Shown = false;
-    const pid_t Box = SpawnErrorBox(Text);
-    if (Box < 0) {
-      // No process of its own: a box that blocks everything, the window's repaints and signals included.
-      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "VEK", Text.c_str(), Window);
-      return;
-    }
+    TErrorBoxProcess Box = StartErrorBox(Text);
+    // Without a box the message stands on standard error alone: nothing may hold the loop in its place.
+    if (Box.Pid < 0) return;
     // The box lives in a process of its own, so that meanwhile the window repaints what a box dragged
     // across it uncovers, and still closes: its close button, SIGTERM and SIGINT (which SDL turns into a
     // quit) end the player as ever, the box with it. Keys and clicks belong to the box, not the script.
     try {
-      while (!ErrorBoxEnded(Box, Shown)) {
+      while (!ErrorBoxEnded(Box)) {
         SDL_Event Event;
         if (SDL_WaitEventTimeout(&Event, 50) != 0) {
           do {
@@ -167,17 +129,53 @@ class TSdlWindow : public TWindowBase {
       EndErrorBox(Box);
       throw;
     }
-    if (Closed) {
-      EndErrorBox(Box);
-    } else if (!Shown) {
-      // Its process found no way to show it (a window system SDL reaches only through the window).
-      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "VEK", Text.c_str(), Window);
-    }
+    if (Closed) EndErrorBox(Box);
   }
 
   void Close() override {
     TWindowBase::Close();
     SDL_HideWindow(Window);
+  }
+
+  bool EndRequested() override {
+    if (Closed) return false;
+    // Pumping turns SIGTERM and SIGINT, caught by SDL, into a quit request, and queues what the display
+    // sent; nothing is dispatched.
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
+    // Window events are no input: they are handled now, so that the window keeps its face while the
+    // script computes (the window's colour until the first picture; later pictures wait for the next
+    // wait, as drawing does).
+    SDL_Event Batch[16];
+    int Count = 0;
+    bool CloseAsked = false;
+    bool Exposed = false;
+    while ((Count = SDL_PeepEvents(Batch, 16, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT)) > 0) {
+      for (int I = 0; I < Count; ++I) {
+        const Uint8 Kind = Batch[I].window.event;
+        if (Kind == SDL_WINDOWEVENT_CLOSE) {
+          CloseAsked = true;
+          continue;
+        }
+        Exposed = Exposed || Kind == SDL_WINDOWEVENT_EXPOSED || Kind == SDL_WINDOWEVENT_SHOWN ||
+                  Kind == SDL_WINDOWEVENT_SIZE_CHANGED || Kind == SDL_WINDOWEVENT_RESIZED;
+        Dispatch(Batch[I]);
+      }
+    }
+    if (CloseAsked) return true;
+    if (Exposed && !Presented) PaintFace();
+    // The pointer's moves are no input of the script's either (a click carries its own place), and a long
+    // computation must not fill the queue with them until keys are lost.
+    SDL_FlushEvent(SDL_MOUSEMOTION);
+    // Escape among the keys that wait for the script's next wait, which stay where they are.
+    const int Keys = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
+    if (Keys <= 0) return false;
+    std::vector<SDL_Event> Waiting(static_cast<size_t>(Keys));
+    const int Seen = SDL_PeepEvents(Waiting.data(), Keys, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
+    for (int I = 0; I < Seen; ++I)
+      if (VirtualKeyOf(Waiting[I].key.keysym.sym, Waiting[I].key.keysym.scancode) == VirtualKey::Escape)
+        return true;
+    return false;
   }
 
  private:
@@ -196,6 +194,7 @@ class TSdlWindow : public TWindowBase {
   void Show() override {
     SDL_ShowWindow(Window);
     Shown = true;
+    PaintFace();
   }
 
   // While the start timer is pending there is nothing to show yet: the script's first picture is the
@@ -263,6 +262,17 @@ class TSdlWindow : public TWindowBase {
       default:
         break;
     }
+  }
+
+  // The window's colour over the whole window, shown at once, outside the frame pacing: the window's face
+  // from the moment it maps until the first picture, also while the script computes before it.
+  void PaintFace() {
+    SDL_Surface* Surface = SDL_GetWindowSurface(Window);
+    if (Surface == nullptr) return;
+    SDL_FillRect(Surface, nullptr,
+                 SDL_MapRGB(Surface->format, ButtonFaceGrey, ButtonFaceGrey, ButtonFaceGrey));
+    SDL_UpdateWindowSurface(Window);
+    Relayout = true;
   }
 
   // Tells the pointer's place in client-area pixels, from window coordinates.
@@ -359,6 +369,7 @@ class TSdlWindow : public TWindowBase {
       Relayout = false;
     }
     Pacer.WaitForSlot();
+    Presented = true;
     if (Whole || Where.w <= 0 || Where.h <= 0)
       SDL_UpdateWindowSurface(Window);
     else
@@ -425,14 +436,9 @@ class TSdlWindow : public TWindowBase {
   int AskedHeight = 0;
   bool UserSized = false;  // the user chose the window size; later client sizes scale into it
   bool Shown = false;
+  bool Presented = false;  // a frame has been presented (the face painted at the start does not count)
 };
 
 }  // namespace
 
 std::unique_ptr<TWindowSystem> CreateSdlWindowSystem() { return std::make_unique<TSdlWindow>(); }
-
-void ShowErrorBoxAndExit(const char* Text) {
-  const bool Shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "VEK", Text, nullptr) == 0;
-  // What SDL keeps for the rest of a process is of no concern to one that ends here.
-  std::_Exit(Shown ? 0 : 1);
-}

@@ -20,6 +20,7 @@ inline constexpr uint16_t Down = 40;
 inline constexpr uint16_t F1 = 112;
 inline constexpr uint16_t F2 = 113;
 inline constexpr uint16_t F3 = 114;
+inline constexpr uint16_t F4 = 115;
 inline constexpr uint16_t F5 = 116;
 inline constexpr uint16_t F6 = 117;
 inline constexpr uint16_t F7 = 118;

@@ -92,6 +92,12 @@ class TWindowSystem {
   virtual void ShowError(const std::string& Text) = 0;
   // Destroys the window, so that Run returns (the close query has already been asked).
   virtual void Close() = 0;
+  // Asked now and then while a script computes between two waits, when no message is processed: whether
+  // the user wants the player to end (a close request, SIGTERM or SIGINT, or Escape waiting among the
+  // keys). Consumes no key or click: they wait, in order, for the next wait. Meanwhile the window may
+  // keep its face (the window's colour until the first picture) and the page hands control back to the
+  // browser now and then. The caller ends the player when this says so.
+  virtual bool EndRequested() { return false; }
 
  protected:
   // Delivers the timer tick, catching the faults of the run it starts.

@@ -27,7 +27,7 @@ void TWindowBase::ProcessMessages() {
 }
 
 void TWindowBase::WaitMessage() {
-  if (Closed) return;
+  if (Closed || EventsPending()) return;
   if (!TimerOn) {
     Sleep(-1);
     return;
@@ -38,7 +38,7 @@ void TWindowBase::WaitMessage() {
 }
 
 void TWindowBase::WaitMessageTimeout(int Milliseconds) {
-  if (Closed) return;
+  if (Closed || EventsPending()) return;
   uint64_t Wait = static_cast<uint64_t>(std::max(Milliseconds, 0));
   if (TimerOn) {
     const uint64_t Now = Ticks();

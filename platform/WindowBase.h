@@ -47,6 +47,8 @@ class TWindowBase : public TWindowSystem {
   virtual void Show() {}
   // Whether a changed picture may be presented now.
   virtual bool MayPresent() const { return true; }
+  // Whether events wait already where Sleep would not see them: the waits then return at once.
+  virtual bool EventsPending() const { return false; }
   // Whether the start timer is due now.
   virtual bool TimerDue() const { return TimerOn && Ticks() >= TimerDueAt; }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the reader's comforts in the player's window on a virtual X display: F5, reading on, F9 shows the
 # saved page again; "vek --load quick" starts there; the wheel opens the history and Escape closes it
-# without ending the player; F1 shows the keys; Ctrl held runs the demo to its end.
+# without ending the player; F1 shows the keys; Ctrl held passes the pages read and stops at a new one; after
+# F4 it runs the demo to its end.
 # Usage: scripts/comforts-check.sh [BUILD_DIR [OUT_DIR]]   (defaults: build, /tmp/vek-comforts-check)
 # Needs Xvfb, xdotool and ImageMagick; without them it says so and exits 0 having checked nothing. Saves go
 # to OUT_DIR/data (XDG_DATA_HOME), never to the user's own. Not part of `make test`.
@@ -54,7 +55,7 @@ start() {
 running() { kill -0 "$Player" 2>/dev/null; }
 
 echo "comforts-check: display $DISPLAY, pictures in $Out"
-for Page in 1 4 6; do
+for Page in 1 4 6 11; do
   "$Build/vektool" render --at-wait "$Page" --out "$Out/wait$Page.png" "$Out/demo" || exit 1
 done
 
@@ -119,7 +120,18 @@ shot_as 11-load-quick "$Out/wait4.png"
 expect_same "\"vek --load quick\" starts at the saved page" "$Out/11-load-quick.png" "$Out/wait4.png"
 finish
 
+# Waits 1 to 5 have been turned above. The fifth is the first of the lantern's six steps, one line in a loop,
+# so all six count as read: skip passes waits 1 to 10 and stops at the 11th, its marker gone; F4 then lets it
+# pass unread pages too, up to the demo's end.
 start
+xdotool keydown ctrl
+settle 2
+shot_as 12-skip-stops "$Out/wait11.png"
+xdotool keyup ctrl
+if running; then pass "Ctrl held does not run past a page not read before"; else fail "Ctrl held ended the demo"; fi
+expect_same "it stops at the first new page, without its marker" "$Out/12-skip-stops.png" "$Out/wait11.png"
+xdotool key F4
+settle
 xdotool keydown ctrl
 Ended=no
 for _ in $(seq 100); do
@@ -133,9 +145,9 @@ xdotool keyup ctrl
 if [[ $Ended == yes ]]; then
   Code=0
   wait "$Player" || Code=$?
-  if [[ $Code == 0 ]]; then pass "Ctrl held runs the demo to its end (exit code 0)"; else fail "exit code $Code"; fi
+  if [[ $Code == 0 ]]; then pass "after F4, Ctrl held runs the demo to its end (exit code 0)"; else fail "exit code $Code"; fi
 else
-  fail "Ctrl held for 10 s did not reach the demo's end"
+  fail "after F4, Ctrl held for 10 s did not reach the demo's end"
   kill "$Player"
 fi
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the player's window as a user would, on a virtual X display: opening size, F12 screenshots against
 # `vektool render`, resizing (sharp whole multiples, smoothed smaller sizes), full screen on F11 and
-# Alt+Enter, clicks in the bars, the script's own display size, Escape, the error box.
+# Alt+Enter, clicks in the bars, the script's own display size, Escape, the error box, a script that
+# computes for ever.
 # Usage: scripts/window-check.sh [BUILD_DIR [OUT_DIR]]   (defaults: build, /tmp/vek-window-check)
 # Needs Xvfb, xdotool and ImageMagick; without them it says so and exits 0 having checked nothing. The
 # full-screen checks need a window manager (openbox) and are skipped without one, or with
@@ -250,6 +251,96 @@ for Signal in TERM INT; do
   error_box
   [[ -n $Box ]] && ended_by "$Signal"
 done
+
+# A script that computes for ever before its first picture: the window shows its own colour, and
+# Escape, the close button and SIGTERM or SIGINT still end the player at once with code 0.
+mkdir -p "$Out/computing"
+printf '%s\r\n' 'variable x' 'init display()' 'print(10, 10, "never shown")' 'loop:' 'x = x + 1' 'goto(loop)' \
+  >"$Out/computing/Main.Vek"
+# ends_promptly NAME: the player ends within two seconds, with code 0.
+ends_promptly() {
+  for _ in $(seq 20); do
+    kill -0 "$Player" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$Player" 2>/dev/null; then
+    fail "$1 left the computing player running"
+    kill -KILL "$Player"
+    wait "$Player" 2>/dev/null
+    return
+  fi
+  local Code=0
+  wait "$Player" || Code=$?
+  if [[ $Code == 0 ]]; then pass "$1 ends the computing player at once, code 0"; else fail "exit code $Code after $1"; fi
+}
+start computing
+shot "$Window" 10-computing
+Middle=$(pixel "$Out/10-computing.png" 320 240)
+Corner=$(pixel "$Out/10-computing.png" 0 0)
+if [[ $Middle == "240,240,240" && $Corner == "240,240,240" ]]; then
+  pass "while the script computes before its first picture the window shows its colour"
+else
+  fail "while the script computes the window shows $Middle (middle), $Corner (corner), not 240,240,240"
+fi
+xdotool key a Escape
+ends_promptly "Escape (behind another key)"
+if [[ $Manager == yes ]]; then
+  start computing
+  xdotool key alt+F4
+  ends_promptly "the close button (the window manager's Alt+F4)"
+fi
+for Signal in TERM INT; do
+  set -m
+  start computing
+  set +m
+  kill -"$Signal" "$Player"
+  ends_promptly "SIG$Signal"
+done
+
+# The error box draws Korean in the picture's font and keeps a long message to a readable size.
+mkdir -p "$Out/korean"
+printf '%s\r\n' 'init display()' $'load back ground("\xB4\xDE\xB4\xD4")' >"$Out/korean/Main.Vek"
+start korean
+Box=$(other_box)
+if [[ -n $Box ]]; then
+  # Starting raised the player's window over it.
+  xdotool windowraise "$Box"
+  settle 0.5
+  shot "$Box" 11-korean-box
+  pass "the error box came (see 11-korean-box.png: \"$(sed -n 's/^vek: //p' "$Out/korean.log")\")"
+  xdotool windowfocus "$Box" key space
+  settle 0.5
+  if [[ -n $(other_box) ]]; then fail "Space left the error box up"; else pass "Space dismisses the error box"; fi
+else
+  fail "no error box came for the Korean fault"
+fi
+xdotool windowfocus "$Window" 2>/dev/null
+finish
+Deep=$Out/deep
+while ((${#Deep} < 3760)); do Deep=$Deep/folder-abcdefghijklmn; done
+mkdir -p "$Deep"
+"$Build/vek" "$Deep" >"$Out/deep.log" 2>&1 &
+Player=$!
+Box=
+for _ in $(seq 50); do
+  Box=$(xwininfo -root -tree | awk '/ "VEK": / && !/ 640x480/ {print $1}' | head -1)
+  [[ -n $Box ]] && break
+  sleep 0.1
+done
+if [[ -n $Box ]]; then
+  settle 0.5
+  shot "$Box" 12-long-path-box
+  Size=$(window_size "$Box")
+  if ((${Size%x*} <= 560 && ${Size#*x} <= 600)); then
+    pass "a fault naming a ${#Deep}-character folder gets a box of $Size"
+  else
+    fail "the box for a ${#Deep}-character folder is $Size"
+  fi
+else
+  fail "no error box came for a ${#Deep}-character folder"
+fi
+kill -TERM "$Player"
+wait "$Player" 2>/dev/null
 
 if ((Failures > 0)); then
   echo "window-check: $Failures check(s) failed"

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 #include "platform/WindowBase.h"
@@ -17,12 +18,25 @@ namespace {
 // below.
 enum TEventKind : uint32_t { evKeyDown = 1, evKeyUp = 2, evMouse = 3, evClose = 4, evBlur = 5 };
 
+constexpr uint32_t EscapeKey = 27;
+// While a script computes, the browser gets control back at least this often (milliseconds).
+constexpr double YieldInterval = 50;
+
 }  // namespace
 
 // clang-format off
 EM_JS(int, VekNextEvent, (), { return VekPage.nextEvent(); });
 EM_ASYNC_JS(void, VekWaitEvent, (int Milliseconds), { await VekPage.waitEvent(Milliseconds); });
 EM_ASYNC_JS(void, VekNextFrame, (), { await VekPage.nextFrame(); });
+// Hands control to the browser for one turn of its event loop (a message, which no timer clamping or
+// background-tab throttling delays), so that it handles input and stays responsive.
+EM_ASYNC_JS(void, VekYield, (), {
+  await new Promise((Resolve) => {
+    const Channel = new MessageChannel();
+    Channel.port1.onmessage = () => { Channel.port1.close(); Resolve(); };
+    Channel.port2.postMessage(0);
+  });
+});
 EM_JS(void, VekSetClientSize, (int Width, int Height), { VekPage.setClientSize(Width, Height); });
 EM_JS(void, VekToggleFullScreen, (), { VekPage.toggleFullScreen(); });
 EM_JS(void, VekPresent, (const uint8_t* Pixels, int Width, int Height), {
@@ -46,6 +60,25 @@ class TWebWindow : public TWindowBase {
 
   void ToggleFullScreen() override { VekToggleFullScreen(); }
 
+  bool EndRequested() override {
+    if (Closed) return false;
+    // The page has one thread, which a computing script holds: the tab would freeze, and no key or
+    // close request would ever arrive.
+    if (emscripten_get_now() - LastYield >= YieldInterval) {
+      VekYield();
+      LastYield = emscripten_get_now();
+    }
+    // What the page queued is taken over in its order, not handled: keys and clicks wait for the next
+    // wait as ever.
+    for (int Event = VekNextEvent(); Event != 0; Event = VekNextEvent())
+      Taken.push_back(static_cast<uint32_t>(Event));
+    for (const uint32_t Event : Taken) {
+      const uint32_t Kind = (Event >> 24) & 0x0F;
+      if (Kind == evClose || (Kind == evKeyDown && (Event & 0xFFFF) == EscapeKey)) return true;
+    }
+    return false;
+  }
+
   uint64_t Ticks() const override { return static_cast<uint64_t>(emscripten_get_now()); }
 
   TShiftState Modifiers() const override { return Held; }
@@ -61,12 +94,18 @@ class TWebWindow : public TWindowBase {
 
  private:
   void HandleEvents() override {
-    for (int Event = VekNextEvent(); !Closed && Event != 0; Event = Closed ? 0 : VekNextEvent())
-      Dispatch(static_cast<uint32_t>(Event));
+    for (uint32_t Event = NextEvent(); !Closed && Event != 0; Event = Closed ? 0 : NextEvent())
+      Dispatch(Event);
   }
 
+  // Events taken over while the script computed are pending already: the waits return at once.
+  bool EventsPending() const override { return !Taken.empty(); }
+
   // Hands control to the browser until an event arrives or the time is up (-1: no limit).
-  void Sleep(int Milliseconds) override { VekWaitEvent(Milliseconds); }
+  void Sleep(int Milliseconds) override {
+    VekWaitEvent(Milliseconds);
+    LastYield = emscripten_get_now();
+  }
 
   // The first picture goes to the page at once, with the window's colour where there is none yet.
   void Show() override {
@@ -78,6 +117,15 @@ class TWebWindow : public TWindowBase {
   void Present() override {
     Send();
     VekNextFrame();
+    LastYield = emscripten_get_now();
+  }
+
+  // The next event: first those taken over while the script computed, then the page's queue; 0 for none.
+  uint32_t NextEvent() {
+    if (Taken.empty()) return static_cast<uint32_t>(VekNextEvent());
+    const uint32_t Event = Taken.front();
+    Taken.pop_front();
+    return Event;
   }
 
   void Dispatch(uint32_t Event) {
@@ -163,6 +211,8 @@ class TWebWindow : public TWindowBase {
 
   std::vector<uint8_t> Frame;
   TShiftState Held;
+  double LastYield = 0;  // when the browser last had control
+  std::deque<uint32_t> Taken;
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The reader's comforts on the in-memory window: saves resumed exactly, refusals, skip, auto-advance,
 // history and the player's screens, none of them in the picture.
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -30,6 +32,34 @@ const std::initializer_list<std::string> SixPages = {
     "if less equal(page, 6)",
     "   goto(again)",
     "halt program()",
+};
+
+// Pages each on their own line of the script, as a story is written (every wait its own page), then
+// "halt program".
+std::vector<std::string> LinearPages(int Count) {
+  std::vector<std::string> Lines = {"variable page", "init display()", "open display(640, 480)",
+                                    "load back ground(\"Back\")", "set dialog clip(40, 380, 600, 470)"};
+  for (int Page = 1; Page <= Count; ++Page) {
+    Lines.push_back("page = " + std::to_string(Page));
+    Lines.push_back("refresh back ground()");
+    Lines.push_back("print(10, " + std::to_string(Page * 20) + ", \"page\")");
+    Lines.push_back("add dialog(\"Words of page " + std::to_string(Page) + ".\")");
+    Lines.push_back("display dialog()");
+  }
+  Lines.push_back("halt program()");
+  return Lines;
+}
+
+// Time that moves only when the frame pacer sleeps: a frame a refresh period.
+class TFakeClock : public TClock {
+ public:
+  TTime Now() override { return Time; }
+  void SleepUntil(TTime Moment) override { Time = std::max(Time, Moment); }
+  uint64_t Milliseconds() const {
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Time - TTime()).count());
+  }
+  TTime Time{};
 };
 
 class TComfortsTest : public THostTest {
@@ -63,6 +93,11 @@ class TComfortsTest : public THostTest {
   }
 
   TComforts& Comforts() { return *Form->Comforts; }
+
+  static void ScriptLines(const std::vector<std::string>& Lines) {
+    std::ofstream File("Main.Vek", std::ios::binary);
+    for (const std::string& Line : Lines) File << Line << "\r\n";
+  }
 
   int32_t Variable(const char* Name) {
     int32_t Value = 0;
@@ -180,6 +215,16 @@ TEST_F(TComfortsTest, BadSavesAreRefusedWithTheReasonAndTheStoryGoesOn) {
        },
        "damaged"},
       {"no save", [&] { std::filesystem::remove(SlotPath(QuickSlot)); }, "no save in the quick slot"},
+      // Sealed as the player seals, but a return would load another file.
+      {"another script in the call stack",
+       [&] {
+         TSaveGame Save = ParseSaveGame(Good);
+         Save.Engine.Stack[1] = {3, "/etc/passwd"};
+         WriteFileAtomically(SlotPath(QuickSlot), FormatSaveGame(Save));
+       },
+       "may only name the game's own script"},
+      {"a slot file far too large", [&] { std::filesystem::resize_file(SlotPath(QuickSlot), 107u << 20); },
+       "far too large"},
   };
   for (const TCase& Case : Cases) {
     Script(SixPages);
@@ -235,14 +280,18 @@ TEST_F(TComfortsTest, SkipLeavesTheSameFinalPictureAsReadingEveryPage) {
   Restart();
   Window->KeepFrames = true;
   Window->PostKey(VirtualKey::Ctrl);  // held from the start to the end
+  int MarkedFrames = 0;
+  TMemoryWindow& Memory = *Window;
+  Window->OnRepaint = [&](const TBitmap&) { MarkedFrames += Memory.Overlay() != nullptr ? 1 : 0; };
   EXPECT_EQ(Run(), -1);
   EXPECT_TRUE(Window->Errors.empty()) << Window->Errors.front();
   EXPECT_EQ(Window->WaitCount, 0);  // no wait slept
   EXPECT_TRUE(Form->MainImage.Picture() == NormalEnd);
   // Each fade showed its last frame only.
   EXPECT_LE(Window->Frames.size() + 3 * 15, NormalFrames);
-  // The marker shows over the window, never in the picture.
-  ASSERT_NE(Window->Overlay(), nullptr);
+  // The marker showed over the window while skip ran, never in the picture, and went with the run.
+  EXPECT_GT(MarkedFrames, 0);
+  EXPECT_EQ(Window->Overlay(), nullptr);
   EXPECT_TRUE(Form->MainImage.Picture() == NormalEnd);
 }
 
@@ -422,4 +471,208 @@ TEST_F(TComfortsTest, TheDemoSavesAndLoadsAtEveryPage) {
   ASSERT_EQ(Loaded.size(), Plain.size());
   for (size_t Page = 0; Page < Plain.size(); ++Page)
     EXPECT_TRUE(Loaded[Page] == Plain[Page]) << "wait " << Page + 1 << " after its load";
+}
+
+TEST_F(TComfortsTest, SkipPassesOnlyPagesReadBeforeAndRemembersThemAcrossRestarts) {
+  ScriptLines(LinearPages(8));
+  // The first reading turns pages 1 to 3 and closes the program at page 4.
+  const std::vector<TPage> First = Read([](TMemoryWindow& W, int Page, int) {
+    if (Page == 4)
+      W.PostKey(VirtualKey::Escape);
+    else
+      W.PostMouse(TMouseButton::Left);
+  });
+  ASSERT_EQ(Numbers(First), (std::vector<int32_t>{1, 2, 3, 4}));
+
+  // Ctrl held from the start: skip passes the pages read and stops at the first new one, without its
+  // marker, and stays stopped while Ctrl stays down.
+  Restart();
+  Window->PostKey(VirtualKey::Ctrl);
+  bool Marked = false;
+  bool Drawn = false;  // the marker was on the window as last drawn
+  TMemoryWindow& Memory = *Window;
+  Window->OnRepaint = [&](const TBitmap&) { Drawn = Memory.Overlay() != nullptr; };
+  const std::vector<TPage> Second = Read([&](TMemoryWindow& W, int, int) {
+    Marked = Marked || Drawn || W.Overlay() != nullptr;
+    W.PostMouse(TMouseButton::Left);
+  });
+  EXPECT_EQ(Numbers(Second), (std::vector<int32_t>{4, 5, 6, 7, 8}));
+  EXPECT_FALSE(Marked);
+  EXPECT_TRUE(std::filesystem::exists(SlotPath(QuickSlot).parent_path() / TSeenPages::FileName));
+
+  // Every page read: skip passes them all, and only now "halt program" with them.
+  Restart();
+  Window->PostKey(VirtualKey::Ctrl);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Window->WaitCount, 0);
+
+  // A damaged file, or a changed script, knows no page: skip stops at the first.
+  const std::filesystem::path SeenFile = SlotPath(QuickSlot).parent_path() / TSeenPages::FileName;
+  std::string Good;
+  ASSERT_TRUE(ReadSaveFile(SeenFile, Good));
+  struct TCase {
+    const char* What;
+    std::function<void()> Spoil;
+  };
+  const TCase Cases[] = {
+      {"as read", [] {}},
+      {"a changed byte",
+       [&] {
+         std::string Bytes = Good;
+         Bytes[Bytes.size() / 2] ^= 4;
+         WriteFileAtomically(SeenFile, Bytes);
+       }},
+      {"cut short", [&] { WriteFileAtomically(SeenFile, Good.substr(0, Good.size() - 1)); }},
+      {"a folder",
+       [&] {
+         std::filesystem::remove(SeenFile);
+         std::filesystem::create_directory(SeenFile);
+       }},
+      {"a changed script",
+       [] { std::ofstream("Main.Vek", std::ios::binary | std::ios::app) << "/ one more line\r\n"; }},
+  };
+  for (const TCase& Case : Cases) {
+    std::filesystem::remove_all(SeenFile);
+    WriteFileAtomically(SeenFile, Good);
+    ScriptLines(LinearPages(8));
+    Case.Spoil();
+    Restart();
+    Window->PostKey(VirtualKey::Ctrl);
+    const std::vector<TPage> Pages = Read();
+    if (std::string(Case.What) == "as read")
+      EXPECT_TRUE(Pages.empty()) << Case.What;
+    else
+      EXPECT_EQ(Numbers(Pages).size(), 8u) << Case.What;
+    std::filesystem::remove_all(SeenFile);
+  }
+}
+
+TEST_F(TComfortsTest, ATapOfCtrlSkipsOnlyWhileItIsDownAndOnlyPagesRead) {
+  struct TCase {
+    const char* What;
+    int Read;      // pages read before, from the first
+    int FirstMin;  // the first page that waits after the tap
+    int FirstMax;
+  };
+  // A frame shows for a sixtieth of a second: a tap of 100 ms lasts six or seven pages.
+  const TCase Cases[] = {
+      {"all read", 30, 5, 9},
+      {"three read", 3, 4, 4},
+  };
+  for (const TCase& Case : Cases) {
+    Restart();
+    std::filesystem::remove_all(Data);
+    ScriptLines(LinearPages(30));
+    Read([&](TMemoryWindow& W, int Page, int) {
+      if (Page > Case.Read)
+        W.PostKey(VirtualKey::Escape);
+      else
+        W.PostMouse(TMouseButton::Left);
+    });
+    Restart();
+    TFakeClock Clock;
+    Window->PaceWith(Clock, 60);
+    Window->PostKey(VirtualKey::Ctrl);
+    bool Released = false;
+    bool Drawn = false;
+    TMemoryWindow& Memory = *Window;
+    Window->OnRepaint = [&](const TBitmap&) {
+      Drawn = Memory.Overlay() != nullptr;
+      if (!Released && Clock.Milliseconds() >= 100) {
+        Memory.PostKeyUp(VirtualKey::Ctrl);
+        Released = true;
+      }
+    };
+    bool Marked = false;
+    const std::vector<TPage> Pages = Read([&](TMemoryWindow& W, int, int) {
+      Marked = Marked || Drawn || W.Overlay() != nullptr;
+      W.PostMouse(TMouseButton::Left);
+    });
+    ASSERT_FALSE(Pages.empty()) << Case.What;
+    EXPECT_GE(Pages.front().Number, Case.FirstMin) << Case.What;
+    EXPECT_LE(Pages.front().Number, Case.FirstMax) << Case.What;
+    // From there every page waited, and the marker had gone with the key.
+    EXPECT_EQ(Pages.size(), static_cast<size_t>(31 - Pages.front().Number)) << Case.What;
+    EXPECT_FALSE(Marked) << Case.What;
+  }
+}
+
+TEST_F(TComfortsTest, LettingGoOfCtrlStopsSkipAtTheNextWaitOrFrame) {
+  ScriptLines({"variable page", "init display()", "open display(640, 480)", "load back ground(\"Back\")",
+               "page = 1", "press any key()", "page = 2", "press any key()", "intensity in()",
+               "intensity out()", "page = 3", "press any key()", "page = 4", "press any key()"});
+  Read();  // every page read
+  Restart();
+  // Ctrl goes down at the start and up while page 2 shows: page 2 waits, though it was read.
+  Window->PostKey(VirtualKey::Ctrl);
+  TMemoryWindow& Memory = *Window;
+  int Frames = 0;
+  int FadeFramesShown = 0;
+  bool Drawn = false;
+  Window->OnRepaint = [&](const TBitmap&) {
+    ++Frames;
+    Drawn = Memory.Overlay() != nullptr;
+    const int32_t Page = Variable("page");
+    if (Page == 2 && Memory.Modifiers().Ctrl && FadeFramesShown == 0) Memory.PostKeyUp(VirtualKey::Ctrl);
+    if (Page == 2 && Memory.WaitCount > 0) {
+      // In the fades: Ctrl down again at their third frame, up again at the one after.
+      ++FadeFramesShown;
+      if (FadeFramesShown == 3) Memory.PostKey(VirtualKey::Ctrl);
+      if (FadeFramesShown == 4) Memory.PostKeyUp(VirtualKey::Ctrl);
+    }
+  };
+  std::vector<bool> Marked;
+  const std::vector<TPage> Pages = Read([&](TMemoryWindow& W, int, int) {
+    Marked.push_back(Drawn || W.Overlay() != nullptr);
+    W.PostMouse(TMouseButton::Left);
+  });
+  EXPECT_EQ(Numbers(Pages), (std::vector<int32_t>{2, 3, 4}));
+  EXPECT_EQ(Marked, (std::vector<bool>{false, false, false}));
+  // The fade in jumped from its third frame to its last; the fade out, Ctrl up, showed all its frames.
+  EXPECT_EQ(FadeFramesShown, 4 + 16);
+}
+
+TEST_F(TComfortsTest, F4LetsSkipPassUnreadPagesTooAndIsRemembered) {
+  ScriptLines(LinearPages(5));
+  std::vector<std::string> Notices;
+  // Nothing read yet: at page 1, F4 and Ctrl pass it and every page after it, "halt program" too.
+  const std::vector<TPage> First = Read([&](TMemoryWindow& W, int, int Seen) {
+    if (Seen == 1) {
+      W.PostKey(VirtualKey::F4);
+      W.PostKey(VirtualKey::Ctrl);
+    } else {
+      Notices.push_back(Comforts().Notice());
+      W.PostMouse(TMouseButton::Left);
+    }
+  });
+  EXPECT_EQ(Numbers(First), (std::vector<int32_t>{1}));
+  EXPECT_TRUE(Comforts().SeenPages().SkipUnseen());
+
+  // The setting holds after a restart.
+  Restart();
+  Window->PostKey(VirtualKey::Ctrl);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Window->WaitCount, 0);
+  EXPECT_TRUE(Comforts().SeenPages().SkipUnseen());
+
+  // Pages skip passed unread are still unread: with the setting off again, skip stops at page 2.
+  Restart();
+  const std::vector<TPage> Third = Read([&](TMemoryWindow& W, int Page, int Seen) {
+    if (Seen == 1) {
+      W.PostKey(VirtualKey::F4);  // the page waits on; the click after it turns it
+      Notices.push_back(Comforts().Notice());
+    } else if (Seen == 2) {
+      Notices.push_back(Comforts().Notice());
+      W.PostMouse(TMouseButton::Left);
+    } else if (Page == 2 && Seen == 3) {
+      W.PostKey(VirtualKey::Ctrl);  // page 1 was read, page 2 not: it waits on
+    } else {
+      W.PostKeyUp(VirtualKey::Ctrl);
+      W.PostMouse(TMouseButton::Left);
+    }
+  });
+  EXPECT_EQ(Numbers(Third), (std::vector<int32_t>{1, 1, 2, 2, 3, 4, 5}));
+  EXPECT_FALSE(Comforts().SeenPages().SkipUnseen());
+  ASSERT_EQ(Notices.size(), 2u);
+  EXPECT_NE(Notices[1].find("read before only"), std::string::npos) << Notices[1];
 }

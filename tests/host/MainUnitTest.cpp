@@ -31,9 +31,9 @@ TEST_F(THostTest, KeysAndButtonsReachLastInput) {
       {[](TMemoryWindow& W) { W.PostKey(32); }, 32},
       {[](TMemoryWindow& W) {
          W.PostKey(1);
-         W.PostKey(115);
+         W.PostKey(121);
        },
-       115},  // the last of several wins (F4: F1, F2, F3, F5 to F7 and F9 are the player's own)
+       121},  // the last of several wins (F10: F1 to F9 are the player's own)
   };
   for (const TStep& Step : Steps) {
     Step.Post(*Window);

@@ -140,4 +140,53 @@ TEST_F(TPagesTest, F8AfterTheRunEndedPlaysTheNewScriptToTheSamePage) {
   EXPECT_TRUE(Window->Errors.empty());
 }
 
+TEST_F(TPagesTest, AStartPagePastTheEndStopsAtTheEndAndSaysSo) {
+  struct TCase {
+    const char* Name;
+    std::string Script;
+    int Start;
+    int Code;  // -1: the run ended and the window stays
+    std::string Said;
+  };
+  const std::string Paged = PagedScript(4, "P");
+  const TCase Cases[] = {
+      {"a page of the script", Paged, 3, -1, ""},
+      {"the end itself, after the last wait", Paged, 5, -1, ""},
+      {"past the end", Paged, 9, -1, "vek: page 9 is past the end of the script, which ended at page 5\n"},
+      {"past a \"halt program\"", "press any key()\r\nhalt program()\r\npress any key()\r\n", 1000000000, 0,
+       "vek: page 1000000000 is past the end of the script, which ended at page 2\n"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    WriteFile("Main.Vek", Case.Script);
+    SetStartPage(Case.Start);
+    Window->OnWait = [](TMemoryWindow& W) { W.PostKey(13); };
+    Form->Timer.SetEnabled(true);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run(), Case.Code);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), Case.Said);
+  }
+}
+
+TEST_F(TPagesTest, F8WithTheScriptReplacedByAFolderSaysSoAndKeepsTheRun) {
+  WriteFile("Main.Vek", "add name(\"a\")\r\npress any key()\r\nadd name(\"b\")\r\npress any key()\r\n");
+  std::vector<std::string> Shown;
+  int Waits = 0;
+  Window->OnWait = [&](TMemoryWindow& W) {
+    ++Waits;
+    Shown.push_back(DialogName);
+    if (Waits == 1) {
+      std::filesystem::remove("Main.Vek");
+      std::filesystem::create_directory("Main.Vek");
+      W.PostKey(KeyF8);  // refused: the wait goes on
+      return;
+    }
+    W.PostKey(13);
+  };
+  EXPECT_EQ(Run(), -1);
+  EXPECT_EQ(Shown, (std::vector<std::string>{"a", "a", "b"}));
+  EXPECT_EQ(Window->Errors,
+            std::vector<std::string>{"The script was not reloaded: Main.Vek is a folder, not a script file"});
+}
+
 }  // namespace

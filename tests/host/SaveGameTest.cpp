@@ -1,9 +1,11 @@
 // Save files: the format read back whole, every kind of bad file refused, save folders and atomic writes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -70,6 +72,45 @@ void ExpectSame(const TSaveGame& A, const TSaveGame& B) {
   EXPECT_EQ(A.Font.Bold, B.Font.Bold);
   EXPECT_EQ(A.BrushStyle, B.BrushStyle);
   EXPECT_EQ(A.History, B.History);
+}
+
+// Save as a writer without the player's limits would write it: the over-long texts are written as short
+// marks, grown to their full length in the bytes, and the payload length and checksum made again.
+std::string FormatUnbounded(const TSaveGame& Save) {
+  TSaveGame Short = Save;
+  // Each over-long field becomes a unique mark, replaced below by the full text.
+  std::vector<std::pair<std::string, std::string>> Marks;
+  int Next = 0;
+  const auto Mark = [&](std::string& Field, size_t Limit) {
+    if (Field.size() <= Limit) return;
+    std::string Tag = "\x01MARK" + std::to_string(Next++) + "\x02";
+    Marks.emplace_back(Tag, Field);
+    Field = Tag;
+  };
+  Mark(Short.Summary, SaveSummaryLimit);
+  Mark(Short.Engine.ScriptFileName, SaveFileNameLimit);
+  Mark(Short.Engine.HaltText, SaveShortTextLimit);
+  for (TStack& Entry : Short.Engine.Stack) Mark(Entry.FileName, SaveFileNameLimit);
+  for (TVariable& Entry : Short.Engine.Variables) Mark(Entry.Name, SaveShortTextLimit);
+  Mark(Short.DialogName, SaveShortTextLimit);
+  Mark(Short.DialogText, SaveDialogLimit);
+  for (THistoryPage& Page : Short.History) {
+    Mark(Page.Name, SaveShortTextLimit);
+    Mark(Page.Text, SaveDialogLimit);
+  }
+  std::string Bytes = FormatSaveGame(Short);
+  Bytes.resize(Bytes.size() - 8);  // the checksum, made again below
+  for (const auto& [Tag, Full] : Marks) {
+    const size_t At = Bytes.find(Tag);
+    std::string Length;
+    for (int I = 0; I < 4; ++I) Length.push_back(static_cast<char>(Full.size() >> (8 * I)));
+    Bytes.replace(At - 4, 4 + Tag.size(), Length + Full);
+  }
+  const uint64_t Payload = Bytes.size() - 20;
+  for (int I = 0; I < 8; ++I) Bytes[12 + I] = static_cast<char>(Payload >> (8 * I));
+  const uint64_t Sum = HashBytes(Bytes);
+  for (int I = 0; I < 8; ++I) Bytes.push_back(static_cast<char>(Sum >> (8 * I)));
+  return Bytes;
 }
 
 std::string Refusal(std::string_view Bytes) {
@@ -154,6 +195,94 @@ TEST(SaveGameTest, RandomBytesAreRefusedQuickly) {
   }
 }
 
+// Every field is bounded by what the player writes: a longer one, sealed with a good checksum, is refused
+// before anything past it is read, and the player refuses to write one (the page then cannot be saved).
+TEST(SaveGameTest, FieldsLongerThanThePlayerWritesAreRefused) {
+  struct TCase {
+    const char* What;
+    std::function<void(TSaveGame&)> Grow;
+    const char* Field;
+  };
+  const std::string Long(70000, 'x');
+  const TCase Cases[] = {
+      {"summary", [&](TSaveGame& S) { S.Summary = Long.substr(0, SaveSummaryLimit + 1); }, "the summary"},
+      {"script name", [&](TSaveGame& S) { S.Engine.ScriptFileName = Long.substr(0, 4097); }, "script's name"},
+      {"halt text", [&](TSaveGame& S) { S.Engine.HaltText = Long.substr(0, 256); }, "the halt text"},
+      {"call stack", [&](TSaveGame& S) { S.Engine.Stack[50].FileName = Long.substr(0, 4097); },
+       "script's name"},
+      {"variable", [&](TSaveGame& S) { S.Engine.Variables[7].Name = Long.substr(0, 256); },
+       "variable's name"},
+      {"speaker", [&](TSaveGame& S) { S.DialogName = Long.substr(0, 256); }, "speaker's name"},
+      {"dialog", [&](TSaveGame& S) { S.DialogText = Long.substr(0, SaveDialogLimit + 1); },
+       "the dialog text"},
+      {"history name", [&](TSaveGame& S) { S.History[1].Name = Long.substr(0, 256); }, "name in the history"},
+      {"history page", [&](TSaveGame& S) { S.History[0].Text = Long; }, "page of the history"},
+  };
+  for (const TCase& Case : Cases) {
+    TSaveGame Save = Sample();
+    Case.Grow(Save);
+    try {
+      FormatSaveGame(Save);
+      ADD_FAILURE() << Case.What << ": written";
+    } catch (const TSaveRefused& Refused) {
+      EXPECT_NE(std::string(Refused.what()).find("cannot be saved"), std::string::npos) << Case.What;
+      EXPECT_NE(std::string(Refused.what()).find(Case.Field), std::string::npos) << Case.What;
+    }
+    // The same field as a file written by something else: refused by the reader.
+    const std::string Bytes = FormatUnbounded(Save);
+    const std::string Why = Refusal(Bytes);
+    EXPECT_NE(Why.find("longer than the player writes"), std::string::npos) << Case.What << ": " << Why;
+    EXPECT_NE(Why.find(Case.Field), std::string::npos) << Case.What << ": " << Why;
+    // At the limit itself, all is well.
+  }
+  TSaveGame Longest = Sample();
+  Longest.Summary.assign(SaveSummaryLimit, 'y');
+  Longest.DialogText.assign(SaveDialogLimit, 'y');
+  Longest.History[0].Text.assign(SaveDialogLimit, 'y');
+  Longest.Engine.Variables[3].Name.assign(255, 'v');
+  ExpectSame(ParseSaveGame(FormatSaveGame(Longest)), Longest);
+
+  TSaveGame Large = Sample();
+  Large.Thumbnail = TBitmap(SaveThumbnailWidth + 1, SaveThumbnailHeight);
+  EXPECT_NE(Refusal(FormatSaveGame(Large)).find("thumbnail"), std::string::npos);
+  Large.Thumbnail = TBitmap(SaveThumbnailWidth, SaveThumbnailHeight);
+  EXPECT_EQ(Refusal(FormatSaveGame(Large)), "accepted");
+}
+
+// A save's call stack decides which script a return loads: only the game's own may stand there.
+TEST(SaveGameTest, ASaveNamesOnlyTheGamesOwnScript) {
+  struct TCase {
+    const char* What;
+    std::function<void(TSaveGame&)> Change;
+    bool Accepted;
+  };
+  const TCase Cases[] = {
+      {"as written", [](TSaveGame&) {}, true},
+      {"entries above the top that the run used",
+       [](TSaveGame& S) { S.Engine.Stack[9].FileName = "Main.Vek"; }, true},
+      {"a system file", [](TSaveGame& S) { S.Engine.Stack[2].FileName = "/etc/passwd"; }, false},
+      {"another game's script", [](TSaveGame& S) { S.Engine.Stack[1].FileName = "../other/Evil.Vek"; },
+       false},
+      {"another script above the top", [](TSaveGame& S) { S.Engine.Stack[50].FileName = "Evil.Vek"; }, false},
+      {"the name in another letter case", [](TSaveGame& S) { S.Engine.Stack[1].FileName = "MAIN.VEK"; },
+       false},
+      {"an empty name below the top", [](TSaveGame& S) { S.Engine.Stack[2].FileName.clear(); }, false},
+      {"the engine's own script", [](TSaveGame& S) { S.Engine.ScriptFileName = "Evil.Vek"; }, false},
+  };
+  for (const TCase& Case : Cases) {
+    TSaveGame Save = ParseSaveGame(FormatSaveGame(Sample()));
+    Case.Change(Save);
+    try {
+      CheckSaveScripts(Save, "Main.Vek");
+      EXPECT_TRUE(Case.Accepted) << Case.What;
+    } catch (const TSaveRefused& Refused) {
+      EXPECT_FALSE(Case.Accepted) << Case.What;
+      EXPECT_NE(std::string(Refused.what()).find("may only name the game's own script"), std::string::npos)
+          << Refused.what();
+    }
+  }
+}
+
 class TSaveFolderTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -193,6 +322,90 @@ TEST_F(TSaveFolderTest, LivesInTheUsersDataFolderOnePerGame) {
   ::unsetenv("XDG_DATA_HOME");
   ::unsetenv("HOME");
   EXPECT_THROW(GameSaveFolder(Root / "game", "Main.Vek"), TSaveRefused);
+  // A relative or empty HOME counts as unset too: saves would land wherever the game runs.
+  for (const char* Home : {"relative/home", "", ".", "home/"}) {
+    ::setenv("HOME", Home, 1);
+    EXPECT_THROW(GameSaveFolder(Root / "game", "Main.Vek"), TSaveRefused) << '"' << Home << '"';
+    ::setenv("XDG_DATA_HOME", "data", 1);
+    EXPECT_THROW(GameSaveFolder(Root / "game", "Main.Vek"), TSaveRefused) << '"' << Home << '"';
+    ::unsetenv("XDG_DATA_HOME");
+  }
+}
+
+TEST_F(TSaveFolderTest, APlantedLinkNeverRedirectsAWrite) {
+  const std::filesystem::path Saves = Root / "saves";
+  const std::filesystem::path Outside = Root / "outside.txt";
+  std::filesystem::create_directories(Saves);
+  WriteFileAtomically(Outside, "the user's own file");
+  // Links where the temporary file was once named (by the process id), and where the save itself goes.
+  for (const std::string& Name : {".quick.vsav.tmp-" + std::to_string(::getpid()),
+                                  std::string(".quick.vsav.tmp-XXXXXX"), std::string("quick.vsav")})
+    std::filesystem::create_symlink(Outside, Saves / Name);
+  WriteFileAtomically(Saves / "quick.vsav", "the save");
+  std::string Bytes;
+  ASSERT_TRUE(ReadSaveFile(Outside, Bytes));
+  EXPECT_EQ(Bytes, "the user's own file");
+  EXPECT_FALSE(std::filesystem::is_symlink(Saves / "quick.vsav"));  // the link itself was replaced
+  ASSERT_TRUE(ReadSaveFile(Saves / "quick.vsav", Bytes));
+  EXPECT_EQ(Bytes, "the save");
+  // The save is the user's alone, and no temporary file is left.
+  EXPECT_EQ(std::filesystem::status(Saves / "quick.vsav").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Saves), {}), 3);
+}
+
+// The size decides before a byte is read: a huge slot file costs nothing, a pipe never blocks.
+TEST_F(TSaveFolderTest, FilesNoSaveCouldBeAreRefusedUnread) {
+  const uintmax_t Limit = SaveFileLimit(640, 480);
+  // Two full-HD pictures fit four times over, with the longest texts; a larger display raises the bound.
+  EXPECT_GE(Limit, 4u * 2 * 4 * 1920 * 1080 + SaveTextAllowance);
+  EXPECT_LT(Limit, uintmax_t{100} << 20);
+  EXPECT_GT(SaveFileLimit(4096, 4096), 4u * 2 * 4 * 4096 * 4096);
+  EXPECT_EQ(SaveFileLimit(-5, 1 << 30), SaveFileLimit(0, 0));
+
+  struct TCase {
+    const char* What;
+    std::function<void(const std::filesystem::path&)> Make;
+    const char* Reason;  // null: read
+  };
+  const TCase Cases[] = {
+      {"107 MB", [](const std::filesystem::path& Path) { std::filesystem::resize_file(Path, 107u << 20); },
+       "far too large"},
+      {"just above the bound",
+       [&](const std::filesystem::path& Path) { std::filesystem::resize_file(Path, Limit + 1); },
+       "far too large"},
+      {"at the bound", [&](const std::filesystem::path& Path) { std::filesystem::resize_file(Path, Limit); },
+       nullptr},
+      {"a pipe",
+       [](const std::filesystem::path& Path) {
+         std::filesystem::remove(Path);
+         ASSERT_EQ(::mkfifo(Path.c_str(), 0600), 0);
+       },
+       "not a file"},
+      {"a folder",
+       [](const std::filesystem::path& Path) {
+         std::filesystem::remove(Path);
+         std::filesystem::create_directory(Path);
+       },
+       "not a file"},
+  };
+  for (const TCase& Case : Cases) {
+    const std::filesystem::path Path = Root / "slots" / SlotFileName(2);
+    std::filesystem::remove_all(Path);
+    WriteFileAtomically(Path, "x");
+    Case.Make(Path);
+    std::string Bytes = "untouched";
+    try {
+      ASSERT_TRUE(ReadSaveFile(Path, Bytes, Limit));
+      EXPECT_EQ(Case.Reason, nullptr) << Case.What;
+      EXPECT_EQ(Bytes.size(), Limit) << Case.What;
+    } catch (const TSaveRefused& Refused) {
+      ASSERT_NE(Case.Reason, nullptr) << Case.What << ": " << Refused.what();
+      EXPECT_NE(std::string(Refused.what()).find(Case.Reason), std::string::npos) << Refused.what();
+      EXPECT_EQ(Bytes, "untouched") << Case.What;
+    }
+    std::filesystem::remove_all(Path);
+  }
 }
 
 TEST_F(TSaveFolderTest, WritesAtomicallyAndReadsBack) {

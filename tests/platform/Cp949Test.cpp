@@ -64,3 +64,51 @@ TEST(Cp949Table, RefusesWhatIsNoUtf8OrNoCp949) {
   ASSERT_TRUE(Utf8ToCp949ByTable("A \xED\x95\x98\xEB\x8A\x98 z", Out));
   EXPECT_EQ(Out, "A \xC7\xCF\xB4\xC3 z");
 }
+
+// The edges of CP949's layout: which lead and trail bytes form a character.
+TEST(Cp949Layout, PairsFollowTheLeadAndTrailRanges) {
+  struct TCase {
+    unsigned char Lead, Trail;
+    bool Valid;
+  };
+  const TCase Cases[] = {
+      {0x80, 0xA1, false}, {0xFF, 0xA1, false},  // no lead bytes
+      {0x81, 0x40, false}, {0x81, 0x41, true},  {0x81, 0x5A, true},  {0x81, 0x5B, false}, {0x81, 0x60, false},
+      {0x81, 0x61, true},  {0x81, 0x7A, true},  {0x81, 0x7B, false}, {0x81, 0x80, false}, {0x81, 0x81, true},
+      {0x81, 0xA0, true},  {0x81, 0xFE, true},  {0x81, 0xFF, false}, {0xA0, 0xFE, true},  {0xA1, 0x41, true},
+      {0xA1, 0xA0, true},  {0xC5, 0x41, true},  {0xC5, 0xA0, true},  {0xC6, 0x41, true},  {0xC6, 0x52, true},
+      {0xC6, 0x53, false}, {0xC6, 0x61, false}, {0xC6, 0xA0, false}, {0xC6, 0xA1, true},  {0xC7, 0x41, false},
+      {0xC7, 0xA0, false}, {0xC7, 0xA1, true},  {0xFE, 0xA1, true},  {0xFE, 0xFE, true},  {0xFE, 0xFF, false},
+      {0xB0, 0x0D, false}, {0xB0, 0x0A, false},
+  };
+  for (const TCase& Case : Cases)
+    EXPECT_EQ(IsCp949Pair(Case.Lead, Case.Trail), Case.Valid)
+        << std::hex << static_cast<int>(Case.Lead) << " " << static_cast<int>(Case.Trail);
+}
+
+TEST(Cp949Layout, TextsAreCp949WhenEveryHighByteLeadsAPair) {
+  EXPECT_TRUE(IsCp949Text(""));
+  EXPECT_TRUE(IsCp949Text("plain\r\n"));
+  EXPECT_TRUE(IsCp949Text("\xC7\xCF\xB8\xB0 \xC4\xA1"));  // 하린 치
+  EXPECT_FALSE(IsCp949Text("\xC7"));                      // cut at the end
+  EXPECT_FALSE(IsCp949Text("\xC7\r\n"));                  // cut by a line break
+  EXPECT_FALSE(IsCp949Text("\xEC\x95\x88"));              // UTF-8 Korean
+  // Pairs are read from the start: the second byte of a pair is never a lead.
+  EXPECT_TRUE(IsCp949Text("\x81\x81\x81\x41"));
+  EXPECT_FALSE(IsCp949Text("a\x81"));
+}
+
+// Every pair the decoder knows is one in the layout: the layout can only keep more old files as CP949.
+TEST(Cp949Layout, EveryDecodedPairIsInTheLayout) {
+  int Decoded = 0;
+  for (unsigned Lead = 0x80; Lead <= 0xFF; ++Lead)
+    for (unsigned Trail = 0x00; Trail <= 0xFF; ++Trail) {
+      const char Pair[2] = {static_cast<char>(Lead), static_cast<char>(Trail)};
+      const std::string Utf8 = Cp949ToUtf8(std::string_view(Pair, 2));
+      if (Utf8.find("\xEF\xBF\xBD") != std::string::npos || Utf8.size() < 2) continue;
+      ++Decoded;
+      EXPECT_TRUE(IsCp949Pair(static_cast<unsigned char>(Lead), static_cast<unsigned char>(Trail)))
+          << std::hex << Lead << " " << Trail;
+    }
+  EXPECT_GT(Decoded, 11172 + 4888);
+}

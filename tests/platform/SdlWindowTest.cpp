@@ -1,9 +1,11 @@
 // The SDL window on SDL's dummy video driver: what its surface shows at each window size.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -141,4 +143,109 @@ TEST_F(SdlWindowTest, OnlyThePictureInsideTheClientAreaShowsAndTheRestIsGrey) {
   ResizeTo(640, 480);  // the 320 x 240 area doubled: the picture's top-left quarter fills the window
   EXPECT_EQ(At(0, 0), Sky);
   EXPECT_EQ(At(639, 479), Sky);
+}
+
+namespace {
+
+// A run's stand-in: the start timer's tick runs OnTick, the script computing between two waits.
+class TComputingRun : public TWindowEvents {
+ public:
+  std::function<void()> OnTick;
+  void KeyDown(uint16_t, TShiftState) override {}
+  void MouseDown(TMouseButton) override {}
+  void CloseRequested() override {}
+  void TimerTick() override { OnTick(); }
+};
+
+}  // namespace
+
+TEST_F(SdlWindowTest, TheWindowShowsItsColourFromTheStartWhileTheScriptComputesBeforeItsFirstPicture) {
+  TComputingRun Run;
+  std::vector<TRgb> Seen;
+  Run.OnTick = [&] {
+    // The script has drawn on its picture but reached no wait yet: nothing of it shows.
+    Seen = {At(0, 0), At(639, 479)};
+    // The user resizes the window meanwhile; the computing script's watch lets the window keep its face.
+    SDL_SetWindowSize(Sdl, 800, 600);
+    EXPECT_FALSE(Window->EndRequested());
+    Seen.push_back(At(799, 599));
+    Window->Close();
+  };
+  const TBitmap Picture = Solid(640, 480, {30, 20, 10});
+  Window->SetEvents(&Run);
+  Window->SetPicture(&Picture);
+  Window->StartTimer(0);
+  Window->Run();
+  Window->SetEvents(nullptr);
+  EXPECT_EQ(Seen, (std::vector<TRgb>{Grey, Grey, Grey}));
+}
+
+TEST_F(SdlWindowTest, WhileTheScriptComputesCloseRequestsAndEscapeEndItAndOtherKeysStayQueued) {
+  const auto Key = [](SDL_Keycode Code, SDL_Scancode Scan) {
+    SDL_Event Event{};
+    Event.type = SDL_KEYDOWN;
+    Event.key.keysym.sym = Code;
+    Event.key.keysym.scancode = Scan;
+    return Event;
+  };
+  const auto Click = [] {
+    SDL_Event Event{};
+    Event.type = SDL_MOUSEBUTTONDOWN;
+    Event.button.button = SDL_BUTTON_LEFT;
+    return Event;
+  };
+  const auto Quit = [] {
+    SDL_Event Event{};
+    Event.type = SDL_QUIT;
+    return Event;
+  };
+  SDL_Event CloseButton{};
+  CloseButton.type = SDL_WINDOWEVENT;
+  CloseButton.window.event = SDL_WINDOWEVENT_CLOSE;
+  CloseButton.window.windowID = SDL_GetWindowID(Sdl);
+  struct TCase {
+    const char* Name;
+    std::vector<SDL_Event> Queued;
+    bool Ends;
+  };
+  const TCase Cases[] = {
+      {"nothing", {}, false},
+      {"a letter and a click", {Key(SDLK_a, SDL_SCANCODE_A), Click()}, false},
+      {"Escape behind other keys",
+       {Key(SDLK_a, SDL_SCANCODE_A), Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE)},
+       true},
+      {"a quit request (SIGTERM, SIGINT)", {Quit()}, true},
+      {"the close button", {Key(SDLK_b, SDL_SCANCODE_B), CloseButton}, true},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    for (SDL_Event Event : Case.Queued) ASSERT_EQ(SDL_PushEvent(&Event), 1);
+    EXPECT_EQ(Window->EndRequested(), Case.Ends);
+    // Keys and clicks are all still there, in order, for the script's next wait.
+    std::vector<SDL_Event> Input(16);
+    const int Left = SDL_PeepEvents(Input.data(), 16, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_MOUSEBUTTONDOWN);
+    int Expected = 0;
+    for (const SDL_Event& Event : Case.Queued)
+      Expected += Event.type == SDL_KEYDOWN || Event.type == SDL_MOUSEBUTTONDOWN;
+    EXPECT_EQ(Left, Expected);
+  }
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+TEST_F(SdlWindowTest, WhileTheScriptComputesATerminationSignalEndsIt) {
+  for (const int Signal : {SIGTERM, SIGINT}) {
+    struct sigaction Handler {};
+    sigaction(Signal, nullptr, &Handler);
+    // SDL catches them only where nobody else has claimed them.
+    if (Handler.sa_handler == SIG_DFL || Handler.sa_handler == SIG_IGN)
+      GTEST_SKIP() << "SDL did not catch " << Signal;
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    EXPECT_FALSE(Window->EndRequested());
+    raise(Signal);
+    EXPECT_TRUE(Window->EndRequested()) << Signal;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
 }

@@ -178,6 +178,106 @@ TEST_F(TCheckToolTest, HostileScriptsGiveMergedFindingsAtOnce) {
             std::string::npos);
 }
 
+// One label line of 5 MB and 2,000 jumps to as many missing labels: the labels are folded once for all
+// hints, not once a jump. A label of megabytes that folds to a short name (its blanks drop out) is the
+// hint of many jumps, and is shown cut in each.
+TEST_F(TCheckToolTest, AHugeLabelIsFoldedOnceForAllMissingJumps) {
+  std::ofstream File(Folder / "Main.Vek", std::ios::binary);
+  File << std::string(5u << 20, 'L') << ":\r\n";
+  File << "b" << std::string(1u << 20, ' ') << ":\r\n";
+  for (int I = 0; I < 2000; ++I) File << "goto(gone" << I << ")\r\n";
+  for (int I = 0; I < 200; ++I) File << "goto(" << std::string(static_cast<size_t>(I), ' ') << "B)\r\n";
+  File.close();
+  int Status = -1;
+  const std::string Output = Check("Main.Vek", Status);
+  EXPECT_EQ(Status, 1);
+  size_t Missing = 0;
+  for (size_t At = Output.find("finds no label"); At != std::string::npos;
+       At = Output.find("finds no label", At + 1))
+    ++Missing;
+  EXPECT_EQ(Missing, 2200u);
+  // Each label is named whole in one finding (unused), not in every hint.
+  EXPECT_LT(Output.size(), (6u << 20) + (1u << 20) + (1u << 20));
+  EXPECT_NE(Output.find("did you mean the label \"b" + std::string(254, ' ') + "\u2026\" at line 2?"),
+            std::string::npos);
+
+  std::vector<std::string> Labels = {std::string(5u << 20, 'L') + ":", "start:", "Ende:"};
+  const size_t Candidates = Labels[0].size() + 6 + 5;
+  const TNameIndex Index(std::move(Labels));
+  EXPECT_EQ(Index.FoldedBytes(), Candidates);
+  size_t Asked = 0;
+  for (int I = 0; I < 2000; ++I) {
+    const std::string Wanted = "gone" + std::to_string(I) + ":";
+    Asked += 2 * Wanted.size();
+    EXPECT_EQ(Index.FindFolded(Wanted), -1);
+    EXPECT_EQ(Index.Nearest(Wanted), "");
+  }
+  EXPECT_EQ(Index.FindFolded("S T A R T:"), 1);
+  EXPECT_EQ(Index.Nearest("stat:"), "start:");
+  EXPECT_EQ(Index.Nearest(std::string(5u << 20, 'l') + ":"), Index.Names()[0]);  // long: case only
+  EXPECT_EQ(Index.FoldedBytes(), Candidates + Asked + 10 + 5 + (5u << 20) + 1);
+}
+
+// The text step's findings: a file that reads as CP949 and as UTF-8 gets a note and never a command that
+// would rewrite it; a lone line feed is warned of on its line; a file of millions of bad bytes is listed
+// in a few lines.
+TEST_F(TCheckToolTest, TextFindingsNeverRewriteAnAmbiguousFile) {
+  const std::string Ambiguous = "add name(\"\xC3\xB9\xC2\xB0\")\r\nhalt script\r\n";  // 첫째, C3 B9 C2 B0
+  std::string AmbiguousWithLineFeeds = Ambiguous;
+  std::erase(AmbiguousWithLineFeeds, '\r');
+  for (const std::string& Bytes : {Ambiguous, AmbiguousWithLineFeeds}) {
+    std::ofstream(Folder / "Main.Vek", std::ios::binary) << Bytes;
+    int Status = -1;
+    const std::string Output = Check(".", Status);
+    EXPECT_EQ(Status, 1);
+    EXPECT_NE(Output.find("./Main.Vek:1: note: the file's bytes are valid CP949 and valid UTF-8 alike: the "
+                          "player reads it as CP949, as it always has; if it was saved as UTF-8, save it "
+                          "again as UTF-8 with a byte-order mark (BOM)\n"),
+              std::string::npos)
+        << Output;
+    for (const char* Command : {"iconv", "sed", "mv ", "to make it so"})
+      EXPECT_EQ(Output.find(Command), std::string::npos) << Output;
+    std::ifstream File(Folder / "Main.Vek", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(File), {}), Bytes);
+  }
+}
+
+TEST_F(TCheckToolTest, EveryLineHoldingALoneLineFeedIsWarnedOf) {
+  std::ofstream(Folder / "Main.Vek", std::ios::binary) << "variable x, y\r\nx = 5\ny = 7\n\r\nz\n\n\r\n";
+  int Status = -1;
+  const std::string Output = Check("--json .", Status);
+  EXPECT_EQ(Status, 1);
+  const std::string Finding =
+      "\"kind\": \"lone-line-feed\", \"severity\": \"warning\", \"message\": \"a line feed without a "
+      "carriage return is read as part of this line, which takes in the text after it\", \"hint\": \"end "
+      "every line with CR LF, as the file's other lines end\"}";
+  EXPECT_NE(Output.find("{\"line\": 2, " + Finding), std::string::npos) << Output;
+  EXPECT_NE(Output.find("{\"line\": 3, " + Finding), std::string::npos) << Output;
+  size_t Count = 0;
+  for (size_t At = Output.find("lone-line-feed"); At != std::string::npos;
+       At = Output.find("lone-line-feed", At + 1))
+    ++Count;
+  EXPECT_EQ(Count, 2u);
+}
+
+TEST_F(TCheckToolTest, MillionsOfBadBytesAreListedInAFewLines) {
+  const size_t Size = 5u << 20;
+  std::ofstream(Folder / "Main.Vek", std::ios::binary) << "\xEF\xBB\xBF" << std::string(Size, '\xFF');
+  int Status = -1;
+  const std::string Output = Check(".", Status);
+  EXPECT_EQ(Status, 1);
+  EXPECT_LT(Output.size(), 8192u);
+  size_t Listed = 0;
+  for (size_t At = Output.find("error: the byte \\xFF is not UTF-8"); At != std::string::npos;
+       At = Output.find("error: the byte \\xFF is not UTF-8", At + 1))
+    ++Listed;
+  EXPECT_EQ(Listed, MaxUnconvertibleKept);
+  EXPECT_NE(Output.find("(and " + std::to_string(Size - MaxUnconvertibleKept) +
+                        " more characters after it, not listed)"),
+            std::string::npos)
+      << Output;
+}
+
 TEST_F(TCheckToolTest, KoreanFileNamesArePrintedAsTheyAreNamed) {
   // The file system's names are UTF-8 already; only the script's own text is CP949.
   const std::string Name = "\xEC\xA0\x90\xEC\x88\x98.Vek";  // 점수.Vek
@@ -195,10 +295,10 @@ TEST_F(TCheckToolTest, HelpExplainsTheFindings) {
   const std::string Help = Check("--help", Status);
   EXPECT_EQ(Status, 0);
   EXPECT_EQ(Help.rfind("usage: vektool check [--json] PATH\n", 0), 0u);
-  for (const char* Kind :
-       {"missing-label", "unknown-command", "unknown-condition", "missing-bitmap", "unused-define",
-        "\"hint\"", "text-converted", "unconvertible-character", "odd-indent", "tab-indent",
-        "comment-after-statement", "joined-text", "define-in-text", "dialog-overflow", "\"severity\""})
+  for (const char* Kind : {"missing-label", "unknown-command", "unknown-condition", "missing-bitmap",
+                           "unused-define", "\"hint\"", "text-converted", "text-ambiguous", "lone-line-feed",
+                           "unconvertible-character", "odd-indent", "tab-indent", "comment-after-statement",
+                           "joined-text", "define-in-text", "dialog-overflow", "\"severity\""})
     EXPECT_NE(Help.find(Kind), std::string::npos) << Kind;
 }
 

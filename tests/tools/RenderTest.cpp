@@ -157,6 +157,28 @@ TEST_F(TRenderToolTest, NoPictureYetGivesTheImageAreaInTheWindowColour) {
   EXPECT_EQ(Pixel[2], 240);
 }
 
+// A script that computes for ever stops at the step limit: the picture as it stands, and exit status 3.
+TEST_F(TRenderToolTest, TheStepLimitStopsARunThatNeverEnds) {
+  Script({"open display(32, 24)", "load back ground(\"Pat\")", "variable x", "loop:", "x = x + 1",
+          "goto(loop)"});
+  std::string Errors;
+  EXPECT_EQ(Render("--max-steps 5000 --out out.png ../game", &Errors), 3);
+  EXPECT_NE(Errors.find("vektool render: stopped after 5000 statements: the script had not ended"),
+            std::string::npos)
+      << Errors;
+  TBitmap Picture;
+  ASSERT_TRUE(ReadPng(Here / "out.png", Picture));
+  EXPECT_TRUE(Picture == WhiteWithPatterns({{0, 0}}));
+  // Stopped before the wait asked for: nothing is written.
+  fs::remove(Here / "out.png");
+  EXPECT_EQ(Render("--max-steps 5000 --at-wait 1 --out out.png ../game", &Errors), 3);
+  EXPECT_FALSE(fs::exists(Here / "out.png"));
+  EXPECT_NE(Errors.find("; nothing written"), std::string::npos) << Errors;
+  // A script that ends within the limit is not touched by it.
+  TwoWaits();
+  EXPECT_EQ(Render("--max-steps 100 --out out.png ../game"), 0);
+}
+
 TEST_F(TRenderToolTest, UsageErrorsExitTwoAndWriteNothing) {
   TwoWaits();
   const char* const Cases[] = {
@@ -164,10 +186,12 @@ TEST_F(TRenderToolTest, UsageErrorsExitTwoAndWriteNothing) {
       "--out out.png",                      // no PATH
       "--at-wait 0 --out out.png ../game",  // waits count from 1
       "--at-wait x --out out.png ../game",
-      "--out",                               // a value is missing
-      "--out out.png ../game ../game",       // two paths
-      "--colour red --out out.png ../game",  // no such option
-      "--out out.png ../no-such-game",       // nothing readable there
+      "--out",                                // a value is missing
+      "--out out.png ../game ../game",        // two paths
+      "--colour red --out out.png ../game",   // no such option
+      "--out out.png ../no-such-game",        // nothing readable there
+      "--max-steps 0 --out out.png ../game",  // the limit is a positive number
+      "--max-steps ten --out out.png ../game",
   };
   for (const char* Arguments : Cases) {
     EXPECT_EQ(Render(Arguments), 2) << Arguments;

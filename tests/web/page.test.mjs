@@ -312,3 +312,42 @@ describe('games from folders', () => {
     await Page.close();
   });
 });
+
+describe('a script that computes for ever', () => {
+  // Opens a zip as "Open zip" does, without waiting for anything.
+  async function OpenZip(Page, Zip, Name) {
+    const Folder = mkdtempSync(join(tmpdir(), 'vek-zip-'));
+    writeFileSync(join(Folder, Name), Zip);
+    await Page.evaluate(() => { VekPage.State = 'switching'; VekPage.LastFault = ''; });
+    await (await Page.$('#open-zip')).uploadFile(join(Folder, Name));
+    rmSync(Folder, { recursive: true, force: true });
+  }
+  // Whether the tab answers within a second.
+  async function Answers(Page) {
+    return Promise.race([Page.evaluate(() => true), Sleep(1000).then(() => false)]);
+  }
+  const Endless = MakeZip([{ Name: 'Main.Vek', Data: Script(['variable x', 'init display()', 'loop:', 'x = x + 1', 'goto(loop)']) }]);
+
+  test('leaves the tab responsive, and Escape or another game leaves it', { timeout: 60000 }, async () => {
+    const { Page } = await OpenPage(Chrome.Browser, Server.Address);
+    await OpenZip(Page, Endless, 'endless.zip');
+    await Page.waitForFunction('VekPage.State === "playing"');
+    await Sleep(300);
+    for (let Look = 0; Look < 3; Look++) {
+      assert.ok(await Answers(Page), 'the tab froze while the script computes');
+      await Sleep(200);
+    }
+    // A key waits for a wait that never comes; Escape ends the game at once.
+    await Page.keyboard.press('KeyA');
+    await Page.keyboard.press('Escape');
+    await Page.waitForFunction('VekPage.State === "ended"', { timeout: 5000 });
+    // Once more, now left for another game, which plays.
+    await OpenZip(Page, Endless, 'endless-again.zip');
+    await Page.waitForFunction('VekPage.State === "playing"');
+    await Sleep(300);
+    await OpenZip(Page, MakeZip([{ Name: 'Main.Vek', Data: Script(['init display()', 'open display(640, 480)', 'press any key()']) }]), 'next.zip');
+    await Page.waitForFunction('VekPage.State === "playing" && VekPage.Waiting', { timeout: 5000 });
+    assert.equal(await Page.evaluate(() => VekPage.LastFault), '');
+    await Page.close();
+  });
+});

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -190,6 +191,8 @@ class TChecker {
   int32_t LastLine = 0;                             // the file's number of lines
   std::map<std::string, std::string> LabelHints;    // by the wanted label's name, kind byte first
   std::map<std::string, std::string> NearestNames;  // by the name, kind byte first
+  mutable std::unique_ptr<TNameIndex> LabelIndex;   // the labels jumps may mean, made at the first miss
+  mutable std::vector<int> IndexedLabels;           // their label numbers, in the index's order
   std::vector<TFinding> Findings;
   std::set<std::tuple<int32_t, std::string, std::string>> Seen;
   std::set<std::string> JumpedTo;  // label names that some goto or gosub builds
@@ -532,29 +535,35 @@ const std::string& TChecker::Nearest(char Kind, std::string_view Name,
 // A label like the one a jump wanted: the same but for case and blanks, the other kind of label for the
 // same target, or a near spelling.
 std::string TChecker::FindLabelHint(std::string_view Wanted, bool IsGosub, std::string_view Target) const {
+  // A label's name is shown cut to a stored line's length: blanks fold away, so one label of megabytes may
+  // be the hint of thousands of jumps.
   const auto At = [this](int Label) {
-    return Quoted(Engine.Labels[Label].Name) + " at line " +
+    const std::string_view Name = Engine.Labels[Label].Name;
+    const size_t Kept = CutLength(Name);
+    return "\"" + Shown(Name.substr(0, Kept)) + (Kept < Name.size() ? "\u2026\"" : "\"") + " at line " +
            std::to_string(Engine.Facts.LabelSourceLines[Label]);
   };
-  const std::string Key = Folded(Wanted);
-  for (int32_t I = 1; I <= Engine.LabelCount; ++I)
-    if (!IsLoopLabel(I) && Folded(Engine.Labels[I].Name) == Key)
-      return "did you mean the label " + At(I) + "?";
+  // The labels are folded once for all jumps: a label line may be megabytes long.
+  if (!LabelIndex) {
+    std::vector<std::string> Names;
+    for (int32_t I = 1; I <= Engine.LabelCount; ++I) {
+      if (IsLoopLabel(I)) continue;
+      Names.push_back(Engine.Labels[I].Name);
+      IndexedLabels.push_back(I);
+    }
+    LabelIndex = std::make_unique<TNameIndex>(std::move(Names));
+  }
+  if (const int Found = LabelIndex->FindFolded(Wanted); Found >= 0)
+    return "did you mean the label " + At(IndexedLabels[static_cast<size_t>(Found)]) + "?";
   const std::string Other = IsGosub ? std::string(Target) + ":" : "sub " + std::string(Target);
   if (const int Label = FindLabel(Other); Label > 0)
     return IsGosub ? At(Label) + " is a jump label: use goto, or name it \"sub " + Shown(Target) + "\""
                    : At(Label) + " is a subroutine: call it with gosub";
-  std::vector<std::string> Names;
-  std::vector<int> Labels;
-  for (int32_t I = 1; I <= Engine.LabelCount; ++I) {
-    if (IsLoopLabel(I)) continue;
-    Names.push_back(Engine.Labels[I].Name);
-    Labels.push_back(I);
-  }
-  const std::string Near = NearestName(Wanted, Names);
+  const std::string Near = LabelIndex->Nearest(Wanted);
   if (Near.empty()) return {};
+  const std::vector<std::string>& Names = LabelIndex->Names();
   const auto Position = std::find(Names.begin(), Names.end(), Near) - Names.begin();
-  return "did you mean the label " + At(Labels[static_cast<size_t>(Position)]) + "?";
+  return "did you mean the label " + At(IndexedLabels[static_cast<size_t>(Position)]) + "?";
 }
 
 void TChecker::CheckBitmap(int32_t Line, const std::string& Name) {

@@ -79,19 +79,40 @@ class TWritingChecker {
 };
 
 void TWritingChecker::CheckText(const TScriptTextReport& Text, const std::string& FileName) {
-  if (Text.Changed())
+  if (Text.Changed()) {
+    const std::string Command = Text.CanonicalCommand(FileName);
     Add(1, "text-converted", "the file was " + Text.Summary(),
-        "to make it so: " + Text.CanonicalCommand(FileName));
-  for (const TUnconvertible& Each : Text.Unconvertible) {
+        Command.empty() ? "save it with CR LF line breaks in your editor" : "to make it so: " + Command);
+  }
+  // No command here: converting such a file would rewrite an old script's text for good.
+  if (Text.Ambiguous)
+    Add(1, "text-ambiguous",
+        "the file's bytes are valid CP949 and valid UTF-8 alike: the player reads it as CP949, as it "
+        "always has",
+        "if it was saved as UTF-8, save it again as UTF-8 with a byte-order mark (BOM)");
+  for (const int32_t Line : Text.LoneLineFeedLines)
+    Add(Line, "lone-line-feed",
+        "a line feed without a carriage return is read as part of this line, which takes in the text after "
+        "it",
+        "end every line with CR LF, as the file's other lines end");
+  for (size_t I = 0; I < Text.Unconvertible.size(); ++I) {
+    const TUnconvertible& Each = Text.Unconvertible[I];
+    // The last one listed counts those not listed: a file may hold millions.
+    std::string More;
+    if (I + 1 == Text.Unconvertible.size() && Text.UnconvertibleCount > Text.Unconvertible.size()) {
+      const size_t Rest = Text.UnconvertibleCount - Text.Unconvertible.size();
+      More = " (and " + std::to_string(Rest) + " more character" + (Rest > 1 ? "s" : "") +
+             " after it, not listed)";
+    }
     if (Each.CodePoint == 0) {
-      Add(Each.Line, "unconvertible-character", "the byte " + Each.Character + " is not UTF-8",
+      Add(Each.Line, "unconvertible-character", "the byte " + Each.Character + " is not UTF-8" + More,
           "the player stops with an error box: save the file again as UTF-8 or CP949");
       continue;
     }
     char Code[16];
     std::snprintf(Code, sizeof Code, "U+%04X", static_cast<unsigned>(Each.CodePoint));
     Add(Each.Line, "unconvertible-character",
-        "the character \"" + Each.Character + "\" (" + Code + ") has no CP949 form",
+        "the character \"" + Each.Character + "\" (" + Code + ") has no CP949 form" + More,
         "the player stops with an error box: write it otherwise (CP949 has every Hangul syllable)");
   }
 }
@@ -221,7 +242,7 @@ void TWritingChecker::CheckDialogPages() {
 }  // namespace
 
 const char* SeverityOf(std::string_view Kind) {
-  if (Kind == "text-converted") return "note";
+  if (Kind == "text-converted" || Kind == "text-ambiguous") return "note";
   if (Kind == "missing-bitmap" || Kind == "unconvertible-character") return "error";
   return "warning";
 }

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "platform/FileNames.h"
@@ -99,4 +100,9 @@ bool ReadArguments(const char* Subcommand, const char* Help, int ArgCount, char*
     return false;
   }
   return true;
+}
+
+std::string StepLimitMessage(int64_t MaxSteps) {
+  return "stopped after " + std::to_string(MaxSteps) +
+         " statements: the script had not ended (it may compute for ever); --max-steps N sets the limit";
 }

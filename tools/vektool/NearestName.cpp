@@ -37,30 +37,50 @@ size_t EditDistance(std::string_view A, std::string_view B) {
 }
 }  // namespace
 
-std::string NearestName(std::string_view Name, const std::vector<std::string>& Candidates) {
-  const std::string Wanted = Folded(Name);
+TNameIndex::TNameIndex(std::vector<std::string> Names) : Candidates(std::move(Names)) {
+  FoldedCandidates.reserve(Candidates.size());
+  for (const std::string& Candidate : Candidates) FoldedCandidates.push_back(Fold(Candidate));
+  for (size_t I = 0; I < Candidates.size(); ++I)
+    if (!Candidates[I].empty()) FirstByFold.try_emplace(FoldedCandidates[I], static_cast<int>(I));
+}
+
+std::string TNameIndex::Fold(std::string_view Text) const {
+  Folds += Text.size();
+  return Folded(Text);
+}
+
+int TNameIndex::FindFolded(std::string_view Name) const {
+  const auto Found = FirstByFold.find(Fold(Name));
+  return Found == FirstByFold.end() ? -1 : Found->second;
+}
+
+std::string TNameIndex::Nearest(std::string_view Name) const {
+  const std::string Wanted = Fold(Name);
   if (Wanted.empty()) return {};
   if (Wanted.size() > MaxGuessedLength) {
-    for (const std::string& Candidate : Candidates)
-      if (!Candidate.empty() && Folded(Candidate) == Wanted) return Candidate;
-    return {};
+    const auto Found = FirstByFold.find(Wanted);
+    return Found == FirstByFold.end() ? std::string() : Candidates[static_cast<size_t>(Found->second)];
   }
   // Names of one or two bytes are all one edit apart from each other: only case and blanks count there.
   const size_t Limit = Wanted.size() / 3;
   const std::string* Best = nullptr;
   size_t BestDistance = Limit + 1;
-  for (const std::string& Candidate : Candidates) {
-    if (Candidate.empty()) continue;
+  for (size_t I = 0; I < Candidates.size(); ++I) {
+    if (Candidates[I].empty()) continue;
     // The distance is at least the difference in length, so most far candidates cost no table.
-    const std::string Other = Folded(Candidate);
+    const std::string& Other = FoldedCandidates[I];
     const size_t Longer = std::max(Wanted.size(), Other.size());
     if (Longer - std::min(Wanted.size(), Other.size()) >= BestDistance) continue;
     const size_t Distance = EditDistance(Wanted, Other);
-    if (Distance == 0) return Candidate;
+    if (Distance == 0) return Candidates[I];
     if (Distance < BestDistance) {
-      Best = &Candidate;
+      Best = &Candidates[I];
       BestDistance = Distance;
     }
   }
   return Best != nullptr ? *Best : std::string();
+}
+
+std::string NearestName(std::string_view Name, const std::vector<std::string>& Candidates) {
+  return TNameIndex(Candidates).Nearest(Name);
 }

@@ -1,15 +1,22 @@
 // `vektool new`: a new game folder that plays at once: a script, its bitmaps and a README on the rules.
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "base/Bitmap.h"
 #include "platform/Cp949.h"
+#include "platform/ScriptText.h"
 #include "tools/vektool/Tool.h"
 
 const char* const NewHelp =
@@ -23,8 +30,11 @@ const char* const NewHelp =
     "  Back.Bmp     the scene's background, with a panel under the dialog area\n"
     "  README.txt   the script's rules in Korean and English\n"
     "\n"
-    "Existing files are never overwritten: when any of these is already there, nothing is written and the\n"
-    "exit status is 1. Exit status 0 when the game was made, 2 for a usage error.\n";
+    "Existing files are never overwritten, nor links followed: when any of these names is already there\n"
+    "in any letter case (as a file, folder or link), nothing is written and the exit status is 1. The\n"
+    "files are written under temporary names first and put in place once all are whole, so a failure\n"
+    "(a full disk) leaves nothing behind and a second try works. Exit status 0 when the game was made, 2\n"
+    "for a usage error.\n";
 
 namespace {
 
@@ -173,6 +183,62 @@ std::string ScriptBytes() {
   return Text;
 }
 
+// The names of the game's files, any letter case taken as the same: the player finds its script and its
+// bitmaps in any letter case, so "MAIN.VEK" is the script as much as "Main.Vek" is.
+std::string Lowered(std::string Name) {
+  for (char& Ch : Name)
+    if (Ch >= 'A' && Ch <= 'Z') Ch = static_cast<char>(Ch - 'A' + 'a');
+  return Name;
+}
+
+// Writes Bytes to a new file at Path, which must not exist (a link there is not followed); false, with
+// errno set, when it cannot be made or written whole.
+bool WriteNew(const std::filesystem::path& Path, const std::string& Bytes) {
+  const int File = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (File < 0) return false;
+  size_t Done = 0;
+  while (Done < Bytes.size()) {
+    const ssize_t Written = ::write(File, Bytes.data() + Done, Bytes.size() - Done);
+    if (Written < 0 && errno == EINTR) continue;
+    if (Written <= 0) {
+      const int Error = Written < 0 ? errno : ENOSPC;
+      ::close(File);
+      errno = Error;
+      return false;
+    }
+    Done += static_cast<size_t>(Written);
+  }
+  return ::close(File) == 0;
+}
+
+// Gives the file From the new name To, which must not exist: never replaces anything, a link included.
+bool PlaceNew(const std::filesystem::path& From, const std::filesystem::path& To) {
+  if (::renameat2(AT_FDCWD, From.c_str(), AT_FDCWD, To.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without that kind of rename: a second name, which fails as well when To exists.
+  if (::link(From.c_str(), To.c_str()) != 0) return false;
+  ::unlink(From.c_str());
+  return true;
+}
+
+// What NewMain made so far, undone unless Keep is called: a failure leaves the folder as it was.
+class TMade {
+ public:
+  ~TMade() {
+    if (Kept) return;
+    std::error_code Ignored;
+    for (auto File = Files.rbegin(); File != Files.rend(); ++File) std::filesystem::remove(*File, Ignored);
+    for (auto Folder = Folders.rbegin(); Folder != Folders.rend(); ++Folder)
+      std::filesystem::remove(*Folder, Ignored);  // only when empty
+  }
+  void Keep() { Kept = true; }
+  std::vector<std::filesystem::path> Files;    // temporaries and placed files
+  std::vector<std::filesystem::path> Folders;  // made here, outermost first
+
+ private:
+  bool Kept = false;
+};
+
 }  // namespace
 
 int NewMain(int ArgCount, char** Args) {
@@ -188,29 +254,72 @@ int NewMain(int ArgCount, char** Args) {
       {"README.txt", ReadmeText},
   };
   std::error_code Failure;
-  if (fs::exists(Folder, Failure) && !fs::is_directory(Folder, Failure)) {
-    std::fprintf(stderr, "vektool new: %s is a file, not a folder\n", Folder.c_str());
+  // The folder itself may be reached through a link the user named; what stands in it is never followed.
+  const fs::file_status FolderStatus = fs::status(Folder, Failure);
+  if (fs::exists(fs::symlink_status(Folder, Failure)) && !fs::is_directory(FolderStatus)) {
+    std::fprintf(stderr, "vektool new: %s is not a folder\n", Folder.c_str());
     return 1;
   }
-  for (const auto& [Name, Bytes] : Files) {
-    if (fs::exists(Folder / Name, Failure)) {
+  TMade Made;
+  if (fs::is_directory(FolderStatus)) {
+    std::set<std::string> Taken;
+    for (const auto& [Name, Bytes] : Files) Taken.insert(Lowered(Name));
+    for (fs::directory_iterator Entry(Folder, Failure), End; !Failure && Entry != End;
+         Entry.increment(Failure)) {
+      const std::string Name = Entry->path().filename().string();
+      if (!Taken.contains(Lowered(Name))) continue;
       std::fprintf(stderr, "vektool new: %s already exists; nothing was written\n", (Folder / Name).c_str());
       return 1;
     }
-  }
-  fs::create_directories(Folder, Failure);
-  if (Failure) {
-    std::fprintf(stderr, "vektool new: cannot make %s: %s\n", Folder.c_str(), Failure.message().c_str());
-    return 1;
-  }
-  for (const auto& [Name, Bytes] : Files) {
-    std::ofstream Out(Folder / Name, std::ios::binary);
-    Out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
-    if (!Out) {
-      std::fprintf(stderr, "vektool new: cannot write %s\n", (Folder / Name).c_str());
+    if (Failure) {
+      std::fprintf(stderr, "vektool new: cannot read %s: %s\n", Folder.c_str(), Failure.message().c_str());
+      return 1;
+    }
+  } else {
+    for (fs::path Missing = Folder; !Missing.empty() && !fs::exists(fs::symlink_status(Missing, Failure));
+         Missing = Missing.parent_path()) {
+      Made.Folders.insert(Made.Folders.begin(), Missing);
+      if (!Missing.has_relative_path() || Missing == Missing.parent_path()) break;
+    }
+    fs::create_directories(Folder, Failure);
+    if (Failure) {
+      std::fprintf(stderr, "vektool new: cannot make %s: %s\n", Folder.c_str(), Failure.message().c_str());
       return 1;
     }
   }
-  std::printf("vektool new: made %s; play it with: vek %s\n", Folder.c_str(), Folder.c_str());
+  // Every file is written whole under a temporary name before any takes its own name.
+  std::vector<fs::path> Temporaries;
+  for (const auto& [Name, Bytes] : Files) {
+    fs::path Temporary;
+    bool Written = false;
+    for (int Try = 0; Try < 100 && !Written; ++Try) {
+      Temporary = Folder / ("." + Name + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(Try));
+      Written = WriteNew(Temporary, Bytes);
+      if (!Written && errno != EEXIST) break;
+    }
+    if (!Written) {
+      const int Error = errno;
+      std::error_code Ignored;
+      if (errno != EEXIST) fs::remove(Temporary, Ignored);  // a partial file
+      std::fprintf(stderr, "vektool new: cannot write %s: %s; nothing was written\n", (Folder / Name).c_str(),
+                   std::strerror(Error));
+      return 1;
+    }
+    Made.Files.push_back(Temporary);
+    Temporaries.push_back(Temporary);
+  }
+  for (size_t I = 0; I < Files.size(); ++I) {
+    const fs::path Final = Folder / Files[I].first;
+    if (!PlaceNew(Temporaries[I], Final)) {
+      const int Error = errno;
+      std::fprintf(stderr, "vektool new: cannot write %s: %s; nothing was written\n", Final.c_str(),
+                   Error == EEXIST ? "it appeared meanwhile" : std::strerror(Error));
+      return 1;
+    }
+    Made.Files.push_back(Final);
+  }
+  Made.Keep();
+  std::printf("vektool new: made %s; play it with: vek %s\n", Folder.c_str(),
+              ShellWord(Folder.string()).c_str());
   return 0;
 }

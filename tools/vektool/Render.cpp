@@ -8,13 +8,14 @@
 
 #include "base/Faults.h"
 #include "host/MainUnit.h"
-#include "tools/vektool/Headless.h"
+#include "host/ScriptFile.h"
 #include "host/VEKMain.h"
 #include "platform/BitmapFile.h"
+#include "tools/vektool/Headless.h"
 #include "tools/vektool/Tool.h"
 
 const char* const RenderHelp =
-    "usage: vektool render [--at-wait N] [--frames DIR] --out FILE.png PATH\n"
+    "usage: vektool render [--at-wait N] [--frames DIR] [--max-steps N] --out FILE.png PATH\n"
     "\n"
     "Runs the script as the player does, on an in-memory picture instead of a window, every wait for\n"
     "input ended by a left click, and writes the picture as a PNG file: at the end of the run, or with\n"
@@ -24,6 +25,8 @@ const char* const RenderHelp =
     "  --out FILE.png   where the picture goes (required)\n"
     "  --at-wait N      stop at the N-th wait (1 is the first) and write the picture then\n"
     "  --frames DIR     also write every repaint of the window as DIR/0001.png, DIR/0002.png, ...\n"
+    "  --max-steps N    stop after N statements (default 100000000, which stops a script that computes\n"
+    "                   for ever within seconds) and write the picture as it stands\n"
     "\n"
     "Output paths are taken as written, relative to where vektool was started; nothing is created before\n"
     "the arguments and PATH have been checked. A fault that ends the run is reported and the picture is\n"
@@ -31,12 +34,29 @@ const char* const RenderHelp =
     "colour. A frame that cannot be written ends the run, and no picture is written. Exit status: 0 when\n"
     "the picture was written; 1 when it or a frame could not be (also when the output folders are not\n"
     "there or cannot be made), or the run ended before the N-th wait; 2 for a usage error or an\n"
-    "unreadable PATH.\n";
+    "unreadable PATH; 3 when the run was stopped after --max-steps statements (said on standard error;\n"
+    "the picture is written as it stands, except with --at-wait).\n";
 
 namespace {
 
 // Thrown from the wait hook to leave the run at the requested wait; no fault handler catches it.
 struct TStopAtWait {};
+
+// Runs ScriptName as the player does, for at most MaxSteps statements; false when it had not halted by
+// then. A fault names the file line of the statement that raised it, as the player's does.
+bool RunScriptFor(const std::string& ScriptName, int64_t MaxSteps) {
+  ScriptEngine->LoadScript(ScriptName);
+  ScriptEngine->ResetScript();
+  try {
+    for (int64_t Step = 0; !ScriptEngine->Halted; ++Step) {
+      if (Step == MaxSteps) return false;
+      ScriptEngine->StepLine();
+    }
+  } catch (const std::exception& Fault) {
+    throw TRunTimeFault(FileLineOf(*ScriptEngine) + ": " + Fault.what());
+  }
+  return true;
+}
 
 // Thrown from the repaint hook when a frame cannot be written: not a fault of the script, so no fault
 // handler may catch it either.
@@ -78,9 +98,15 @@ int RenderMain(int ArgCount, char** Args) {
   namespace fs = std::filesystem;
   TArguments Arguments;
   int Status = 0;
-  if (!ReadArguments("render", RenderHelp, ArgCount, Args, {}, {"--out", "--frames", "--at-wait"}, Arguments,
-                     Status))
+  if (!ReadArguments("render", RenderHelp, ArgCount, Args, {},
+                     {"--out", "--frames", "--at-wait", "--max-steps"}, Arguments, Status))
     return Status;
+  int64_t MaxSteps = DefaultMaxSteps;
+  if (Arguments.Values.contains("--max-steps") && !ReadCount(Arguments.Values["--max-steps"], MaxSteps)) {
+    std::fprintf(stderr, "vektool render: --max-steps needs a positive number, not '%s'\n",
+                 Arguments.Values["--max-steps"].c_str());
+    return ExitUsage;
+  }
   const std::string OutFile = Arguments.Values["--out"];
   const std::string FramesDir = Arguments.Values["--frames"];
   int AtWait = 0;
@@ -140,9 +166,10 @@ int RenderMain(int ArgCount, char** Args) {
     }
     bool Stopped = false;
     bool Closed = false;
+    bool OutOfSteps = false;
     std::string FrameFailure;
     try {
-      RunScriptFile(ScriptName);
+      OutOfSteps = !RunScriptFor(ScriptName, MaxSteps);
     } catch (const TStopAtWait&) {
       Stopped = true;
     } catch (const TProcessExit&) {
@@ -156,7 +183,12 @@ int RenderMain(int ArgCount, char** Args) {
       if (!FrameFailure.empty()) throw TFrameNotWritten{FrameFailure};
       // What the window shows once the run is over: the last repaint.
       if (!Stopped && !Closed) Headless.Window.ProcessMessages();
-      if (AtWait > 0 && !Stopped) {
+      if (OutOfSteps) {
+        std::fprintf(stderr, "vektool render: %s%s\n", StepLimitMessage(MaxSteps).c_str(),
+                     AtWait > 0 ? "; nothing written" : "");
+        Status = ExitStepLimit;
+        if (AtWait == 0) SavePng(Headless.Form.MainImage.Shown(), Out.string());
+      } else if (AtWait > 0 && !Stopped) {
         std::fprintf(stderr,
                      "vektool render: the run ended after %d wait(s), before wait %d; nothing written\n",
                      Headless.Window.WaitCount, AtWait);

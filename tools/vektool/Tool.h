@@ -2,6 +2,7 @@
 #pragma once
 
 #include <charconv>
+#include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <set>
@@ -12,6 +13,14 @@ class TVEK;
 
 // Exit status of a usage error or of a PATH that names nothing readable.
 inline constexpr int ExitUsage = 2;
+// Exit status of a run that trace or render stopped because it took more statements than allowed.
+inline constexpr int ExitStepLimit = 3;
+// The statements a traced or rendered run may take unless --max-steps says otherwise: far more than any
+// script that ends runs, few enough that one that computes for ever stops within seconds.
+inline constexpr int64_t DefaultMaxSteps = 100'000'000;
+
+// The message for a run stopped after MaxSteps statements, without the subcommand's prefix.
+std::string StepLimitMessage(int64_t MaxSteps);
 
 // Moves into the game's folder and gives the name to load there, as the player does: PATH is a script
 // file (the folder is its folder, the name its base name) or a folder holding "Main.Vek". False, with

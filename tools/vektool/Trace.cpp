@@ -2,6 +2,7 @@
 #include "tools/vektool/Trace.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -39,16 +40,40 @@ const char* const TraceHelp =
     "the loader's errors, the statement's line otherwise, a counted loop's lines counting as its \"for\"\n"
     "line; 0 when there is none).\n"
     "\n"
-    "Options:\n"
-    "  --max-steps N   stop after N steps (for scripts that never halt); the end event follows\n"
+    "Events are written as they happen: a run that goes on for long shows them within a tenth of a\n"
+    "second.\n"
     "\n"
-    "PATH is a script file or a game folder holding Main.Vek. The exit status is 0 whenever the run took\n"
-    "place, also after a fault.\n";
+    "Options:\n"
+    "  --max-steps N   stop after N statements (default 100000000, which stops a script that computes\n"
+    "                  for ever within seconds); the end event follows, with \"halted\": false\n"
+    "\n"
+    "PATH is a script file or a game folder holding Main.Vek. Exit status: 0 when the run ended (also\n"
+    "after a fault), 3 when it was stopped after --max-steps statements (said on standard error), 2 for a\n"
+    "usage error or an unreadable PATH.\n";
 
 namespace {
 
 // The writer of the run under way: the callbacks are plain functions.
 TJsonWriter* Events = nullptr;
+
+// Hands the events written so far to the file once FlushInterval has passed since it last did, so that a
+// long run shows what it does as it goes; asked after every event and every few thousand statements.
+class TStream {
+ public:
+  explicit TStream(TOutput& Out) : Out(Out), Last(TClock::now()) {}
+  void Tick() {
+    const TClock::time_point Now = TClock::now();
+    if (Now - Last < FlushInterval) return;
+    Out.Flush();
+    Last = Now;
+  }
+
+ private:
+  using TClock = std::chrono::steady_clock;
+  TOutput& Out;
+  TClock::time_point Last;
+};
+TStream* Stream = nullptr;
 
 // Ends an event with the file line it belongs to: the line being read while the script loads, else the
 // line of the statement that runs (0 when there is neither).
@@ -58,6 +83,7 @@ void EndEvent() {
   Events->Int(Engine.Facts.ReadingLine > 0 ? Engine.Facts.ReadingLine : FileLineNumber(Engine));
   Events->EndObject();
   Events->EndLine();
+  if (Stream != nullptr) Stream->Tick();
 }
 
 // The part common to commands and conditions: name, index, texts, values and set, up to the result's key.
@@ -144,19 +170,26 @@ void WriteEnd(const TVEK& Engine) {
 
 int RunTrace(const std::string& ScriptName, const TTraceOptions& Options, TOutput& Out) {
   TJsonWriter Json(Out);
+  TStream Streaming(Out);
   Events = &Json;
+  Stream = &Streaming;
   ScriptEngine = TVEK::Create(TraceCommand, TraceCondition, HostCommandNames, HostConditionNames, false);
   TVEK& Engine = *ScriptEngine;
   Engine.ErrorObserver = WriteError;
   Engine.TextStep = ReadScriptText;
+  bool OutOfSteps = false;
   try {
     if (Options.Setup) Options.Setup(Engine);
     Engine.LoadScript(ScriptName);
     Engine.ResetScript();
-    if (Options.MaxSteps > 0) {
-      for (int64_t Step = 0; !Engine.Halted && Step < Options.MaxSteps; ++Step) Engine.StepLine();
-    } else {
-      while (!Engine.Halted) Engine.StepLine();
+    for (int64_t Step = 0; !Engine.Halted; ++Step) {
+      if (Step == Options.MaxSteps) {
+        OutOfSteps = true;
+        break;
+      }
+      // Statements without host calls write nothing; the clock is asked now and then all the same.
+      if ((Step & 4095) == 4095) Streaming.Tick();
+      Engine.StepLine();
     }
   } catch (const TProcessExit&) {
     // The script ended the process ("halt program"); the engine is halted, the trace ends normally.
@@ -168,7 +201,10 @@ int RunTrace(const std::string& ScriptName, const TTraceOptions& Options, TOutpu
   Out.Flush();
   FinalizeVEKMain();
   Events = nullptr;
-  return 0;
+  Stream = nullptr;
+  if (!OutOfSteps) return 0;
+  std::fprintf(stderr, "vektool trace: %s\n", StepLimitMessage(Options.MaxSteps).c_str());
+  return ExitStepLimit;
 }
 
 int TraceMain(int ArgCount, char** Args) {

@@ -1,16 +1,18 @@
 // `vektool trace`: runs a script as the player does and writes every host call as JSON Lines.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "engine/VEKUnit.h"
 #include "tools/vektool/Json.h"
+#include "tools/vektool/Tool.h"
 
 struct TTraceOptions {
-  // Steps after which the run is stopped as if the script had paused there; 0 runs to the end.
-  int64_t MaxSteps = 0;
+  // Statements after which the run is stopped as if the script had paused there.
+  int64_t MaxSteps = DefaultMaxSteps;
   // Called once the engine exists (and is ScriptEngine), before the script is loaded: the place to give
   // the host commands something to draw on.
   std::function<void(TVEK& Engine)> Setup;
@@ -21,5 +23,8 @@ struct TTraceOptions {
 // Loads ScriptName from the current folder, resets and steps until the engine halts, writing one event
 // a line to Out: {"cmd": ...} when a host command returns (or ends the process), {"cond": ...} for a
 // condition, {"error": ...} for every report, {"fault": ...} when a fault ends the run, and always last
-// {"end": true, ...}. Faults and the end of the process are caught here; the result is the exit status.
+// {"end": true, ...}. Faults and the end of the process are caught here; the result is the exit status:
+// 0, or ExitStepLimit (said on standard error) when the run took MaxSteps statements without halting.
+// The events reach Out's file as they happen: Out is flushed at least every FlushInterval.
+inline constexpr std::chrono::milliseconds FlushInterval{100};
 int RunTrace(const std::string& ScriptName, const TTraceOptions& Options, TOutput& Out);

@@ -37,7 +37,8 @@ void PrintOverview(std::FILE* To) {
       "\n"
       "`vektool COMMAND --help` explains one command. Exit status: 0 when the command ran (check: and found\n"
       "nothing), 1 when check found something or render wrote no picture, 2 for a usage error or a PATH\n"
-      "that names nothing readable.\n",
+      "that names nothing readable, 3 when trace or render stopped a script that had not ended after\n"
+      "--max-steps statements (100000000 unless given).\n",
       To);
 }
 

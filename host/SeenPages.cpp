@@ -1,0 +1,109 @@
+// The read pages' file: a magic text, a version, the skip setting, the script's identity, one bit a line
+// of the line table and a checksum; always the same small size, written whole and atomically.
+#include "host/SeenPages.h"
+
+#include <fstream>
+
+#include "host/SaveFiles.h"
+#include "host/SaveGame.h"
+
+namespace {
+
+constexpr std::string_view Magic = "VEKSEEN\x1A";
+constexpr uint32_t Version = 1;
+constexpr size_t BitBytes = (MaxLines + 1 + 7) / 8;
+constexpr size_t FileSize = Magic.size() + 4 + 1 + 8 + 8 + BitBytes + 8;
+
+void Put(std::string& Bytes, uint64_t Value, int Size) {
+  for (int I = 0; I < Size; ++I) Bytes.push_back(static_cast<char>(Value >> (8 * I)));
+}
+
+uint64_t Get(std::string_view Bytes, size_t At, int Size) {
+  uint64_t Value = 0;
+  for (int I = Size - 1; I >= 0; --I) Value = (Value << 8) | static_cast<uint8_t>(Bytes[At + I]);
+  return Value;
+}
+
+}  // namespace
+
+std::string TSeenPages::Format(const TContents& Contents) {
+  std::string Bytes(Magic);
+  Put(Bytes, Version, 4);
+  Put(Bytes, Contents.SkipUnseen ? 1 : 0, 1);
+  Put(Bytes, Contents.ScriptHash, 8);
+  Put(Bytes, Contents.ScriptSize, 8);
+  std::string Bits(BitBytes, '\0');
+  for (size_t Line = 0; Line < Contents.Lines.size() && Line <= MaxLines; ++Line)
+    if (Contents.Lines[Line]) Bits[Line / 8] = static_cast<char>(Bits[Line / 8] | (1 << (Line % 8)));
+  Bytes += Bits;
+  Put(Bytes, HashBytes(Bytes), 8);
+  return Bytes;
+}
+
+bool TSeenPages::Parse(std::string_view Bytes, TContents& Contents) {
+  if (Bytes.size() != FileSize || !Bytes.starts_with(Magic)) return false;
+  size_t At = Magic.size();
+  if (Get(Bytes, At, 4) != Version) return false;
+  const uint64_t Flags = Get(Bytes, At + 4, 1);
+  if (Flags > 1) return false;
+  if (HashBytes(Bytes.substr(0, FileSize - 8)) != Get(Bytes, FileSize - 8, 8)) return false;
+  Contents.SkipUnseen = Flags == 1;
+  Contents.ScriptHash = Get(Bytes, At + 5, 8);
+  Contents.ScriptSize = Get(Bytes, At + 13, 8);
+  At += 21;
+  Contents.Lines.assign(MaxLines + 1, false);
+  for (size_t Line = 0; Line <= MaxLines; ++Line)
+    Contents.Lines[Line] = (static_cast<uint8_t>(Bytes[At + Line / 8]) >> (Line % 8) & 1) != 0;
+  Contents.Lines[0] = false;
+  return true;
+}
+
+void TSeenPages::Open(const std::filesystem::path& Folder, uint64_t ScriptHash, uint64_t ScriptSize) {
+  const bool SkipUnseen = Contents.SkipUnseen;
+  File = Folder.empty() ? std::filesystem::path() : Folder / FileName;
+  Contents = {ScriptHash, ScriptSize, SkipUnseen, std::vector<bool>(MaxLines + 1, false)};
+  Trouble.clear();
+  if (File.empty()) return;
+  // The size first: the file is always FileSize bytes, so anything else is not read at all.
+  std::error_code Failure;
+  if (!std::filesystem::exists(File, Failure)) return;
+  const uintmax_t Size =
+      std::filesystem::is_regular_file(File, Failure) ? std::filesystem::file_size(File, Failure) : 0;
+  std::string Bytes;
+  if (!Failure && Size == FileSize) {
+    Bytes.assign(FileSize, '\0');
+    std::ifstream In(File, std::ios::binary);
+    In.read(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+    Bytes.resize(static_cast<size_t>(In.gcount()));
+  }
+  TContents Read;
+  if (!Parse(Bytes, Read)) {
+    Trouble = File.string() + " is damaged; the pages read so far are forgotten";
+    return;
+  }
+  Contents.SkipUnseen = Read.SkipUnseen;
+  if (Read.ScriptHash == ScriptHash && Read.ScriptSize == ScriptSize) Contents.Lines = std::move(Read.Lines);
+}
+
+bool TSeenPages::Seen(int32_t Line) const {
+  return Line > 0 && static_cast<size_t>(Line) < Contents.Lines.size() &&
+         Contents.Lines[static_cast<size_t>(Line)];
+}
+
+void TSeenPages::Mark(int32_t Line) {
+  if (Line <= 0 || Line > MaxLines || Seen(Line)) return;
+  Contents.Lines.resize(MaxLines + 1, false);
+  Contents.Lines[static_cast<size_t>(Line)] = true;
+  Write();
+}
+
+void TSeenPages::SetSkipUnseen(bool On) {
+  Contents.SkipUnseen = On;
+  Write();
+}
+
+void TSeenPages::Write() {
+  if (File.empty()) return;
+  std::string Why;
+  if (!WriteFileAtomically(File, Format(Contents), Why)) Trouble = Why;
+}

@@ -1,0 +1,198 @@
+// The player as a process (on SDL's dummy display): what signals do to it and to its error box.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/TestFolder.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// One player process; killed and reaped at the end of the test if it is still there.
+class TPlayer {
+ public:
+  TPlayer(std::vector<std::string> Arguments, const fs::path& ErrorFile) {
+    Arguments.insert(Arguments.begin(), VEK_PLAYER);
+    std::vector<char*> Pointers;
+    for (std::string& Argument : Arguments) Pointers.push_back(Argument.data());
+    Pointers.push_back(nullptr);
+    posix_spawn_file_actions_t Actions;
+    posix_spawn_file_actions_init(&Actions);
+    posix_spawn_file_actions_addopen(&Actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&Actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&Actions, STDERR_FILENO, ErrorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    // As from a terminal: both signals at their defaults, whatever the test runner set.
+    posix_spawnattr_t Attributes;
+    posix_spawnattr_init(&Attributes);
+    sigset_t Signals;
+    sigemptyset(&Signals);
+    posix_spawnattr_setsigmask(&Attributes, &Signals);
+    sigaddset(&Signals, SIGINT);
+    sigaddset(&Signals, SIGTERM);
+    posix_spawnattr_setsigdefault(&Attributes, &Signals);
+    posix_spawnattr_setflags(&Attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (posix_spawn(&Pid, VEK_PLAYER, &Actions, &Attributes, Pointers.data(), environ) != 0) Pid = -1;
+    posix_spawnattr_destroy(&Attributes);
+    posix_spawn_file_actions_destroy(&Actions);
+  }
+
+  ~TPlayer() {
+    if (Pid > 0 && !Code) {
+      kill(Pid, SIGKILL);
+      waitpid(Pid, nullptr, 0);
+    }
+  }
+
+  // The exit code once the process has ended within Wait (128 + N when signal N ended it); none while
+  // it still runs.
+  std::optional<int> EndWithin(std::chrono::milliseconds Wait) {
+    const auto Until = std::chrono::steady_clock::now() + Wait;
+    for (;;) {
+      int Status = 0;
+      if (waitpid(Pid, &Status, WNOHANG) == Pid) {
+        Code = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
+        return Code;
+      }
+      if (std::chrono::steady_clock::now() >= Until) return std::nullopt;
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+
+  pid_t Pid = -1;
+  std::optional<int> Code;
+};
+
+// Whether a process is still alive: it exists and is no zombie waiting to be reaped.
+bool Alive(pid_t Pid) {
+  std::ifstream Stat("/proc/" + std::to_string(Pid) + "/stat");
+  std::string Line;
+  if (!std::getline(Stat, Line)) return false;
+  const size_t Name = Line.rfind(')');
+  return Name != std::string::npos && Name + 2 < Line.size() && Line[Name + 2] != 'Z';
+}
+
+// The first child of Pid, waited for up to Wait; 0 when none came.
+pid_t ChildOf(pid_t Pid, std::chrono::milliseconds Wait) {
+  const auto Until = std::chrono::steady_clock::now() + Wait;
+  do {
+    std::ifstream Children("/proc/" + std::to_string(Pid) + "/task/" + std::to_string(Pid) + "/children");
+    pid_t Child = 0;
+    if (Children >> Child && Child > 0) return Child;
+    std::this_thread::sleep_for(20ms);
+  } while (std::chrono::steady_clock::now() < Until);
+  return 0;
+}
+
+// Whether the process catches Signal (its handler is in place), waited for up to Wait: only then has it
+// got past its start, however loaded the machine.
+bool CatchesWithin(pid_t Pid, int Signal, std::chrono::milliseconds Wait) {
+  const auto Until = std::chrono::steady_clock::now() + Wait;
+  do {
+    std::ifstream Status("/proc/" + std::to_string(Pid) + "/status");
+    for (std::string Line; std::getline(Status, Line);)
+      if (Line.starts_with("SigCgt:") &&
+          ((std::stoull(Line.substr(7), nullptr, 16) >> (Signal - 1)) & 1) != 0)
+        return true;
+    std::this_thread::sleep_for(10ms);
+  } while (std::chrono::steady_clock::now() < Until);
+  return false;
+}
+
+bool GoneWithin(pid_t Pid, std::chrono::milliseconds Wait) {
+  const auto Until = std::chrono::steady_clock::now() + Wait;
+  while (Alive(Pid)) {
+    if (std::chrono::steady_clock::now() >= Until) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
+std::string ReadAll(const fs::path& File) {
+  std::ifstream In(File, std::ios::binary);
+  std::stringstream Text;
+  Text << In.rdbuf();
+  return Text.str();
+}
+
+class TPlayerProcessTest : public testing::Test {
+ protected:
+  void SetUp() override { Folder = MakeTestFolder("vek-process"); }
+  void TearDown() override { fs::remove_all(Folder); }
+
+  // A game folder named Name with the script's lines (CR LF).
+  fs::path Game(const std::string& Name, std::initializer_list<std::string> Lines) {
+    const fs::path Path = Folder / Name;
+    fs::create_directories(Path);
+    std::ofstream File(Path / "Main.Vek", std::ios::binary);
+    for (const std::string& Line : Lines) File << Line << "\r\n";
+    return Path;
+  }
+
+  fs::path Folder;
+};
+
+TEST_F(TPlayerProcessTest, AScriptComputingForEverEndsAtOnceOnSigtermOrSigint) {
+  const fs::path Computing = Game("computing", {"variable x", "loop:", "x = x + 1", "goto(loop)"});
+  // Every wait before page 1,000,000,000 ends at once: the same loop, through a wait.
+  const fs::path Paging = Game("paging", {"loop:", "press any key()", "goto(loop)"});
+  struct TCase {
+    const char* Name;
+    std::vector<std::string> Arguments;
+    int Signal;
+  };
+  const TCase Cases[] = {
+      {"x = x + 1 for ever, SIGTERM", {Computing.string()}, SIGTERM},
+      {"x = x + 1 for ever, SIGINT", {Computing.string()}, SIGINT},
+      {"--page past a loop through a wait, SIGTERM", {"--page", "1000000000", Paging.string()}, SIGTERM},
+      {"--page past a loop through a wait, SIGINT", {"--page", "1000000000", Paging.string()}, SIGINT},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TPlayer Player(Case.Arguments, Folder / "stderr.txt");
+    ASSERT_GT(Player.Pid, 0);
+    // Started, well into its computing, and still at it.
+    ASSERT_TRUE(CatchesWithin(Player.Pid, Case.Signal, 20s)) << ReadAll(Folder / "stderr.txt");
+    ASSERT_FALSE(Player.EndWithin(500ms)) << ReadAll(Folder / "stderr.txt");
+    kill(Player.Pid, Case.Signal);
+    EXPECT_EQ(Player.EndWithin(1500ms), std::optional<int>(0)) << ReadAll(Folder / "stderr.txt");
+  }
+}
+
+TEST_F(TPlayerProcessTest, TheErrorBoxEndsWithThePlayerHoweverThePlayerEnds) {
+  const fs::path Fault = Game("fault", {"variable x", "x = 1 / 0"});
+  for (const int Signal : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(Signal);
+    TPlayer Player({Fault.string()}, Folder / "stderr.txt");
+    ASSERT_GT(Player.Pid, 0);
+    const pid_t Box = ChildOf(Player.Pid, 5s);
+    ASSERT_GT(Box, 0) << "no error box came: " << ReadAll(Folder / "stderr.txt");
+    // The box stays up by itself...
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(Alive(Box));
+    // ...until the player ends, whichever way.
+    kill(Player.Pid, Signal);
+    EXPECT_EQ(Player.EndWithin(1500ms), std::optional<int>(Signal == SIGKILL ? 128 + SIGKILL : 0));
+    EXPECT_TRUE(GoneWithin(Box, 1500ms)) << "the box outlived the player";
+    if (Alive(Box)) kill(Box, SIGKILL);
+    EXPECT_NE(ReadAll(Folder / "stderr.txt").find("Division by zero"), std::string::npos);
+  }
+}
+
+}  // namespace

@@ -7,7 +7,7 @@ CMAKE_FLAGS ?=
 # The build's own makes need not announce every folder they enter.
 MAKEFLAGS  += --no-print-directory
 
-.PHONY: all deps configure test test-plain test-asan test-web web web-serve demo bench fuzz install clean format
+.PHONY: all deps configure test test-plain test-asan test-web web web-serve demo bench fuzz install deb clean format
 
 all: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
@@ -39,7 +39,7 @@ web-serve: web
 
 # The page in headless Chromium, against the native vektool's pictures.
 test-web: web
-	cd tests/web && VEK_BUILD_WEB=$(abspath $(WEB_BUILD)) VEK_VEKTOOL=$(abspath $(BUILD))/vektool node --test --test-concurrency=1 page.test.mjs
+	cd tests/web && VEK_BUILD_WEB=$(abspath $(WEB_BUILD)) VEK_VEKTOOL=$(abspath $(BUILD))/vektool node --test --test-concurrency=1 page.test.mjs pack.test.mjs
 
 demo: all
 	@scripts/demo.sh $(BUILD)
@@ -54,6 +54,11 @@ fuzz:
 
 install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of what `make install` installs (with the page for `vektool pack` when `make web` ran
+# first), in $(BUILD)/package/.
+deb: all
+	cd $(BUILD) && cpack -G DEB
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

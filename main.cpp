@@ -15,13 +15,15 @@
 #include <system_error>
 #include <vector>
 
+#include "base/Faults.h"
 #include "host/Comforts.h"
+#include "host/Diagnostics.h"
 #include "host/MainUnit.h"
-#include "host/SaveFiles.h"
 #include "host/Pages.h"
+#include "host/ReloadOnSave.h"
+#include "host/SaveFiles.h"
 #include "host/VEKMain.h"
 #include "platform/Fonts.h"
-#include "base/Faults.h"
 #include "platform/SdlWindow.h"
 
 #ifndef VEK_VERSION
@@ -38,11 +40,12 @@ bool EqualIgnoringCase(std::string_view A, std::string_view B) {
 
 void PrintUsage(std::FILE* To) {
   std::fputs(
-      "Usage: vek [--load SLOT] [--page N] [GAME-FOLDER | GAME-FOLDER/Main.Vek]\n"
+      "Usage: vek [--load SLOT] [--page N] [--watch] [GAME-FOLDER | GAME-FOLDER/Main.Vek]\n"
       "       vek --help | --version\n"
       "Plays the script Main.Vek of the working directory, or of GAME-FOLDER, in a window.\n"
       "--load SLOT begins at the save in SLOT (1 to 10, or quick) instead of the first page.\n"
       "--page N plays the waits before the N-th one at once (the N-th wait is the N-th page).\n"
+      "--watch reloads the game as F8 does whenever a script or bitmap of the game is saved.\n"
       "Escape or closing the window ends the program; F1 shows the player's keys: F5/F9 quick save\n"
       "and load, F6/F7 the save and load screens, Ctrl held skips, F2 turns pages by themselves,\n"
       "F3 or the wheel shows the history; F8 reloads Main.Vek and returns to the page shown; F11 or\n"
@@ -68,9 +71,15 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], ErrorBoxArgument) == 0) ShowErrorBoxAndExit(argv[2]);
   std::vector<std::string> Arguments(argv + 1, argv + argc);
   int LoadSlot = -1;
+  bool WatchGame = false;
   // "--load SLOT" and "--page N" may stand anywhere; what is left is read as the game.
   for (size_t I = 0; I < Arguments.size();) {
     const auto Option = static_cast<std::ptrdiff_t>(I);
+    if (Arguments[I] == "--watch") {
+      WatchGame = true;
+      Arguments.erase(Arguments.begin() + Option);
+      continue;
+    }
     if (Arguments[I] == "--load") {
       if (I + 1 >= Arguments.size() || (LoadSlot = SlotNumber(Arguments[I + 1])) < 0) {
         std::fputs("vek: --load needs a slot: 1 to 10, or quick\n", stderr);
@@ -134,14 +143,23 @@ int main(int argc, char** argv) {
 
   // The font look-up runs beside the window system's start; the first text drawn waits for it if need be.
   LookUpFontsAhead();
+  SetDiagnostics(stderr);
   InitializeVEKMain();
   std::unique_ptr<TWindowSystem> Window;
   std::unique_ptr<TBasic> Form;
+  std::unique_ptr<TReloadOnSave> Watch;  // ends before the window it posts to
   int Code = 0;
   try {
     Window = CreateSdlWindowSystem();
     Form = std::make_unique<TBasic>(*Window);
     if (LoadSlot >= 0) Form->Comforts->LoadAtStart(LoadSlot);
+    if (WatchGame) {
+      try {
+        Watch = std::make_unique<TReloadOnSave>(*Window);
+      } catch (const std::exception& Fault) {
+        std::fprintf(stderr, "vek: %s; playing without --watch\n", Fault.what());
+      }
+    }
     Window->Run();
   } catch (const TProcessExit& Exit) {
     // The window closed (possibly deep inside a command): what was running has been unwound.
@@ -151,6 +169,7 @@ int main(int argc, char** argv) {
     Code = 1;
   }
   // The units in reverse order of start-up: the host unit, then the window system's own, the window last.
+  Watch.reset();
   FinalizeVEKMain();
   Form.reset();
   Window.reset();

@@ -79,6 +79,9 @@ class TComforts {
   // cannot; the story then begins at its start.
   bool LoadAtStart(int Slot);
 
+  // Shows Message in the notice bar until the page waiting (or the next one) ends, and on standard error.
+  void Notify(const std::string& Message) { Tell(Message); }
+
   // What the reader sees and what the player keeps.
   const std::string& Notice() const { return NoticeText; }
   const std::vector<THistoryPage>& History() const { return HistoryPages; }

@@ -154,6 +154,7 @@ void TBasic::TimerTimer() {
   try {
     Comforts->Play(FindScript());
     SayIfStartPagePassed();
+    if (const std::string Notice = TakeReloadNotice(true); !Notice.empty()) Comforts->Notify(Notice);
   } catch (const TReloadRequest&) {
     RestartScript();
   }
@@ -241,6 +242,7 @@ void WaitForInput(TWaitKind Kind) {
   if (PassWait()) return;
   Window.LastInput = 0;
   const TPageWait Page(*Window.Comforts, Kind);
+  if (const std::string Notice = TakeReloadNotice(false); !Notice.empty()) Window.Comforts->Notify(Notice);
   for (;;) {
     Window.Window.ProcessMessages();
     if (Window.LastInput != 0 || Window.Comforts->WaitOver()) break;

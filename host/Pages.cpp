@@ -22,6 +22,7 @@ namespace {
 int64_t StartPage = 1;
 int64_t WaitsBegun = 0;  // in this run
 bool InWait = false;
+bool Reloaded = false;  // by F8, and the notice not shown yet
 
 // A script that cannot be opened loads as an empty one, which would leave a blank window without a word:
 // a reload says why instead (a folder put in its place, a file made unreadable).
@@ -63,6 +64,13 @@ void SayIfStartPagePassed() {
                static_cast<long long>(StartPage), static_cast<long long>(CurrentPage()));
 }
 
+std::string TakeReloadNotice(bool AtEnd) {
+  if (!Reloaded || (!AtEnd && !InWait)) return {};
+  Reloaded = false;
+  if (AtEnd) return "Reloaded; the story now ends before page " + std::to_string(StartPage);
+  return "Reloaded at page " + std::to_string(WaitsBegun);
+}
+
 void ReloadScript(bool Running) {
   // The script is loaded once on its own first, so that one which cannot be loaded leaves the game as it is.
   try {
@@ -82,6 +90,7 @@ void ReloadScript(bool Running) {
     return;
   }
   SetStartPage(CurrentPage());
+  Reloaded = true;
   if (Running) throw TReloadRequest();
   Basic->RestartScript();
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The page a run starts at: the waits before the Page-th one end at once, as do the fades before it.
 // Page 1 (the default) plays normally.
@@ -23,6 +24,11 @@ void SayIfStartPagePassed();
 // Thrown by F8 to end the run under way; the window catches it and runs the script anew. Not a
 // std::exception, so that no handler for faults takes it.
 struct TReloadRequest {};
+
+// The notice of a reload made by F8, once, when there is one to show: "Reloaded at page N" when the run
+// has come back to the page (AtEnd false: a wait of the start page has begun), or at the run's end when it
+// ended before that page. Empty otherwise.
+std::string TakeReloadNotice(bool AtEnd);
 
 // F8: when the game's script loads without a fault, the run starts anew from the beginning and goes on
 // to the page shown now; otherwise an error box says why and the run under way goes on. Running says

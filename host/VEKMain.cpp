@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "host/Commands.h"
+#include "host/Diagnostics.h"
 #include "host/ScriptFile.h"
 
 namespace {
@@ -28,8 +29,8 @@ int32_t TestFunction(const TExcuteCommandParam& Param) {
 
 // The rows in the order of their positions, 0 to 31.
 constexpr THostCommand CommandRows[] = {
-    {"debug value", nullptr, THostCommand::AnyArguments},
-    {"debug string", nullptr, THostCommand::AnyArguments},
+    {"debug value", DebugValue, THostCommand::AnyArguments},
+    {"debug string", DebugString, THostCommand::AnyArguments},
     {"halt program", Run<HaltProgram>, ""},
     {"test function", TestFunction, "n"},
     {},
@@ -134,6 +135,7 @@ bool HostCondition(TExcuteCommandParam& Param) {
 void InitializeVEKMain() {
   ScriptEngine = TVEK::Create(HostCommand, HostCondition, HostCommandNames, HostConditionNames, false);
   ScriptEngine->TextStep = ReadScriptText;
+  WatchEngine(*ScriptEngine);
 }
 
 void FinalizeVEKMain() {

@@ -53,14 +53,14 @@ void TMemoryWindow::HandleEvents() {
 }
 
 void TMemoryWindow::WaitMessage() {
-  if (!Queue.empty() || TimerOn) return;
+  if (!Queue.empty() || TimerOn || HasPosted()) return;
   ++WaitCount;
   if (OnWait) OnWait(*this);
-  if (Queue.empty() && !TimerOn) throw TRunTimeFault("No input to wait for");
+  if (Queue.empty() && !TimerOn && !HasPosted()) throw TRunTimeFault("No input to wait for");
 }
 
 void TMemoryWindow::WaitMessageTimeout(int Milliseconds) {
-  if (!Queue.empty() || TimerOn) return;
+  if (!Queue.empty() || TimerOn || HasPosted()) return;
   Clock += static_cast<uint64_t>(Milliseconds > 0 ? Milliseconds : 0);
 }
 
@@ -81,7 +81,7 @@ void TMemoryWindow::Hold(uint16_t Key, bool Down) {
 void TMemoryWindow::Run() {
   while (!Closed) {
     ProcessMessages();
-    if (Queue.empty() && !TimerOn) break;
+    if (Queue.empty() && !TimerOn && !HasPosted()) break;
   }
 }
 

@@ -39,12 +39,12 @@ class TMemoryWindow : public TWindowBase {
   void SetCaption(const std::string& Caption) override { this->Caption = Caption; }
   // Flips FullScreen; the client size stays as the script set it.
   void ToggleFullScreen() override { FullScreen = !FullScreen; }
-  // With events queued, returns at once. Otherwise counts the wait and calls OnWait, which should post an
-  // event or throw; with no OnWait, or when OnWait left the queue empty, throws TRunTimeFault
+  // With events queued (or a task posted), returns at once. Otherwise counts the wait and calls OnWait, which
+  // should post an event or throw; with no OnWait, or when OnWait left the queue empty, throws TRunTimeFault
   // ("no input to wait for") rather than hang.
   void WaitMessage() override;
-  // With events queued (or a started timer), returns at once; otherwise time passes: Clock moves on by
-  // Milliseconds.
+  // With events queued (or a started timer, or a task posted), returns at once; otherwise time passes: Clock
+  // moves on by Milliseconds.
   void WaitMessageTimeout(int Milliseconds) override;
   uint64_t Ticks() const override { return Clock; }
   // Shift, Ctrl and Alt count as held from the posting of their key-down event to the posting of their
@@ -88,8 +88,9 @@ class TMemoryWindow : public TWindowBase {
   void PaceWith(TClock& Clock, int RefreshRate) { Pacer.emplace(Clock, RefreshRate); }
 
  private:
-  // ProcessMessages dispatches the queued events in order (also those posted meanwhile), then a started
-  // timer (time does not pass here: a started timer is always due), then repaints if the picture changed.
+  // ProcessMessages dispatches the queued events in order (also those posted meanwhile), then the posted
+  // tasks, then a started timer (time does not pass here: a started timer is always due), then repaints if
+  // the picture changed.
   void HandleEvents() override;
   void Sleep(int) override {}  // the waits above never sleep
   // The repaint: counted, paced, recorded.

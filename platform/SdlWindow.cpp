@@ -178,6 +178,14 @@ class TSdlWindow : public TWindowBase {
     return false;
   }
 
+ protected:
+  // An event of our own, only to end SDL's wait: the tasks themselves wait in the base's queue.
+  void Wake() override {
+    SDL_Event Event{};
+    Event.type = WakeEvent;
+    SDL_PushEvent(&Event);
+  }
+
  private:
   void HandleEvents() override {
     SDL_Event Event;
@@ -437,6 +445,7 @@ class TSdlWindow : public TWindowBase {
   bool UserSized = false;  // the user chose the window size; later client sizes scale into it
   bool Shown = false;
   bool Presented = false;  // a frame has been presented (the face painted at the start does not count)
+  const Uint32 WakeEvent = SDL_RegisterEvents(1);
 };
 
 }  // namespace

@@ -1,7 +1,9 @@
-// What every window system shares: the timer's fault handling and the lone Alt.
+// What every window system shares: the timer's fault handling, the lone Alt and the tasks posted from
+// other threads.
 #include "platform/Window.h"
 
 #include <exception>
+#include <utility>
 
 void TWindowSystem::DispatchTimer() {
   if (Events == nullptr) return;
@@ -33,4 +35,32 @@ void TWindowSystem::DispatchKeyUp(uint16_t Key) {
   if (Key != KeyAlt || !AltAlone) return;
   AltAlone = false;
   if (Events != nullptr) Events->KeyDown(KeyAlt, {.Alt = true});
+}
+
+void TWindowSystem::Post(std::function<void()> Task) {
+  {
+    const std::lock_guard Guard(PostedLock);
+    Posted.push_back(std::move(Task));
+  }
+  Wake();
+}
+
+bool TWindowSystem::HasPosted() const {
+  const std::lock_guard Guard(PostedLock);
+  return !Posted.empty();
+}
+
+void TWindowSystem::RunPosted() {
+  // One at a time, the lock released while a task runs: a task may post, and may throw past the rest,
+  // which then wait for the next ProcessMessages.
+  for (;;) {
+    std::function<void()> Task;
+    {
+      const std::lock_guard Guard(PostedLock);
+      if (Posted.empty()) return;
+      Task = std::move(Posted.front());
+      Posted.pop_front();
+    }
+    Task();
+  }
 }

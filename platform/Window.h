@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "base/Bitmap.h"
@@ -99,7 +102,18 @@ class TWindowSystem {
   // browser now and then. The caller ends the player when this says so.
   virtual bool EndRequested() { return false; }
 
+  // Callable from any thread: Task runs on the window's thread at the next ProcessMessages, after the
+  // events pending then, as a handler does (it may throw what a handler may); a wait under way returns.
+  void Post(std::function<void()> Task);
+  // Whether a posted task has not run yet (any thread).
+  bool HasPosted() const;
+
  protected:
+  // Runs the tasks posted so far, in order; each ProcessMessages calls it.
+  void RunPosted();
+  // Called by Post from any thread: makes a wait under way (or the next one) return.
+  virtual void Wake() {}
+
   // Delivers the timer tick, catching the faults of the run it starts.
   void DispatchTimer();
   // Delivers a key going down (Repeat: an auto-repeat of a held key), holding back a lone Alt.
@@ -110,4 +124,8 @@ class TWindowSystem {
   TWindowEvents* Events = nullptr;
   // An Alt key is down and no other key has gone down since; cleared when the window loses the keyboard.
   bool AltAlone = false;
+
+ private:
+  mutable std::mutex PostedLock;
+  std::deque<std::function<void()>> Posted;
 };

@@ -16,6 +16,7 @@ void TWindowBase::StartTimer(int Milliseconds) {
 
 void TWindowBase::ProcessMessages() {
   HandleEvents();
+  if (!Closed && Events != nullptr) RunPosted();
   if (!Closed && TimerDue()) {
     TimerOn = false;
     DispatchTimer();

@@ -23,7 +23,8 @@ class TWindowBase : public TWindowSystem {
   }
   void StartTimer(int Milliseconds) override;
   void StopTimer() override { TimerOn = false; }
-  // The pending events, then a due start timer, then a present if the picture changed (and may show).
+  // The pending events, then the posted tasks, then a due start timer, then a present if the picture
+  // changed (and may show).
   void ProcessMessages() override;
   // Sleeps until an event is pending; with the start timer on, no longer than until it is due.
   void WaitMessage() override;

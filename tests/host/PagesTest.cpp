@@ -1,4 +1,5 @@
 // The player's side of an author's loop: the three traps of a new script, starting at a page, and F8.
+#include "host/Comforts.h"
 #include "host/Pages.h"
 #include "tests/host/HostFixture.h"
 
@@ -83,7 +84,8 @@ TEST_F(TPagesTest, WaitsBeforeTheStartPageEndAtOnce) {
 }
 
 TEST_F(TPagesTest, F8ReloadsTheScriptAndReturnsToThePageShown) {
-  std::vector<std::string> Shown;  // the page number and the speaker's name at each wait, in order
+  std::vector<std::string> Shown;    // the page number and the speaker's name at each wait, in order
+  std::vector<std::string> Notices;  // the notice bar's text at each wait
   int Waits = 0;
   WriteFile("Main.Vek",
             "add name(\"old1\")\r\npress any key()\r\nadd name(\"old2\")\r\npress any key()\r\n"
@@ -91,6 +93,7 @@ TEST_F(TPagesTest, F8ReloadsTheScriptAndReturnsToThePageShown) {
   Window->OnWait = [&](TMemoryWindow& W) {
     ++Waits;
     Shown.push_back(std::to_string(CurrentPage()) + ":" + DialogName);
+    Notices.push_back(Form->Comforts->Notice());
     if (Waits == 2)
       WriteFile("Main.Vek",
                 "add name(\"new1\")\r\npress any key()\r\nadd name(\"new2\")\r\npress any key()\r\n");
@@ -101,6 +104,9 @@ TEST_F(TPagesTest, F8ReloadsTheScriptAndReturnsToThePageShown) {
   // Page 2 of the old script, then at once page 2 of the new one: page 1 passed without a wait.
   EXPECT_EQ(Shown, (std::vector<std::string>{"1:old1", "2:old2", "2:new2"}));
   EXPECT_EQ(CurrentPage(), 3);
+  // The notice bar says so on the page reached, once.
+  EXPECT_EQ(Notices, (std::vector<std::string>{"", "", "Reloaded at page 2"}));
+  EXPECT_EQ(Form->Comforts->Notice(), "");
 }
 
 TEST_F(TPagesTest, F8KeepsTheRunningScriptWhenTheNewOneDoesNotLoad) {
@@ -134,10 +140,29 @@ TEST_F(TPagesTest, F8AfterTheRunEndedPlaysTheNewScriptToTheSamePage) {
   // Idle now; the new script has two pages, and page 2 is the one after the last the old run showed.
   WriteFile("Main.Vek", "add name(\"b\")\r\npress any key()\r\nadd name(\"c\")\r\npress any key()\r\n");
   Window->PostKey(KeyF8);
+  std::string Notice;
+  Window->OnWait = [&](TMemoryWindow& W) {
+    Notice = Form->Comforts->Notice();
+    W.PostKey(13);
+  };
   EXPECT_EQ(Run(), -1);
   EXPECT_EQ(Window->WaitCount, 2);  // page 1 passed at once, page 2 waited
+  EXPECT_EQ(Notice, "Reloaded at page 2");
   EXPECT_EQ(DialogName, "c");
   EXPECT_TRUE(Window->Errors.empty());
+}
+
+// A script cut shorter than the page shown: the run ends before it, and the notice says so at the end.
+TEST_F(TPagesTest, F8ToAPageTheNewScriptNoLongerHasSaysSoAtTheEnd) {
+  WriteFile("Main.Vek", PagedScript(3, "P"));
+  int Waits = 0;
+  Window->OnWait = [&](TMemoryWindow& W) {
+    if (++Waits == 3) WriteFile("Main.Vek", PagedScript(1, "Q"));
+    W.PostKey(Waits == 3 ? KeyF8 : 13);
+  };
+  EXPECT_EQ(Run(), -1);
+  EXPECT_EQ(Waits, 3);
+  EXPECT_EQ(Form->Comforts->Notice(), "Reloaded; the story now ends before page 3");
 }
 
 TEST_F(TPagesTest, AStartPagePastTheEndStopsAtTheEndAndSaysSo) {

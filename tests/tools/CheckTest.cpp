@@ -110,6 +110,32 @@ TEST_F(TCheckToolTest, CleanScriptPrintsNothingAndExitsZero) {
   EXPECT_EQ(Status, 0);
 }
 
+// A clean run says so on standard error only, with what it looked at; findings leave standard error alone.
+TEST_F(TCheckToolTest, ACleanRunSaysSoInOneLineOnStandardError) {
+  std::ofstream(Folder / "Sky.Bmp", std::ios::binary) << "BM";
+  Script({"variable i", "start:", "load back ground(\"Sky\")", "for i = 1 to 3",
+          "   draw bitmap(i, 0, \"sky\")", "gosub(Show)", "goto(start)", "sub Show",
+          "   draw bitmap(0, 0, \"Sky\")", "   return"});
+  const auto Errors = [this](const std::string& Arguments) {
+    const std::string Command =
+        "cd '" + Folder.string() + "' && '" VEK_VEKTOOL "' check " + Arguments + " 2>&1 >/dev/null";
+    std::FILE* Pipe = ::popen(Command.c_str(), "r");
+    std::string Output;
+    char Buffer[4096];
+    size_t Count;
+    while (Pipe != nullptr && (Count = std::fread(Buffer, 1, sizeof Buffer, Pipe)) > 0)
+      Output.append(Buffer, Count);
+    if (Pipe != nullptr) ::pclose(Pipe);
+    return Output;
+  };
+  EXPECT_EQ(Errors("Main.Vek"), "Main.Vek: no problems (10 lines, 2 labels, 1 bitmap)\n");
+  EXPECT_EQ(Errors("--json ."), "./Main.Vek: no problems (10 lines, 2 labels, 1 bitmap)\n");
+  Script({"halt script"});
+  EXPECT_EQ(Errors("Main.Vek"), "Main.Vek: no problems (1 line, 0 labels, 0 bitmaps)\n");
+  Script({"prnt(1, 2, \"x\")"});
+  EXPECT_EQ(Errors("Main.Vek"), "");
+}
+
 TEST_F(TCheckToolTest, FindingsExitOneInTextAndJson) {
   // prnt with a Korean text, a jump to nowhere, and words with quotes that do nothing.
   Script({"/ three mistakes", "prnt(1, 2, \"\xC7\xCF\xB8\xB0\")", "goto(nowhere)", "say \"hi\""});

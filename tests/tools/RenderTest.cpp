@@ -17,6 +17,7 @@
 
 #include "base/Bitmap.h"
 #include "tests/platform/BmpMaker.h"
+#include "tools/vektool/Sheet.h"
 
 namespace {
 
@@ -261,3 +262,102 @@ TEST_F(TRenderToolTest, ARelativeOutFromADeletedWorkingFolderGoesNowhere) {
 }
 
 }  // namespace
+
+// The contact sheet: every page small, in reading order, with its caption; its size bounded.
+class TSheetTest : public TRenderToolTest {};
+
+TEST(SheetLayoutTest, SixToARowAndNeverMoreThanThreeHundredPages) {
+  struct TCase {
+    int64_t Pages;
+    int Shown, Width, Height;
+  };
+  const TCase Cases[] = {
+      {0, 0, 176, 192},  {1, 1, 176, 192},    {2, 2, 344, 192},       {6, 6, 1016, 192},
+      {7, 7, 1016, 352}, {15, 15, 1016, 512}, {300, 300, 1016, 8032}, {100000, 300, 1016, 8032},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Pages);
+    const TSheetLayout Layout = LayOutSheet(Case.Pages);
+    EXPECT_EQ(Layout.Shown, Case.Shown);
+    EXPECT_EQ(Layout.Width, Case.Width);
+    EXPECT_EQ(Layout.Height, Case.Height);
+  }
+}
+
+TEST_F(TSheetTest, EachPageStandsInItsPlaceAsItWasWhenItsWaitBegan) {
+  Script({"open display(32, 24)", "load back ground(\"Pat\")", "press any key()",
+          "draw bitmap(8, 8, \"pat\")", "add dialog(\"words\")", "display dialog()"});
+  std::string Errors;
+  ASSERT_EQ(Render("--sheet sheet.png ../game", &Errors), 0) << Errors;
+  EXPECT_NE(Errors.find("2 pages on a sheet of 344 x 192 pixels"), std::string::npos) << Errors;
+  TBitmap Sheet;
+  ASSERT_TRUE(ReadPng(Here / "sheet.png", Sheet));
+  ASSERT_EQ(Sheet.Width(), 344);
+  ASSERT_EQ(Sheet.Height(), 192);
+  // The 32 x 24 pictures fill their 160 x 120 boxes, five sheet pixels to one of theirs; the dialog's
+  // text is drawn in white on the picture, so the second page's pattern corner shows as it is.
+  const TBitmap Pages[] = {WhiteWithPatterns({{0, 0}}), WhiteWithPatterns({{0, 0}, {8, 8}})};
+  for (int Page = 0; Page < 2; ++Page) {
+    SCOPED_TRACE(Page + 1);
+    const int Left = 8 + Page * 168;
+    const int Top = 32;
+    int Differing = 0;
+    for (int Y = 0; Y < 24; ++Y)
+      for (int X = 0; X < 32; ++X)
+        Differing += std::memcmp(Sheet.ScanLine(Top + 5 * Y + 2) + (Left + 5 * X + 2) * 4,
+                                 Pages[Page].ScanLine(Y) + X * 4, 3) != 0;
+    EXPECT_LE(Differing, Page == 0 ? 0 : 40);  // the second page's dialog text covers some of its pixels
+    // The caption: the number always, the first words only where the page has some.
+    int Dark = 0;
+    for (int Y = Top + 122; Y < Top + 150; ++Y)
+      for (int X = Left + 20; X < Left + 160; ++X) Dark += Sheet.ScanLine(Y)[X * 4] < 128;
+    if (Page == 0)
+      EXPECT_EQ(Dark, 0);
+    else
+      EXPECT_GT(Dark, 10);
+  }
+}
+
+TEST_F(TSheetTest, TheDemoFitsOnOneSheet) {
+  const fs::path Demo = fs::path(VEK_FIXTURES) / ".." / ".." / "demo";
+  if (!fs::exists(Demo / "Sky.Bmp"))
+    GTEST_SKIP() << "the demo's bitmaps are drawn by the build (demo_bitmaps)";
+  std::string Errors;
+  ASSERT_EQ(Render("--sheet demo.png '" + Demo.string() + "'", &Errors), 0) << Errors;
+  EXPECT_NE(Errors.find("15 pages on a sheet of 1016 x 512 pixels"), std::string::npos) << Errors;
+  TBitmap Sheet;
+  ASSERT_TRUE(ReadPng(Here / "demo.png", Sheet));
+  EXPECT_EQ(Sheet.Width(), 1016);
+  EXPECT_EQ(Sheet.Height(), 512);
+}
+
+TEST_F(TSheetTest, AGameThatNeverEndsGivesABoundedSheet) {
+  Script({"again:", "print(0, 0, \"page\")", "press any key()", "goto(again)"});
+  std::string Errors;
+  ASSERT_EQ(Render("--sheet endless.png ../game", &Errors), 0) << Errors;
+  EXPECT_NE(Errors.find("10000+ pages on a sheet of 1016 x 8032 pixels, the first 300 shown"),
+            std::string::npos)
+      << Errors;
+  TBitmap Sheet;
+  ASSERT_TRUE(ReadPng(Here / "endless.png", Sheet));
+  EXPECT_EQ(Sheet.Height(), 8032);
+}
+
+TEST_F(TSheetTest, AScriptThatComputesForEverIsStoppedAndItsPagesStillDrawn) {
+  Script({"press any key()", "again:", "goto(again)"});
+  std::string Errors;
+  EXPECT_EQ(Render("--max-steps 5000 --sheet busy.png ../game", &Errors), 3) << Errors;
+  EXPECT_NE(Errors.find("stopped after 5000"), std::string::npos) << Errors;
+  EXPECT_NE(Errors.find("1 page on a sheet of 176 x 192 pixels"), std::string::npos) << Errors;
+  EXPECT_TRUE(fs::exists(Here / "busy.png"));
+}
+
+TEST_F(TSheetTest, ASheetGoesAloneAndNeedsAFileItCanWrite) {
+  TwoWaits();
+  EXPECT_EQ(Render("--sheet s.png --out o.png ../game"), 2);
+  EXPECT_EQ(Render("--sheet s.png --at-wait 1 ../game"), 2);
+  EXPECT_EQ(Render("--sheet ../here ../game"), 1);  // a folder
+  EXPECT_EQ(Render("--sheet s.png ../nothing"), 2);
+  EXPECT_FALSE(fs::exists(Here / "s.png"));
+  EXPECT_FALSE(fs::exists(Here / "o.png"));
+}

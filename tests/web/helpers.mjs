@@ -11,10 +11,10 @@ export const BuildWeb = process.env.VEK_BUILD_WEB || join(Root, 'build-web');
 export const Vektool = process.env.VEK_VEKTOOL || join(Root, 'build', 'vektool');
 const Chromium = process.env.VEK_CHROMIUM || '/usr/bin/chromium';
 
-// Serves the built page on a free port; resolves to { Address, Stop }.
-export function Serve() {
+// Serves the built page (or another folder) on a free port; resolves to { Address, Stop }.
+export function Serve(Folder = BuildWeb) {
   return new Promise((Resolve, Reject) => {
-    const Server = spawn(process.execPath, [join(Root, 'web', 'serve.mjs'), BuildWeb, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+    const Server = spawn(process.execPath, [join(Root, 'web', 'serve.mjs'), Folder, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
     Server.stdout.on('data', (Chunk) => {
       const Found = /http:\/\/[0-9.]+:[0-9]+\//.exec(String(Chunk));
       if (Found) Resolve({ Address: Found[0], Stop: () => Server.kill() });

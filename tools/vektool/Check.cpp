@@ -13,6 +13,7 @@
 #include "host/VEKMain.h"
 #include "platform/ScriptText.h"
 #include "tools/vektool/CheckRules.h"
+#include "tools/vektool/CheckTexts.h"
 #include "tools/vektool/CheckWriting.h"
 #include "tools/vektool/Json.h"
 #include "tools/vektool/Tool.h"
@@ -74,6 +75,13 @@ const char* const CheckHelp =
     "  define-in-text       a definition's name inside a quoted text, where it is replaced too\n"
     "  dialog-overflow      a page whose wrapped dialog needs more lines than its dialog area holds, in\n"
     "                       the player's font (with the area last set by constants; jumps not followed)\n"
+    "  unclosed-quote       a double quote that nothing closes: the text runs to the end of the line\n"
+    "  unclosed-bracket     a \"[\" that no \"]\" closes: its statement does not run\n"
+    "  unopened-bracket     a \"]\" that closes no \"[\"\n"
+    "  variable-as-text     a declared variable's name where print, add name or add dialog takes a\n"
+    "                       text: the name is shown, not the value\n"
+    "\n"
+    "The quote and bracket findings give the column (in characters, from 1) in their message.\n"
     "\n"
     "Bitmap names are looked up from the game's folder, as the player does; a name is used as written,\n"
     "with \".Bmp\" appended. Hints name the nearest known name when one is close.\n"
@@ -82,7 +90,11 @@ const char* const CheckHelp =
     "  --json   print one JSON object on one line instead:\n"
     "             {\"file\": FILE, \"findings\": [{\"line\": N, \"kind\": KIND, \"severity\": SEVERITY,\n"
     "              \"message\": TEXT, \"hint\": TEXT}, ...]}\n"
-    "           \"hint\" is present only when there is one.\n"
+    "           \"hint\" is present only when there is one, \"column\" (after \"line\") only for the\n"
+    "           findings that point into the line.\n"
+    "\n"
+    "When nothing is found, one line on standard error says so:\n"
+    "  FILE: no problems (N lines, M labels, K bitmaps)\n"
     "\n"
     "All text is UTF-8, script text decoded from CP949. Exit status: 0 when nothing was found, 1 when\n"
     "something was (a note included), 2 for a usage error or an unreadable PATH (no Main.Vek in any letter\n"
@@ -114,6 +126,10 @@ void WriteJson(const std::string& File, const std::vector<TFinding>& Findings) {
     Json.BeginObject();
     Json.Key("line");
     Json.Int(Each.Line);
+    if (Each.Column > 0) {
+      Json.Key("column");
+      Json.Int(Each.Column);
+    }
     Json.Key("kind");
     Json.Utf8String(Each.Kind);
     Json.Key("severity");
@@ -161,12 +177,15 @@ int CheckMain(int ArgCount, char** Args) {
     FileText = Data;
   };
   std::vector<TFinding> Findings;
+  TScriptCounts Counts;
   try {
     Engine.LoadScript(ScriptName);
     Engine.ErrorObserver = nullptr;
     Findings = CheckScript(Engine, FileText, Messages);
     for (TFinding& Each : CheckWriting(Engine, FileText, TextReport, DisplayName))
       Findings.push_back(std::move(Each));
+    for (TFinding& Each : CheckTexts(Engine, FileText)) Findings.push_back(std::move(Each));
+    Counts = CountScript(Engine, FileText);
     std::stable_sort(Findings.begin(), Findings.end(),
                      [](const TFinding& A, const TFinding& B) { return A.Line < B.Line; });
   } catch (const std::exception& Fault) {
@@ -180,6 +199,15 @@ int CheckMain(int ArgCount, char** Args) {
     WriteJson(DisplayName, Findings);
   } else {
     WriteText(DisplayName, Findings);
+  }
+  // On standard error, so that what reads the findings from standard output sees nothing for a clean script.
+  if (Findings.empty()) {
+    const auto Count = [](int32_t N, const char* What) {
+      return std::to_string(N) + " " + What + (N == 1 ? "" : "s");
+    };
+    std::fprintf(stderr, "%s: no problems (%s, %s, %s)\n", DisplayName.c_str(),
+                 Count(Counts.Lines, "line").c_str(), Count(Counts.Labels, "label").c_str(),
+                 Count(Counts.Bitmaps, "bitmap").c_str());
   }
   return Findings.empty() ? 0 : 1;
 }

@@ -19,6 +19,7 @@
 #include "host/VEKMain.h"
 #include "platform/Cp949.h"
 #include "platform/FileNames.h"
+#include "tools/vektool/CheckTexts.h"
 #include "tools/vektool/NearestName.h"
 
 // A script text as a message shows it: decoded, with control bytes written as escapes so that a
@@ -469,6 +470,9 @@ void TChecker::CheckValue(int32_t Line, std::string_view ValueText) {
     const auto Open = static_cast<size_t>(Statement.data() - ValueText.data()) - 1;
     std::fill_n(Outside.begin() + static_cast<std::ptrdiff_t>(Open), Statement.size() + 2, ' ');
   }
+  // A bracket left open or closing nothing has a finding of its own, at its column; a call's hint here
+  // would only mislead.
+  if (HasStrayBracket(ValueText)) return;
   for (const std::string& Name : Engine.CommandNames) {
     if (Name.empty()) continue;
     for (size_t At = Outside.find(Name); At != std::string::npos; At = Outside.find(Name, At + 1)) {

@@ -16,6 +16,7 @@ struct TFinding {
   std::string Kind;
   std::string Message;  // UTF-8
   std::string Hint;     // UTF-8; empty when there is none
+  int32_t Column = 0;   // in characters from 1, for the findings that point into the line; 0 otherwise
 };
 
 // The loader's messages, gathered while the script loads and merged as they come: a message about a

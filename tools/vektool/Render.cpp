@@ -7,15 +7,18 @@
 #include <string>
 
 #include "base/Faults.h"
+#include "host/Diagnostics.h"
 #include "host/MainUnit.h"
 #include "host/ScriptFile.h"
 #include "host/VEKMain.h"
 #include "platform/BitmapFile.h"
 #include "tools/vektool/Headless.h"
+#include "tools/vektool/Sheet.h"
 #include "tools/vektool/Tool.h"
 
 const char* const RenderHelp =
     "usage: vektool render [--at-wait N] [--frames DIR] [--max-steps N] --out FILE.png PATH\n"
+    "       vektool render --sheet FILE.png [--max-steps N] PATH\n"
     "\n"
     "Runs the script as the player does, on an in-memory picture instead of a window, every wait for\n"
     "input ended by a left click, and writes the picture as a PNG file: at the end of the run, or with\n"
@@ -27,6 +30,14 @@ const char* const RenderHelp =
     "  --frames DIR     also write every repaint of the window as DIR/0001.png, DIR/0002.png, ...\n"
     "  --max-steps N    stop after N statements (default 100000000, which stops a script that computes\n"
     "                   for ever within seconds) and write the picture as it stands\n"
+    "  --sheet FILE.png instead, a contact sheet: every page (every wait for input) of the whole run,\n"
+    "                   small, six to a row in reading order, each with its number and first words\n"
+    "                   (the dialog, or the texts printed since the last page); at most 300 pages are\n"
+    "                   drawn (a sheet of at most 1016 x 8032 pixels), and the run is cut after 10000\n"
+    "                   pages. The number of pages and the sheet's size are said on standard error.\n"
+    "\n"
+    "The engine's complaints (an unknown command, a missing label...) and the debug commands' output go\n"
+    "to standard error with their file line, as the player writes them.\n"
     "\n"
     "Output paths are taken as written, relative to where vektool was started; nothing is created before\n"
     "the arguments and PATH have been checked. A fault that ends the run is reported and the picture is\n"
@@ -92,6 +103,29 @@ bool UsableFolder(const std::filesystem::path& Folder, const char* What, bool Ma
   return false;
 }
 
+// `vektool render --sheet FILE.png PATH`.
+int SheetMain(TArguments& Arguments, int64_t MaxSteps) {
+  if (Arguments.Values.size() > 1 + Arguments.Values.count("--max-steps")) {
+    std::fprintf(stderr, "vektool render: --sheet goes without --out, --frames or --at-wait\n\n%s",
+                 RenderHelp);
+    return ExitUsage;
+  }
+  std::filesystem::path Out;
+  if (!Resolve("--sheet", Arguments.Values["--sheet"], Out)) return 1;
+  std::error_code Failure;
+  if (std::filesystem::is_directory(Out, Failure)) {
+    std::fprintf(stderr, "vektool render: cannot use --sheet %s: it is a folder\n", Out.c_str());
+    return 1;
+  }
+  if (!UsableFolder(Out.parent_path(), "the folder of --sheet", false)) return 1;
+  std::string ScriptName;
+  if (!EnterGameOrSay(Arguments.Path, ScriptName)) return ExitUsage;
+  // The sheet is headed by the game's folder name.
+  const std::filesystem::path Folder = std::filesystem::current_path(Failure);
+  const std::string Title = Folder.filename().empty() ? std::string("game") : Folder.filename().string();
+  return RenderSheet(ScriptName, Title, Out.string(), MaxSteps);
+}
+
 }  // namespace
 
 int RenderMain(int ArgCount, char** Args) {
@@ -99,7 +133,7 @@ int RenderMain(int ArgCount, char** Args) {
   TArguments Arguments;
   int Status = 0;
   if (!ReadArguments("render", RenderHelp, ArgCount, Args, {},
-                     {"--out", "--frames", "--at-wait", "--max-steps"}, Arguments, Status))
+                     {"--out", "--frames", "--at-wait", "--max-steps", "--sheet"}, Arguments, Status))
     return Status;
   int64_t MaxSteps = DefaultMaxSteps;
   if (Arguments.Values.contains("--max-steps") && !ReadCount(Arguments.Values["--max-steps"], MaxSteps)) {
@@ -107,6 +141,8 @@ int RenderMain(int ArgCount, char** Args) {
                  Arguments.Values["--max-steps"].c_str());
     return ExitUsage;
   }
+  SetDiagnostics(stderr);
+  if (Arguments.Values.contains("--sheet")) return SheetMain(Arguments, MaxSteps);
   const std::string OutFile = Arguments.Values["--out"];
   const std::string FramesDir = Arguments.Values["--frames"];
   int AtWait = 0;

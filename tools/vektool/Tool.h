@@ -63,9 +63,11 @@ int TraceMain(int ArgCount, char** Args);
 int RenderMain(int ArgCount, char** Args);
 int CheckMain(int ArgCount, char** Args);
 int NewMain(int ArgCount, char** Args);
+int PackMain(int ArgCount, char** Args);
 
 extern const char* const DumpHelp;
 extern const char* const TraceHelp;
 extern const char* const RenderHelp;
 extern const char* const CheckHelp;
 extern const char* const NewHelp;
+extern const char* const PackHelp;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/Faults.h"
+#include "engine/Messages.h"
 #include "host/MainUnit.h"
 #include "tools/vektool/Headless.h"
 #include "host/ScriptFile.h"
@@ -28,8 +29,9 @@ const char* const TraceHelp =
     "  {\"cond\": \"name\", \"index\": i, \"texts\": [...], \"values\": [...], \"set\": [...], \"result\": "
     "bool}\n"
     "      a condition\n"
-    "  {\"error\": \"message\", \"detail\": \"detail\"}\n"
-    "      an error the engine reported, the loader's included\n"
+    "  {\"error\": \"Korean message\", \"detail\": \"detail\", \"message\": \"English message\"}\n"
+    "      an error the engine reported, the loader's included: its Korean message, its detail, and\n"
+    "      the message in English with the detail in it\n"
     "  {\"fault\": \"description\"}\n"
     "      a fault of the run-time that ended the run\n"
     "  {\"end\": true, \"halted\": bool, \"line\": n, \"stack\": n, \"variables\": [[index, \"name\", "
@@ -141,6 +143,8 @@ void WriteError(const std::string& Message, const std::string& Detail) {
   Events->String(Message);
   Events->Key("detail");
   Events->String(Detail);
+  Events->Key("message");
+  Events->String(EnglishMessage(Message, Detail));  // CP949 as the detail is
   EndEvent();
 }
 

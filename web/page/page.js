@@ -515,10 +515,17 @@
   ].map((Face) => Face.load().then((Loaded) => document.fonts.add(Loaded))))
     .then(() => { Page.Times.Fonts = performance.now(); })
     .catch(() => SetStatus('The Korean font did not load; text uses a stand-in'));
-  const DemoFiles = ['Main.Vek', 'Sky.Bmp', 'Harin.Bmp', 'Lantern.Bmp', 'Vignette.Bmp'];
-  const Demo = Promise.all(DemoFiles.map((Name) => fetch('demo/' + Name)
-    .then((Response) => { if (!Response.ok) throw new Error(Name); return Response.arrayBuffer(); })
-    .then((Buffer) => ({ Path: Name, Data: new Uint8Array(Buffer) }))))
+  // The game this page plays at once: the one `vektool pack` shipped with it (described in the page's
+  // <script id="shipped-game">), else the demo.
+  const ShippedElement = document.getElementById('shipped-game');
+  const Shipped = ShippedElement ? JSON.parse(ShippedElement.textContent) : {
+    Title: 'Demo: Starlight Hill', Folder: 'demo',
+    Files: ['Main.Vek', 'Sky.Bmp', 'Harin.Bmp', 'Lantern.Bmp', 'Vignette.Bmp'],
+  };
+  const Demo = Promise.all(Shipped.Files.map((Name) =>
+    fetch(Shipped.Folder + '/' + Name.split('/').map(encodeURIComponent).join('/'))
+      .then((Response) => { if (!Response.ok) throw new Error(Name); return Response.arrayBuffer(); })
+      .then((Buffer) => ({ Path: Name, Data: new Uint8Array(Buffer) }))))
     .then((Files) => { Page.Times.Demo = performance.now(); return Files; });
   let Ready;
   const Runtime = new Promise((Resolve) => { Ready = Resolve; });
@@ -531,8 +538,12 @@
   Promise.all([Fonts, Runtime, Demo]).then(([, , Files]) => {
     const FS = Module.FS;
     FS.mkdirTree('/games/demo');
-    for (const File of Files) FS.writeFile('/games/demo/' + File.Path, File.Data);
-    SetStatus('Demo: Starlight Hill');
+    for (const File of Files) {
+      const Slash = File.Path.lastIndexOf('/');
+      if (Slash > 0) FS.mkdirTree('/games/demo/' + File.Path.slice(0, Slash));
+      FS.writeFile('/games/demo/' + File.Path, File.Data);
+    }
+    SetStatus(Shipped.Title);
     CurrentRoot = '/games/demo';
     StartGame('/games/demo');
   }).catch((Error_) => { SetStatus('The demo did not load'); ShowFault('Cannot load the demo: ' + Error_.message); });

@@ -1,0 +1,181 @@
+// `vektool pack`'s pieces: which files of a game are packed, the title, the page's hook, and the zip.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/TestFolder.h"
+#include "tools/vektool/PackFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Write(const fs::path& Path, const std::string& Bytes) {
+  fs::create_directories(Path.parent_path());
+  std::ofstream(Path, std::ios::binary) << Bytes;
+}
+
+std::vector<std::string> PathsOf(const std::vector<TPackEntry>& Entries) {
+  std::vector<std::string> Paths;
+  for (const TPackEntry& Each : Entries) Paths.push_back(Each.Path);
+  return Paths;
+}
+
+class TPackTest : public testing::Test {
+ protected:
+  void SetUp() override { Folder = MakeTestFolder("vek-pack-"); }
+  void TearDown() override { fs::remove_all(Folder); }
+  fs::path Folder;
+};
+
+TEST_F(TPackTest, TheGamesOwnFilesArePackedAndNothingElse) {
+  const fs::path Game = Folder / "game";
+  for (const char* Name : {"MAIN.VEK", "Sky.Bmp", "art/Harin.Bmp", "README.txt", "Main.Vek~", ".Main.Vek.swp",
+                           ".git/config", "notes.swp", "published/index.html", "published.zip"})
+    Write(Game / Name, "x");
+  EXPECT_EQ(
+      PathsOf(GameEntries(Game, Game / "published")),
+      (std::vector<std::string>{"game/Main.Vek", "game/README.txt", "game/Sky.Bmp", "game/art/Harin.Bmp"}));
+}
+
+TEST_F(TPackTest, GamesThePageCannotOpenAreRefused) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::string> Files;
+    const char* Message;
+  };
+  const TCase Cases[] = {
+      {"no script", {"Sky.Bmp"}, "holds no Main.Vek"},
+      {"a name that is not UTF-8", {"Main.Vek", "\xC7\xCF\xB4\xC3.Bmp"}, "is not UTF-8"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const fs::path Game = Folder / Case.Name;
+    for (const std::string& File : Case.Files) Write(Game / File, "x");
+    try {
+      GameEntries(Game, Folder / "out");
+      ADD_FAILURE() << "not refused";
+    } catch (const std::runtime_error& Fault) {
+      EXPECT_NE(std::string(Fault.what()).find(Case.Message), std::string::npos) << Fault.what();
+    }
+  }
+}
+
+TEST_F(TPackTest, TheTitleComesFromTheReadmeElseTheFolder) {
+  struct TCase {
+    const char* Name;
+    const char* Readme;  // README's name; null: none
+    std::string Text;
+    std::string Title;
+  };
+  const TCase Cases[] = {
+      {"underlined", "README.txt", "\xEC\x83\x88 \xEA\xB2\x8C\xEC\x9E\x84 / A new game\n=====\n",
+       "\xEC\x83\x88 \xEA\xB2\x8C\xEC\x9E\x84 / A new game"},
+      {"markdown", "readme.md", "\n\n# Starlight Hill #\r\nmore\n", "Starlight Hill"},
+      {"cp949", "README", "\xC7\xCF\xB4\xC3\r\n", "\xED\x95\x98\xEB\x8A\x98"},
+      {"Folder Name", nullptr, "", "Folder Name"},
+      {"blank readme", "README", "\n  \n===\n", "blank readme"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const fs::path Game = Folder / Case.Name;
+    fs::create_directories(Game);
+    if (Case.Readme != nullptr) Write(Game / Case.Readme, Case.Text);
+    EXPECT_EQ(GameTitle(Game), Case.Title);
+  }
+}
+
+// The title and file names reach the page as data: a "</script>" in them cannot end the element.
+TEST(Pack, ThePagesHookCarriesTheTitleAndFilesAsData) {
+  const std::string Index = "<html><head>\n<title>VEK</title>\n</head><body></body></html>";
+  const std::string Page = ShippedPage(Index, "A & B </script><b>", {"Main.Vek", "a\"b.Bmp"});
+  EXPECT_NE(Page.find("<title>A &amp; B &lt;/script&gt;&lt;b&gt;</title>"), std::string::npos) << Page;
+  EXPECT_NE(Page.find("<link rel=\"manifest\" href=\"manifest.webmanifest\">"), std::string::npos);
+  EXPECT_NE(
+      Page.find("<script id=\"shipped-game\" type=\"application/json\">{\"Title\":\"A & B <\\/script><b>\","
+                "\"Folder\":\"game\",\"Files\":[\"Main.Vek\",\"a\\\"b.Bmp\"]}</script>\n</head>"),
+      std::string::npos)
+      << Page;
+  EXPECT_THROW(ShippedPage("<html><body></body></html>", "x", {}), std::runtime_error);
+  EXPECT_EQ(JsonString("a\nb\\"), "\"a\\u000ab\\\\\"");
+}
+
+// The zip read back as any unzip reads it: the central directory's names, and each entry's bytes.
+TEST_F(TPackTest, TheZipHoldsEachFileAsItIs) {
+  std::string Large(100000, 'a');
+  for (size_t I = 0; I < Large.size(); I += 7) Large[I] = static_cast<char>('a' + I % 26);
+  const std::map<std::string, std::string> Files = {{"index.html", "<html></html>"},
+                                                    {"game/Main.Vek", Large},
+                                                    {"vek.wasm.gz", Gzip("wasm")},
+                                                    {"empty", ""}};
+  std::vector<TPackEntry> Entries;
+  for (const auto& [Path, Data] : Files) Entries.push_back({{}, Path, Data});
+  const std::string Zip = ZipArchive(Entries);
+  ASSERT_GE(Zip.size(), 22u);
+  auto U16 = [&](size_t At) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(Zip[At]) | static_cast<uint8_t>(Zip[At + 1]) << 8);
+  };
+  auto U32 = [&](size_t At) { return U16(At) | U16(At + 2) << 16; };
+  const size_t End = Zip.size() - 22;
+  ASSERT_EQ(U32(End), 0x06054b50u);
+  ASSERT_EQ(U16(End + 10), Files.size());
+  size_t At = U32(End + 16);
+  std::map<std::string, std::string> Read;
+  for (size_t I = 0; I < Files.size(); ++I) {
+    ASSERT_EQ(U32(At), 0x02014b50u);
+    const uint32_t Method = U16(At + 10), Packed = U32(At + 20), Size = U32(At + 24), Local = U32(At + 42);
+    const std::string Name = Zip.substr(At + 46, U16(At + 28));
+    EXPECT_EQ(U16(At + 8) & 0x0800, 0x0800u) << Name;  // UTF-8 names
+    const size_t Data = Local + 30 + U16(Local + 26) + U16(Local + 28);
+    std::string Bytes = Zip.substr(Data, Packed);
+    if (Method == 8) {
+      std::string Out(Size, '\0');
+      z_stream Stream{};
+      inflateInit2(&Stream, -15);
+      Stream.next_in = reinterpret_cast<Bytef*>(Bytes.data());
+      Stream.avail_in = Packed;
+      Stream.next_out = reinterpret_cast<Bytef*>(Out.data());
+      Stream.avail_out = Size;
+      EXPECT_EQ(inflate(&Stream, Z_FINISH), Z_STREAM_END) << Name;
+      inflateEnd(&Stream);
+      Bytes = Out;
+    } else {
+      EXPECT_EQ(Method, 0u);
+    }
+    EXPECT_EQ(U32(At + 16),
+              crc32(0, reinterpret_cast<const Bytef*>(Bytes.data()), static_cast<uInt>(Bytes.size())));
+    Read[Name] = Bytes;
+    At += 46 + U16(At + 28) + U16(At + 30) + U16(At + 32);
+  }
+  EXPECT_EQ(Read, Files);
+  // Already compressed: stored as it is.
+  EXPECT_NE(Zip.find(Files.at("vek.wasm.gz")), std::string::npos);
+}
+
+TEST_F(TPackTest, AnExistingFolderIsReplacedOnlyWhenItHoldsAnEarlierPack) {
+  const fs::path Game = Folder / "game", Site = Folder / "site";
+  Write(Game / "Main.Vek", "halt program()\r\n");
+  Write(Site / "index.html", "<html><head><title>VEK</title></head></html>");
+  Write(Site / "vek.wasm", std::string(3000, '\0'));
+  Write(Folder / "mine" / "letter.txt", "keep");
+  EXPECT_THROW(WritePack(Game, Site, "T", Folder / "mine"), std::runtime_error);
+  EXPECT_TRUE(fs::exists(Folder / "mine" / "letter.txt"));
+  EXPECT_THROW(WritePack(Game, Site, "T", Folder), std::runtime_error);  // the game inside OUT
+  const TPackSummary First = WritePack(Game, Site, "T", Folder / "out");
+  Write(Folder / "out" / "stale.txt", "old");
+  const TPackSummary Second = WritePack(Game, Site, "T", Folder / "out");
+  EXPECT_FALSE(fs::exists(Folder / "out" / "stale.txt"));
+  EXPECT_EQ(First.Files, Second.Files);
+  EXPECT_TRUE(fs::exists(Folder / "out" / "vek.wasm.gz"));
+  EXPECT_TRUE(fs::exists(Folder / "out.zip"));
+  EXPECT_FALSE(fs::exists(Folder / "out.zip.part"));
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// `vektool pack`: the packed game, served on its own, plays at once under its title to its end; a game with
+// errors is refused unless forced.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import { AtWait, BuildWeb, Canvas, Click, Launch, Script, Serve, SolidBmp, Vektool } from './helpers.mjs';
+
+const Work = mkdtempSync(join(tmpdir(), 'vek-pack-'));
+const Title = '하늘 시험 / Sky test';
+const Sky = [40, 90, 200];
+
+function Pack(...Arguments) {
+  return spawnSync(Vektool, ['pack', '--site', BuildWeb, ...Arguments], { encoding: 'utf8' });
+}
+
+// A game of two pages on a blue sky that ends with "halt program()".
+function MakeGame(Folder, Lines) {
+  mkdirSync(Folder, { recursive: true });
+  writeFileSync(join(Folder, 'Main.Vek'), Script(Lines));
+  writeFileSync(join(Folder, 'Sky.Bmp'), SolidBmp(640, 480, Sky));
+  writeFileSync(join(Folder, 'README.md'), '# ' + Title + '\n\nA game to test packing.\n');
+}
+
+let Chrome;
+before(async () => { Chrome = await Launch(); });
+after(async () => {
+  await Chrome?.Close();
+  rmSync(Work, { recursive: true, force: true });
+});
+
+describe('a packed game', () => {
+  const Game = join(Work, 'sky');
+  const Out = join(Work, 'published');
+  MakeGame(Game, ['load back ground("Sky")', 'print(20, 20, "one")', 'press any key()',
+    'print(20, 60, "two")', 'press any key()', 'halt program()']);
+
+  test('is a folder and a zip with the page at the root, the game, gzip copies and the manifest', () => {
+    const Result = Pack(Game, Out);
+    assert.equal(Result.status, 0, Result.stderr);
+    assert.match(Result.stdout, /before the first picture/);
+    for (const Name of ['index.html', 'index.html.gz', 'vek.wasm', 'vek.wasm.gz', 'vek.js', 'page.js',
+      'manifest.webmanifest', 'game/Main.Vek', 'game/Sky.Bmp', 'game/Sky.Bmp.gz', 'game/README.md'])
+      assert.ok(existsSync(join(Out, Name)), Name);
+    assert.ok(!existsSync(join(Out, 'demo')), 'the demo stays out');
+    const Manifest = JSON.parse(readFileSync(join(Out, 'manifest.webmanifest'), 'utf8'));
+    assert.equal(Manifest.name, Title);
+    // The zip holds the folder's files as they are.
+    const Listed = spawnSync('python3', ['-c',
+      'import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); assert z.testzip() is None; print("\\n".join(z.namelist()))',
+      Out + '.zip'], { encoding: 'utf8' });
+    assert.equal(Listed.status, 0, Listed.stderr);
+    const Names = Listed.stdout.trim().split('\n');
+    assert.ok(Names.includes('index.html') && Names.includes('game/Main.Vek') && Names.includes('vek.wasm.gz'));
+  });
+
+  test('served on its own, the page plays it under its title to its end', async () => {
+    const Server = await Serve(Out);
+    const Page = await Chrome.Browser.newPage();
+    try {
+      await Page.setViewport({ width: 900, height: 700 });
+      const Errors = [];
+      const Fetched = [];
+      Page.on('pageerror', (Error_) => Errors.push(Error_.message));
+      Page.on('request', (Request) => Fetched.push(new URL(Request.url()).pathname));
+      await Page.goto(Server.Address);
+      await AtWait(Page);
+      assert.equal(await Page.title(), Title);
+      assert.equal(await Page.$eval('#status', (Status) => Status.textContent), Title);
+      assert.ok(!Fetched.some((Path) => Path.startsWith('/demo/')), Fetched.join(' '));
+      // The game's own sky, not the demo's.
+      const Shown = await Canvas(Page);
+      const At = (400 * Shown.Width + 600) * 4;
+      assert.deepEqual(Array.from(Shown.Data.subarray(At, At + 3)), Sky);
+      await Click(Page);
+      await AtWait(Page);
+      await Click(Page);
+      await Page.waitForFunction('VekPage.State === "ended"');
+      assert.match(await Page.$eval('#ended', (Box) => (Box.hidden ? '' : Box.textContent)), /has ended/);
+      assert.deepEqual(Errors, []);
+    } finally {
+      await Page.close();
+      Server.Stop();
+    }
+  });
+});
+
+test('a game with errors is refused unless --force is given', () => {
+  const Game = join(Work, 'broken');
+  const Out = join(Work, 'broken-pack');
+  MakeGame(Game, ['load back ground("Missing")', 'press any key()']);
+  const Refused = Pack(Game, Out);
+  assert.equal(Refused.status, 1);
+  assert.match(Refused.stderr, /error: .*Missing/);
+  assert.match(Refused.stderr, /--force/);
+  assert.ok(!existsSync(Out) && !existsSync(Out + '.zip'));
+  const Forced = Pack('--force', Game, Out);
+  assert.equal(Forced.status, 0, Forced.stderr);
+  assert.ok(existsSync(join(Out, 'index.html')));
+});

@@ -1,0 +1,187 @@
+// `vektool pack`: a game made ready to publish: the page, the player and the game in one folder and one zip.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "platform/Cp949.h"
+#include "tools/vektool/PackFiles.h"
+#include "tools/vektool/Tool.h"
+
+#ifndef VEK_SITE_DIR
+#define VEK_SITE_DIR ""
+#endif
+
+const char* const PackHelp =
+    "usage: vektool pack [--force] [--title TITLE] [--site DIR] GAME OUT\n"
+    "\n"
+    "Makes the game in the folder GAME ready to publish on any static web host (itch.io's HTML games,\n"
+    "GitHub Pages, a folder on a web server): the folder OUT and the same files in OUT.zip, with\n"
+    "\n"
+    "  index.html             the page, which plays this game at once\n"
+    "  vek.js, vek.wasm, ...  the player, and the fonts it draws text with\n"
+    "  game/                  the game's files (hidden files and editors' backups left out), its script\n"
+    "                         as Main.Vek\n"
+    "  manifest.webmanifest   the web app manifest: the game's title, for a reader who installs the page\n"
+    "  FILE.gz                beside each file that compresses, for servers that send those as they are\n"
+    "\n"
+    "The page's title is TITLE, else the first line of the game's README (README, README.txt or\n"
+    "README.md, in any letter case), else the name of the game's folder.\n"
+    "\n"
+    "The game is checked first (`vektool check`); a game with errors is refused unless --force is given.\n"
+    "--site DIR takes the page and the player from DIR (what `make web` builds) instead of the one this\n"
+    "vektool was built with. OUT is replaced when it holds an earlier pack; any other existing OUT is\n"
+    "refused. Exit status 0 when the pack was made, 1 when it was refused or could not be written, 2 for\n"
+    "a usage error.\n";
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Where the page and the player come from: the folder `make web` builds, as configured, else the one an
+// installation holds beside its bin/ folder.
+fs::path DefaultSite() {
+  const fs::path Configured = VEK_SITE_DIR;
+  std::error_code Failure;
+  if (!Configured.empty() && fs::exists(Configured / "vek.wasm", Failure)) return Configured;
+  const fs::path Installed =
+      fs::read_symlink("/proc/self/exe", Failure).parent_path() / ".." / "share" / "vek" / "site";
+  if (fs::exists(Installed / "vek.wasm", Failure)) return Installed.lexically_normal();
+  return Configured;
+}
+
+// Runs this program's `check` on the game, its findings shown on standard error; the number of errors
+// among them, or -1 when the check could not run or could not read the game.
+int CheckErrors(const std::string& Game) {
+  int Pipe[2];
+  if (pipe2(Pipe, O_CLOEXEC) != 0) return -1;
+  posix_spawn_file_actions_t Actions;
+  posix_spawn_file_actions_init(&Actions);
+  posix_spawn_file_actions_adddup2(&Actions, Pipe[1], STDOUT_FILENO);
+  std::string Program = "vektool", Command = "check", Path = Game;
+  char* const Arguments[] = {Program.data(), Command.data(), Path.data(), nullptr};
+  pid_t Child = -1;
+  const int Spawned = posix_spawn(&Child, "/proc/self/exe", &Actions, nullptr, Arguments, environ);
+  posix_spawn_file_actions_destroy(&Actions);
+  close(Pipe[1]);
+  if (Spawned != 0) {
+    close(Pipe[0]);
+    return -1;
+  }
+  std::string Output;
+  char Buffer[4096];
+  for (;;) {
+    const ssize_t Read = read(Pipe[0], Buffer, sizeof Buffer);
+    if (Read < 0 && errno == EINTR) continue;
+    if (Read <= 0) break;
+    // What an author needs to see is at the top; a script with a flood of findings costs no more.
+    if (Output.size() < (1 << 20)) Output.append(Buffer, static_cast<size_t>(Read));
+  }
+  close(Pipe[0]);
+  int Status = 0;
+  while (waitpid(Child, &Status, 0) < 0 && errno == EINTR) {
+  }
+  std::fputs(Output.c_str(), stderr);
+  if (!WIFEXITED(Status) || WEXITSTATUS(Status) > 1) return -1;
+  int Errors = 0;
+  std::istringstream Lines(Output);
+  for (std::string Line; std::getline(Lines, Line);)
+    if (Line.find(": error: ") != std::string::npos) ++Errors;
+  return Errors;
+}
+
+}  // namespace
+
+// `vektool pack [--force] [--title TITLE] [--site DIR] GAME OUT`.
+int PackMain(int ArgCount, char** Args) {
+  bool Force = false;
+  std::string Title, Site;
+  std::vector<std::string> Paths;
+  for (int I = 0; I < ArgCount; ++I) {
+    const std::string Argument = Args[I];
+    if (Argument == "--help" || Argument == "-h") {
+      std::fputs(PackHelp, stdout);
+      return 0;
+    }
+    if (Argument == "--force") {
+      Force = true;
+    } else if (Argument == "--title" || Argument == "--site") {
+      if (I + 1 >= ArgCount) {
+        std::fprintf(stderr, "vektool pack: %s needs a value\n\n%s", Argument.c_str(), PackHelp);
+        return ExitUsage;
+      }
+      (Argument == "--title" ? Title : Site) = Args[++I];
+    } else if (Argument.starts_with("-") && Argument != "-") {
+      std::fprintf(stderr, "vektool pack: unknown option %s\n\n%s", Argument.c_str(), PackHelp);
+      return ExitUsage;
+    } else {
+      Paths.push_back(Argument);
+    }
+  }
+  if (Paths.size() != 2) {
+    std::fprintf(stderr, "vektool pack: give the game's folder and the name to write (GAME OUT)\n\n%s",
+                 PackHelp);
+    return ExitUsage;
+  }
+  const fs::path Game = Paths[0];
+  fs::path Out = Paths[1];
+  if (Out.extension() == ".zip") Out.replace_extension();
+  std::error_code Failure;
+  if (!fs::is_directory(Game, Failure)) {
+    std::fprintf(stderr, "vektool pack: %s is not a game's folder\n", Game.c_str());
+    return ExitUsage;
+  }
+  const fs::path SiteFolder = Site.empty() ? DefaultSite() : fs::path(Site);
+  if (SiteFolder.empty() || !fs::exists(SiteFolder / "vek.wasm", Failure) ||
+      !fs::exists(SiteFolder / "index.html", Failure)) {
+    std::fprintf(stderr,
+                 "vektool pack: no page to pack with in \"%s\": build it with `make web`, or give its folder "
+                 "with --site DIR\n",
+                 SiteFolder.c_str());
+    return ExitUsage;
+  }
+  if (Title.empty()) Title = GameTitle(Game);
+  if (!IsValidUtf8(Title)) {
+    std::fputs("vektool pack: the title is not UTF-8 text\n", stderr);
+    return ExitUsage;
+  }
+
+  const int Errors = CheckErrors(Game.string());
+  if (Errors < 0) {
+    std::fprintf(stderr, "vektool pack: %s could not be checked\n", Game.c_str());
+    return 1;
+  }
+  if (Errors > 0 && !Force) {
+    std::fprintf(stderr,
+                 "vektool pack: %s has %d error%s (above), which would stop the game for its readers; mend "
+                 "them, or pack it as it is with --force\n",
+                 Game.c_str(), Errors, Errors == 1 ? "" : "s");
+    return 1;
+  }
+  try {
+    const TPackSummary Summary = WritePack(Game, SiteFolder, Title, Out);
+    std::printf(
+        "vektool pack: \"%s\": %s/ and %s.zip, %zu files, %s bytes zipped; a reader downloads %s bytes "
+        "(compressed) before the first picture\n",
+        Title.c_str(), Out.c_str(), Out.c_str(), Summary.Files, std::to_string(Summary.ZipBytes).c_str(),
+        std::to_string(Summary.FirstPictureBytes).c_str());
+  } catch (const std::exception& Fault) {
+    std::fprintf(stderr, "vektool pack: %s\n", Fault.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,417 @@
+// The files of `vektool pack`: what goes into a pack, the page's hook, gzip copies and a plain zip writer.
+#include "tools/vektool/PackFiles.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <stdexcept>
+#include <system_error>
+
+#include "platform/Cp949.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The page's own limits on an opened game.
+constexpr size_t MaxGameFiles = 20000;
+constexpr uint64_t MaxGameBytes = uint64_t{512} << 20;
+
+std::string Lower(std::string Text) {
+  std::transform(Text.begin(), Text.end(), Text.begin(),
+                 [](char C) { return static_cast<char>(std::tolower(static_cast<unsigned char>(C))); });
+  return Text;
+}
+
+std::string ReadWhole(const fs::path& Path) {
+  std::ifstream File(Path, std::ios::binary);
+  if (!File) throw std::runtime_error("cannot read " + Path.string());
+  return std::string(std::istreambuf_iterator<char>(File), {});
+}
+
+void WriteWhole(const fs::path& Path, std::string_view Data) {
+  std::ofstream File(Path, std::ios::binary | std::ios::trunc);
+  File.write(Data.data(), static_cast<std::streamsize>(Data.size()));
+  if (!File.flush()) throw std::runtime_error("cannot write " + Path.string());
+}
+
+// A path below another, or the same, after resolving what can be resolved.
+bool Inside(const fs::path& Path, const fs::path& Folder) {
+  std::error_code Failure;
+  const fs::path A = fs::weakly_canonical(fs::absolute(Path), Failure);
+  const fs::path B = fs::weakly_canonical(fs::absolute(Folder), Failure);
+  auto [End, Unused] = std::mismatch(B.begin(), B.end(), A.begin(), A.end());
+  return End == B.end();
+}
+
+std::string Escaped(std::string_view Text) {
+  std::string Html;
+  for (const char C : Text) {
+    if (C == '&')
+      Html += "&amp;";
+    else if (C == '<')
+      Html += "&lt;";
+    else if (C == '>')
+      Html += "&gt;";
+    else if (C == '"')
+      Html += "&quot;";
+    else
+      Html += C;
+  }
+  return Html;
+}
+
+// Compresses Data with zlib: WindowBits 15 + 16 gives gzip's format, -15 a bare deflate stream.
+std::string Deflate(std::string_view Data, int WindowBits) {
+  z_stream Stream{};
+  if (deflateInit2(&Stream, Z_BEST_COMPRESSION, Z_DEFLATED, WindowBits, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw std::runtime_error("cannot start compressing");
+  std::string Out(deflateBound(&Stream, static_cast<uLong>(Data.size())), '\0');
+  Stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Data.data()));
+  Stream.avail_in = static_cast<uInt>(Data.size());
+  Stream.next_out = reinterpret_cast<Bytef*>(Out.data());
+  Stream.avail_out = static_cast<uInt>(Out.size());
+  const int Result = deflate(&Stream, Z_FINISH);
+  Out.resize(Stream.total_out);
+  deflateEnd(&Stream);
+  if (Result != Z_STREAM_END) throw std::runtime_error("cannot compress");
+  return Out;
+}
+
+void Put16(std::string& Out, uint32_t Value) {
+  Out += static_cast<char>(Value & 0xFF);
+  Out += static_cast<char>((Value >> 8) & 0xFF);
+}
+
+void Put32(std::string& Out, uint32_t Value) {
+  Put16(Out, Value & 0xFFFF);
+  Put16(Out, Value >> 16);
+}
+
+// The zip's notion of the time: local time, in two-second steps from 1980.
+std::pair<uint32_t, uint32_t> DosTimeNow() {
+  const std::time_t Now = std::time(nullptr);
+  std::tm Local{};
+  localtime_r(&Now, &Local);
+  const uint32_t Time =
+      static_cast<uint32_t>((Local.tm_hour << 11) | (Local.tm_min << 5) | (Local.tm_sec / 2));
+  const uint32_t Date = static_cast<uint32_t>((std::max(Local.tm_year - 80, 0) << 9) |
+                                              ((Local.tm_mon + 1) << 5) | Local.tm_mday);
+  return {Time, Date};
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view Text) {
+  for (size_t I = 0; I < Text.size();) {
+    const auto Lead = static_cast<unsigned char>(Text[I]);
+    size_t Length = Lead < 0x80         ? 1
+                    : (Lead >> 5) == 6  ? 2
+                    : (Lead >> 4) == 14 ? 3
+                    : (Lead >> 3) == 30 ? 4
+                                        : 0;
+    if (Length == 0 || I + Length > Text.size() || (Length == 2 && Lead < 0xC2)) return false;
+    uint32_t Code = Length == 1 ? Lead : Lead & (0x7F >> Length);
+    for (size_t K = 1; K < Length; ++K) {
+      const auto Next = static_cast<unsigned char>(Text[I + K]);
+      if ((Next & 0xC0) != 0x80) return false;
+      Code = (Code << 6) | (Next & 0x3F);
+    }
+    if ((Length == 3 && (Code < 0x800 || (Code >= 0xD800 && Code <= 0xDFFF))) ||
+        (Length == 4 && (Code < 0x10000 || Code > 0x10FFFF)))
+      return false;
+    I += Length;
+  }
+  return true;
+}
+
+namespace {
+// A text of a file as UTF-8: itself when it is UTF-8, else read as CP949.
+std::string AsUtf8(std::string_view Text) {
+  return IsValidUtf8(Text) ? std::string(Text) : Cp949ToUtf8(Text);
+}
+
+// The page's title: the first line of the README that is not blank and not only underline, without
+// Markdown's heading marks; else the game folder's name.
+}  // namespace
+
+std::string GameTitle(const fs::path& Game) {
+  std::error_code Failure;
+  for (const fs::directory_entry& Entry : fs::directory_iterator(Game, Failure)) {
+    std::string Name = Entry.path().filename().string();
+    std::transform(Name.begin(), Name.end(), Name.begin(),
+                   [](char C) { return static_cast<char>(std::tolower(static_cast<unsigned char>(C))); });
+    if ((Name != "readme" && Name != "readme.txt" && Name != "readme.md") || !Entry.is_regular_file(Failure))
+      continue;
+    std::ifstream File(Entry.path(), std::ios::binary);
+    std::string Line;
+    for (int Count = 0; Count < 50 && std::getline(File, Line); ++Count) {
+      if (Line.size() > 200) Line.resize(200);
+      const size_t First = Line.find_first_not_of("#=-* \t");
+      const size_t Last = Line.find_last_not_of("#= \t\r");
+      if (First == std::string::npos || Last == std::string::npos || Last < First) continue;
+      return AsUtf8(Line.substr(First, Last - First + 1));
+    }
+  }
+  const std::string Folder = fs::weakly_canonical(fs::absolute(Game), Failure).filename().string();
+  return Folder.empty() ? "VEK" : AsUtf8(Folder);
+}
+
+std::vector<TPackEntry> GameEntries(const fs::path& Game, const fs::path& Out) {
+  std::vector<TPackEntry> Entries;
+  uint64_t Total = 0;
+  std::error_code Failure;
+  fs::path OutZip = Out;
+  OutZip += ".zip";
+  bool ExactScript = fs::is_regular_file(Game / "Main.Vek", Failure);
+  fs::recursive_directory_iterator It(Game, fs::directory_options::skip_permission_denied, Failure);
+  if (Failure) throw std::runtime_error("cannot read the folder " + Game.string() + ": " + Failure.message());
+  for (; It != fs::recursive_directory_iterator(); It.increment(Failure)) {
+    if (Failure)
+      throw std::runtime_error("cannot read the folder " + Game.string() + ": " + Failure.message());
+    const fs::path& Path = It->path();
+    const std::string Name = Path.filename().string();
+    const bool Folder = It->is_directory(Failure);
+    const bool Skipped = Name.starts_with(".") || Name.ends_with("~") || Name.ends_with(".swp") ||
+                         Inside(Path, Out) || Inside(Path, OutZip);
+    if (Skipped || Folder) {
+      if (Skipped && Folder) It.disable_recursion_pending();
+      continue;
+    }
+    if (!It->is_regular_file(Failure)) continue;
+    std::string Relative = Path.lexically_relative(Game).generic_string();
+    if (!IsValidUtf8(Relative))
+      throw std::runtime_error("the file name \"" + Relative +
+                               "\" is not UTF-8, which web addresses need; rename the file");
+    if (!ExactScript && Lower(Relative) == "main.vek") {
+      Relative = "Main.Vek";
+      ExactScript = true;
+    }
+    Total += It->file_size(Failure);
+    if (Entries.size() >= MaxGameFiles || Total > MaxGameBytes)
+      throw std::runtime_error("the game is larger than a page opens (20000 files, 512 MB)");
+    Entries.push_back({Path, "game/" + Relative, {}});
+  }
+  std::sort(Entries.begin(), Entries.end(),
+            [](const TPackEntry& A, const TPackEntry& B) { return A.Path < B.Path; });
+  if (std::none_of(Entries.begin(), Entries.end(),
+                   [](const TPackEntry& E) { return E.Path == "game/Main.Vek"; }))
+    throw std::runtime_error("the folder " + Game.string() + " holds no Main.Vek: it is not a game");
+  return Entries;
+}
+
+std::vector<TPackEntry> SiteEntries(const fs::path& Site) {
+  std::vector<TPackEntry> Entries;
+  std::error_code Failure;
+  // The folder `make web` builds is a build folder too: only what the page is made of counts there.
+  const bool BuildFolder = fs::exists(Site / "CMakeCache.txt", Failure);
+  static const char* const PageKinds[] = {".html", ".js", ".mjs", ".css", ".wasm"};
+  for (fs::recursive_directory_iterator It(Site, Failure), End; !Failure && It != End;
+       It.increment(Failure)) {
+    const fs::path Relative = It->path().lexically_relative(Site);
+    const std::string Top = Relative.begin()->string();
+    const std::string Extension = Lower(It->path().extension().string());
+    if (It->is_directory(Failure)) {
+      if (Top == "demo" || Top.starts_with(".") || (BuildFolder && Top != "fonts"))
+        It.disable_recursion_pending();
+      continue;
+    }
+    if (!It->is_regular_file(Failure) || Extension == ".gz" || Extension == ".br") continue;
+    if (BuildFolder && Top != "fonts" &&
+        std::none_of(std::begin(PageKinds), std::end(PageKinds),
+                     [&](const char* K) { return Extension == K; }))
+      continue;
+    Entries.push_back({It->path(), Relative.generic_string(), {}});
+  }
+  if (Failure)
+    throw std::runtime_error("cannot read the page's folder " + Site.string() + ": " + Failure.message());
+  return Entries;
+}
+
+std::string JsonString(std::string_view Text) {
+  std::string Json = "\"";
+  for (size_t I = 0; I < Text.size(); ++I) {
+    const char C = Text[I];
+    if (C == '"' || C == '\\') {
+      Json += '\\';
+      Json += C;
+    } else if (C == '/' && I > 0 && Text[I - 1] == '<') {
+      Json += "\\/";
+    } else if (static_cast<unsigned char>(C) < 0x20) {
+      char Code[8];
+      std::snprintf(Code, sizeof Code, "\\u%04x", static_cast<unsigned>(C));
+      Json += Code;
+    } else {
+      Json += C;
+    }
+  }
+  return Json + "\"";
+}
+
+std::string ShippedPage(std::string_view Index, std::string_view Title,
+                        const std::vector<std::string>& GameFiles) {
+  std::string Page(Index);
+  const size_t TitleStart = Page.find("<title>");
+  const size_t TitleEnd = Page.find("</title>");
+  if (TitleStart != std::string::npos && TitleEnd > TitleStart)
+    Page.replace(TitleStart, TitleEnd - TitleStart, "<title>" + Escaped(Title));
+  const size_t Head = Page.find("</head>");
+  if (Head == std::string::npos) throw std::runtime_error("the page's index.html has no </head>");
+  std::string Files;
+  for (const std::string& File : GameFiles) Files += (Files.empty() ? "" : ",") + JsonString(File);
+  Page.insert(Head,
+              "<link rel=\"manifest\" href=\"manifest.webmanifest\">\n"
+              "<script id=\"shipped-game\" type=\"application/json\">{\"Title\":" +
+                  JsonString(Title) + ",\"Folder\":\"game\",\"Files\":[" + Files + "]}</script>\n");
+  return Page;
+}
+
+std::string WebManifest(std::string_view Title) {
+  return "{\n  \"name\": " + JsonString(Title) + ",\n  \"short_name\": " + JsonString(Title) +
+         ",\n  \"start_url\": \"./\",\n  \"scope\": \"./\",\n  \"display\": \"standalone\",\n"
+         "  \"background_color\": \"#f0f0f0\",\n  \"theme_color\": \"#f0f0f0\"\n}\n";
+}
+
+std::string Gzip(std::string_view Data) { return Deflate(Data, 15 + 16); }
+
+bool Compressible(std::string_view Path) {
+  static const char* const Kinds[] = {".html", ".js",  ".mjs", ".css", ".wasm", ".json", ".webmanifest",
+                                      ".ttf",  ".otf", ".txt", ".vek", ".bmp",  ".svg"};
+  const std::string Name = Lower(std::string(Path));
+  return std::any_of(std::begin(Kinds), std::end(Kinds),
+                     [&](const char* Kind) { return Name.ends_with(Kind); });
+}
+
+std::string ZipArchive(const std::vector<TPackEntry>& Entries) {
+  std::string Zip, Directory;
+  const auto [Time, Date] = DosTimeNow();
+  for (const TPackEntry& Entry : Entries) {
+    const std::string Data = Entry.Source.empty() ? Entry.Data : ReadWhole(Entry.Source);
+    const uLong Crc = crc32(0, reinterpret_cast<const Bytef*>(Data.data()), static_cast<uInt>(Data.size()));
+    const bool Store = Lower(Entry.Path).ends_with(".gz") || Data.empty();
+    const std::string Packed = Store ? std::string() : Deflate(Data, -15);
+    const bool Deflated = !Store && Packed.size() < Data.size();
+    const std::string_view Body = Deflated ? std::string_view(Packed) : std::string_view(Data);
+    if (Zip.size() + Body.size() + Entry.Path.size() + 64 > 0xFFFFFFFFu)
+      throw std::runtime_error("the pack is too large for a zip without its 64-bit extension (4 GB)");
+    const uint32_t Offset = static_cast<uint32_t>(Zip.size());
+    auto Header = [&](std::string& Out, bool Central) {
+      Put32(Out, Central ? 0x02014b50 : 0x04034b50);
+      if (Central) Put16(Out, 0x031E);  // made on Unix, zip 3.0
+      Put16(Out, 20);
+      Put16(Out, 0x0800);  // names in UTF-8
+      Put16(Out, Deflated ? 8 : 0);
+      Put16(Out, Time);
+      Put16(Out, Date);
+      Put32(Out, static_cast<uint32_t>(Crc));
+      Put32(Out, static_cast<uint32_t>(Body.size()));
+      Put32(Out, static_cast<uint32_t>(Data.size()));
+      Put16(Out, static_cast<uint32_t>(Entry.Path.size()));
+      Put16(Out, 0);
+      if (Central) {
+        Put16(Out, 0);
+        Put16(Out, 0);
+        Put16(Out, 0);
+        Put32(Out, 0100644u << 16);
+        Put32(Out, Offset);
+      }
+      Out += Entry.Path;
+    };
+    Header(Zip, false);
+    Zip += Body;
+    Header(Directory, true);
+  }
+  const uint32_t DirectoryAt = static_cast<uint32_t>(Zip.size());
+  Zip += Directory;
+  Put32(Zip, 0x06054b50);
+  Put16(Zip, 0);
+  Put16(Zip, 0);
+  Put16(Zip, static_cast<uint32_t>(Entries.size()));
+  Put16(Zip, static_cast<uint32_t>(Entries.size()));
+  Put32(Zip, static_cast<uint32_t>(Directory.size()));
+  Put32(Zip, DirectoryAt);
+  Put16(Zip, 0);
+  if (Entries.size() > 0xFFFF)
+    throw std::runtime_error("the pack has more files than a zip without its 64-bit extension holds");
+  return Zip;
+}
+
+TPackSummary WritePack(const fs::path& Game, const fs::path& Site, const std::string& Title,
+                       const fs::path& Out) {
+  std::error_code Failure;
+  if (Inside(Game, Out)) throw std::runtime_error("the game's folder lies inside " + Out.string());
+  if (fs::exists(Out, Failure)) {
+    const bool EarlierPack =
+        fs::exists(Out / "manifest.webmanifest", Failure) && fs::exists(Out / "index.html", Failure);
+    if (!fs::is_directory(Out, Failure) || (!EarlierPack && !fs::is_empty(Out, Failure)))
+      throw std::runtime_error(Out.string() +
+                               " exists and holds no earlier pack; remove it or choose another name");
+    fs::remove_all(Out, Failure);
+    if (Failure)
+      throw std::runtime_error("cannot remove the earlier pack " + Out.string() + ": " + Failure.message());
+  }
+
+  std::vector<TPackEntry> Entries = SiteEntries(Site);
+  const std::vector<TPackEntry> GameFiles = GameEntries(Game, Out);
+  std::vector<std::string> Names;
+  for (const TPackEntry& Each : GameFiles) Names.push_back(Each.Path.substr(5));
+  for (TPackEntry& Each : Entries)
+    if (Each.Path == "index.html") {
+      Each.Data = ShippedPage(ReadWhole(Each.Source), Title, Names);
+      Each.Source.clear();
+    }
+  Entries.push_back({{}, "manifest.webmanifest", WebManifest(Title)});
+  Entries.insert(Entries.end(), GameFiles.begin(), GameFiles.end());
+
+  // The folder first, each compressible file with its gzip copy when that is smaller; the zip then holds
+  // the folder's files as they are.
+  TPackSummary Summary;
+  std::vector<TPackEntry> Written;
+  std::map<std::string, uint64_t>
+      Fetched;  // each file's bytes on the wire, its .gz copy's where there is one
+  for (const TPackEntry& Each : Entries) {
+    const fs::path Target = Out / fs::path(Each.Path);
+    fs::create_directories(Target.parent_path(), Failure);
+    if (Failure)
+      throw std::runtime_error("cannot make the folder " + Target.parent_path().string() + ": " +
+                               Failure.message());
+    const std::string Data = Each.Source.empty() ? Each.Data : ReadWhole(Each.Source);
+    WriteWhole(Target, Data);
+    Written.push_back({Target, Each.Path, {}});
+    Fetched[Each.Path] = Data.size();
+    if (!Compressible(Each.Path)) continue;
+    const std::string Compressed = Gzip(Data);
+    if (Compressed.size() >= Data.size()) continue;
+    fs::path Copy = Target;
+    Copy += ".gz";
+    WriteWhole(Copy, Compressed);
+    Written.push_back({Copy, Each.Path + ".gz", {}});
+    Fetched[Each.Path] = Compressed.size();
+  }
+  fs::path Zip = Out;
+  Zip += ".zip";
+  fs::path Partial = Out;
+  Partial += ".zip.part";
+  WriteWhole(Partial, ZipArchive(Written));
+  fs::rename(Partial, Zip, Failure);
+  if (Failure) throw std::runtime_error("cannot write " + Zip.string() + ": " + Failure.message());
+
+  Summary.Files = Written.size();
+  Summary.ZipBytes = fs::file_size(Zip, Failure);
+  // Before its first picture the page fetches itself, its style and scripts, the player, the fonts and
+  // every file of the game.
+  for (const auto& [Path, Bytes] : Fetched) {
+    const bool TopLevel = Path.find('/') == std::string::npos;
+    const std::string Name = Lower(Path);
+    if ((TopLevel && (Name.ends_with(".html") || Name.ends_with(".js") || Name.ends_with(".css") ||
+                      Name.ends_with(".wasm"))) ||
+        (Path.starts_with("fonts/") && !Name.ends_with(".txt")) || Path.starts_with("game/"))
+      Summary.FirstPictureBytes += Bytes;
+  }
+  return Summary;
+}

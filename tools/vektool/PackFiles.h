@@ -1,0 +1,60 @@
+// The files of `vektool pack`: gathering the page and the game, the gzip copies, the page's hook and the zip.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One file of a pack: where it comes from and its path inside the pack ("/"-separated, UTF-8).
+struct TPackEntry {
+  std::filesystem::path Source;  // empty when Data holds the bytes
+  std::string Path;
+  std::string Data;
+};
+
+struct TPackSummary {
+  size_t Files = 0;                // in the folder and the zip, the .gz copies included
+  uint64_t ZipBytes = 0;           // the size of OUT.zip
+  uint64_t FirstPictureBytes = 0;  // what a reader's browser fetches before the game's first picture
+};
+
+// The game's own files under Game, as the pack holds them ("game/..."): every regular file, except hidden
+// files and folders, editors' backups ("~", ".swp") and the pack's own output (Out, Out.zip); the script,
+// named in any letter case, as "game/Main.Vek". A name that is not UTF-8, more than 20000 files or more than
+// 512 MB (the page's own limits) are a std::runtime_error.
+std::vector<TPackEntry> GameEntries(const std::filesystem::path& Game, const std::filesystem::path& Out);
+// The page's files in the folder `make web` builds: the top level's html, js, css, wasm and the fonts/
+// folder; the demo and the build's own files are left out.
+std::vector<TPackEntry> SiteEntries(const std::filesystem::path& Site);
+
+// index.html made to play the shipped game: Title in its <title>, the web app manifest linked, and the
+// game described in <script id="shipped-game" type="application/json">, which the page reads.
+std::string ShippedPage(std::string_view Index, std::string_view Title,
+                        const std::vector<std::string>& GameFiles);
+// The web app manifest for a game of Title.
+std::string WebManifest(std::string_view Title);
+// Text as a JSON string, quotes included ("</" written "<\/" so that it may stand in a <script>).
+std::string JsonString(std::string_view Text);
+
+// Data compressed in gzip's format at the highest level.
+std::string Gzip(std::string_view Data);
+// Whether a file of this path is worth a .gz copy beside it (text, the player, fonts, bitmaps).
+bool Compressible(std::string_view Path);
+
+// A zip archive of Entries, each deflated unless already compressed (then stored); names flagged UTF-8.
+std::string ZipArchive(const std::vector<TPackEntry>& Entries);
+
+// Writes the pack: the folder Out (replacing an earlier pack there; anything else there is refused) and
+// Out.zip. Faults are std::runtime_error.
+TPackSummary WritePack(const std::filesystem::path& Game, const std::filesystem::path& Site,
+                       const std::string& Title, const std::filesystem::path& Out);
+
+// The page's title for the game in Game: the first line of its README (README, README.txt or README.md, in
+// any letter case; UTF-8, else read as CP949) that is not blank, without Markdown's heading and underline
+// marks; else the game folder's name.
+std::string GameTitle(const std::filesystem::path& Game);
+
+// Whether Text is valid UTF-8.
+bool IsValidUtf8(std::string_view Text);

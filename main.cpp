@@ -24,7 +24,7 @@
 #include "host/SaveFiles.h"
 #include "host/VEKMain.h"
 #include "platform/Fonts.h"
-#include "platform/Window.h"
+#include "platform/SdlWindow.h"
 
 #ifndef VEK_VERSION
 #define VEK_VERSION "0.1.0"

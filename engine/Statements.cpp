@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr std::string_view HaltScript = "halt script";
-
 // The label entry named Prefix + Target + Suffix: the first of Labels[1..Count], or 0 when there is none.
 // The name is never built. Labels of counted loops differ only in their last digits, so the last byte of
 // Target is compared first: it rejects most entries of the right length without a library comparison.
@@ -85,12 +83,12 @@ int32_t TVEK::ExecuteLine(std::string_view Line) {
   TExcuteCommandParam& Param = Lease->Param;
   ParseCommand(Line, Name, Param);
 
-  if (SameBytes(Line, HaltScript) || SameBytes(Line, HaltText)) {
+  if (SameBytes(Line, KeywordHaltScript) || SameBytes(Line, HaltText)) {
     Halted = true;
     return 0;
   }
-  const bool Gosub = SameBytes(Name, "gosub");
-  if (Gosub || SameBytes(Name, "goto")) {
+  const bool Gosub = SameBytes(Name, KeywordGosub);
+  if (Gosub || SameBytes(Name, KeywordGoto)) {
     const std::string_view Prefix = Gosub ? "sub " : "";
     const std::string_view Suffix = Gosub ? "" : ":";
     const std::string& Target = Param.Texts[1];
@@ -104,7 +102,7 @@ int32_t TVEK::ExecuteLine(std::string_view Line) {
     }
     return 0;
   }
-  if (SameBytes(Line, "return")) {
+  if (SameBytes(Line, KeywordReturn)) {
     CurrentLine = PopReturn();
     return 0;
   }
@@ -177,5 +175,5 @@ void TVEK::StepLine() {
 void TVEK::ResetScript() {
   Halted = false;
   CurrentLine = 0;
-  HaltText = HaltScript;
+  HaltText = KeywordHaltScript;
 }

@@ -10,6 +10,13 @@
 
 #include "engine/Bytes.h"
 
+// The engine's own statements: "halt script" and "return" stand alone on their line; "goto" and "gosub"
+// take a label's name as their argument ("gosub" finds the label "sub NAME", "goto" the label "NAME:").
+inline constexpr std::string_view KeywordHaltScript = "halt script";
+inline constexpr std::string_view KeywordReturn = "return";
+inline constexpr std::string_view KeywordGoto = "goto";
+inline constexpr std::string_view KeywordGosub = "gosub";
+
 // The bytes that trimming removes: every byte of value 32 or less.
 inline bool IsBlank(char Ch) { return static_cast<uint8_t>(Ch) <= 32; }
 

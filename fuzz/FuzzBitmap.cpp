@@ -1,5 +1,5 @@
-// Fuzz target: any bytes as a BMP file; the reader must load them or refuse them with a fault, in bounded
-// memory.
+// Fuzz target: any bytes as a BMP file; the reader (the player's and the page's) must load them or refuse
+// them with a fault, in bounded memory.
 #include <cstddef>
 #include <cstdint>
 

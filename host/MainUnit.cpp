@@ -251,8 +251,3 @@ void WaitForInput(TWaitKind Kind) {
   Window.LastInput = 0;
   EndWait();
 }
-
-THeadlessWindow::THeadlessWindow() : Form(Window) {
-  Form.Timer.SetEnabled(false);
-  Window.OnWait = [](TMemoryWindow& Memory) { Memory.PostMouse(TMouseButton::Left); };
-}

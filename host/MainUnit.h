@@ -8,7 +8,6 @@
 #include "base/Bitmap.h"
 #include "host/SaveGame.h"
 #include "platform/Canvas.h"
-#include "platform/MemoryWindow.h"
 #include "platform/Window.h"
 
 // The image control: a size, and the picture it shows at its top-left corner.
@@ -80,7 +79,7 @@ class TBasic : public TWindowEvents {
   uint16_t LastInput = 0;  // last key code or mouse button (1 left, 2 right); 0: nothing since the reset
   // The player's own keys and screens beyond the script's input: saves, skip, auto-advance, history.
   std::unique_ptr<TComforts> Comforts;
-  bool Running = false;    // a script run is under way (inside the timer tick)
+  bool Running = false;  // a script run is under way (inside the timer tick)
 
   // Escape (27) closes the window; F8 (119) reloads the script, F11 (122) and Alt+Enter switch the full
   // screen, F12 (123) takes a screenshot, and none of these reaches the script; any other key code goes
@@ -137,12 +136,3 @@ void WaitMessage();
 // messages (sleeping while none is pending) until a key or the left or right button sets LastInput, and
 // resets it again. Skip and auto-advance end it sooner; the script cannot tell.
 void WaitForInput(TWaitKind Kind = TWaitKind::Key);
-
-// The window for tools, without a screen: Basic on an in-memory window system, its start timer off (the
-// tool runs the script itself), and every wait for input ended by a synthetic left click.
-class THeadlessWindow {
- public:
-  THeadlessWindow();
-  TMemoryWindow Window;
-  TBasic Form;
-};

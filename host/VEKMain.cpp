@@ -1,7 +1,6 @@
 // The host unit: tables, callbacks, dialog state and the engine's creation and disposal.
 #include "host/VEKMain.h"
 
-#include <array>
 #include <iterator>
 #include <type_traits>
 
@@ -28,28 +27,55 @@ int32_t TestFunction(const TExcuteCommandParam& Param) {
                               static_cast<uint32_t>(Param.Values[1]));
 }
 
+// The rows in the order of their positions, 0 to 31.
 constexpr THostCommand CommandRows[] = {
-    {cmdDebugValue, "debug value", DebugValue},
-    {cmdDebugString, "debug string", DebugString},
-    {cmdHaltProgram, "halt program", Run<HaltProgram>},
-    {cmdTestFunction, "test function", TestFunction},
-    {cmdInitDisplay, "init display", Run<InitDisplay>},
-    {cmdOpenDisplay, "open display", Run<OpenDisplay>},
-    {cmdCloseDisplay, "close display"},
-    {cmdLoadBackGround, "load back ground", Run<LoadBackGround>, 1},
-    {cmdDrawBitmap, "draw bitmap", Run<DrawBitmap>, 3},
-    {cmdShadeBitmap, "shade bitmap", Run<ShadeBitmap>, 3},
-    {cmdRefreshBackGround, "refresh back ground", Run<RefreshBackGround>},
-    {cmdPrint, "print", Run<Print>},
-    {cmdSetDialogClip, "set dialog clip", Run<SetDialogClip>},
-    {cmdPressAnyKey, "press any key", Run<PressAnyKey>, 0, true},
-    {cmdAddName, "add name", Run<AddName>},
-    {cmdAddDialog, "add dialog", Run<AddDialog>},
-    {cmdDisplayDialog, "display dialog", Run<DisplayDialog>, 0, true},
-    {cmdClearDialog, "clear dialog", Run<ClearDialog>},
-    {cmdIntensityIn, "intensity in", Run<IntensityIn>},
-    {cmdIntensityOut, "intensity out", Run<IntensityOut>},
+    {"debug value", DebugValue, THostCommand::AnyArguments},
+    {"debug string", DebugString, THostCommand::AnyArguments},
+    {"halt program", Run<HaltProgram>, ""},
+    {"test function", TestFunction, "n"},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {"init display", Run<InitDisplay>, ""},
+    {"open display", Run<OpenDisplay>, "nn"},
+    {"close display", nullptr, ""},
+    {},
+    {},
+    {"load back ground", Run<LoadBackGround>, "b"},
+    {"draw bitmap", Run<DrawBitmap>, "nnb"},
+    {"shade bitmap", Run<ShadeBitmap>, "nnb"},
+    {"refresh back ground", Run<RefreshBackGround>, ""},
+    {},
+    {"print", Run<Print>, "nnt"},
+    {"set dialog clip", Run<SetDialogClip>, "nnnn"},
+    {"press any key", Run<PressAnyKey>, ""},
+    {},
+    {},
+    {"add name", Run<AddName>, "t"},
+    {"add dialog", Run<AddDialog>, "t"},
+    {"display dialog", Run<DisplayDialog>, ""},
+    {"clear dialog", Run<ClearDialog>, ""},
+    {},
+    {"intensity in", Run<IntensityIn>, ""},
+    {"intensity out", Run<IntensityOut>, ""},
 };
+
+// Every signature is "*" or at most MaxArguments letters of the three kinds, and an empty slot has none.
+constexpr bool SignaturesValid() {
+  for (const THostCommand& Row : CommandRows) {
+    if (Row.Name[0] == '\0' && (Row.Handler != nullptr || !Row.Arguments.empty())) return false;
+    if (Row.TakesAnyCount()) continue;
+    if (Row.Arguments.size() > static_cast<size_t>(MaxArguments)) return false;
+    for (const char Kind : Row.Arguments)
+      if (Kind != THostCommand::Number && Kind != THostCommand::Text && Kind != THostCommand::Bitmap)
+        return false;
+  }
+  return true;
+}
+static_assert(SignaturesValid(), "a signature holds up to six of the letters n, t and b, or is \"*\"");
 
 constexpr THostCondition ConditionRows[] = {
     {"equal to", [](int32_t A, int32_t B) { return A == B; }},
@@ -59,22 +85,8 @@ constexpr THostCondition ConditionRows[] = {
     {"less equal", [](int32_t A, int32_t B) { return A <= B; }},
 };
 
-// The table's slots: one past the last position.
-constexpr int32_t SlotCount = std::end(CommandRows)[-1].Position + 1;
-
-constexpr bool RowsAscend() {
-  for (size_t I = 1; I < std::size(CommandRows); ++I)
-    if (CommandRows[I].Position <= CommandRows[I - 1].Position) return false;
-  return CommandRows[0].Position >= 0;
-}
-static_assert(RowsAscend(), "command rows stand in the order of their positions, each position once");
-
-// The row at each position, nullptr for the empty slots.
-constexpr std::array<const THostCommand*, SlotCount> RowsBySlot = [] {
-  std::array<const THostCommand*, SlotCount> Slots{};
-  for (const THostCommand& Row : CommandRows) Slots[static_cast<size_t>(Row.Position)] = &Row;
-  return Slots;
-}();
+constexpr int32_t SlotCount = static_cast<int32_t>(std::size(CommandRows));
+static_assert(SlotCount == 32, "the command table has 32 slots");
 
 }  // namespace
 
@@ -83,12 +95,19 @@ const std::span<const THostCondition> HostConditions(ConditionRows);
 
 const THostCommand* FindHostCommand(int32_t Position) {
   if (Position < 0 || Position >= SlotCount) return nullptr;
-  return RowsBySlot[static_cast<size_t>(Position)];
+  const THostCommand& Row = CommandRows[Position];
+  return Row.Name[0] != '\0' ? &Row : nullptr;
+}
+
+int32_t HostCommandPosition(std::string_view Name) {
+  for (int32_t Position = 0; Position < SlotCount; ++Position)
+    if (!Name.empty() && Name == CommandRows[Position].Name) return Position;
+  return -1;
 }
 
 const std::vector<std::string> HostCommandNames = [] {
-  std::vector<std::string> Names(SlotCount);
-  for (const THostCommand& Row : CommandRows) Names[static_cast<size_t>(Row.Position)] = Row.Name;
+  std::vector<std::string> Names;
+  for (const THostCommand& Row : CommandRows) Names.emplace_back(Row.Name);
   return Names;
 }();
 

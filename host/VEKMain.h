@@ -4,43 +4,31 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/Rect.h"  // TRect, shared with the drawing surface
 #include "engine/VEKUnit.h"
 
-// Named positions of host commands, for the code and tests that refer to one command.
-enum THostCommandIndex : int32_t {
-  cmdDebugValue = 0,
-  cmdDebugString = 1,
-  cmdHaltProgram = 2,
-  cmdTestFunction = 3,
-  cmdInitDisplay = 10,
-  cmdOpenDisplay = 11,
-  cmdCloseDisplay = 12,
-  cmdLoadBackGround = 15,
-  cmdDrawBitmap = 16,
-  cmdShadeBitmap = 17,
-  cmdRefreshBackGround = 18,
-  cmdPrint = 20,
-  cmdSetDialogClip = 21,
-  cmdPressAnyKey = 22,
-  cmdAddName = 25,
-  cmdAddDialog = 26,
-  cmdDisplayDialog = 27,
-  cmdClearDialog = 28,
-  cmdIntensityIn = 30,
-  cmdIntensityOut = 31,
-};
-
-// One host command: where the engine finds it, its exact name, what runs it (nullptr: it does nothing),
-// which argument (1-based) names a bitmap file (0: none), and whether it waits for the player's input.
+// One host command, at the position of its row in the table (a row without a name is an empty slot): its
+// exact name, what runs it (nullptr: it does nothing) and the arguments a script gives it, one letter each:
+// 'n' a number, 't' a text, 'b' a bitmap file's name (".Bmp" appended); "*" any arguments at all.
 struct THostCommand {
-  int32_t Position = 0;
   const char* Name = "";
   int32_t (*Handler)(const TExcuteCommandParam& Param) = nullptr;
-  int BitmapArgument = 0;
-  bool Waits = false;
+  std::string_view Arguments;
+
+  static constexpr char Number = 'n';
+  static constexpr char Text = 't';
+  static constexpr char Bitmap = 'b';
+  static constexpr std::string_view AnyArguments = "*";
+
+  constexpr bool TakesAnyCount() const { return Arguments == AnyArguments; }
+  // Which argument (1-based) names a bitmap file; 0: none.
+  constexpr int BitmapArgument() const {
+    const size_t At = Arguments.find(Bitmap);
+    return At == std::string_view::npos ? 0 : static_cast<int>(At) + 1;
+  }
 };
 
 // One host condition, at the position of its row: its exact name and its comparison of Values[1] with
@@ -50,12 +38,16 @@ struct THostCondition {
   bool (*Holds)(int32_t A, int32_t B) = nullptr;
 };
 
-// Every host command, one row each in the order of their positions; positions without a row are empty
-// slots. The engine's name list, HostCommand's dispatch and the lint's checks all come from these rows.
+// The host's commands, a row for each of the 32 positions, empty slots included; the host's conditions,
+// whose arguments are two numbers each. The engine's name lists, HostCommand's dispatch, the lint's checks
+// and the editors' grammars (tested against them) all come from these rows.
 extern const std::span<const THostCommand> HostCommands;
 extern const std::span<const THostCondition> HostConditions;
 // The row of the command at Position, or nullptr for an empty slot or a position beyond the table.
 const THostCommand* FindHostCommand(int32_t Position);
+// The position of the command named Name, or -1 when there is none (for code and tests that refer to one
+// command by name).
+int32_t HostCommandPosition(std::string_view Name);
 
 // The names as the engine takes them: commands at their positions (empty slots keep their place, 32 in
 // all) and the 5 conditions.

@@ -1,4 +1,4 @@
-// Reading BMP files: the checks every reader gets first, and the file read in one piece.
+// Reading BMP files: the checks the decoder relies on, and the file read in one piece.
 #include "platform/BitmapFile.h"
 
 #include <cerrno>

@@ -1,6 +1,6 @@
-// A BMP decoder in plain C++ that reads files the way the desktop's reader does, byte for byte.
-#include "platform/BmpDecoder.h"
-
+// The BMP reader of the player and the page, in plain C++: every depth, bit fields, RLE, both row orders.
+// It reads files as the player always has, so that no game's pictures change: the same channel widening,
+// the same treatment of overrunning RLE runs and of palettes cut short by the end of the file.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -47,8 +47,8 @@ class TChannel {
   uint8_t Of(uint32_t Pixel) const { return Bits == 0 ? 0 : Table[(Pixel >> Shift) & ((1u << Bits) - 1)]; }
 
  private:
-  // The value scaled to 0-255 as the desktop's reader scales it: rounded down, except that its 6-bit
-  // channels (the green of 5-6-5) step by 4 with one extra at 24 and 48, reaching 254, not 255.
+  // The value scaled to 0-255 as the player always has: rounded down, except that 6-bit channels (the
+  // green of 5-6-5) step by 4 with one extra at 24 and 48, reaching 254, not 255.
   uint8_t Widen(uint32_t Value) const {
     if (Bits == 6) return static_cast<uint8_t>(4 * Value + Value / 24);
     return static_cast<uint8_t>(Value * 255 / ((1u << Bits) - 1));
@@ -174,17 +174,21 @@ bool ReadRle(const uint8_t* Data, size_t Size, size_t Pos, bool Eight, int Heigh
 
 }  // namespace
 
-TBitmap DecodeBmp(const void* Bytes, size_t Size, const std::string& Name) {
+TBitmap LoadBitmapData(const void* Bytes, size_t Size, const std::string& Name) {
   if (Size > MaxBitmapFileSize) BitmapFault(Name, "the file is too large");
   const uint8_t* Data = static_cast<const uint8_t*>(Bytes);
   CheckBmpHeaders(Data, Size, Name);
   const THeader Header = ReadHeader(Data, Size);
 
+  // The palette is read in order up to the end of the file (a short palette may run into the pixel data,
+  // which it then reads as colours); what lies past the end stays white.
   std::vector<TColorEntry> Palette(Header.Colors);
   for (uint32_t I = 0; I < Header.Colors; ++I) {
-    const size_t At = Header.PaletteStart + I * Header.PaletteEntry;
-    if (At + 3 > Size) BitmapFault(Name, "the palette is truncated");
-    Palette[I] = {Data[At], Data[At + 1], Data[At + 2]};
+    const size_t At = Header.PaletteStart + size_t{I} * Header.PaletteEntry;
+    if (At >= Size) break;
+    uint8_t* Channels[3] = {&Palette[I].B, &Palette[I].G, &Palette[I].R};
+    for (size_t Channel = 0; Channel < 3 && At + Channel < Size; ++Channel)
+      *Channels[Channel] = Data[At + Channel];
   }
   auto Paint = [&](uint8_t* To, uint32_t Index) {
     if (Index >= Header.Colors) BitmapFault(Name, OutOfPalette);
@@ -214,8 +218,8 @@ TBitmap DecodeBmp(const void* Bytes, size_t Size, const std::string& Name) {
   }
 
   const size_t RowBytes = ((static_cast<size_t>(Width) * Header.Bits + 31) / 32) * 4;
-  // The header checks measure the rows from where the desktop's reader starts them; bit fields in an odd
-  // header size can start them later here, so the rows are measured again from this start.
+  // The header checks measure the rows from the header's pixel offset or the palette's end; bit fields in
+  // an odd header size can start them later, so the rows are measured again from this start.
   if (Header.PixelStart > Size || (Size - Header.PixelStart) / RowBytes < static_cast<size_t>(Height))
     BitmapFault(Name, "the pixel data is truncated");
   const TChannel Red(Header.Masks[0]);

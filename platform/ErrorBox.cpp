@@ -20,7 +20,7 @@
 
 #include "platform/ErrorBoxFace.h"
 #include "platform/Scaling.h"
-#include "platform/Window.h"
+#include "platform/SdlWindow.h"
 
 namespace {
 

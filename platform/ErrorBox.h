@@ -1,5 +1,5 @@
 // The player's error box, a process of its own: started, watched and ended by the player's window. The
-// box itself is the player started again with ErrorBoxArgument (Window.h), and ends with the player.
+// box itself is the player started again with ErrorBoxArgument (SdlWindow.h), and ends with the player.
 #pragma once
 
 #include <sys/types.h>

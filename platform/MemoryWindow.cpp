@@ -24,18 +24,7 @@ void TMemoryWindow::PostWheel(int Steps) { Queue.push_back({TEvent::TKind::Wheel
 
 void TMemoryWindow::PostClose() { Queue.push_back({TEvent::TKind::Close, 0, {}, TMouseButton::Left}); }
 
-void TMemoryWindow::SetClientSize(int Width, int Height) {
-  ClientWidth = Width < 1 ? 1 : Width;
-  ClientHeight = Height < 1 ? 1 : Height;
-  Dirty = true;
-}
-
-void TMemoryWindow::SetPicture(const TBitmap* Picture) {
-  Shown = Picture;
-  Dirty = true;
-}
-
-void TMemoryWindow::ProcessMessages() {
+void TMemoryWindow::HandleEvents() {
   while (!Queue.empty()) {
     const TEvent Event = Queue.front();
     Queue.pop_front();
@@ -61,12 +50,6 @@ void TMemoryWindow::ProcessMessages() {
         break;
     }
   }
-  if (Events != nullptr) RunPosted();
-  if (TimerOn) {
-    TimerOn = false;
-    DispatchTimer();
-  }
-  if (Dirty) Repaint();
 }
 
 void TMemoryWindow::WaitMessage() {
@@ -95,11 +78,6 @@ void TMemoryWindow::Hold(uint16_t Key, bool Down) {
   if (Key == 18) Held.Alt = Down;
 }
 
-void TMemoryWindow::StartTimer(int Milliseconds) {
-  TimerInterval = Milliseconds;
-  TimerOn = true;
-}
-
 void TMemoryWindow::Run() {
   while (!Closed) {
     ProcessMessages();
@@ -107,11 +85,10 @@ void TMemoryWindow::Run() {
   }
 }
 
-void TMemoryWindow::Repaint() {
-  Dirty = false;
+void TMemoryWindow::Present() {
   if (Pacer) Pacer->WaitForSlot();
   ++RepaintCount;
-  if (Shown == nullptr) return;
-  if (KeepFrames) Frames.push_back(*Shown);
-  if (OnRepaint) OnRepaint(*Shown);
+  if (ShownPicture == nullptr) return;
+  if (KeepFrames) Frames.push_back(*ShownPicture);
+  if (OnRepaint) OnRepaint(*ShownPicture);
 }

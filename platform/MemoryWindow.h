@@ -8,10 +8,16 @@
 #include <vector>
 
 #include "platform/FramePacer.h"
-#include "platform/Window.h"
+#include "platform/WindowBase.h"
 
-class TMemoryWindow : public TWindowSystem {
+class TMemoryWindow : public TWindowBase {
  public:
+  // No client size until the script sets one, and nothing to repaint.
+  TMemoryWindow() {
+    ClientWidth = ClientHeight = 0;
+    Dirty = false;
+  }
+
   struct TEvent {
     enum class TKind { Key, KeyUp, Mouse, Close, Wheel, Move } Kind;
     uint16_t Key = 0;
@@ -31,15 +37,8 @@ class TMemoryWindow : public TWindowSystem {
   void PostClose();
 
   void SetCaption(const std::string& Caption) override { this->Caption = Caption; }
-  void SetClientSize(int Width, int Height) override;
   // Flips FullScreen; the client size stays as the script set it.
   void ToggleFullScreen() override { FullScreen = !FullScreen; }
-  void SetPicture(const TBitmap* Picture) override;
-  void Invalidate() override { Dirty = true; }
-  // Dispatches the queued events in order (also those posted meanwhile), then the posted tasks, then a
-  // started timer (time does not pass here: a started timer is always due), then repaints if the picture
-  // changed.
-  void ProcessMessages() override;
   // With events queued (or a task posted), returns at once. Otherwise counts the wait and calls OnWait, which
   // should post an event or throw; with no OnWait, or when OnWait left the queue empty, throws TRunTimeFault
   // ("no input to wait for") rather than hang.
@@ -51,36 +50,31 @@ class TMemoryWindow : public TWindowSystem {
   // Shift, Ctrl and Alt count as held from the posting of their key-down event to the posting of their
   // key-up event: the keyboard as it is, ahead of the events handled, as a real keyboard's state is.
   TShiftState Modifiers() const override { return Held; }
-  void SetOverlay(const TBitmap* Overlay) override {
-    ShownOverlay = Overlay;
-    Dirty = true;
+  void StartTimer(int Milliseconds) override {
+    TimerInterval = Milliseconds;
+    TWindowBase::StartTimer(Milliseconds);
   }
-  const TBitmap* Overlay() const { return ShownOverlay; }
-  void StartTimer(int Milliseconds) override;
-  void StopTimer() override { TimerOn = false; }
   // Processes messages until the window is closed or nothing is left to do (queue empty, timer off).
   void Run() override;
   // Records the text in Errors.
   void ShowError(const std::string& Text) override { Errors.push_back(Text); }
-  void Close() override { Closed = true; }
   // Counts the question; true when a close request or an Escape key waits in the queue, which stays as
   // it is.
   bool EndRequested() override;
 
   // What the window recorded.
   std::string Caption;
-  int ClientWidth = 0;
-  int ClientHeight = 0;
-  bool Closed = false;
+  using TWindowBase::ClientHeight;
+  using TWindowBase::ClientWidth;
+  using TWindowBase::Closed;
+  using TWindowBase::TimerOn;
   bool FullScreen = false;
-  bool TimerOn = false;
   int TimerInterval = 0;
   int RepaintCount = 0;
   int WaitCount = 0;     // calls of WaitMessage that found the queue empty
   int EndQuestions = 0;  // calls of EndRequested
   uint64_t Clock = 0;    // milliseconds; moves only in WaitMessageTimeout
   std::vector<std::string> Errors;
-  const TBitmap* Picture() const { return Shown; }
 
   // Keep a copy of the picture at each repaint in Frames.
   bool KeepFrames = false;
@@ -94,12 +88,16 @@ class TMemoryWindow : public TWindowSystem {
   void PaceWith(TClock& Clock, int RefreshRate) { Pacer.emplace(Clock, RefreshRate); }
 
  private:
-  void Repaint();
+  // ProcessMessages dispatches the queued events in order (also those posted meanwhile), then the posted
+  // tasks, then a started timer (time does not pass here: a started timer is always due), then repaints if
+  // the picture changed.
+  void HandleEvents() override;
+  void Sleep(int) override {}  // the waits above never sleep
+  // The repaint: counted, paced, recorded.
+  void Present() override;
+  bool TimerDue() const override { return TimerOn; }
   void Hold(uint16_t Key, bool Down);
   std::deque<TEvent> Queue;
   std::optional<TFramePacer> Pacer;
-  const TBitmap* Shown = nullptr;
-  const TBitmap* ShownOverlay = nullptr;
   TShiftState Held;
-  bool Dirty = false;
 };

@@ -1,5 +1,7 @@
 // The player's window system: one resizable SDL window that shows the client area, the picture at its
 // top-left corner, scaled to fit the window or the whole screen.
+#include "platform/SdlWindow.h"
+
 #include <SDL.h>
 #include <signal.h>
 #include <unistd.h>
@@ -18,14 +20,11 @@
 #include "platform/FramePacer.h"
 #include "platform/Scaling.h"
 #include "platform/VirtualKeys.h"
-#include "platform/Window.h"
+#include "platform/WindowBase.h"
 
 namespace {
 
-// Largest client area we ask for; a script may give any size.
-constexpr int MaxClientSide = 16384;
-
-class TSdlWindow : public TWindowSystem {
+class TSdlWindow : public TWindowBase {
  public:
   TSdlWindow() : Pacer(Clock) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
@@ -67,11 +66,10 @@ class TSdlWindow : public TWindowSystem {
   void SetCaption(const std::string& Caption) override { SDL_SetWindowTitle(Window, Caption.c_str()); }
 
   void SetClientSize(int Width, int Height) override {
-    ClientWidth = std::clamp(Width, 1, MaxClientSide);
-    ClientHeight = std::clamp(Height, 1, MaxClientSide);
+    TWindowBase::SetClientSize(Width, Height);
     // A size the user chose, or the whole screen, stays: the new client area is scaled into it.
     if (!FullScreen() && !UserSized) FitWindowToClient();
-    Dirty = Relayout = true;
+    Relayout = true;
   }
 
   void ToggleFullScreen() override {
@@ -86,45 +84,8 @@ class TSdlWindow : public TWindowSystem {
   }
 
   void SetPicture(const TBitmap* Picture) override {
-    this->Picture = Picture;
-    Dirty = Relayout = true;
-  }
-
-  void Invalidate() override { Dirty = true; }
-
-  void ProcessMessages() override {
-    SDL_Event Event;
-    while (!Closed && SDL_PollEvent(&Event)) Dispatch(Event);
-    if (!Closed) RunPosted();
-    if (!Closed && TimerOn && SDL_GetTicks64() >= TimerDue) {
-      TimerOn = false;
-      DispatchTimer();
-    }
-    // While the start timer is pending there is nothing to show yet: the script's first picture is the
-    // window's first.
-    if (!Closed && Dirty && !TimerOn) Present();
-  }
-
-  void WaitMessage() override {
-    if (Closed) return;
-    if (TimerOn) {
-      const Uint64 Now = SDL_GetTicks64();
-      if (Now < TimerDue)
-        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<Uint64>(TimerDue - Now, 1000)));
-    } else {
-      SDL_WaitEvent(nullptr);
-    }
-  }
-
-  void WaitMessageTimeout(int Milliseconds) override {
-    if (Closed) return;
-    int Wait = std::max(Milliseconds, 0);
-    if (TimerOn) {
-      const Uint64 Now = SDL_GetTicks64();
-      Wait =
-          static_cast<int>(std::min<Uint64>(static_cast<Uint64>(Wait), TimerDue > Now ? TimerDue - Now : 0));
-    }
-    if (Wait > 0) SDL_WaitEventTimeout(nullptr, Wait);
+    TWindowBase::SetPicture(Picture);
+    Relayout = true;
   }
 
   uint64_t Ticks() const override { return SDL_GetTicks64(); }
@@ -139,32 +100,14 @@ class TSdlWindow : public TWindowSystem {
 
   void SetOverlay(const TBitmap* Overlay) override {
     // Where an overlay stood or will stand, the whole client area is drawn again.
-    if (Overlay != nullptr || this->Overlay != nullptr) Relayout = true;
-    this->Overlay = Overlay;
-    Dirty = true;
-  }
-
-  void StartTimer(int Milliseconds) override {
-    TimerDue = SDL_GetTicks64() + static_cast<Uint64>(std::max(Milliseconds, 0));
-    TimerOn = true;
-  }
-
-  void StopTimer() override { TimerOn = false; }
-
-  void Run() override {
-    SDL_ShowWindow(Window);
-    Shown = true;
-    PaintFace();
-    while (!Closed) {
-      ProcessMessages();
-      WaitMessage();
-    }
+    if (Overlay != nullptr || ShownOverlay != nullptr) Relayout = true;
+    TWindowBase::SetOverlay(Overlay);
   }
 
   void ShowError(const std::string& Text) override {
     std::fprintf(stderr, "vek: %s\n", Text.c_str());
     // Show what the run drew up to the fault behind the box, which holds the loop until dismissed.
-    if (!Closed && Dirty) Present();
+    PresentNow();
     TErrorBoxProcess Box = StartErrorBox(Text);
     // Without a box the message stands on standard error alone: nothing may hold the loop in its place.
     if (Box.Pid < 0) return;
@@ -180,7 +123,7 @@ class TSdlWindow : public TWindowSystem {
           } while (!Closed && SDL_PollEvent(&Event));
         }
         if (Closed) break;
-        if (Dirty) Present();
+        PresentNow();
       }
     } catch (...) {
       EndErrorBox(Box);
@@ -190,7 +133,7 @@ class TSdlWindow : public TWindowSystem {
   }
 
   void Close() override {
-    Closed = true;
+    TWindowBase::Close();
     SDL_HideWindow(Window);
   }
 
@@ -244,6 +187,35 @@ class TSdlWindow : public TWindowSystem {
   }
 
  private:
+  void HandleEvents() override {
+    SDL_Event Event;
+    while (!Closed && SDL_PollEvent(&Event)) Dispatch(Event);
+  }
+
+  void Sleep(int Milliseconds) override {
+    if (Milliseconds < 0)
+      SDL_WaitEvent(nullptr);
+    else
+      SDL_WaitEventTimeout(nullptr, Milliseconds);
+  }
+
+  void Show() override {
+    SDL_ShowWindow(Window);
+    Shown = true;
+    PaintFace();
+  }
+
+  // While the start timer is pending there is nothing to show yet: the script's first picture is the
+  // window's first.
+  bool MayPresent() const override { return !TimerOn; }
+
+  // A present outside the message loop, of what changed.
+  void PresentNow() {
+    if (Closed || !Dirty) return;
+    Dirty = false;
+    Present();
+  }
+
   void Dispatch(const SDL_Event& Event) {
     switch (Event.type) {
       case SDL_KEYDOWN: {
@@ -368,8 +340,7 @@ class TSdlWindow : public TWindowSystem {
   // Draws the visible part of the picture into the window surface, the client area scaled to fit the
   // window (whole multiples with nearest pixels, smaller sizes smoothed), and shows it when the pacer
   // gives the frame its slot. The bars around the picture are drawn and sent only when the layout changed.
-  void Present() {
-    Dirty = false;
+  void Present() override {
     SDL_Surface* Surface = SDL_GetWindowSurface(Window);
     if (Surface == nullptr) {
       if (!SurfaceFailed) std::fprintf(stderr, "vek: cannot draw in the window: %s\n", SDL_GetError());
@@ -379,16 +350,16 @@ class TSdlWindow : public TWindowSystem {
     SurfaceFailed = false;
     const TFit Fit = FitClientArea(ClientWidth, ClientHeight, Surface->w, Surface->h);
     SDL_Rect Where{0, 0, 0, 0};
-    if (Picture != nullptr && !Picture->Empty() && Fit.Width > 0) {
+    if (ShownPicture != nullptr && !ShownPicture->Empty() && Fit.Width > 0) {
       // Only the part of the picture inside the client area shows.
-      const int ShownWidth = std::min(Picture->Width(), ClientWidth);
-      const int ShownHeight = std::min(Picture->Height(), ClientHeight);
+      const int ShownWidth = std::min(ShownPicture->Width(), ClientWidth);
+      const int ShownHeight = std::min(ShownPicture->Height(), ClientHeight);
       Where = {Fit.Left, Fit.Top, Scaled(ShownWidth, Fit.Width, ClientWidth),
                Scaled(ShownHeight, Fit.Height, ClientHeight)};
       if (Where.w > 0 && Where.h > 0)
         DrawPicture(*Surface, Fit.Factor, {0, 0, ShownWidth, ShownHeight}, Where);
     }
-    if (Overlay != nullptr && !Overlay->Empty() && Fit.Width > 0) DrawOverlay(*Surface, Fit);
+    if (ShownOverlay != nullptr && !ShownOverlay->Empty() && Fit.Width > 0) DrawOverlay(*Surface, Fit);
     const bool Whole = Relayout || Surface != LastSurface || Surface->w != LastWidth ||
                        Surface->h != LastHeight || !SDL_RectEquals(&Where, &LastWhere);
     if (Whole) {
@@ -415,9 +386,10 @@ class TSdlWindow : public TWindowSystem {
 
   // Blends the overlay (its fourth byte the opacity) over the whole client area's place.
   void DrawOverlay(SDL_Surface& Surface, const TFit& Fit) {
-    SDL_Surface* Source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(Overlay->Bits()),
-                                                             Overlay->Width(), Overlay->Height(), 32,
-                                                             Overlay->Stride(), SDL_PIXELFORMAT_ARGB8888);
+    const TBitmap& Overlay = *ShownOverlay;
+    SDL_Surface* Source =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(Overlay.Bits()), Overlay.Width(),
+                                           Overlay.Height(), 32, Overlay.Stride(), SDL_PIXELFORMAT_ARGB8888);
     if (Source == nullptr) return;
     SDL_SetSurfaceBlendMode(Source, SDL_BLENDMODE_BLEND);
     SDL_Rect Where{Fit.Left, Fit.Top, Fit.Width, Fit.Height};
@@ -436,14 +408,14 @@ class TSdlWindow : public TWindowSystem {
     if (SameLayout && Factor >= 1) {
       uint8_t* To = static_cast<uint8_t*>(Surface.pixels) + static_cast<ptrdiff_t>(Where.y) * Surface.pitch +
                     static_cast<ptrdiff_t>(Where.x) * 4;
-      EnlargeWhole(Picture->Bits(), Picture->Stride(), From.w, From.h, Factor, To, Surface.pitch);
+      EnlargeWhole(ShownPicture->Bits(), ShownPicture->Stride(), From.w, From.h, Factor, To, Surface.pitch);
     }
     if (SDL_MUSTLOCK(&Surface)) SDL_UnlockSurface(&Surface);
     if (SameLayout && Factor >= 1) return;
     // SDL reads the picture in place; it never writes through this pointer.
     SDL_Surface* Source = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint8_t*>(Picture->Bits()), Picture->Width(), Picture->Height(), 32, Picture->Stride(),
-        SameLayout ? Format.format : Uint32{SDL_PIXELFORMAT_ARGB8888});
+        const_cast<uint8_t*>(ShownPicture->Bits()), ShownPicture->Width(), ShownPicture->Height(), 32,
+        ShownPicture->Stride(), SameLayout ? Format.format : Uint32{SDL_PIXELFORMAT_ARGB8888});
     if (Source == nullptr) return;
     SDL_SetSurfaceBlendMode(Source, SDL_BLENDMODE_NONE);
     if (SameLayout)
@@ -468,19 +440,11 @@ class TSdlWindow : public TWindowSystem {
   SDL_Rect LastWhere{0, 0, 0, 0};
   bool Relayout = true;  // the bars need drawing again (resize, exposure, a new client size)
   bool SurfaceFailed = false;
-  const TBitmap* Picture = nullptr;
-  const TBitmap* Overlay = nullptr;
-  int ClientWidth = 640;
-  int ClientHeight = 480;
   int AskedWidth = 0;  // the window size we last asked for
   int AskedHeight = 0;
   bool UserSized = false;  // the user chose the window size; later client sizes scale into it
   bool Shown = false;
   bool Presented = false;  // a frame has been presented (the face painted at the start does not count)
-  bool Dirty = true;
-  bool Closed = false;
-  bool TimerOn = false;
-  Uint64 TimerDue = 0;
   const Uint32 WakeEvent = SDL_RegisterEvents(1);
 };
 

@@ -1,5 +1,6 @@
-// The window system behind one interface: a real SDL window for the player, an in-memory one for tools
-// and tests. One thread; every handler runs inside Run or ProcessMessages.
+// The window system behind one interface: an SDL window for the player (SdlWindow.h), the browser's canvas
+// for the page, an in-memory one for tools and tests (MemoryWindow.h); what they share is TWindowBase
+// (WindowBase.h). One thread; every handler runs inside Run or ProcessMessages.
 #pragma once
 
 #include <cstdint>
@@ -128,20 +129,3 @@ class TWindowSystem {
   mutable std::mutex PostedLock;
   std::deque<std::function<void()>> Posted;
 };
-
-// The window system of the player: an SDL window. Failure to open the display is a TRunTimeFault.
-std::unique_ptr<TWindowSystem> CreateSdlWindowSystem();
-
-// The player's error box runs as a process of its own: the player started with this first argument and
-// the text as the second, which shows the box and exits with code 0 once it is dismissed (1 when it could
-// not show it).
-inline constexpr char ErrorBoxArgument[] = "--error-box";
-[[noreturn]] void ShowErrorBoxAndExit(const char* Text);
-
-// The code of a key that has no Windows virtual-key code (Undo, Find, Again, Power, the keypad's letters...):
-// 255, the code Windows itself gives such keys. Every key that goes down counts, so none may be 0.
-inline constexpr uint16_t KeyWithoutCode = 255;
-
-// The Windows virtual-key code of an SDL key (keycode first, the physical scancode for keys whose
-// keycode has no code); KeyWithoutCode for keys without one. Never 0.
-uint16_t VirtualKeyOf(int SdlKeycode, int SdlScancode);

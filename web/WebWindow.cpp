@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "WebEvents.h"  // how the page packs events, made from page/events.js
+#include "platform/WindowBase.h"
 
 namespace {
 
-constexpr int MaxClientSide = 16384;
 constexpr uint32_t EscapeKey = 27;
 // While a script computes, the browser gets control back at least this often (milliseconds).
 constexpr double YieldInterval = 50;
@@ -44,61 +44,18 @@ EM_JS(void, VekShowError, (const char* Text), { VekPage.showError(UTF8ToString(T
 
 namespace {
 
-class TWebWindow : public TWindowSystem {
+class TWebWindow : public TWindowBase {
  public:
   TWebWindow() { VekSetClientSize(ClientWidth, ClientHeight); }
 
   void SetCaption(const std::string&) override {}
 
   void SetClientSize(int Width, int Height) override {
-    ClientWidth = std::clamp(Width, 1, MaxClientSide);
-    ClientHeight = std::clamp(Height, 1, MaxClientSide);
+    TWindowBase::SetClientSize(Width, Height);
     VekSetClientSize(ClientWidth, ClientHeight);
-    Dirty = true;
   }
 
   void ToggleFullScreen() override { VekToggleFullScreen(); }
-
-  void SetPicture(const TBitmap* Picture) override {
-    this->Picture = Picture;
-    Dirty = true;
-  }
-
-  void Invalidate() override { Dirty = true; }
-
-  void ProcessMessages() override {
-    for (uint32_t Event = NextEvent(); !Closed && Event != 0; Event = Closed ? 0 : NextEvent())
-      Dispatch(Event);
-    if (!Closed && TimerOn && emscripten_get_now() >= TimerDue) {
-      TimerOn = false;
-      DispatchTimer();
-    }
-    if (!Closed && Dirty) {
-      Present();
-      // One picture a frame of the display: fades are paced by it, and the browser shows each.
-      VekNextFrame();
-      LastYield = emscripten_get_now();
-    }
-  }
-
-  void WaitMessage() override {
-    if (Closed || !Taken.empty()) return;
-    if (TimerOn) {
-      const double Left = TimerDue - emscripten_get_now();
-      if (Left > 0) VekWaitEvent(static_cast<int>(std::min(Left + 1, 1000.0)));
-    } else {
-      VekWaitEvent(-1);
-    }
-    LastYield = emscripten_get_now();
-  }
-
-  void WaitMessageTimeout(int Milliseconds) override {
-    if (Closed || !Taken.empty()) return;
-    double Left = std::max(Milliseconds, 0);
-    if (TimerOn) Left = std::min(Left, TimerDue - emscripten_get_now() + 1);
-    if (Left > 0) VekWaitEvent(static_cast<int>(std::min(Left, 1000.0)));
-    LastYield = emscripten_get_now();
-  }
 
   bool EndRequested() override {
     if (Closed) return false;
@@ -124,35 +81,43 @@ class TWebWindow : public TWindowSystem {
 
   TShiftState Modifiers() const override { return Held; }
 
-  void SetOverlay(const TBitmap* Overlay) override {
-    this->Overlay = Overlay;
-    Dirty = true;
-  }
-
-  void StartTimer(int Milliseconds) override {
-    TimerDue = emscripten_get_now() + std::max(Milliseconds, 0);
-    TimerOn = true;
-  }
-
-  void StopTimer() override { TimerOn = false; }
-
-  void Run() override {
-    Present();
-    while (!Closed) {
-      ProcessMessages();
-      WaitMessage();
-    }
-  }
-
   void ShowError(const std::string& Text) override {
     // What the run drew up to the fault stays behind the box.
-    if (!Closed && Dirty) Present();
+    if (!Closed && Dirty) {
+      Dirty = false;
+      Send();
+    }
     VekShowError(Text.c_str());
   }
 
-  void Close() override { Closed = true; }
-
  private:
+  void HandleEvents() override {
+    for (uint32_t Event = NextEvent(); !Closed && Event != 0; Event = Closed ? 0 : NextEvent())
+      Dispatch(Event);
+  }
+
+  // Events taken over while the script computed are pending already: the waits return at once.
+  bool EventsPending() const override { return !Taken.empty(); }
+
+  // Hands control to the browser until an event arrives or the time is up (-1: no limit).
+  void Sleep(int Milliseconds) override {
+    VekWaitEvent(Milliseconds);
+    LastYield = emscripten_get_now();
+  }
+
+  // The first picture goes to the page at once, with the window's colour where there is none yet.
+  void Show() override {
+    Dirty = false;
+    Send();
+  }
+
+  // One picture a frame of the display: fades are paced by it, and the browser shows each.
+  void Present() override {
+    Send();
+    VekNextFrame();
+    LastYield = emscripten_get_now();
+  }
+
   // The next event: first those taken over while the script computed, then the page's queue; 0 for none.
   uint32_t NextEvent() {
     if (Taken.empty()) return static_cast<uint32_t>(VekNextEvent());
@@ -192,8 +157,8 @@ class TWebWindow : public TWindowSystem {
 
   // Hands the visible part of the picture to the page as RGBA; the page fills the rest of the client area
   // with the window's colour.
-  void Present() {
-    Dirty = false;
+  void Send() {
+    const TBitmap* Picture = ShownPicture;
     int Width = 0;
     int Height = 0;
     if (Picture != nullptr && !Picture->Empty()) {
@@ -211,7 +176,7 @@ class TWebWindow : public TWindowSystem {
         To[3] = 255;
       }
     }
-    if (Overlay != nullptr && !Overlay->Empty()) {
+    if (ShownOverlay != nullptr && !ShownOverlay->Empty()) {
       AddOverlay(Width, Height);
       Width = ClientWidth;
       Height = ClientHeight;
@@ -222,6 +187,7 @@ class TWebWindow : public TWindowSystem {
   // Widens the frame from the picture's Width x Height to the whole client area (the rest in the window's
   // colour) and blends the player's overlay over it, stretched to the client area by its nearest pixels.
   void AddOverlay(int Width, int Height) {
+    const TBitmap* Overlay = ShownOverlay;
     std::vector<uint8_t> Whole(static_cast<size_t>(ClientWidth) * ClientHeight * 4, ButtonFaceGrey);
     for (int Row = 0; Row < Height; ++Row)
       std::memcpy(Whole.data() + static_cast<size_t>(Row) * ClientWidth * 4,
@@ -242,16 +208,8 @@ class TWebWindow : public TWindowSystem {
     Frame.swap(Whole);
   }
 
-  const TBitmap* Picture = nullptr;
-  const TBitmap* Overlay = nullptr;
   std::vector<uint8_t> Frame;
   TShiftState Held;
-  int ClientWidth = 640;
-  int ClientHeight = 480;
-  bool Dirty = true;
-  bool Closed = false;
-  bool TimerOn = false;
-  double TimerDue = 0;
   double LastYield = 0;  // when the browser last had control
   std::deque<uint32_t> Taken;
 };

@@ -6,6 +6,7 @@
 
 #include "engine/VEKUnit.h"
 #include "host/VEKMain.h"
+#include "tests/host/CommandPositions.h"
 #include "tests/host/HostFixture.h"
 
 // One argument of a command line, as the engine hands it over: its text and its value.

@@ -15,6 +15,7 @@
 
 #include "engine/VEKUnit.h"
 #include "host/VEKMain.h"
+#include "tests/host/CommandPositions.h"
 #include "tests/TestFolder.h"
 
 // One call of a host callback, copied out of the command record.

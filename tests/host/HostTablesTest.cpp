@@ -1,8 +1,14 @@
 // Tests of the host's command and condition tables as the engine meets them.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "base/Faults.h"
+#include "engine/Syntax.h"
 #include "host/VEKMain.h"
 #include "tests/CaseName.h"
 #include "tests/host/EngineFixture.h"
@@ -24,6 +30,83 @@ TEST(HostTables, NamesStandAtTheirFixedPositions) {
   EXPECT_EQ(HostCommandNames, Expected);
   EXPECT_EQ(HostConditionNames, (std::vector<std::string>{"equal to", "greater than", "less than",
                                                           "greater equal", "less equal"}));
+}
+
+// Every signature's letters mean what the commands read: a bitmap's name where the command opens a file,
+// numbers where it reads Values, text where it reads Texts.
+TEST(HostTables, SignaturesNameEachCommandsArguments) {
+  const std::vector<std::pair<std::string, std::string_view>> Expected{
+      {"debug value", "*"},        {"debug string", "*"},       {"halt program", ""},
+      {"test function", "n"},      {"init display", ""},        {"open display", "nn"},
+      {"close display", ""},       {"load back ground", "b"},   {"draw bitmap", "nnb"},
+      {"shade bitmap", "nnb"},     {"refresh back ground", ""}, {"print", "nnt"},
+      {"set dialog clip", "nnnn"}, {"press any key", ""},       {"add name", "t"},
+      {"add dialog", "t"},         {"display dialog", ""},      {"clear dialog", ""},
+      {"intensity in", ""},        {"intensity out", ""}};
+  size_t Named = 0;
+  for (const THostCommand& Row : HostCommands) Named += Row.Name[0] != '\0';
+  EXPECT_EQ(Named, Expected.size());
+  for (const auto& [Name, Arguments] : Expected) {
+    const THostCommand* Row = FindHostCommand(HostCommandPosition(Name));
+    ASSERT_NE(Row, nullptr) << Name;
+    EXPECT_EQ(Row->Arguments, Arguments) << Name;
+  }
+  EXPECT_EQ(FindHostCommand(HostCommandPosition("draw bitmap"))->BitmapArgument(), 3);
+  EXPECT_EQ(FindHostCommand(HostCommandPosition("load back ground"))->BitmapArgument(), 1);
+  EXPECT_EQ(FindHostCommand(HostCommandPosition("print"))->BitmapArgument(), 0);
+  EXPECT_EQ(HostCommandPosition(""), -1);
+  EXPECT_EQ(HostCommandPosition("draw  bitmap"), -1);
+}
+
+// The word lists of an editor grammar: every alternation of plain words in it, as a set of names; Escape
+// is how the grammar writes a blank inside a word (its last byte is the blank), if it escapes it.
+std::vector<std::set<std::string>> WordLists(const std::string& Grammar, const std::regex& Group,
+                                             const std::string& Separator, const std::string& Escape) {
+  std::vector<std::set<std::string>> Lists;
+  for (auto It = std::sregex_iterator(Grammar.begin(), Grammar.end(), Group); It != std::sregex_iterator();
+       ++It) {
+    std::string Words = (*It)[1].str();
+    std::set<std::string> List;
+    for (size_t From = 0;;) {
+      const size_t To = Words.find(Separator, From);
+      std::string Word = Words.substr(From, To == std::string::npos ? std::string::npos : To - From);
+      for (size_t At; !Escape.empty() && (At = Word.find(Escape)) != std::string::npos;)
+        Word.erase(At, Escape.size() - 1);
+      List.insert(Word);
+      if (To == std::string::npos) break;
+      From = To + Separator.size();
+    }
+    Lists.push_back(List);
+  }
+  return Lists;
+}
+
+// The editors' grammars list the commands, the conditions and the statement keywords by hand; each list
+// must be the tables' own.
+TEST(HostTables, EditorGrammarsListTheTablesNames) {
+  std::set<std::string> Commands;
+  for (const THostCommand& Row : HostCommands)
+    if (Row.Name[0] != '\0') Commands.insert(Row.Name);
+  const std::set<std::string> Conditions(HostConditionNames.begin(), HostConditionNames.end());
+  const std::set<std::string> Alone{std::string(KeywordHaltScript), std::string(KeywordReturn)};
+  const std::set<std::string> Jumps{std::string(KeywordGoto), std::string(KeywordGosub)};
+  const auto Read = [](const char* Name) {
+    std::ifstream In(std::filesystem::path(VEK_FIXTURES) / ".." / ".." / "editors" / Name);
+    return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+  };
+  // TextMate: (a\\ b|c) in JSON text; Vim: \(a b\|c\).
+  const auto TextMate =
+      WordLists(Read("vek.tmLanguage.json"), std::regex(R"(\(((?:[a-z ]|\\\\ )+(?:\|(?:[a-z ]|\\\\ )+)+)\))"),
+                "|", "\\\\ ");
+  const auto Vim = WordLists(Read("vek.vim"), std::regex(R"(\\\(([a-z ]+(?:\\\|[a-z ]+)+)\\\))"), "\\|", "");
+  for (const auto& [Grammar, Lists] :
+       {std::pair{"vek.tmLanguage.json", TextMate}, std::pair{"vek.vim", Vim}}) {
+    const std::set<std::set<std::string>> Found(Lists.begin(), Lists.end());
+    EXPECT_TRUE(Found.contains(Commands)) << Grammar << ": the commands differ from the table";
+    EXPECT_TRUE(Found.contains(Conditions)) << Grammar << ": the conditions differ from the table";
+    EXPECT_TRUE(Found.contains(Alone)) << Grammar << ": \"halt script\" and \"return\"";
+    EXPECT_TRUE(Found.contains(Jumps)) << Grammar << ": \"goto\" and \"gosub\"";
+  }
 }
 
 struct TConditionCase {

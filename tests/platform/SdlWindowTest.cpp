@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/Faults.h"
-#include "platform/Window.h"
+#include "platform/SdlWindow.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/MemoryWindow.h"
+#include "platform/SdlWindow.h"
 #include "base/Faults.h"
 
 namespace {

@@ -37,6 +37,8 @@ const char* const CheckHelp =
     "  missing-label        a goto or gosub whose label does not exist\n"
     "  unknown-command      a command name the player does not know, also inside a bracket\n"
     "  unknown-condition    an \"if\" line whose condition is unknown or has no argument list: it is false\n"
+    "  argument-count       a command or condition given more or fewer arguments than it takes: the\n"
+    "                       missing ones are empty texts and 0, the extra ones are not read\n"
     "  not-a-condition      a line that looks like an \"if\" or \"else\" line but is none\n"
     "  unbracketed-command  a host command written in a value without brackets: it is read as a number\n"
     "  undeclared-variable  an assignment to a name no \"variable\" line declares: nothing is assigned\n"
@@ -115,39 +117,33 @@ void WriteText(const std::string& File, const std::vector<TFinding>& Findings) {
 void WriteJson(const std::string& File, const std::vector<TFinding>& Findings) {
   TOutput Out(stdout);
   TJsonWriter Json(Out);
-  Json.Raw("{");
+  Json.BeginObject();
   Json.Key("file");
   Json.Utf8String(File);
-  Json.Raw(", ");
   Json.Key("findings");
-  Json.Raw("[");
-  for (size_t I = 0; I < Findings.size(); ++I) {
-    const TFinding& Each = Findings[I];
-    Json.Raw(I > 0 ? ", {" : "{");
+  Json.BeginArray();
+  for (const TFinding& Each : Findings) {
+    Json.BeginObject();
     Json.Key("line");
     Json.Int(Each.Line);
     if (Each.Column > 0) {
-      Json.Raw(", ");
       Json.Key("column");
       Json.Int(Each.Column);
     }
-    Json.Raw(", ");
     Json.Key("kind");
     Json.Utf8String(Each.Kind);
-    Json.Raw(", ");
     Json.Key("severity");
     Json.Utf8String(SeverityOf(Each.Kind));
-    Json.Raw(", ");
     Json.Key("message");
     Json.Utf8String(Each.Message);
     if (!Each.Hint.empty()) {
-      Json.Raw(", ");
       Json.Key("hint");
       Json.Utf8String(Each.Hint);
     }
-    Json.Raw("}");
+    Json.EndObject();
   }
-  Json.Raw("]}");
+  Json.EndArray();
+  Json.EndObject();
   Json.EndLine();
 }
 

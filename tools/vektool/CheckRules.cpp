@@ -3,6 +3,7 @@
 #include "tools/vektool/CheckRules.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -69,10 +70,10 @@ void TLoaderMessages::Add(int32_t Line, const std::string& Message, const std::s
 
 namespace {
 
-constexpr std::string_view HaltScript = "halt script";
-constexpr std::string_view Return = "return";
-constexpr std::string_view Goto = "goto";
-constexpr std::string_view Gosub = "gosub";
+constexpr std::string_view HaltScript = KeywordHaltScript;
+constexpr std::string_view Return = KeywordReturn;
+constexpr std::string_view Goto = KeywordGoto;
+constexpr std::string_view Gosub = KeywordGosub;
 
 // A script text as a message shows it, in double quotes.
 std::string Quoted(std::string_view Cp949) { return "\"" + Shown(Cp949) + "\""; }
@@ -80,7 +81,8 @@ std::string Quoted(std::string_view Cp949) { return "\"" + Shown(Cp949) + "\""; 
 // A call's text taken apart as the engine's ParseCommand takes it, with nothing evaluated.
 struct TCall {
   std::string Name;
-  std::vector<TArgument> Arguments;
+  std::vector<TArgument> Arguments;  // the first six, as the engine takes them
+  size_t Written = 0;                // how many the list holds
 };
 
 // False, with an empty name and no arguments, when the text has no argument list.
@@ -90,8 +92,27 @@ bool ReadCall(std::string_view Text, TCall& Call) {
   if (!SplitCall(Text, Parts)) return false;
   Call.Name.assign(Parts.Name);
   Call.Arguments = SplitArguments(Parts.Arguments, MaxArguments);
+  // The count as written, beyond six too; "()" and "( )" hold none.
+  const std::vector<TArgument> All = SplitArguments(Parts.Arguments, SIZE_MAX);
+  Call.Written = All.size() == 1 && !All[0].Quoted && All[0].Text.empty() ? 0 : All.size();
   return true;
 }
+
+// A signature as a call shows it: "draw bitmap(number, number, bitmap name)".
+std::string CallForm(std::string_view Name, std::string_view Signature) {
+  std::string Form(Name);
+  Form += '(';
+  for (size_t I = 0; I < Signature.size(); ++I) {
+    if (I > 0) Form += ", ";
+    Form += Signature[I] == THostCommand::Number ? "number"
+            : Signature[I] == THostCommand::Text ? "text"
+                                                 : "bitmap name";
+  }
+  return Form + ')';
+}
+
+// The signature of every condition: two numbers compared.
+constexpr std::string_view ConditionSignature = "nn";
 
 // The statements in the brackets of a value text, in the order in which the engine runs them.
 std::vector<std::string_view> BracketStatements(std::string_view Text) {
@@ -132,6 +153,10 @@ class TChecker {
   void CheckValue(int32_t Line, std::string_view ValueText);
   // Counts the labels that the jumps in the brackets of Text lead to as used.
   void NoteBracketJumps(std::string_view Text);
+  // A call whose argument count differs from its signature's (What: "command" or "condition"; In: where
+  // a bracket stands, or empty).
+  void CheckArgumentCount(int32_t Line, const TCall& Call, std::string_view What, std::string_view Signature,
+                          const std::string& In);
   // A goto or gosub to Target: its label must exist.
   void CheckJump(int32_t Line, bool IsGosub, const std::string& Target);
   // A bitmap name as a command gives it: its file must be found from the game's folder.
@@ -264,7 +289,10 @@ void TChecker::CheckCondition(int32_t Line, std::string_view Condition, bool Neg
   for (const TArgument& Argument : Call.Arguments)
     if (!Argument.Quoted) CheckValue(Line, Argument.Text);
   const auto& Names = Engine.ConditionNames;
-  if (std::find(Names.begin(), Names.end(), Call.Name) != Names.end()) return;
+  if (std::find(Names.begin(), Names.end(), Call.Name) != Names.end()) {
+    CheckArgumentCount(Line, Call, "condition", ConditionSignature, "");
+    return;
+  }
   const std::string& Near = Nearest('c', Call.Name, Names);
   Add(Line, "unknown-condition", "unknown condition " + Quoted(Call.Name) + ": it is false, " + Outcome,
       Near.empty() ? std::string() : "did you mean " + Quoted(Near) + "?");
@@ -379,9 +407,29 @@ void TChecker::CheckStatement(int32_t Line, std::string_view Text, bool InBracke
     return;
   }
   const THostCommand* Row = FindHostCommand(static_cast<int32_t>(Found - Names.begin()));
-  const size_t Argument = Row != nullptr ? static_cast<size_t>(Row->BitmapArgument) : 0;
+  if (Row != nullptr && !Row->TakesAnyCount())
+    CheckArgumentCount(Line, Call, "command", Row->Arguments, InBracket ? " in " + Where : std::string());
+  const size_t Argument = Row != nullptr ? static_cast<size_t>(Row->BitmapArgument()) : 0;
   if (Argument > 0)
     CheckBitmap(Line, Argument <= Call.Arguments.size() ? Call.Arguments[Argument - 1].Text : "");
+}
+
+void TChecker::CheckArgumentCount(int32_t Line, const TCall& Call, std::string_view What,
+                                  std::string_view Signature, const std::string& In) {
+  const size_t Takes = Signature.size();
+  if (Call.Written == Takes) return;
+  const auto Count = [](size_t N) {
+    return N == 0 ? std::string("no arguments") : std::to_string(N) + (N == 1 ? " argument" : " arguments");
+  };
+  const size_t Off = Call.Written < Takes ? Takes - Call.Written : Call.Written - Takes;
+  const std::string Outcome =
+      Call.Written < Takes
+          ? (Off == 1 ? "the missing one is an empty text and 0" : "the missing ones are empty texts and 0")
+          : (Off == 1 ? "the extra one is not read" : "the extra ones are not read");
+  Add(Line, "argument-count",
+      std::string(What) + " " + Quoted(Call.Name) + In + " takes " + Count(Takes) + ", not " +
+          std::to_string(Call.Written) + ": " + Outcome,
+      "it is written " + CallForm(Call.Name, Signature));
 }
 
 // A text with "=", which the engine offers to AssignVariable first. True when the engine takes it as an

@@ -237,7 +237,7 @@ TScriptCounts CountScript(const TVEK& Engine, std::string_view FileText) {
     for (size_t Slot = 0; Slot < Engine.CommandNames.size(); ++Slot) {
       if (Engine.CommandNames[Slot].empty() || Engine.CommandNames[Slot] != Call.Name) continue;
       const THostCommand* Row = FindHostCommand(static_cast<int32_t>(Slot));
-      const auto Argument = Row != nullptr ? static_cast<size_t>(Row->BitmapArgument) : 0;
+      const auto Argument = Row != nullptr ? static_cast<size_t>(Row->BitmapArgument()) : 0;
       if (Argument == 0) break;
       const std::vector<TArgument> Arguments = SplitArguments(Call.Arguments, MaxArguments);
       // Names that differ in letter case or in "\\" for "/" find the same file.

@@ -46,16 +46,16 @@ struct TSpill {
   TSpill(const TSpill&) = delete;
   TSpill& operator=(const TSpill&) = delete;
 
-  void CopyTo(TJsonWriter& Json) {
+  void CopyTo(TOutput& Out) {
     std::fflush(File);
     if (Memory != nullptr) {
-      Json.Raw(std::string_view(Memory, MemorySize));
+      Out.Write(std::string_view(Memory, MemorySize));
       return;
     }
     std::rewind(File);
     char Block[65536];
     for (size_t Count; (Count = std::fread(Block, 1, sizeof Block, File)) > 0;)
-      Json.Raw(std::string_view(Block, Count));
+      Out.Write(std::string_view(Block, Count));
   }
 
   std::FILE* File = nullptr;
@@ -67,22 +67,17 @@ struct TSpill {
 
 // Writes the variable table as [[index, "name", value], ...]; trace's end event uses the same form.
 void WriteVariables(TJsonWriter& Json, const TVEK& Engine) {
-  Json.Raw("[");
-  bool First = true;
+  Json.BeginArray();
   for (int I = 1; I <= MaxVariables; ++I) {
     const TVariable& Variable = Engine.Variables[I];
     if (!Shown(Variable)) continue;
-    if (!First) Json.Raw(", ");
-    First = false;
-    Json.Raw("[");
+    Json.BeginArray();
     Json.Int(I);
-    Json.Raw(", ");
     Json.String(Variable.Name);
-    Json.Raw(", ");
     Json.Int(Variable.Value);
-    Json.Raw("]");
+    Json.EndArray();
   }
-  Json.Raw("]");
+  Json.EndArray();
 }
 
 int DumpMain(int ArgCount, char** Args) {
@@ -106,13 +101,13 @@ int DumpMain(int ArgCount, char** Args) {
   size_t ErrorCount = 0;
   {
     TOutput Errors(Spill.File, size_t{1} << 16);
-    TJsonWriter ErrorJson(Errors);
+    TJsonWriter ErrorJson = TJsonWriter::InsideArray(Errors);
     Engine.ErrorObserver = [&ErrorJson, &ErrorCount](const std::string& Message, const std::string& Detail) {
-      ErrorJson.Raw(ErrorCount++ > 0 ? ", [" : "[");
+      ++ErrorCount;
+      ErrorJson.BeginArray();
       ErrorJson.String(Message);
-      ErrorJson.Raw(", ");
       ErrorJson.String(Detail);
-      ErrorJson.Raw("]");
+      ErrorJson.EndArray();
     };
     try {
       Engine.LoadScript(ScriptName);
@@ -126,70 +121,55 @@ int DumpMain(int ArgCount, char** Args) {
 
   TOutput Out(stdout);
   TJsonWriter Json(Out);
-  Json.Raw("{");
+  Json.BeginObject();
   Json.Key("file");
   Json.Utf8String(Engine.ScriptFileName);  // a name of the file system, not of the script: already UTF-8
 
-  Json.Raw(", ");
   Json.Key("lines");
-  Json.Raw("[");
+  Json.BeginArray();
   for (int I = 1; I <= Engine.LineCount; ++I) {
-    if (I > 1) Json.Raw(", ");
-    Json.Raw("[");
+    Json.BeginArray();
     Json.Int(Engine.Lines[I].Level);
-    Json.Raw(", ");
     Json.String(Engine.Lines[I].Text.View());
-    Json.Raw("]");
+    Json.EndArray();
   }
-  Json.Raw("]");
+  Json.EndArray();
 
-  Json.Raw(", ");
   Json.Key("labels");
-  Json.Raw("[");
+  Json.BeginArray();
   for (int I = 1; I <= Engine.LabelCount; ++I) {
-    if (I > 1) Json.Raw(", ");
-    Json.Raw("[");
+    Json.BeginArray();
     Json.Int(Engine.Labels[I].Line);
-    Json.Raw(", ");
     Json.String(Engine.Labels[I].Name);
-    Json.Raw("]");
+    Json.EndArray();
   }
-  Json.Raw("]");
+  Json.EndArray();
 
-  Json.Raw(", ");
   Json.Key("variables");
   WriteVariables(Json, Engine);
 
-  Json.Raw(", ");
   Json.Key("persons");
-  Json.Raw("[");
-  for (int I = 1; I <= Engine.PersonCount; ++I) {
-    if (I > 1) Json.Raw(", ");
-    Json.Int(Engine.PersonLines[I]);
-  }
-  Json.Raw("]");
+  Json.BeginArray();
+  for (int I = 1; I <= Engine.PersonCount; ++I) Json.Int(Engine.PersonLines[I]);
+  Json.EndArray();
 
-  Json.Raw(", ");
   Json.Key("events");
-  Json.Raw("{");
+  Json.BeginObject();
   Json.Key("normal");
   Json.Int(Engine.NormalEventLine);
-  Json.Raw(", ");
   Json.Key("time");
   Json.Int(Engine.TimeEventLine);
-  Json.Raw(", ");
   Json.Key("ready");
   Json.Int(Engine.ScriptReadyLine);
-  Json.Raw(", ");
   Json.Key("begin");
   Json.Int(Engine.ScriptBeginLine);
-  Json.Raw("}");
+  Json.EndObject();
 
-  Json.Raw(", ");
   Json.Key("errors");
-  Json.Raw("[");
-  Spill.CopyTo(Json);
-  Json.Raw("]}");
+  Json.BeginArray();
+  Json.Elements(ErrorCount > 0, [&Spill](TOutput& To) { Spill.CopyTo(To); });
+  Json.EndArray();
+  Json.EndObject();
   Json.EndLine();
   Out.Flush();
 

@@ -2,6 +2,7 @@
 #include "tools/vektool/Json.h"
 
 #include <charconv>
+#include <stdexcept>
 #include <string>
 
 #include "platform/Cp949.h"
@@ -71,7 +72,22 @@ constexpr size_t LongestEscape = 6;
 
 }  // namespace
 
+void TJsonWriter::Open(char Bracket) {
+  Separate();
+  // Our documents nest three deep; the bound keeps the bit set of filled levels within its word.
+  if (Depth == 63) throw std::length_error("JSON nested too deeply");
+  ++Depth;
+  Filled &= ~(uint64_t{1} << Depth);
+  Out.Put(Bracket);
+}
+
+void TJsonWriter::Close(char Bracket) {
+  if (Depth > 0) --Depth;
+  Out.Put(Bracket);
+}
+
 void TJsonWriter::Utf8String(std::string_view Utf8) {
+  Separate();
   // Written in place when the worst case fits the buffer, which is every text of a script line.
   if (Out.Reserve(Utf8.size() * LongestEscape + 2)) {
     char* To = Out.Cursor();
@@ -113,14 +129,14 @@ void TJsonWriter::String(std::string_view Cp949) {
 }
 
 void TJsonWriter::Int(int64_t Value) {
+  Separate();
   char Digits[24];
   const auto Result = std::to_chars(Digits, Digits + sizeof Digits, Value);
   Out.Write(std::string_view(Digits, static_cast<size_t>(Result.ptr - Digits)));
 }
 
 void TJsonWriter::Members(const std::bitset<256>& Set) {
-  Out.Put('[');
-  bool First = true;
+  BeginArray();
 #if defined(__GLIBCXX__)
   // The library's own bit scan: a set is written for every traced call, and most hold one or two members.
   for (size_t I = Set._Find_first(); I < Set.size(); I = Set._Find_next(I)) {
@@ -128,9 +144,7 @@ void TJsonWriter::Members(const std::bitset<256>& Set) {
   for (size_t I = 0; I < Set.size(); ++I) {
     if (!Set.test(I)) continue;
 #endif
-    if (!First) Out.Write(", ");
-    First = false;
     Int(static_cast<int64_t>(I));
   }
-  Out.Put(']');
+  EndArray();
 }

@@ -51,29 +51,71 @@ class TOutput {
   size_t Used = 0;
 };
 
-// Writes JSON values; the caller writes the structure (braces, brackets) and the separators ", " and ": ".
+// Writes JSON: the caller opens and closes objects and arrays and names the keys; the writer places the
+// separators (", " between members and elements, ": " after a key) and quotes and escapes the texts.
 class TJsonWriter {
  public:
   explicit TJsonWriter(TOutput& Out) : Out(Out) {}
+  // A writer that goes on inside an array whose brackets another writer writes (see Elements): it writes
+  // the elements and the separators between them.
+  static TJsonWriter InsideArray(TOutput& Out) {
+    TJsonWriter Writer(Out);
+    Writer.Depth = 1;
+    return Writer;
+  }
 
-  void Raw(std::string_view Text) { Out.Write(Text); }
+  void BeginObject() { Open('{'); }
+  void EndObject() { Close('}'); }
+  void BeginArray() { Open('['); }
+  void EndArray() { Close(']'); }
+  // A member's name, "Name": with the blank after the colon; its value follows. Name needs no escaping.
+  void Key(std::string_view Name) {
+    Separate();
+    Out.Put('"');
+    Out.Write(Name);
+    Out.Write("\": ");
+    AfterKey = true;
+  }
   // A script text: decoded from CP949 to UTF-8 (an undecodable byte gives U+FFFD), quoted and escaped.
   void String(std::string_view Cp949);
   // A text that is UTF-8 already, quoted and escaped.
   void Utf8String(std::string_view Utf8);
-  // "Name": with the blank after the colon.
-  void Key(std::string_view Name) {
-    Out.Put('"');
-    Out.Write(Name);
-    Out.Write("\": ");
-  }
   void Int(int64_t Value);
-  void Bool(bool Value) { Out.Write(Value ? "true" : "false"); }
+  void Bool(bool Value) {
+    Separate();
+    Out.Write(Value ? "true" : "false");
+  }
   // The members of Set in ascending order, as a JSON array of integers.
   void Members(const std::bitset<256>& Set);
+  // Elements that an InsideArray writer wrote elsewhere become this array's next elements: Copy writes
+  // them, separators included, to the output it is given. Any: whether there is at least one.
+  template <typename TCopy>
+  void Elements(bool Any, TCopy Copy) {
+    if (!Any) return;
+    Separate();
+    Copy(Out);
+  }
   // Ends the current line: one JSON object per line.
   void EndLine() { Out.Put('\n'); }
 
  private:
+  // Before a value or a key: the separator from what the same object or array holds already. Values
+  // at the top stand on lines of their own.
+  void Separate() {
+    if (AfterKey) {
+      AfterKey = false;
+      return;
+    }
+    if (Depth == 0) return;
+    const uint64_t Bit = uint64_t{1} << Depth;
+    if (Filled & Bit) Out.Write(", ");
+    Filled |= Bit;
+  }
+  void Open(char Bracket);
+  void Close(char Bracket);
+
   TOutput& Out;
+  int Depth = 0;          // objects and arrays open
+  uint64_t Filled = 0;    // bit n: the object or array at depth n holds something already
+  bool AfterKey = false;  // a key was written and its value comes next
 };

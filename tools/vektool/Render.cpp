@@ -12,6 +12,7 @@
 #include "host/ScriptFile.h"
 #include "host/VEKMain.h"
 #include "platform/BitmapFile.h"
+#include "tools/vektool/Headless.h"
 #include "tools/vektool/Sheet.h"
 #include "tools/vektool/Tool.h"
 

@@ -13,6 +13,7 @@
 #include "host/Diagnostics.h"
 #include "host/Dialog.h"
 #include "host/MainUnit.h"
+#include "tools/vektool/Headless.h"
 #include "host/ScriptFile.h"
 #include "host/VEKMain.h"
 #include "platform/BitmapFile.h"
@@ -36,7 +37,8 @@ std::string Printed;
 
 // The host's command callback, noting the printed texts on the way.
 int32_t SheetCommand(TExcuteCommandParam& Param) {
-  if (Param.Command == cmdPrint) {
+  static const int32_t PrintCommand = HostCommandPosition("print");
+  if (Param.Command == PrintCommand) {
     if (!Printed.empty()) Printed += ' ';
     Printed += Param.Texts[3];
   }

@@ -11,6 +11,7 @@
 #include "base/Faults.h"
 #include "engine/Messages.h"
 #include "host/MainUnit.h"
+#include "tools/vektool/Headless.h"
 #include "host/ScriptFile.h"
 #include "host/VEKMain.h"
 #include "tools/vektool/Tool.h"
@@ -80,40 +81,38 @@ TStream* Stream = nullptr;
 // line of the statement that runs (0 when there is neither).
 void EndEvent() {
   const TVEK& Engine = *ScriptEngine;
-  Events->Raw(", \"file_line\": ");
+  Events->Key("file_line");
   Events->Int(Engine.Facts.ReadingLine > 0 ? Engine.Facts.ReadingLine : FileLineNumber(Engine));
-  Events->Raw("}");
+  Events->EndObject();
   Events->EndLine();
   if (Stream != nullptr) Stream->Tick();
 }
 
 // The part common to commands and conditions: name, index, texts, values and set, up to the result's key.
-// The fixed pieces go out as whole literals: this runs for every traced call.
 void WriteCall(std::string_view Kind, const std::vector<std::string>& Names,
                const TExcuteCommandParam& Param) {
   TJsonWriter& Json = *Events;
-  Json.Raw(Kind);
+  Json.BeginObject();
+  Json.Key(Kind);
   const bool Known = Param.Command >= 0 && static_cast<size_t>(Param.Command) < Names.size();
   Json.String(Known ? std::string_view(Names[static_cast<size_t>(Param.Command)]) : std::string_view());
-  Json.Raw(", \"index\": ");
+  Json.Key("index");
   Json.Int(Param.Command);
-  Json.Raw(", \"texts\": [");
-  for (int I = 1; I <= MaxArguments; ++I) {
-    if (I > 1) Json.Raw(", ");
-    Json.String(Param.Texts[I]);
-  }
-  Json.Raw("], \"values\": [");
-  for (int I = 1; I <= MaxArguments; ++I) {
-    if (I > 1) Json.Raw(", ");
-    Json.Int(Param.Values[I]);
-  }
-  Json.Raw("], \"set\": ");
+  Json.Key("texts");
+  Json.BeginArray();
+  for (int I = 1; I <= MaxArguments; ++I) Json.String(Param.Texts[I]);
+  Json.EndArray();
+  Json.Key("values");
+  Json.BeginArray();
+  for (int I = 1; I <= MaxArguments; ++I) Json.Int(Param.Values[I]);
+  Json.EndArray();
+  Json.Key("set");
   Json.Members(Param.ValueSet);
-  Json.Raw(", \"result\": ");
+  Json.Key("result");
 }
 
 void WriteCommand(const TExcuteCommandParam& Param, int32_t Result) {
-  WriteCall("{\"cmd\": ", ScriptEngine->CommandNames, Param);
+  WriteCall("cmd", ScriptEngine->CommandNames, Param);
   Events->Int(Result);
   EndEvent();
 }
@@ -132,46 +131,40 @@ int32_t TraceCommand(TExcuteCommandParam& Param) {
 
 bool TraceCondition(TExcuteCommandParam& Param) {
   const bool Result = HostCondition(Param);
-  WriteCall("{\"cond\": ", ScriptEngine->ConditionNames, Param);
+  WriteCall("cond", ScriptEngine->ConditionNames, Param);
   Events->Bool(Result);
   EndEvent();
   return Result;
 }
 
 void WriteError(const std::string& Message, const std::string& Detail) {
-  Events->Raw("{");
+  Events->BeginObject();
   Events->Key("error");
   Events->String(Message);
-  Events->Raw(", ");
   Events->Key("detail");
   Events->String(Detail);
-  Events->Raw(", ");
   Events->Key("message");
   Events->String(EnglishMessage(Message, Detail));  // CP949 as the detail is
   EndEvent();
 }
 
 void WriteFault(const char* Description) {
-  Events->Raw("{");
+  Events->BeginObject();
   Events->Key("fault");
   Events->Utf8String(Description);  // fault texts are UTF-8, as the error box shows them
   EndEvent();
 }
 
 void WriteEnd(const TVEK& Engine) {
-  Events->Raw("{");
+  Events->BeginObject();
   Events->Key("end");
   Events->Bool(true);
-  Events->Raw(", ");
   Events->Key("halted");
   Events->Bool(Engine.Halted);
-  Events->Raw(", ");
   Events->Key("line");
   Events->Int(Engine.CurrentLine);
-  Events->Raw(", ");
   Events->Key("stack");
   Events->Int(Engine.StackTop);
-  Events->Raw(", ");
   Events->Key("variables");
   WriteVariables(*Events, Engine);
   EndEvent();

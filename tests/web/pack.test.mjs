@@ -42,7 +42,7 @@ describe('a packed game', () => {
     const Result = Pack(Game, Out);
     assert.equal(Result.status, 0, Result.stderr);
     assert.match(Result.stdout, /before the first picture/);
-    for (const Name of ['index.html', 'index.html.gz', 'vek.wasm', 'vek.wasm.gz', 'vek.js', 'page.js',
+    for (const Name of ['index.html', 'index.html.gz', 'vek.wasm', 'vek.wasm.gz', 'vek.js', 'main.js', 'fonts/slices.json',
       'manifest.webmanifest', 'game/Main.Vek', 'game/Sky.Bmp', 'game/Sky.Bmp.gz', 'game/README.md'])
       assert.ok(existsSync(join(Out, Name)), Name);
     assert.ok(!existsSync(join(Out, 'demo')), 'the demo stays out');

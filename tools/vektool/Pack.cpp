@@ -176,7 +176,7 @@ int PackMain(int ArgCount, char** Args) {
     const TPackSummary Summary = WritePack(Game, SiteFolder, Title, Out);
     std::printf(
         "vektool pack: \"%s\": %s/ and %s.zip, %zu files, %s bytes zipped; a reader downloads %s bytes "
-        "(compressed) before the first picture\n",
+        "(compressed) before the first picture, and the font slices its first page's text needs\n",
         Title.c_str(), Out.c_str(), Out.c_str(), Summary.Files, std::to_string(Summary.ZipBytes).c_str(),
         std::to_string(Summary.FirstPictureBytes).c_str());
   } catch (const std::exception& Fault) {

@@ -403,14 +403,15 @@ TPackSummary WritePack(const fs::path& Game, const fs::path& Site, const std::st
 
   Summary.Files = Written.size();
   Summary.ZipBytes = fs::file_size(Zip, Failure);
-  // Before its first picture the page fetches itself, its style and scripts, the player, the fonts and
-  // every file of the game.
+  // Before its first picture the page fetches itself, its style and scripts, the player, the list of font
+  // slices and every file of the game; of the slices only those its first page's text needs, which only
+  // the page knows.
   for (const auto& [Path, Bytes] : Fetched) {
     const bool TopLevel = Path.find('/') == std::string::npos;
     const std::string Name = Lower(Path);
     if ((TopLevel && (Name.ends_with(".html") || Name.ends_with(".js") || Name.ends_with(".css") ||
                       Name.ends_with(".wasm"))) ||
-        (Path.starts_with("fonts/") && !Name.ends_with(".txt")) || Path.starts_with("game/"))
+        Path == "fonts/slices.json" || Path.starts_with("game/"))
       Summary.FirstPictureBytes += Bytes;
   }
   return Summary;

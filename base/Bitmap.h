@@ -57,3 +57,8 @@ class TBitmap {
   int PixelHeight = 0;
   std::vector<TPixel> Pixels;
 };
+
+// Picture resampled to Width x Height (both at least 1): each pixel the average of those it covers,
+// sampled on a grid of at most 8 x 8 a cell for large pictures, or repeated when the picture is smaller;
+// opaque. An empty picture gives the size in black.
+TBitmap Resampled(const TBitmap& Picture, int Width, int Height);

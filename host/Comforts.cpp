@@ -61,35 +61,7 @@ void Fill(TBitmap& Target, int X, int Y, int Width, int Height, TRgba Color) {
 }
 
 // The picture made small for a slot: each thumbnail pixel the average of the pixels it covers.
-TBitmap Thumbnail(const TBitmap& Picture) {
-  TBitmap Small(ThumbnailWidth, ThumbnailHeight);
-  if (Picture.Empty()) return Small;
-  for (int Y = 0; Y < ThumbnailHeight; ++Y) {
-    const int Top = static_cast<int>(int64_t{Y} * Picture.Height() / ThumbnailHeight);
-    const int Bottom =
-        std::max(Top + 1, static_cast<int>(int64_t{Y + 1} * Picture.Height() / ThumbnailHeight));
-    for (int X = 0; X < ThumbnailWidth; ++X) {
-      const int Left = static_cast<int>(int64_t{X} * Picture.Width() / ThumbnailWidth);
-      const int Right =
-          std::max(Left + 1, static_cast<int>(int64_t{X + 1} * Picture.Width() / ThumbnailWidth));
-      // Large pictures are sampled on a grid of at most 8 x 8 pixels a cell.
-      const int StepX = std::max(1, (Right - Left) / 8);
-      const int StepY = std::max(1, (Bottom - Top) / 8);
-      uint64_t Sum[3] = {};
-      uint64_t Count = 0;
-      for (int Row = Top; Row < Bottom; Row += StepY)
-        for (int Column = Left; Column < Right; Column += StepX) {
-          const uint8_t* P = Picture.ScanLine(Row) + static_cast<size_t>(Column) * 4;
-          for (int C = 0; C < 3; ++C) Sum[C] += P[C];
-          ++Count;
-        }
-      uint8_t* To = Small.ScanLine(Y) + static_cast<size_t>(X) * 4;
-      for (int C = 0; C < 3; ++C) To[C] = static_cast<uint8_t>(Sum[C] / Count);
-      To[3] = 255;
-    }
-  }
-  return Small;
-}
+TBitmap Thumbnail(const TBitmap& Picture) { return Resampled(Picture, ThumbnailWidth, ThumbnailHeight); }
 
 // The first words of a text, cut on a character's edge.
 std::string Summary(std::string_view Text) {

@@ -13,12 +13,12 @@
 #include "host/Diagnostics.h"
 #include "host/Dialog.h"
 #include "host/MainUnit.h"
-#include "tools/vektool/Headless.h"
 #include "host/ScriptFile.h"
 #include "host/VEKMain.h"
 #include "platform/BitmapFile.h"
 #include "platform/Canvas.h"
 #include "platform/Cp949.h"
+#include "tools/vektool/Headless.h"
 #include "tools/vektool/Tool.h"
 
 namespace {
@@ -64,37 +64,14 @@ std::string PageWords() {
   return Words;
 }
 
-// Picture made to fit a ThumbnailWidth x ThumbnailHeight box, keeping its shape: each pixel the average of
-// those it covers (sampled on at most 8 x 8 for large pictures), or repeated when the picture is smaller.
+// Picture made to fit a ThumbnailWidth x ThumbnailHeight box, keeping its shape.
 TBitmap Shrunk(const TBitmap& Picture) {
   if (Picture.Empty()) return TBitmap(1, 1);
   const double Scale = std::min(static_cast<double>(SheetThumbnailWidth) / Picture.Width(),
                                 static_cast<double>(SheetThumbnailHeight) / Picture.Height());
   const int Width = std::clamp(static_cast<int>(Picture.Width() * Scale + 0.5), 1, SheetThumbnailWidth);
   const int Height = std::clamp(static_cast<int>(Picture.Height() * Scale + 0.5), 1, SheetThumbnailHeight);
-  TBitmap Small(Width, Height);
-  for (int Y = 0; Y < Height; ++Y) {
-    const int Top = static_cast<int>(int64_t{Y} * Picture.Height() / Height);
-    const int Bottom = std::max(Top + 1, static_cast<int>(int64_t{Y + 1} * Picture.Height() / Height));
-    for (int X = 0; X < Width; ++X) {
-      const int Left = static_cast<int>(int64_t{X} * Picture.Width() / Width);
-      const int Right = std::max(Left + 1, static_cast<int>(int64_t{X + 1} * Picture.Width() / Width));
-      const int StepX = std::max(1, (Right - Left) / 8);
-      const int StepY = std::max(1, (Bottom - Top) / 8);
-      uint64_t Sum[3] = {};
-      uint64_t Count = 0;
-      for (int Row = Top; Row < Bottom; Row += StepY)
-        for (int Column = Left; Column < Right; Column += StepX) {
-          const uint8_t* P = Picture.ScanLine(Row) + static_cast<size_t>(Column) * 4;
-          for (int C = 0; C < 3; ++C) Sum[C] += P[C];
-          ++Count;
-        }
-      uint8_t* To = Small.ScanLine(Y) + static_cast<size_t>(X) * 4;
-      for (int C = 0; C < 3; ++C) To[C] = static_cast<uint8_t>(Sum[C] / Count);
-      To[3] = 255;
-    }
-  }
-  return Small;
+  return Resampled(Picture, Width, Height);
 }
 
 void Fill(TBitmap& Target, int X, int Y, int Width, int Height, uint8_t Grey) {

@@ -487,14 +487,23 @@ describe('fonts', () => {
 });
 
 describe('a script that computes for ever', () => {
-  // Opens a zip as "Open zip" does, without waiting for anything.
+  // Opens a zip as "Open zip" does, without waiting for anything. The browser reads the file only when the
+  // page handles the upload, which on a loaded machine can be long after uploadFile returns: the files stay
+  // until the test ends.
+  const Folders = [];
   async function OpenZip(Page, Zip, Name) {
     const Folder = mkdtempSync(join(tmpdir(), 'vek-zip-'));
+    Folders.push(Folder);
     writeFileSync(join(Folder, Name), Zip);
     await Page.evaluate(() => { VekPage.State = 'switching'; VekPage.LastFault = ''; });
     await (await Page.$('#open-zip')).uploadFile(join(Folder, Name));
-    rmSync(Folder, { recursive: true, force: true });
   }
+  // Waits for Condition, failing at once with the page's fault when an opening was refused.
+  async function Until(Page, Condition, Timeout = 30000) {
+    await Page.waitForFunction(`(${Condition}) || VekPage.LastFault !== ''`, { timeout: Timeout });
+    assert.equal(await Page.evaluate(() => VekPage.LastFault), '');
+  }
+  after(() => { for (const Folder of Folders) rmSync(Folder, { recursive: true, force: true }); });
   // Whether the tab answers within a second.
   async function Answers(Page) {
     return Promise.race([Page.evaluate(() => true), Sleep(1000).then(() => false)]);
@@ -504,7 +513,7 @@ describe('a script that computes for ever', () => {
   test('leaves the tab responsive, and Escape or another game leaves it', { timeout: 60000 }, async () => {
     const { Page } = await OpenPage(Chrome.Browser, Server.Address);
     await OpenZip(Page, Endless, 'endless.zip');
-    await Page.waitForFunction('VekPage.State === "playing"');
+    await Until(Page, 'VekPage.State === "playing"');
     await Sleep(300);
     for (let Look = 0; Look < 3; Look++) {
       assert.ok(await Answers(Page), 'the tab froze while the script computes');
@@ -516,11 +525,10 @@ describe('a script that computes for ever', () => {
     await Page.waitForFunction('VekPage.State === "ended"', { timeout: 5000 });
     // Once more, now left for another game, which plays.
     await OpenZip(Page, Endless, 'endless-again.zip');
-    await Page.waitForFunction('VekPage.State === "playing"');
+    await Until(Page, 'VekPage.State === "playing"');
     await Sleep(300);
     await OpenZip(Page, MakeZip([{ Name: 'Main.Vek', Data: Script(['init display()', 'open display(640, 480)', 'press any key()']) }]), 'next.zip');
-    await Page.waitForFunction('VekPage.State === "playing" && VekPage.Waiting', { timeout: 5000 });
-    assert.equal(await Page.evaluate(() => VekPage.LastFault), '');
+    await Until(Page, 'VekPage.State === "playing" && VekPage.Waiting', 10000);
     await Page.close();
   });
 });

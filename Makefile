@@ -7,7 +7,7 @@ CMAKE_FLAGS ?=
 # The build's own makes need not announce every folder they enter.
 MAKEFLAGS  += --no-print-directory
 
-.PHONY: all deps configure test test-plain test-asan test-web web web-serve demo bench fuzz install deb clean format
+.PHONY: all deps configure test test-plain test-asan test-web web web-serve demo bench bench-web fuzz install deb clean format
 
 all: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
@@ -47,6 +47,12 @@ demo: all
 
 bench: all
 	$(BUILD)/bench/vek_bench
+
+# The page's first picture: bytes before it and time to it, on localhost and on a throttled slow 4G line,
+# cold cache and warm (a few minutes; figures only, never a test). RUNS=N for more or fewer runs.
+RUNS ?= 5
+bench-web: web
+	VEK_SITE=$(abspath $(WEB_BUILD))/site node bench/page-first-picture.mjs --runs $(RUNS) --waterfall
 
 fuzz:
 	@scripts/install-deps.sh fuzz

@@ -1,0 +1,161 @@
+// The page's first picture, measured (never asserted): bytes on the wire before the demo's first picture and
+// the time to it, on localhost and on a throttled "slow 4G" line with a 4x slower processor, cold cache and
+// warm, medians of several runs, side by side in one table.
+// Run: make bench-web, or node bench/page-first-picture.mjs [--runs N] [--waterfall] [--site DIR]
+// (after make web; the node packages are the page tests' own, from tests/web).
+import { Launch, Serve, Site } from '../tests/web/helpers.mjs';
+
+const Options = { Runs: 5, Waterfall: false, Site };
+for (let I = 2; I < process.argv.length; I++) {
+  const Arg = process.argv[I];
+  if (Arg === '--runs') Options.Runs = Math.max(1, Number(process.argv[++I]) || 1);
+  else if (Arg === '--waterfall') Options.Waterfall = true;
+  else if (Arg === '--site') Options.Site = process.argv[++I];
+  else {
+    console.error('usage: node bench/page-first-picture.mjs [--runs N] [--waterfall] [--site DIR]');
+    process.exit(2);
+  }
+}
+
+// Chromium's throttling: latency is added to each request, throughput is shared by all of them.
+const Profiles = [
+  { Name: 'localhost', Network: null, Cpu: 1 },
+  { Name: 'slow 4G', Network: { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 }, Cpu: 4 },
+];
+const Caches = ['cold', 'warm'];
+const Targets = { Bytes: 600e3, 'localhost': 400, 'slow 4G': 3000 };
+
+const Median = (Values) => {
+  const Sorted = [...Values].sort((A, B) => A - B);
+  const Middle = Sorted.length >> 1;
+  return Sorted.length % 2 ? Sorted[Middle] : (Sorted[Middle - 1] + Sorted[Middle]) / 2;
+};
+
+// One load of the page in Context: { First (ms from navigation), Bytes, Requests, Times, Waterfall }.
+async function Load(Context, Address, Profile) {
+  const Page = await Context.newPage();
+  await Page.setViewport({ width: 900, height: 700 });
+  const Session = await Page.target().createCDPSession();
+  await Session.send('Network.enable');
+  if (Profile.Network) await Session.send('Network.emulateNetworkConditions', Profile.Network);
+  await Session.send('Emulation.setCPUThrottlingRate', { rate: Profile.Cpu });
+  const Requests = new Map();
+  Session.on('Network.requestWillBeSent', (Event) => {
+    Requests.set(Event.requestId, { Url: Event.request.url, Sent: Event.timestamp, WallTime: Event.wallTime, Bytes: 0 });
+  });
+  Session.on('Network.responseReceived', (Event) => {
+    const Request = Requests.get(Event.requestId);
+    if (!Request) return;
+    Request.Status = Event.response.status;
+    Request.Cached = Event.response.fromDiskCache || Event.response.fromServiceWorker || Event.response.fromPrefetchCache;
+    // The headers' arrival, from the response's own timing (the event itself may come later).
+    const Timing = Event.response.timing;
+    Request.Answered = Timing ? Timing.requestTime + Timing.receiveHeadersEnd / 1000 : Event.timestamp;
+  });
+  Session.on('Network.requestServedFromCache', (Event) => {
+    const Request = Requests.get(Event.requestId);
+    if (Request) Request.Cached = true;
+  });
+  Session.on('Network.loadingFinished', (Event) => {
+    const Request = Requests.get(Event.requestId);
+    if (!Request) return;
+    Request.Done = Event.timestamp;
+    Request.Bytes = Event.encodedDataLength;
+  });
+  await Page.goto(Address);
+  await Page.waitForFunction('window.VekPage && VekPage.FirstPictureAt > 0', { timeout: 120000, polling: 50 });
+  const [First, Origin, Times] = await Page.evaluate(() => [VekPage.FirstPictureAt, performance.timeOrigin, VekPage.Times]);
+  await Session.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  await Page.close();
+
+  // CDP's clock to the page's: the document's request gives both its wall time and its monotonic time.
+  const All = [...Requests.values()];
+  const Document = All[0];
+  const ToPage = (Stamp) => Document.WallTime * 1000 + (Stamp - Document.Sent) * 1000 - Origin;
+  const Before = All.filter((Request) => Request.Done && ToPage(Request.Done) <= First);
+  const Waterfall = All.map((Request) => ({
+    Path: new URL(Request.Url).pathname,
+    Sent: ToPage(Request.Sent),
+    Answered: Request.Answered ? ToPage(Request.Answered) : NaN,
+    Done: Request.Done ? ToPage(Request.Done) : NaN,
+    Bytes: Request.Bytes,
+    Status: Request.Status,
+    Cached: Boolean(Request.Cached),
+  })).sort((A, B) => A.Sent - B.Sent);
+  return {
+    First,
+    Bytes: Before.reduce((Sum, Request) => Sum + Request.Bytes, 0),
+    Requests: Before.length,
+    Times,
+    Waterfall,
+  };
+}
+
+function PrintWaterfall(Title, Run) {
+  console.log(`\n${Title}: first picture at ${Run.First.toFixed(0)} ms; ${(Run.Bytes / 1024).toFixed(1)} KiB in ` +
+    `${Run.Requests} requests before it`);
+  const Times = Object.entries(Run.Times).map(([Name, At]) => `${Name} ${At.toFixed(0)}`).join(', ');
+  console.log(`  page's marks (ms): ${Times}`);
+  console.log('  ' + 'request'.padEnd(34) + 'sent'.padStart(7) + 'answer'.padStart(8) + 'done'.padStart(8) + 'KiB'.padStart(8));
+  for (const Row of Run.Waterfall) {
+    const Late = Row.Done > Run.First ? '  (after the picture)' : '';
+    const Ms = (Value) => (Number.isNaN(Value) ? '-' : Value.toFixed(0)).padStart(Value === Row.Sent ? 7 : 8);
+    console.log('  ' + Row.Path.slice(-34).padEnd(34) + Ms(Row.Sent) + Ms(Row.Answered) + Ms(Row.Done) +
+      (Row.Bytes / 1024).toFixed(1).padStart(8) + (Row.Cached ? '  cache' : '') + (Row.Status && Row.Status !== 200 ? '  ' + Row.Status : '') + Late);
+  }
+}
+
+const Server = await Serve(Options.Site);
+const Chrome = await Launch();
+const Results = new Map();
+const Warm = new Map();
+try {
+  // Each condition's runs interleave with the others', so a change in the machine's load falls on all.
+  for (let Run = 0; Run < Options.Runs; Run++) {
+    for (const Profile of Profiles) {
+      for (const Cache of Caches) {
+        const Key = Profile.Name + ' ' + Cache;
+        let Context = Warm.get(Profile.Name);
+        if (Cache === 'cold' || !Context) {
+          Context = await Chrome.Browser.createIncognitoBrowserContext();
+          if (Cache === 'warm') {
+            // The visit that fills the cache, not counted.
+            await Load(Context, Server.Address, Profile);
+            Warm.set(Profile.Name, Context);
+          }
+        }
+        const Result = await Load(Context, Server.Address, Profile);
+        if (Cache === 'cold') await Context.close();
+        if (!Results.has(Key)) Results.set(Key, []);
+        Results.get(Key).push(Result);
+        process.stderr.write(`run ${Run + 1}/${Options.Runs} ${Key}: ${Result.First.toFixed(0)} ms, ${(Result.Bytes / 1024).toFixed(1)} KiB\n`);
+      }
+    }
+  }
+} finally {
+  await Chrome.Close();
+  Server.Stop();
+}
+
+const Load_ = (await import('node:os')).loadavg();
+console.log(`\nfirst picture of the demo, medians of ${Options.Runs} runs (machine load ${Load_.map((Value) => Value.toFixed(2)).join(' ')})`);
+console.log('condition'.padEnd(18) + 'first picture'.padStart(15) + 'range'.padStart(16) + 'on the wire'.padStart(14) + 'requests'.padStart(10) + '  target');
+for (const [Key, Runs] of Results) {
+  const Firsts = Runs.map((Run) => Run.First);
+  const Profile = Key.replace(/ (cold|warm)$/, '');
+  const Time = Median(Firsts);
+  const Bytes = Median(Runs.map((Run) => Run.Bytes));
+  const Met = Time <= Targets[Profile] && (!Key.endsWith('cold') || Bytes <= Targets.Bytes);
+  console.log(Key.padEnd(18) + (Time.toFixed(0) + ' ms').padStart(15) +
+    `${Math.min(...Firsts).toFixed(0)}-${Math.max(...Firsts).toFixed(0)} ms`.padStart(16) +
+    ((Bytes / 1000).toFixed(0) + ' KB').padStart(14) + String(Median(Runs.map((Run) => Run.Requests))).padStart(10) +
+    `  ${Met ? 'met' : 'MISSED'} (${Targets[Profile]} ms${Key.endsWith('cold') ? ', 600 KB' : ''})`);
+}
+if (Options.Waterfall) {
+  for (const [Key, Runs] of Results) {
+    // The run nearest the median.
+    const Time = Median(Runs.map((Run) => Run.First));
+    const Nearest = Runs.reduce((Best, Run) => (Math.abs(Run.First - Time) < Math.abs(Best.First - Time) ? Run : Best));
+    PrintWaterfall(Key, Nearest);
+  }
+}

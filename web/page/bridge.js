@@ -28,12 +28,14 @@ export function MakeBridge(Screen, Fit, Show) {
     Times: {},            // performance.now() when the fonts, the player and the demo were ready
     Frames: null,         // when an array: each picture shown adds its pixel at Probe
     Probe: [0, 0],
+    Reading: null,        // the page for screen readers and the voice (reading.js)
   };
 
   // Plays Game ({ Folder, Root, Staged }) next: the running game closes first, as its window would.
   Page.StartGame = (Game) => {
     Page.Times.Start = performance.now();
     Show.HideBoxes();
+    if (Page.Reading) Page.Reading.Reset();
     if (Pending && Pending.Staged && Pending !== Game) RemoveTree(Module.FS, Pending.Staged);
     Pending = Game;
     if (Playing) {
@@ -78,6 +80,11 @@ export function MakeBridge(Screen, Fit, Show) {
     Page.LastFault = Text;
     Show.Fault(Text);
   };
+  // A page's wait began (Kind 'dialog' or 'key'; Speaker and Text as UTF-8): the readers' side of the page
+  // hears of it, and says whether auto-advance is to wait until it has been spoken.
+  Page.pageShown = (Number, Kind, Speaker, Text) =>
+    (Page.Reading ? Page.Reading.Shown({ Number, Kind, Speaker, Text }) : false);
+  Page.pageSpeaking = (Number) => (Page.Reading ? Page.Reading.Voice.Speaking(Number) : false);
   Page.textReady = TextReady;
   Page.loadText = LoadText;
   Page.textWidth = TextWidth;

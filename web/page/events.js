@@ -1,6 +1,7 @@
 // How the page packs one input event into a 32-bit number for the player; the player's header is made from
 // this table at build time (web/event-header.mjs), so both sides read the same bits.
-export const EventKind = { KeyDown: 1, KeyUp: 2, Mouse: 3, Close: 4, Blur: 5 };
+// Spoken: the page's voice has finished the page whose number (its low 16 bits) is the code.
+export const EventKind = { KeyDown: 1, KeyUp: 2, Mouse: 3, Close: 4, Blur: 5, Spoken: 6 };
 // Bit positions: the key code or mouse button below CodeBits, the kind at KindShift (KindMask wide), then
 // the modifiers and the key's repeat.
 export const EventBits = { CodeBits: 16, KindShift: 24, KindMask: 0x0F, Shift: 28, Ctrl: 29, Alt: 30, Repeat: 31 };

@@ -1,6 +1,7 @@
 // Input for the player: keys and mouse buttons become packed events in a bounded queue, which the player
 // drains; a player waiting for input sleeps until one arrives.
 import { EventKind, Pack } from './events.js';
+import { IsControl } from './reading.js';
 
 const MaxQueuedEvents = 256;
 let Events = [];
@@ -86,10 +87,14 @@ export function ListenForInput(Stage, Screen, Page) {
       return;
     }
     if (!Accepting) return;
+    // Tab moves between the page's controls, and a key on a control is that control's: the game has the
+    // keyboard while the picture or nothing has the focus.
+    if (Event.key === 'Tab' || (Event.target !== Screen && IsControl(Event.target))) return;
     if (!Event.ctrlKey && !Event.metaKey) Event.preventDefault();
     Queue.Post(Pack(EventKind.KeyDown, VirtualKey(Event), Event.shiftKey, Event.ctrlKey, Event.altKey, Event.repeat));
   });
   window.addEventListener('keyup', (Event) => {
+    if (Event.key === 'Tab' || (Event.target !== Screen && IsControl(Event.target))) return;
     if (Accepting) Queue.Post(Pack(EventKind.KeyUp, VirtualKey(Event)));
   });
   window.addEventListener('blur', () => Queue.Post(Pack(EventKind.Blur, 0)));

@@ -6,6 +6,9 @@ import { AddFontSlices } from './fonts.js';
 import { ListenForInput } from './input.js';
 import { KeepFitted } from './layout.js';
 import { AddMenuItem, ShowMenu } from './menu.js';
+import { MakeReading } from './reading.js';
+import { EventKind, Pack } from './events.js';
+import { Queue } from './input.js';
 
 const Screen = document.getElementById('screen');
 const Stage = document.getElementById('stage');
@@ -58,6 +61,8 @@ const Show = {
 const Fit = KeepFitted(Stage, Screen);
 const Page = MakeBridge(Screen, Fit, Show);
 window.VekPage = Page;
+const Reading = MakeReading(Stage, Screen, { Spoken: (Number) => Queue.Post(Pack(EventKind.Spoken, Number)) });
+Page.Reading = Reading;
 ListenForInput(Stage, Screen, { FaultShown: () => !FaultBox.hidden, HideFault, ToggleFullScreen, SaveScreenshot });
 document.getElementById('fault-ok').addEventListener('click', HideFault);
 document.getElementById('again').addEventListener('click', () => Page.PlayAgain());
@@ -91,7 +96,22 @@ AddMenuItem({ Id: 'open-folder', Label: 'Open folder…', Title: 'Open a game\'s
 AddMenuItem({ Id: 'open-zip', Label: 'Open zip…', Title: 'Open a game in a .zip', Run: () => ZipInput.click() });
 AddMenuItem({ Id: 'fullscreen', Label: 'Full screen', Title: 'Full screen (F11, Alt+Enter)', Run: ToggleFullScreen });
 AddMenuItem({ Id: 'screenshot', Label: 'Screenshot', Title: 'Save the picture as PNG (F12)', Run: SaveScreenshot });
+AddMenuItem({ Id: 'voice', Label: 'Voice', Title: 'Read the pages aloud (V)', Run: () => Reading.Voice.Toggle(Reading.Current) });
+AddMenuItem({ Id: 'copy-page', Label: 'Copy page', Title: 'Copy the page\'s text (Ctrl+C)', Run: () => Reading.Copy() });
 ShowMenu();
+// The voice's buttons show whether it is on.
+const ShowVoice = (On) => {
+  document.getElementById('bar-voice')?.setAttribute('aria-pressed', String(On));
+  const Item = document.getElementById('menu-voice');
+  Item?.setAttribute('role', 'menuitemcheckbox');
+  Item?.setAttribute('aria-checked', String(On));
+};
+Reading.Voice.Watch(ShowVoice);
+ShowVoice(Reading.Voice.On);
+// A bar button pressed with the pointer hands the keyboard back to the game.
+document.getElementById('actions').addEventListener('click', (Event) => {
+  if (Event.detail > 0) Screen.focus({ preventScroll: true });
+});
 
 // ----- drag and drop: a folder, a .zip, or loose files -----
 const Drop = document.getElementById('drop');

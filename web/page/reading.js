@@ -1,0 +1,156 @@
+// The page for readers who do not see the picture, or who take its text elsewhere: each shown page's name
+// and text in a live region that screen readers announce, the canvas's text alternative, short notices,
+// Ctrl+C to copy the page shown, and the V key for the page's own voice.
+import { MakeVoice } from './speech.js';
+
+// The page's words here (English; the page's catalogue translates them).
+export const Words = {
+  Picture: 'The game\'s picture',
+  KeyAwaited: 'Press any key to go on.',
+  Copied: 'Page copied',
+  NothingToCopy: 'No page to copy yet',
+  CannotCopy: 'The page could not be copied',
+};
+
+const NoticeMilliseconds = 4000;
+
+// What Ctrl+C copies of a page: the speaker's name on a line of its own, then the text (UTF-8 as shown).
+export function PageText(Page) {
+  if (!Page || Page.Kind !== 'dialog') return '';
+  const Text = (Page.Text || '').trim();
+  const Speaker = (Page.Speaker || '').trim();
+  return Speaker ? Speaker + '\n' + Text : Text;
+}
+
+function Element(Tag, Id, Class) {
+  const Made = document.createElement(Tag);
+  if (Id) Made.id = Id;
+  if (Class) Made.className = Class;
+  return Made;
+}
+
+// Is Target a control that takes keys of its own (a key on it is not the game's)?
+export function IsControl(Target) {
+  return !!(Target && Target.closest && Target.closest('button, input, select, textarea, a[href], [role="menu"], [contenteditable="true"]'));
+}
+
+// Stage: the picture's element; Screen: the canvas; Post: { Spoken(Number) } tells the player.
+export function MakeReading(Stage, Screen, Post) {
+  // The live region: screen readers announce each page as it comes; it is out of sight, the picture shows it.
+  const Region = Element('section', 'reading', 'unseen');
+  Region.setAttribute('aria-live', 'polite');
+  Region.setAttribute('aria-atomic', 'true');
+  const SpeakerLine = Element('p', 'reading-speaker');
+  const TextLine = Element('p', 'reading-text');
+  Region.append(SpeakerLine, TextLine);
+  const Notice = Element('div', 'notice');
+  Notice.setAttribute('role', 'status');
+  Notice.hidden = true;
+  Stage.append(Region, Notice);
+
+  // The canvas: an image whose description is the page it shows; it takes the keyboard for the game.
+  Screen.setAttribute('role', 'img');
+  Screen.setAttribute('aria-label', Words.Picture);
+  Screen.setAttribute('aria-describedby', 'reading-speaker reading-text');
+  Screen.tabIndex = 0;
+  Screen.append(Words.Picture);  // for browsers without canvas support
+  Screen.addEventListener('mousedown', () => Screen.focus({ preventScroll: true }));
+
+  let Current = null;  // the page shown: { Number, Kind, Speaker, Text }
+  let LastDialog = null;
+  let NoticeTimer = 0;
+
+  const Reading = {
+    get Current() { return Current; },
+    get Region() { return Region; },
+  };
+
+  Reading.Notice = (Text) => {
+    Notice.textContent = Text;
+    Notice.hidden = false;
+    clearTimeout(NoticeTimer);
+    NoticeTimer = setTimeout(() => { Notice.hidden = true; }, NoticeMilliseconds);
+  };
+
+  const Voice = MakeVoice({ Notice: Reading.Notice, Done: (Number) => Post.Spoken(Number) });
+  Reading.Voice = Voice;
+
+  // A page's wait has begun; true when the player is to hold auto-advance until it is spoken.
+  Reading.Shown = (Page) => {
+    Current = Page;
+    if (Page.Kind === 'dialog') {
+      LastDialog = Page;
+      SpeakerLine.textContent = (Page.Speaker || '').trim();
+      SpeakerLine.hidden = !SpeakerLine.textContent;
+      TextLine.textContent = (Page.Text || '').trim();
+    } else {
+      SpeakerLine.textContent = '';
+      SpeakerLine.hidden = true;
+      TextLine.textContent = Words.KeyAwaited;
+    }
+    return Voice.Page(Page);
+  };
+  // A new game begins: nothing of the last one's pages stays.
+  Reading.Reset = () => {
+    Current = LastDialog = null;
+    SpeakerLine.textContent = TextLine.textContent = '';
+  };
+
+  // Copies the dialog page shown last (a "press any key" page leaves the dialog's text on the picture).
+  Reading.Copy = () => {
+    const Text = PageText(LastDialog);
+    if (!Text) {
+      Reading.Notice(Words.NothingToCopy);
+      return Promise.resolve(false);
+    }
+    const ByEvent = () => {
+      const Put = (Event) => {
+        Event.clipboardData.setData('text/plain', Text);
+        Event.preventDefault();
+      };
+      document.addEventListener('copy', Put, { once: true, capture: true });
+      const Done = document.execCommand && document.execCommand('copy');
+      document.removeEventListener('copy', Put, { capture: true });
+      return !!Done;
+    };
+    const Writing = navigator.clipboard && navigator.clipboard.writeText
+      ? navigator.clipboard.writeText(Text).then(() => true, ByEvent) : Promise.resolve(ByEvent());
+    return Writing.then((Done) => {
+      Reading.Notice(Done ? Words.Copied : Words.CannotCopy);
+      return Done;
+    });
+  };
+
+  const Selected = () => { const Selection = window.getSelection && window.getSelection(); return Selection ? String(Selection) : ''; };
+  // The page's keys, before the game sees any: V turns the voice on and off, Ctrl+C copies the page. Their
+  // releases stay the page's too.
+  const Taken = new Set();
+  window.addEventListener('keydown', (Event) => {
+    if (IsControl(Event.target) && Event.target !== Screen) return;
+    const Plain = !Event.ctrlKey && !Event.altKey && !Event.metaKey;
+    let Mine = false;
+    if (Event.code === 'KeyV' && Plain) {
+      if (!Event.repeat) Voice.Toggle(Current);
+      Mine = true;
+    } else if (Event.code === 'KeyC' && (Event.ctrlKey || Event.metaKey) && !Event.altKey && !Selected()) {
+      if (!Event.repeat) Reading.Copy();
+      Mine = true;
+    }
+    if (!Mine) return;
+    Taken.add(Event.code);
+    Event.preventDefault();
+    Event.stopImmediatePropagation();
+  }, true);
+  window.addEventListener('keyup', (Event) => {
+    if (!Taken.delete(Event.code)) return;
+    Event.stopImmediatePropagation();
+  }, true);
+  // The browser's own Copy (its menu) with nothing selected copies the page too.
+  document.addEventListener('copy', (Event) => {
+    const Text = PageText(LastDialog);
+    if (Selected() || !Text || !Event.clipboardData) return;
+    Event.clipboardData.setData('text/plain', Text);
+    Event.preventDefault();
+  });
+  return Reading;
+}

@@ -1,0 +1,143 @@
+// The page's own voice: reads each page aloud with the browser's speech (a Korean voice), the speaker's name
+// first; turned on and off with V or the menu, and remembered in the browser.
+//
+// What is spoken, as on the desktop: a dialog page is its speaker's name (when it has one), then its text;
+// a "press any key" page says that a key is awaited. The voice is the browser's first ko-KR voice (else any
+// ko voice), at the browser's normal rate and pitch. Auto-advance holds until the page has been spoken: the
+// page tells the player with a Spoken event carrying the page's number.
+
+// What the voice says for the player itself (in Korean: the voice is Korean).
+export const Spoken = {
+  KeyAwaited: '키를 누르면 다음으로 넘어갑니다.',
+  On: '음성으로 읽기를 켰습니다.',
+};
+// What the page shows about the voice.
+export const Notices = {
+  NoSpeech: 'This browser cannot speak: the voice stays off.',
+  NoKoreanVoice: 'This browser has no Korean voice: pages are read in its default voice, which may not speak Korean.',
+  On: 'Voice on (V)',
+  Off: 'Voice off (V)',
+};
+
+const SettingKey = 'vek.voice';
+// Without any word from the browser's speech this long after a page, the page counts as spoken, so that a
+// silent speech service never stops auto-advance.
+const SilenceLimit = 4000;
+// How long the list of voices may take to arrive before the page says there is no Korean one.
+const VoicesLimit = 1500;
+
+function Remembered() {
+  try { return localStorage.getItem(SettingKey) === 'on'; } catch { return false; }
+}
+function Remember(On) {
+  try { localStorage.setItem(SettingKey, On ? 'on' : 'off'); } catch { /* a private window keeps nothing */ }
+}
+
+// The best Korean voice among Voices, or null.
+export function KoreanVoice(Voices) {
+  const Korean = Voices.filter((Voice) => /^ko([-_]|$)/i.test(Voice.lang || ''));
+  return Korean.find((Voice) => /^ko[-_]KR$/i.test(Voice.lang)) || Korean[0] || null;
+}
+
+// The texts spoken for a page: { Number, Kind ('dialog' or 'key'), Speaker, Text }.
+export function PageUtterances(Page) {
+  if (Page.Kind === 'key') return [Spoken.KeyAwaited];
+  return [Page.Speaker, Page.Text].map((Text) => (Text || '').trim()).filter(Boolean);
+}
+
+// Tell: { Notice(Text) shows a short notice, Done(Number) tells the player that page Number was spoken }.
+export function MakeVoice(Tell) {
+  const Synthesis = window.speechSynthesis || null;
+  let On = Remembered() && Synthesis !== null;
+  let Generation = 0;      // the page being spoken; an utterance of an older one is forgotten
+  let Pending = null;      // { Number, Timer } while a page is being spoken
+  let Told = false;        // the reader was told once that no Korean voice is there
+  const Listeners = [];
+
+  const Voice = {
+    get On() { return On; },
+    // Calls Listener(On) whenever the voice is turned on or off.
+    Watch(Listener) { Listeners.push(Listener); },
+  };
+
+  const Finish = (Number) => {
+    if (!Pending || Pending.Number !== Number) return;
+    clearTimeout(Pending.Timer);
+    Pending = null;
+    Tell.Done(Number);
+  };
+
+  // Whether the browser has a Korean voice; tells the reader once when it has none. Chromium lists its
+  // voices a moment after the page opens.
+  const CheckVoices = () => {
+    if (Told || !Synthesis) return;
+    const Decide = () => {
+      if (Told || !On) return;
+      if (!KoreanVoice(Synthesis.getVoices())) {
+        Told = true;
+        Tell.Notice(Notices.NoKoreanVoice);
+      }
+    };
+    if (Synthesis.getVoices().length > 0) { Decide(); return; }
+    const Timer = setTimeout(Decide, VoicesLimit);
+    Synthesis.addEventListener?.('voiceschanged', () => { clearTimeout(Timer); Decide(); }, { once: true });
+  };
+
+  const Say = (Texts, Number) => {
+    const Mine = ++Generation;
+    Synthesis.cancel();
+    const Chosen = KoreanVoice(Synthesis.getVoices());
+    Texts.forEach((Text, Index) => {
+      const Utterance = new SpeechSynthesisUtterance(Text);
+      Utterance.lang = Chosen ? Chosen.lang : 'ko-KR';
+      if (Chosen) Utterance.voice = Chosen;
+      if (Index === Texts.length - 1 && Number !== undefined) {
+        const End = () => { if (Mine === Generation) Finish(Number); };
+        Utterance.addEventListener('end', End);
+        Utterance.addEventListener('error', End);
+      }
+      Utterance.addEventListener('start', () => {
+        if (Mine === Generation && Pending && Pending.Number === Number) clearTimeout(Pending.Timer);
+      });
+      Synthesis.speak(Utterance);
+    });
+  };
+
+  // Speaks a page; true when the player is to hold auto-advance until Done tells it the page was spoken.
+  Voice.Page = (Page) => {
+    if (Pending) Finish(Pending.Number);
+    if (!On) return false;
+    const Texts = PageUtterances(Page);
+    if (Texts.length === 0) return false;
+    Pending = { Number: Page.Number, Timer: setTimeout(() => Finish(Page.Number), SilenceLimit) };
+    Say(Texts, Page.Number);
+    return true;
+  };
+
+  // Turns the voice on or off (Current: the page shown now, spoken at once when the voice comes on).
+  Voice.Set = (Wanted, Current) => {
+    if (Wanted && !Synthesis) {
+      Tell.Notice(Notices.NoSpeech);
+      return;
+    }
+    if (Wanted === On) return;
+    On = Wanted;
+    Remember(On);
+    Tell.Notice(On ? Notices.On : Notices.Off);
+    if (On) {
+      CheckVoices();
+      if (Current) Voice.Page(Current); else Say([Spoken.On]);
+    } else {
+      Generation++;
+      Synthesis.cancel();
+      if (Pending) Finish(Pending.Number);
+    }
+    for (const Listener of Listeners) Listener(On);
+  };
+  Voice.Toggle = (Current) => Voice.Set(!On, Current);
+  // Whether page Number is being spoken still.
+  Voice.Speaking = (Number) => !!Pending && Pending.Number === Number;
+
+  if (On) CheckVoices();
+  return Voice;
+}

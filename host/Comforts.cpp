@@ -343,26 +343,29 @@ bool TComforts::Skipping() {
   return Skip;
 }
 
-bool TComforts::WaitOver() {
+bool TComforts::WaitOver(const TWaitMoment& Moment) {
   if (OpenScreen != TScreen::None) return false;
   if (Skipping()) {
     WaitSkipped = true;
     return true;
   }
-  return AutoAdvance && Form.Window.Ticks() >= AutoDue;
+  return AutoAdvance && Form.Window.Ticks() >= AutoDue && !Form.WaitPolicies.AutoAdvanceHeld(Moment);
 }
 
-void TComforts::Sleep() {
+void TComforts::Sleep(std::optional<uint64_t> WakeAt) {
   // The marker changed after the window last drew: the loop goes round once more to show it before any
   // sleep, or the page would wait under a marker of skip that is no longer on.
   if (MarkerChanged) {
     MarkerChanged = false;
     return;
   }
-  if (AutoAdvance && OpenScreen == TScreen::None) {
-    const uint64_t Now = Form.Window.Ticks();
-    if (Now < AutoDue)
-      Form.Window.WaitMessageTimeout(static_cast<int>(std::min<uint64_t>(AutoDue - Now, 1000)));
+  const uint64_t Now = Form.Window.Ticks();
+  // Once its time has passed, auto-advance waits for whatever holds it, which wakes the wait itself.
+  if (AutoAdvance && OpenScreen == TScreen::None && Now < AutoDue && (!WakeAt || AutoDue < *WakeAt))
+    WakeAt = AutoDue;
+  if (WakeAt) {
+    if (Now < *WakeAt)
+      Form.Window.WaitMessageTimeout(static_cast<int>(std::min<uint64_t>(*WakeAt - Now, 1000)));
     return;
   }
   Form.Window.WaitMessage();

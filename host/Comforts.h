@@ -13,6 +13,7 @@
 #include "base/Bitmap.h"
 #include "host/SaveGame.h"
 #include "host/SeenPages.h"
+#include "host/reader/WaitPolicy.h"
 #include "platform/Window.h"
 
 class TBasic;
@@ -56,9 +57,10 @@ class TComforts {
   void EndWait(bool Turned);
   // Whether the wait should end now without input: skip is on, or auto-advance's time has come. A screen
   // of the player's holds the wait.
-  bool WaitOver();
-  // Sleeps until the next event, or until auto-advance's time.
-  void Sleep();
+  // The window's wait policies may hold auto-advance.
+  bool WaitOver(const TWaitMoment& Moment);
+  // Sleeps until the next event, or until auto-advance's time, or until WakeAt (on the window's clock).
+  void Sleep(std::optional<uint64_t> WakeAt = std::nullopt);
   // Ctrl held (as the window knows it now) and no screen open: fades jump to their last frame, and a wait
   // ends at once when its page was read before (or the reader lets skip pass unread pages too). A page
   // not read before stops skip until Ctrl is let go and pressed again.

@@ -30,6 +30,10 @@ void Fade(int From, int To, int Step) {
   for (int Frame = From;; Frame += Step) {
     // Skipping shows the last frame at once; the picture ends as the whole fade leaves it.
     if (SkippingFades()) Frame = To;
+    if (Basic != nullptr) {
+      const TWaitMoment Moment{true, TWaitKind::Key, CurrentPage(), Basic->Window.Ticks()};
+      if (Basic->WaitPolicies.Ask(Moment) == TWaitVerdict::EndNow) Frame = To;
+    }
     FadeFrame(Work, BackgroundOrEmpty(), Frame);
     Area.Canvas().Draw(0, 0, Work);
     ProcessMessages();

@@ -243,10 +243,25 @@ void WaitForInput(TWaitKind Kind) {
   Window.LastInput = 0;
   const TPageWait Page(*Window.Comforts, Kind);
   if (const std::string Notice = TakeReloadNotice(false); !Notice.empty()) Window.Comforts->Notify(Notice);
+  bool Told = false;
   for (;;) {
     Window.Window.ProcessMessages();
-    if (Window.LastInput != 0 || Window.Comforts->WaitOver()) break;
-    Window.Comforts->Sleep();
+    const TWaitMoment Moment{false, Kind, CurrentPage(), Window.Window.Ticks()};
+    if (!Told) {
+      // The first turn has presented the picture: the page is on the screen now.
+      Told = true;
+      TShownPage Shown{Moment.Page, Kind, {}, {}};
+      if (Kind == TWaitKind::Dialog) {
+        Shown.Name = DialogName;
+        Shown.Text = DialogText;
+      }
+      Window.PageEvents.Tell(Shown);
+    }
+    if (Window.LastInput != 0) break;
+    const TWaitVerdict Verdict = Window.WaitPolicies.Ask(Moment);
+    if (Verdict == TWaitVerdict::EndNow) break;
+    if (Verdict == TWaitVerdict::NoSay && Window.Comforts->WaitOver(Moment)) break;
+    Window.Comforts->Sleep(Window.WaitPolicies.WakeAt(Moment));
   }
   Window.LastInput = 0;
   EndWait();

@@ -7,6 +7,8 @@
 
 #include "base/Bitmap.h"
 #include "host/SaveGame.h"
+#include "host/reader/PageEvents.h"
+#include "host/reader/WaitPolicy.h"
 #include "platform/Canvas.h"
 #include "platform/Window.h"
 
@@ -80,6 +82,10 @@ class TBasic : public TWindowEvents {
   // The player's own keys and screens beyond the script's input: saves, skip, auto-advance, history.
   std::unique_ptr<TComforts> Comforts;
   bool Running = false;  // a script run is under way (inside the timer tick)
+  // Told of every page once its picture shows and its wait begins.
+  TPageEvents PageEvents;
+  // Asked at every turn of a wait for input and at every fade frame, after the player's own rules.
+  TWaitPolicies WaitPolicies;
 
   // Escape (27) closes the window; F8 (119) reloads the script, F11 (122) and Alt+Enter switch the full
   // screen, F12 (123) takes a screenshot, and none of these reaches the script; any other key code goes

@@ -1,0 +1,39 @@
+// The page-shown notification: every listener hears of each page once its picture is on the screen and
+// its wait for input begins. Listeners never change what the script observes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/SaveGame.h"  // TWaitKind
+
+// A page as the reader sees it when its wait begins.
+struct TShownPage {
+  int64_t Number = 0;               // counted from 1 in the run (a run resumed from a save counts afresh)
+  TWaitKind Kind = TWaitKind::Key;  // "press any key" or "display dialog"
+  // CP949, the bytes the dialog draws (the text begins with the blank "add dialog" puts before each
+  // part); both empty for "press any key".
+  std::string Name;
+  std::string Text;
+};
+
+using TPageListener = std::function<void(const TShownPage& Page)>;
+
+class TPageEvents {
+ public:
+  // Adds a listener; the number returned takes it away again.
+  int Listen(TPageListener Listener);
+  void Forget(int Id);
+  // Tells every listener, in the order they were added.
+  void Tell(const TShownPage& Page) const;
+
+ private:
+  struct TEntry {
+    int Id = 0;
+    TPageListener Listener;
+  };
+  std::vector<TEntry> Listeners;
+  int NextId = 1;
+};

@@ -1,0 +1,28 @@
+// The ordered list of wait policies.
+#include "host/reader/WaitPolicy.h"
+
+#include <algorithm>
+
+void TWaitPolicies::Add(TWaitPolicy& Policy) { Policies.push_back(&Policy); }
+
+void TWaitPolicies::Remove(TWaitPolicy& Policy) { std::erase(Policies, &Policy); }
+
+TWaitVerdict TWaitPolicies::Ask(const TWaitMoment& Moment) const {
+  // Copied: a policy may take itself (or another) out of the list while it is asked.
+  for (TWaitPolicy* Policy : std::vector<TWaitPolicy*>(Policies))
+    if (const TWaitVerdict Verdict = Policy->Ask(Moment); Verdict != TWaitVerdict::NoSay) return Verdict;
+  return TWaitVerdict::NoSay;
+}
+
+bool TWaitPolicies::AutoAdvanceHeld(const TWaitMoment& Moment) const {
+  return std::ranges::any_of(std::vector<TWaitPolicy*>(Policies),
+                             [&Moment](TWaitPolicy* Policy) { return Policy->HoldsAutoAdvance(Moment); });
+}
+
+std::optional<uint64_t> TWaitPolicies::WakeAt(const TWaitMoment& Moment) const {
+  std::optional<uint64_t> Earliest;
+  for (TWaitPolicy* Policy : std::vector<TWaitPolicy*>(Policies))
+    if (const std::optional<uint64_t> At = Policy->WakeAt(Moment); At && (!Earliest || *At < *Earliest))
+      Earliest = At;
+  return Earliest;
+}

@@ -23,6 +23,7 @@
 #include "host/ReloadOnSave.h"
 #include "host/SaveFiles.h"
 #include "host/VEKMain.h"
+#include "host/reader/Actions.h"
 #include "platform/Fonts.h"
 #include "platform/SdlWindow.h"
 
@@ -38,6 +39,16 @@ bool EqualIgnoringCase(std::string_view A, std::string_view B) {
   });
 }
 
+// One line of the key list: what to press in a column, what it does beside it (below it when too long).
+void PrintRow(std::FILE* To, const std::string& Input, std::string_view Help) {
+  constexpr int Column = 20;
+  if (Input.size() < Column)
+    std::fprintf(To, "  %-*s  %.*s\n", Column, Input.c_str(), static_cast<int>(Help.size()), Help.data());
+  else
+    std::fprintf(To, "  %s\n  %-*s  %.*s\n", Input.c_str(), Column, "", static_cast<int>(Help.size()),
+                 Help.data());
+}
+
 void PrintUsage(std::FILE* To) {
   std::fputs(
       "Usage: vek [--load SLOT] [--page N] [--watch] [GAME-FOLDER | GAME-FOLDER/Main.Vek]\n"
@@ -46,12 +57,19 @@ void PrintUsage(std::FILE* To) {
       "--load SLOT begins at the save in SLOT (1 to 10, or quick) instead of the first page.\n"
       "--page N plays the waits before the N-th one at once (the N-th wait is the N-th page).\n"
       "--watch reloads the game as F8 does whenever a script or bitmap of the game is saved.\n"
-      "Escape or closing the window ends the program; F1 shows the player's keys: F5/F9 quick save\n"
-      "and load, F6/F7 the save and load screens, Ctrl held skips, F2 turns pages by themselves,\n"
-      "F3 or the wheel shows the history; F8 reloads Main.Vek and returns to the page shown; F11 or\n"
-      "Alt+Enter switches the full screen; F12 saves the picture as vek-YYYYMMDD-HHMMSS.png in the\n"
-      "game folder.\n",
+      "\nKeys:\n",
       To);
+  // The player's actions as the table of them has them; the help screen (F1) shows the same.
+  for (const TActionRow& Row : ActionRows()) {
+    if (!OnDesktop(Row) || Row.Keys.empty()) continue;
+    PrintRow(To, KeyText(Row), Row.Help);
+  }
+  std::fputs("\nGame controller buttons:\n", To);
+  for (const TActionRow& Row : ActionRows()) {
+    if (!OnDesktop(Row) || Row.Pad == TPadButton::None) continue;
+    PrintRow(To, PadName(Row.Pad), Row.Help);
+  }
+  PrintRow(To, "D-pad", "move on the player's screens");
 }
 
 // "quick" or 1 to 10; -1 for anything else.

@@ -14,6 +14,24 @@
 
 enum class TMouseButton { Left = 1, Right = 2, Middle = 3 };
 
+// A game controller's buttons, by their place on the pad (A the lower face button); the page's packed
+// events carry these numbers too.
+enum class TPadButton : uint8_t {
+  None = 0,
+  A = 1,
+  B = 2,
+  X = 3,
+  Y = 4,
+  Back = 5,
+  Start = 6,
+  LeftShoulder = 7,
+  RightShoulder = 8,
+  Up = 9,
+  Down = 10,
+  Left = 11,
+  Right = 12,
+};
+
 // The modifier keys held down when a key went down.
 struct TShiftState {
   bool Shift = false;
@@ -47,6 +65,13 @@ class TWindowEvents {
     (void)X;
     (void)Y;
   }
+  // A game controller's button went down (Down) or up.
+  virtual void PadButton(TPadButton Button, bool Down) {
+    (void)Button;
+    (void)Down;
+  }
+  // The page asked for the player's action number Index (its row in the player's table of actions).
+  virtual void ActionRequested(int Index) { (void)Index; }
 };
 
 class TWindowSystem {
@@ -101,6 +126,11 @@ class TWindowSystem {
   // keep its face (the window's colour until the first picture) and the page hands control back to the
   // browser now and then. The caller ends the player when this says so.
   virtual bool EndRequested() { return false; }
+  // Whether a game controller's Button is held down now.
+  virtual bool PadHeld(TPadButton Button) const {
+    (void)Button;
+    return false;
+  }
 
   // Callable from any thread: Task runs on the window's thread at the next ProcessMessages, after the
   // events pending then, as a handler does (it may throw what a handler may); a wait under way returns.

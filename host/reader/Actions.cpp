@@ -1,0 +1,277 @@
+// The table of the player's actions and the look-ups the dispatch, the help screen and the page make in it.
+#include "host/reader/Actions.h"
+
+#include <array>
+#include <cstdio>
+
+#include "platform/VirtualKeys.h"
+
+namespace {
+
+using namespace ActionInput;
+constexpr TActionKey Key(uint16_t Code) { return {Code, false, false, false}; }
+constexpr TActionKey CtrlKey(uint16_t Code) { return {Code, true, false, false}; }
+constexpr TActionKey AltKey(uint16_t Code) { return {Code, false, true, false}; }
+constexpr TActionKey HeldKey(uint16_t Code) { return {Code, false, false, true}; }
+
+constexpr TActionKey GoOnKeys[] = {Key(OtherKeys), Key(LeftClick), Key(RightClick)};
+constexpr TActionKey QuitKeys[] = {Key(VirtualKey::Escape), Key(CloseButton)};
+constexpr TActionKey HelpKeys[] = {Key(VirtualKey::F1)};
+constexpr TActionKey AutoKeys[] = {Key(VirtualKey::F2)};
+constexpr TActionKey HistoryKeys[] = {Key(VirtualKey::F3), Key(WheelUp)};
+constexpr TActionKey SkipKeys[] = {HeldKey(VirtualKey::Ctrl)};
+constexpr TActionKey SkipUnreadKeys[] = {Key(VirtualKey::F4)};
+constexpr TActionKey QuickSaveKeys[] = {Key(VirtualKey::F5)};
+constexpr TActionKey QuickLoadKeys[] = {Key(VirtualKey::F9)};
+constexpr TActionKey SaveScreenKeys[] = {Key(VirtualKey::F6)};
+constexpr TActionKey LoadScreenKeys[] = {Key(VirtualKey::F7)};
+constexpr TActionKey ReloadKeys[] = {Key(VirtualKey::F8)};
+constexpr TActionKey FullScreenKeys[] = {Key(VirtualKey::F11), AltKey(VirtualKey::Enter)};
+constexpr TActionKey ScreenshotKeys[] = {Key(VirtualKey::F12)};
+constexpr TActionKey VoiceKeys[] = {Key('V')};
+constexpr TActionKey CopyPageKeys[] = {CtrlKey('C')};
+
+using enum TAction;
+using enum TActionPlace;
+constexpr std::array<TActionRow, 22> Rows{{
+    {GoOn, "go-on", GoOnKeys, TPadButton::A, "tap the picture", Both, "Go on",
+     "go on after a page or a wait"},
+    {Quit, "quit", QuitKeys, TPadButton::None, "", Both, "End",
+     "end the program (on one of the player's screens: back to the page)"},
+    {Help, "help", HelpKeys, TPadButton::None, "", Both, "Help", "the player's keys, buttons and gestures"},
+    {Menu,
+     "menu",
+     {},
+     TPadButton::B,
+     "long press, two-finger tap",
+     Both,
+     "Menu",
+     "the menu of every action (on the desktop: the help screen)"},
+    {Auto, "auto", AutoKeys, TPadButton::RightShoulder, "", Both, "Auto", "auto-advance on or off"},
+    {History, "history", HistoryKeys, TPadButton::Y, "swipe down", Both, "History", "the last 100 pages"},
+    {Skip, "skip", SkipKeys, TPadButton::LeftShoulder, "", Both, "Skip",
+     "skip pages read before; fades jump to their end"},
+    {SkipUnread, "skip-unread", SkipUnreadKeys, TPadButton::None, "", Both, "Skip unread",
+     "skip unread pages too, or not (remembered)"},
+    {QuickSave, "quick-save", QuickSaveKeys, TPadButton::None, "", Both, "Quick save", "quick save"},
+    {QuickLoad, "quick-load", QuickLoadKeys, TPadButton::None, "", Both, "Quick load", "quick load"},
+    {SaveScreen, "save-screen", SaveScreenKeys, TPadButton::None, "", Both, "Save", "save: ten slots"},
+    {LoadScreen, "load-screen", LoadScreenKeys, TPadButton::None, "", Both, "Load", "load: ten slots"},
+    {Reload, "reload", ReloadKeys, TPadButton::None, "", Both, "Reload",
+     "reload Main.Vek and return to the page shown"},
+    {FullScreen, "full-screen", FullScreenKeys, TPadButton::None, "", Both, "Full screen",
+     "window or full screen"},
+    {Screenshot, "screenshot", ScreenshotKeys, TPadButton::None, "", Both, "Screenshot",
+     "save the picture as a PNG file in the game folder"},
+    {Voice, "voice", VoiceKeys, TPadButton::None, "", Both, "Voice", "read the pages aloud, or not"},
+    {CopyPage, "copy-page", CopyPageKeys, TPadButton::None, "", Both, "Copy text", "copy the page's text"},
+    {LargeText,
+     "large-text",
+     {},
+     TPadButton::None,
+     "",
+     Both,
+     "Large text",
+     "larger text on the player's screens, or not"},
+    {HighContrast,
+     "high-contrast",
+     {},
+     TPadButton::None,
+     "",
+     Both,
+     "High contrast",
+     "high contrast on the player's screens, or not"},
+    {OpenGame,
+     "open-game",
+     {},
+     TPadButton::None,
+     "",
+     Page,
+     "Open game",
+     "play a game from a folder or a zip"},
+    {ExportSaves,
+     "export-saves",
+     {},
+     TPadButton::None,
+     "",
+     Page,
+     "Export saves",
+     "this game's saves as one file"},
+    {ImportSaves,
+     "import-saves",
+     {},
+     TPadButton::None,
+     "",
+     Page,
+     "Import saves",
+     "saves from an exported file"},
+}};
+
+std::string Words(std::string_view English, const TTranslate& Translate) {
+  return Translate ? Translate(English) : std::string(English);
+}
+
+// Whether Key, going down with Shift held, is the row key Want: its modifiers held and no others, except
+// that the function keys and Escape have always answered whatever else was held (Ctrl held for skip
+// included), and a modifier key itself reports its own modifier.
+bool Matches(const TActionKey& Want, uint16_t Key, TShiftState Shift) {
+  if (Want.Code != Key || Want.Code > 0xFF) return false;
+  if (Want.Ctrl && !Shift.Ctrl) return false;
+  if (Want.Alt && !Shift.Alt) return false;
+  const bool Loose = (Key >= VirtualKey::F1 && Key <= VirtualKey::F12) || Key == VirtualKey::Escape;
+  if (Loose) return true;
+  return (Want.Ctrl || !Shift.Ctrl || Key == VirtualKey::Ctrl) && (Want.Alt || !Shift.Alt);
+}
+
+void Quote(std::string& Out, std::string_view Text) {
+  Out += '"';
+  for (const char C : Text) {
+    const auto Byte = static_cast<unsigned char>(C);
+    if (C == '"' || C == '\\') {
+      Out += '\\';
+      Out += C;
+    } else if (Byte < 0x20) {
+      char Escaped[8];
+      std::snprintf(Escaped, sizeof Escaped, "\\u%04x", Byte);
+      Out += Escaped;
+    } else {
+      Out += C;
+    }
+  }
+  Out += '"';
+}
+
+}  // namespace
+
+std::span<const TActionRow> ActionRows() { return Rows; }
+
+const TActionRow& ActionRow(TAction Action) { return Rows[static_cast<size_t>(Action)]; }
+
+const TActionRow* FindAction(std::string_view Id) {
+  for (const TActionRow& Row : Rows)
+    if (Row.Id == Id) return &Row;
+  return nullptr;
+}
+
+bool OnDesktop(const TActionRow& Row) {
+  return (static_cast<int>(Row.Place) & static_cast<int>(TActionPlace::Desktop)) != 0;
+}
+
+bool InPage(const TActionRow& Row) {
+  return (static_cast<int>(Row.Place) & static_cast<int>(TActionPlace::Page)) != 0;
+}
+
+std::optional<TAction> ActionForKey(uint16_t Key, TShiftState Shift) {
+  for (const TActionRow& Row : Rows)
+    for (const TActionKey& Want : Row.Keys)
+      if (Matches(Want, Key, Shift)) return Row.Action;
+  return std::nullopt;
+}
+
+std::optional<TAction> ActionForPad(TPadButton Button) {
+  if (Button == TPadButton::None) return std::nullopt;
+  for (const TActionRow& Row : Rows)
+    if (Row.Pad == Button) return Row.Action;
+  return std::nullopt;
+}
+
+std::string KeyName(const TActionKey& Key, const TTranslate& Translate) {
+  std::string Name;
+  if (Key.Ctrl) Name += "Ctrl+";
+  if (Key.Alt) Name += "Alt+";
+  switch (Key.Code) {
+    case WheelUp:
+      return Name + Words("mouse wheel up", Translate);
+    case LeftClick:
+      return Name + Words("left click", Translate);
+    case RightClick:
+      return Name + Words("right click", Translate);
+    case OtherKeys:
+      return Name + Words("any other key", Translate);
+    case CloseButton:
+      return Name + Words("the close button", Translate);
+    case VirtualKey::Escape:
+      Name += "Escape";
+      break;
+    case VirtualKey::Enter:
+      Name += "Enter";
+      break;
+    case VirtualKey::Ctrl:
+      Name += "Ctrl";
+      break;
+    default:
+      if (Key.Code >= VirtualKey::F1 && Key.Code <= VirtualKey::F12)
+        Name += "F" + std::to_string(Key.Code - VirtualKey::F1 + 1);
+      else if ((Key.Code >= 'A' && Key.Code <= 'Z') || (Key.Code >= '0' && Key.Code <= '9'))
+        Name += static_cast<char>(Key.Code);
+      else
+        Name += "key " + std::to_string(Key.Code);
+      break;
+  }
+  if (Key.Held) Name += " " + Words("(held)", Translate);
+  return Name;
+}
+
+std::string KeyText(const TActionRow& Row, const TTranslate& Translate) {
+  std::string Text;
+  for (const TActionKey& Key : Row.Keys) {
+    if (!Text.empty()) Text += ", ";
+    Text += KeyName(Key, Translate);
+  }
+  return Text;
+}
+
+std::string PadName(TPadButton Button, const TTranslate& Translate) {
+  switch (Button) {
+    case TPadButton::None:
+      return "";
+    case TPadButton::A:
+      return "A";
+    case TPadButton::B:
+      return "B";
+    case TPadButton::X:
+      return "X";
+    case TPadButton::Y:
+      return "Y";
+    case TPadButton::Back:
+      return Words("Back", Translate);
+    case TPadButton::Start:
+      return Words("Start", Translate);
+    case TPadButton::LeftShoulder:
+      return Words("left shoulder", Translate);
+    case TPadButton::RightShoulder:
+      return Words("right shoulder", Translate);
+    case TPadButton::Up:
+      return Words("D-pad up", Translate);
+    case TPadButton::Down:
+      return Words("D-pad down", Translate);
+    case TPadButton::Left:
+      return Words("D-pad left", Translate);
+    case TPadButton::Right:
+      return Words("D-pad right", Translate);
+  }
+  return "";
+}
+
+std::string ActionsJson(const TTranslate& Translate) {
+  std::string Out = "[";
+  for (size_t Index = 0; Index < Rows.size(); ++Index) {
+    const TActionRow& Row = Rows[Index];
+    if (Index > 0) Out += ", ";
+    Out += "{\"id\": ";
+    Quote(Out, Row.Id);
+    Out += ", \"index\": " + std::to_string(Index) + ", \"label\": ";
+    Quote(Out, Words(Row.Label, Translate));
+    Out += ", \"help\": ";
+    Quote(Out, Words(Row.Help, Translate));
+    Out += ", \"keys\": ";
+    Quote(Out, KeyText(Row, Translate));
+    Out += ", \"pad\": ";
+    Quote(Out, PadName(Row.Pad, Translate));
+    Out += ", \"gesture\": ";
+    Quote(Out, Row.Gesture.empty() ? std::string() : Words(Row.Gesture, Translate));
+    Out += std::string(", \"desktop\": ") + (OnDesktop(Row) ? "true" : "false") +
+           ", \"page\": " + (InPage(Row) ? "true" : "false") + "}";
+  }
+  return Out + "]";
+}

@@ -1,0 +1,98 @@
+// The player's actions in one table: each row's keys, gamepad button, touch gesture, where it exists and
+// its help text. The key dispatch, the help screen, `vek --help`, the page's menu and the documentation
+// all read (or are tested against) this one table.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/Window.h"
+
+enum class TAction : uint8_t {
+  GoOn,
+  Quit,
+  Help,
+  Menu,
+  Auto,
+  History,
+  Skip,
+  SkipUnread,
+  QuickSave,
+  QuickLoad,
+  SaveScreen,
+  LoadScreen,
+  Reload,
+  FullScreen,
+  Screenshot,
+  Voice,
+  CopyPage,
+  LargeText,
+  HighContrast,
+  OpenGame,
+  ExportSaves,
+  ImportSaves,
+};
+
+// Where an action exists: the desktop player, the page, or both.
+enum class TActionPlace : uint8_t { Desktop = 1, Page = 2, Both = 3 };
+
+// One way to ask for an action from the keyboard or the mouse: a Windows virtual-key code with the
+// modifiers it needs, or one of the inputs beyond the keyboard below (codes above 255, which no key has).
+struct TActionKey {
+  uint16_t Code = 0;
+  bool Ctrl = false;
+  bool Alt = false;
+  bool Held = false;  // the action lasts while the key is held
+};
+
+namespace ActionInput {
+inline constexpr uint16_t WheelUp = 0x100;
+inline constexpr uint16_t LeftClick = 0x101;
+inline constexpr uint16_t RightClick = 0x102;
+inline constexpr uint16_t OtherKeys = 0x103;    // any key that is no action's
+inline constexpr uint16_t CloseButton = 0x104;  // the window's close button
+}  // namespace ActionInput
+
+struct TActionRow {
+  TAction Action;
+  std::string_view Id;  // stable: the page, settings and tests name actions by it
+  std::span<const TActionKey> Keys;
+  TPadButton Pad;            // None: no button of its own
+  std::string_view Gesture;  // on a touch screen; empty when only the menu offers it
+  TActionPlace Place;
+  // English; each is also the message id the language catalogues translate.
+  std::string_view Label;  // short, for a menu's button
+  std::string_view Help;   // what it does, for the help screen
+};
+
+// A text of the table to show: by default the English itself.
+using TTranslate = std::function<std::string(std::string_view English)>;
+
+// Every row, in the order the help screen and the documentation list them.
+std::span<const TActionRow> ActionRows();
+const TActionRow& ActionRow(TAction Action);
+const TActionRow* FindAction(std::string_view Id);
+
+bool OnDesktop(const TActionRow& Row);
+bool InPage(const TActionRow& Row);
+
+// The action a key going down asks for (Alt and Ctrl as held with it); none for a key of the script's.
+// Only keys proper: a row's held key is asked for here as well, its inputs beyond the keyboard are not.
+std::optional<TAction> ActionForKey(uint16_t Key, TShiftState Shift);
+// The action of a gamepad button; none for a button that has none of its own (the D-pad).
+std::optional<TAction> ActionForPad(TPadButton Button);
+
+// The row's keys as the help screen and the documentation write them: "F11, Alt+Enter", "Ctrl (held)",
+// "F3, mouse wheel up"; empty for a row without keys.
+std::string KeyText(const TActionRow& Row, const TTranslate& Translate = {});
+std::string KeyName(const TActionKey& Key, const TTranslate& Translate = {});
+// A gamepad button's name as the help screen writes it ("A", "left shoulder"); empty for None.
+std::string PadName(TPadButton Button, const TTranslate& Translate = {});
+
+// The table for the page: an array of objects, one a row, in the table's order: id, index (the number
+// the page's action event carries), label, help, keys (the key text), pad, gesture, desktop, page.
+std::string ActionsJson(const TTranslate& Translate = {});

@@ -15,8 +15,9 @@ TWaitVerdict TWaitPolicies::Ask(const TWaitMoment& Moment) const {
 }
 
 bool TWaitPolicies::AutoAdvanceHeld(const TWaitMoment& Moment) const {
-  return std::ranges::any_of(std::vector<TWaitPolicy*>(Policies),
-                             [&Moment](TWaitPolicy* Policy) { return Policy->HoldsAutoAdvance(Moment); });
+  const std::vector<TWaitPolicy*> Asked(Policies);
+  return std::any_of(Asked.begin(), Asked.end(),
+                     [&Moment](TWaitPolicy* Policy) { return Policy->HoldsAutoAdvance(Moment); });
 }
 
 std::optional<uint64_t> TWaitPolicies::WakeAt(const TWaitMoment& Moment) const {

@@ -1,6 +1,8 @@
 // Serves a built site folder on localhost (default build-web/site, port 8014) and prints its address.
 // Answers in brotli or gzip when the browser takes them: the precompressed copy beside a file when the
-// build wrote one, else compressed on the way (quickly, and kept while the file is unchanged).
+// build wrote one, else compressed on the way (quickly, and kept while the file is unchanged). Each answer
+// carries a validator (size and time of the file), so a browser's next visit asks "changed?" and gets an
+// empty 304 instead of the file again.
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, isAbsolute, join, relative, resolve, sep } from 'node:path';
@@ -41,19 +43,31 @@ const Server = createServer(async (Request, Response) => {
   try {
     let File = Inside(Root, decodeURIComponent(new URL(Request.url, 'http://localhost').pathname));
     if (!File) throw new Error('outside');
-    if ((await stat(File)).isDirectory()) File = join(File, 'index.html');
+    let Info = await stat(File);
+    if (Info.isDirectory()) {
+      File = join(File, 'index.html');
+      Info = await stat(File);
+    }
     const Extension = extname(File).toLowerCase();
     const Takes = String(Request.headers['accept-encoding'] || '');
     const Headers = { 'Content-Type': Types[Extension] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
-    let Body;
+    let Coding = '';
     if (Compressible.has(Extension)) {
       Headers.Vary = 'Accept-Encoding';
-      for (const [Coding, Suffix] of [['br', '.br'], ['gzip', '.gz']]) {
-        if (!new RegExp('\\b' + Coding + '\\b').test(Takes)) continue;
-        Body = (await Exists(File + Suffix)) ? await readFile(File + Suffix) : await Compress(File, Coding);
-        Headers['Content-Encoding'] = Coding;
-        break;
-      }
+      Coding = ['br', 'gzip'].find((Each) => new RegExp('\\b' + Each + '\\b').test(Takes)) || '';
+    }
+    Headers.ETag = `"${Info.size.toString(36)}-${Math.floor(Info.mtimeMs).toString(36)}${Coding ? '-' + Coding : ''}"`;
+    const Asked = String(Request.headers['if-none-match'] || '');
+    if (Asked.split(',').some((Tag) => Tag.trim().replace(/^W\//, '') === Headers.ETag)) {
+      Response.writeHead(304, { ETag: Headers.ETag, 'Cache-Control': Headers['Cache-Control'], ...(Headers.Vary ? { Vary: Headers.Vary } : {}) });
+      Response.end();
+      return;
+    }
+    let Body;
+    if (Coding) {
+      const Suffix = Coding === 'br' ? '.br' : '.gz';
+      Body = (await Exists(File + Suffix)) ? await readFile(File + Suffix) : await Compress(File, Coding);
+      Headers['Content-Encoding'] = Coding;
     }
     Body ??= await readFile(File);
     Response.writeHead(200, Headers);

@@ -29,11 +29,11 @@ after(() => {
   rmSync(Folder, { recursive: true, force: true });
 });
 
-// { Status, Coding, Body (decoded) } of a raw request path.
-function Fetch(Path, Accept = '') {
+// { Status, Coding, Body (decoded), Tag } of a raw request path.
+function Fetch(Path, Accept = '', More = {}) {
   return new Promise((Resolve, Reject) => {
     const Address = new URL(Server.Address);
-    get({ host: Address.hostname, port: Address.port, path: Path, headers: { 'Accept-Encoding': Accept } }, (Response) => {
+    get({ host: Address.hostname, port: Address.port, path: Path, headers: { 'Accept-Encoding': Accept, ...More } }, (Response) => {
       const Parts = [];
       Response.on('data', (Part) => Parts.push(Part));
       Response.on('end', () => {
@@ -41,7 +41,7 @@ function Fetch(Path, Accept = '') {
         let Body = Buffer.concat(Parts);
         if (Coding === 'br') Body = brotliDecompressSync(Body);
         if (Coding === 'gzip') Body = gunzipSync(Body);
-        Resolve({ Status: Response.statusCode, Coding, Body: String(Body) });
+        Resolve({ Status: Response.statusCode, Coding, Body: String(Body), Tag: Response.headers.etag });
       });
     }).on('error', Reject);
   });
@@ -70,5 +70,19 @@ describe('the server', () => {
       const Got = await Fetch(Case.Path, Case.Accept);
       assert.deepEqual([Got.Status, Got.Coding, Got.Body], [200, Case.Coding, Case.Body], Case.Path + ' ' + Case.Accept);
     }
+  });
+
+  test('a file the browser has is answered with an empty 304 until it changes', async () => {
+    const First = await Fetch('/page.js', 'br');
+    const Plain = await Fetch('/page.js', '');
+    assert.ok(First.Tag && Plain.Tag && First.Tag !== Plain.Tag, 'each coding has its own tag');
+    const Again = await Fetch('/page.js', 'br', { 'If-None-Match': First.Tag });
+    assert.deepEqual([Again.Status, Again.Body, Again.Tag], [304, '', First.Tag]);
+    assert.equal((await Fetch('/page.js', 'br', { 'If-None-Match': 'W/' + First.Tag + ', "other"' })).Status, 304);
+    assert.equal((await Fetch('/page.js', '', { 'If-None-Match': First.Tag })).Status, 200, 'a tag of another coding');
+    writeFileSync(join(Folder, 'site', 'page.js'), 'changed, and longer');
+    const Changed = await Fetch('/page.js', '', { 'If-None-Match': Plain.Tag });
+    assert.deepEqual([Changed.Status, Changed.Body], [200, 'changed, and longer']);
+    assert.notEqual(Changed.Tag, Plain.Tag);
   });
 });

@@ -2,7 +2,7 @@
 // and starts the demo once the player, the list of font slices and the demo's files are in.
 import { MakeBridge } from './bridge.js';
 import { DemoRoot, OpenFiles, OpenZip, Walk } from './files.js';
-import { AddFontSlices } from './fonts.js';
+import { AddFontSlices, LoadText } from './fonts.js';
 import { ListenForInput } from './input.js';
 import { KeepFitted } from './layout.js';
 import { AddMenuItem, ShowMenu } from './menu.js';
@@ -140,22 +140,18 @@ window.addEventListener('drop', (Event) => {
   });
 });
 
-// ----- start-up: the font list, the demo and the player load side by side -----
+// ----- start-up: the font list, the opening game and the player load side by side -----
 const Fonts = AddFontSlices().then(() => { Page.Times.Fonts = performance.now(); })
   .catch(() => SetStatus('The Korean font did not load; text uses a stand-in'));
-// The game the page opens with: the one `vektool pack` shipped with this page (described in its
-// <script id="shipped-game">: { Title, Folder, Files }), else the files listed in demo/game.json.
-const ShippedElement = document.getElementById('shipped-game');
-const Listing = ShippedElement ? Promise.resolve(JSON.parse(ShippedElement.textContent))
-  : fetch('demo/game.json')
-    .then((Response) => { if (!Response.ok) throw new Error('game.json'); return Response.json(); })
-    .then((Game) => ({ ...Game, Folder: 'demo' }));
-const Demo = Listing
-  .then((Game) => Promise.all(Game.Files.map((Name) =>
-    fetch(Game.Folder + '/' + Name.split('/').map(encodeURIComponent).join('/'))
-    .then((Response) => { if (!Response.ok) throw new Error(Name); return Response.arrayBuffer(); })
-    .then((Buffer) => ({ Path: Name, Data: new Uint8Array(Buffer) }))))
-    .then((Files) => { Page.Times.Demo = performance.now(); return { Title: Game.Title, Files }; }));
+// The opening game's files are on their way since index.html asked for them.
+const { Listing, Files: Arriving } = window.VekOpening;
+const Demo = Promise.all([Listing, Arriving])
+  .then(([Game, Files]) => { Page.Times.Demo = performance.now(); return { Title: Game.Title, Files }; });
+// The text the opening game's first picture draws, when its listing names it ({ Text, Bold } each): its font
+// slices come while the player loads, not one page's text after another once it runs.
+Promise.all([Fonts, Listing]).then(([, Game]) => {
+  for (const Hint of Game.FirstText || []) LoadText(String(Hint.Text), 16, Boolean(Hint.Bold));
+}).catch(() => {});
 let Ready;
 const Runtime = new Promise((Resolve) => { Ready = Resolve; });
 

@@ -239,7 +239,7 @@ std::optional<TSaveGame> TComforts::Read(int Slot, std::string& Why) {
       Why = "There is no save in " + SlotTitle(Slot) + ".";
       return std::nullopt;
     }
-    TSaveGame Save = ParseSaveGame(Bytes);
+    TSaveGame Save = ParseSaveGame(Bytes, Limit);
     CheckSaveScripts(Save, ScriptFile);
     uint64_t Hash = 0, Size = 0;
     if (!HashScriptFile(ScriptFile, Hash, Size)) {
@@ -478,21 +478,18 @@ void TComforts::Open(TScreen Screen) {
       Tell(Fault.what());
       return;
     }
+    // Each card from its save's header alone; the script hashed once for all of them.
+    uint64_t Hash = 0, Size = 0;
+    const bool ScriptRead = HashScriptFile(ScriptFile, Hash, Size);
     for (int Slot = 1; Slot <= SlotCount; ++Slot) {
       TSlotCard& Card = Cards[Slot - 1];
       Card = {};
-      std::error_code Failure;
-      Card.Exists = std::filesystem::exists(Folder() / SlotFileName(Slot), Failure);
-      if (!Card.Exists) continue;
-      std::string Why;
-      std::optional<TSaveGame> Save = Read(Slot, Why);
-      if (!Save) {
-        Card.Refused = Why;
-        continue;
-      }
-      Card.SavedAt = Save->SavedAt;
-      Card.Summary = Save->Summary;
-      Card.Thumbnail = std::move(Save->Thumbnail);
+      TSaveHeader Header;
+      Card.Exists = ReadSlotHeader(Folder(), Slot, ScriptFile, ScriptRead, Hash, Size, Header, Card.Refused);
+      if (!Card.Exists || !Card.Refused.empty()) continue;
+      Card.SavedAt = Header.SavedAt;
+      Card.Summary = Header.Summary;
+      Card.Thumbnail = std::move(Header.Thumbnail);
     }
   }
   Redraw();

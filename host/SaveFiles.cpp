@@ -41,6 +41,15 @@ std::string Readable(const std::string& Name) {
   return Out.empty() ? "game" : Out;
 }
 
+// Makes a rename in Folder last through a crash, as the file's own fsync made its bytes last. Done as well
+// as the file system allows: some cannot sync a folder, and the file is in place by then either way.
+void SyncFolder(const std::filesystem::path& Folder) {
+  const int Handle = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (Handle < 0) return;
+  ::fsync(Handle);
+  ::close(Handle);
+}
+
 }  // namespace
 
 void (*SaveWritten)() = nullptr;
@@ -110,6 +119,7 @@ bool WriteFileAtomically(const std::filesystem::path& Path, std::string_view Byt
     std::filesystem::remove(Temporary, Failure);
     return Refuse(Reason);
   }
+  SyncFolder(Path.parent_path());
   if (SaveWritten != nullptr) SaveWritten();
   return true;
 }
@@ -156,6 +166,52 @@ bool ReadSaveFile(const std::filesystem::path& Path, std::string& Bytes, uintmax
     Done += static_cast<size_t>(Count);
   }
   Bytes.resize(Done);
+  return true;
+}
+
+bool ReadSaveHeader(const std::filesystem::path& Path, TSaveHeader& Header) {
+  const int File = ::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (File < 0) {
+    if (errno == ENOENT) return false;
+    throw TSaveRefused("cannot read " + Path.string() + ": " + std::strerror(errno));
+  }
+  struct TClose {
+    int File;
+    ~TClose() { ::close(File); }
+  } Closer{File};
+  struct stat Info {};
+  if (::fstat(File, &Info) != 0)
+    throw TSaveRefused("cannot read " + Path.string() + ": " + std::strerror(errno));
+  if (!S_ISREG(Info.st_mode)) throw TSaveRefused(Path.string() + " is not a file");
+  std::string Bytes(SaveHeaderLimit, '\0');
+  size_t Done = 0;
+  while (Done < Bytes.size()) {
+    const ssize_t Count = ::read(File, Bytes.data() + Done, Bytes.size() - Done);
+    if (Count < 0 && errno == EINTR) continue;
+    if (Count < 0) throw TSaveRefused("cannot read " + Path.string() + ": " + std::strerror(errno));
+    if (Count == 0) break;
+    Done += static_cast<size_t>(Count);
+  }
+  Bytes.resize(Done);
+  Header = ParseSaveHeader(Bytes);
+  return true;
+}
+
+bool ReadSlotHeader(const std::filesystem::path& Folder, int Slot, const std::string& ScriptName,
+                    bool ScriptRead, uint64_t ScriptHash, uint64_t ScriptSize, TSaveHeader& Header,
+                    std::string& Why) {
+  Why.clear();
+  try {
+    if (!ReadSaveHeader(Folder / SlotFileName(Slot), Header)) return false;
+  } catch (const std::exception& Fault) {
+    Why = "The save in " + SlotTitle(Slot) + " cannot be loaded: " + Fault.what() + ".";
+    return true;
+  }
+  if (!ScriptRead)
+    Why = "The save in " + SlotTitle(Slot) + " cannot be loaded: " + ScriptName + " cannot be read.";
+  else if (Header.ScriptHash != ScriptHash || Header.ScriptSize != ScriptSize)
+    Why = "The save in " + SlotTitle(Slot) + " was made for another " + ScriptName +
+          ": the script has changed since, so the story could not go on from there.";
   return true;
 }
 

@@ -23,6 +23,7 @@ std::string SlotTitle(int Slot);
 
 // Writes Bytes to a new temporary file beside Path (created exclusively, readable by the user alone), then
 // renames it over Path, creating the folders: a reader sees the old file or the new one, never a part.
+// The file is synced before the rename and the folder after it, so the new name survives a crash.
 // Failure is a TSaveRefused naming the file, and leaves no temporary file behind.
 void WriteFileAtomically(const std::filesystem::path& Path, std::string_view Bytes);
 // The same without exceptions (but for memory): false, with the reason in Why.
@@ -40,6 +41,19 @@ uintmax_t SaveFileLimit(int ImageWidth, int ImageHeight);
 // file, or is larger than Limit (or than any save could be) is a TSaveRefused, the size checked before
 // anything is read.
 bool ReadSaveFile(const std::filesystem::path& Path, std::string& Bytes, uintmax_t Limit = UINTMAX_MAX);
+
+struct TSaveHeader;
+// The header of the save at Path (ParseSaveHeader), reading no more of the file than the header takes; false
+// when the file does not exist. A TSaveRefused as ReadSaveFile and ParseSaveHeader give.
+bool ReadSaveHeader(const std::filesystem::path& Path, TSaveHeader& Header);
+
+// What the slot screen shows of a slot in Folder, from its header alone: false when there is no save there;
+// else true, with the header, or with why it cannot be loaded in Why (a file that cannot be read, a damaged
+// header, a save made for another version of ScriptName, whose hash and length the caller took once for
+// every slot; ScriptRead false when the script could not be read). The texts are those a load gives.
+bool ReadSlotHeader(const std::filesystem::path& Folder, int Slot, const std::string& ScriptName,
+                    bool ScriptRead, uint64_t ScriptHash, uint64_t ScriptSize, TSaveHeader& Header,
+                    std::string& Why);
 
 // The hash (HashBytes) and length of a script file's bytes, read in pieces; false, with nothing read, for
 // anything but a regular file (a pipe would wait for good, a device never end) or one that cannot be read.

@@ -1,108 +1,351 @@
-// The save file: little-endian fields after a magic text and a version, closed by a checksum of it all.
+// The save file: little-endian fields after a magic text and a format number. Format 2 puts the slot
+// screen's header first, sealed by its own checksum, then the rest with every picture deflated, then a
+// checksum of it all; format 1 held the same fields, pictures raw, in one part under one checksum.
 #include "host/SaveGame.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+
+#include "host/SaveCompression.h"
 
 namespace {
 
 constexpr std::string_view Magic = "VEKSAVE\x1A";
-// Magic, version, payload length; the checksum follows the payload.
-constexpr size_t HeaderSize = Magic.size() + 4 + 8;
 constexpr size_t ChecksumSize = 8;
+// Format 1: magic, format, payload length; format 2: magic, format, header length.
+constexpr size_t OldPrefixSize = Magic.size() + 4 + 8;
+constexpr size_t PrefixSize = Magic.size() + 4 + 4;
 constexpr uint32_t MaxHistory = SaveHistoryLimit;
+// Deflate turns at most this many bytes into one: a picture claiming more than this times its stream is
+// refused before its pixels are allocated.
+constexpr uintmax_t DeflateRatio = 1032;
+// How a picture's rows are turned before they are deflated: each byte less the byte of the pixel to its
+// left, so that runs and gradients become runs of small numbers.
+constexpr uint8_t LeftDifferences = 1;
 
-class TWriter {
+uint64_t ReadLittle(std::string_view Bytes, size_t Size) {
+  uint64_t Value = 0;
+  for (size_t I = Size; I-- > 0;) Value = (Value << 8) | static_cast<uint8_t>(Bytes[I]);
+  return Value;
+}
+
+void PutLittle(std::string& Bytes, uint64_t Value, size_t Size) {
+  for (size_t I = 0; I < Size; ++I) Bytes.push_back(static_cast<char>(Value >> (8 * I)));
+}
+
+[[noreturn]] void Damaged(const std::string& Why) {
+  throw TSaveRefused("the save file is damaged (" + Why + ")");
+}
+
+// Writes or reads a save's fields in one order: each call takes a field by reference and, writing, appends
+// it, or, reading, fills it after checking what is left, so that no field can make a reader read or
+// allocate more than the file holds. Version is the format of the bytes in either direction.
+class TSaveSerializer {
  public:
-  std::string Bytes;
+  // Writing.
+  explicit TSaveSerializer(uint32_t Version) : Format(Version), Reading(false) {}
+  // Reading the header part, then (after BeginBody) the body part; format 1 has one part for both.
+  TSaveSerializer(uint32_t Version, std::string_view Header, std::string_view Body, uintmax_t PictureLimit)
+      : Format(Version), Reading(true), Part(Header), Rest(Body), Budget(PictureLimit) {}
 
-  void U8(uint8_t Value) { Bytes.push_back(static_cast<char>(Value)); }
-  void U32(uint32_t Value) {
-    for (int Shift = 0; Shift < 32; Shift += 8) U8(static_cast<uint8_t>(Value >> Shift));
+  bool Loading() const { return Reading; }
+  uint32_t Version() const { return Format; }
+
+  void U8(uint8_t& Value) {
+    if (Reading)
+      Value = static_cast<uint8_t>(Take(1)[0]);
+    else
+      Out->push_back(static_cast<char>(Value));
   }
-  void U64(uint64_t Value) {
-    for (int Shift = 0; Shift < 64; Shift += 8) U8(static_cast<uint8_t>(Value >> Shift));
+  void U32(uint32_t& Value) { Little(Value); }
+  void U64(uint64_t& Value) { Little(Value); }
+  void I32(int32_t& Value) {
+    uint32_t Bits = static_cast<uint32_t>(Value);
+    Little(Bits);
+    Value = static_cast<int32_t>(Bits);
   }
-  void I32(int32_t Value) { U32(static_cast<uint32_t>(Value)); }
-  void Text(std::string_view Value, size_t Limit, const char* What) {
+  void I64(int64_t& Value) {
+    uint64_t Bits = static_cast<uint64_t>(Value);
+    Little(Bits);
+    Value = static_cast<int64_t>(Bits);
+  }
+  void Flag(bool& Value) {
+    uint8_t Byte = Value ? 1 : 0;
+    U8(Byte);
+    if (Reading && Byte > 1) Damaged("a yes/no field holds another value");
+    Value = Byte == 1;
+  }
+  void Text(std::string& Value, size_t Limit, const char* What) {
     // Never written longer than a reader takes: a save that could not be loaded would lose the page.
-    if (Value.size() > Limit)
+    if (!Reading && Value.size() > Limit)
       throw TSaveRefused(std::string("this page cannot be saved: ") + What +
                          " is longer than a save holds (" + std::to_string(Limit) + " bytes)");
-    U32(static_cast<uint32_t>(Value.size()));
-    Bytes.append(Value);
-  }
-  void Bitmap(const TBitmap& Value) {
-    I32(Value.Width());
-    I32(Value.Height());
-    if (!Value.Empty())
-      Bytes.append(reinterpret_cast<const char*>(Value.Bits()),
-                   static_cast<size_t>(Value.Stride()) * Value.Height());
-  }
-};
-
-// Reads the payload; every read checks what is left first, so no field can make it read or allocate more
-// than the file holds.
-class TReader {
- public:
-  explicit TReader(std::string_view Bytes) : Bytes(Bytes) {}
-
-  uint8_t U8() { return static_cast<uint8_t>(Take(1)[0]); }
-  uint32_t U32() {
-    const std::string_view Field = Take(4);
-    uint32_t Value = 0;
-    for (int I = 3; I >= 0; --I) Value = (Value << 8) | static_cast<uint8_t>(Field[I]);
-    return Value;
-  }
-  uint64_t U64() {
-    const uint64_t Low = U32();
-    return Low | (uint64_t{U32()} << 32);
-  }
-  int32_t I32() { return static_cast<int32_t>(U32()); }
-  bool Flag() {
-    const uint8_t Value = U8();
-    if (Value > 1) Damaged("a yes/no field holds another value");
-    return Value == 1;
-  }
-  std::string Text(size_t Limit, const char* What) {
-    const uint32_t Length = U32();
+    uint32_t Length = static_cast<uint32_t>(Value.size());
+    U32(Length);
+    if (!Reading) {
+      Out->append(Value);
+      return;
+    }
     if (Length > Limit) Damaged(std::string(What) + " is longer than the player writes");
-    return std::string(Take(Length));
+    Value = std::string(Take(Length));
   }
-  TBitmap Bitmap() {
-    const int32_t Width = I32();
-    const int32_t Height = I32();
-    if (Width < 0 || Height < 0 || Width > TBitmap::MaxSide || Height > TBitmap::MaxSide ||
-        int64_t{Width} * Height > TBitmap::MaxPixels)
-      Damaged("a picture has an impossible size");
-    if (Width == 0 || Height == 0) return TBitmap(Width, Height);
+  void Bitmap(TBitmap& Value) {
+    int32_t Width = Value.Width();
+    int32_t Height = Value.Height();
+    I32(Width);
+    I32(Height);
+    if (Reading) {
+      if (Width < 0 || Height < 0 || Width > TBitmap::MaxSide || Height > TBitmap::MaxSide ||
+          int64_t{Width} * Height > TBitmap::MaxPixels)
+        Damaged("a picture has an impossible size");
+      if (Width == 0 || Height == 0) {
+        Value = TBitmap(Width, Height);
+        return;
+      }
+    } else if (Value.Empty()) {
+      return;
+    }
     const size_t Size = static_cast<size_t>(Width) * static_cast<size_t>(Height) * 4;
-    if (Size > Bytes.size() - Position) Damaged("a picture is larger than the file");
-    TBitmap Value(Width, Height);
-    std::memcpy(Value.Bits(), Take(Size).data(), Size);
-    return Value;
+    if (Format == 1) {
+      if (!Reading) {
+        Out->append(reinterpret_cast<const char*>(Value.Bits()), Size);
+        return;
+      }
+      if (Size > Part.size() - Position) Damaged("a picture is larger than the file");
+      Spend(Size);
+      TBitmap Read(Width, Height);
+      std::memcpy(Read.Bits(), Take(Size).data(), Size);
+      Value = std::move(Read);
+      return;
+    }
+    if (!Reading) {
+      uint8_t Filter = LeftDifferences;
+      U8(Filter);
+      std::string Turned(reinterpret_cast<const char*>(Value.Bits()), Size);
+      const size_t Stride = static_cast<size_t>(Width) * 4;
+      for (size_t Row = 0; Row < Size; Row += Stride)
+        for (size_t I = Row + Stride; I-- > Row + 4;)
+          Turned[I] =
+              static_cast<char>(static_cast<uint8_t>(Turned[I]) - static_cast<uint8_t>(Turned[I - 4]));
+      std::string Packed = DeflateBytes(Turned);
+      if (Packed.size() > std::numeric_limits<uint32_t>::max())
+        throw TSaveRefused("this page cannot be saved: a picture is too large");
+      Text(Packed, std::numeric_limits<uint32_t>::max(), "a picture");
+      return;
+    }
+    uint8_t Filter = 0;
+    U8(Filter);
+    if (Filter != LeftDifferences) Damaged("a picture is packed in an unknown way");
+    uint32_t Length = 0;
+    U32(Length);
+    const std::string_view Packed = Take(Length);
+    if (Size / DeflateRatio > Packed.size()) Damaged("a picture is larger than its packed bytes can hold");
+    Spend(Size);
+    TBitmap Read(Width, Height);
+    if (!InflateBytes(Packed, Read.Bits(), Size)) Damaged("a picture's packed bytes are broken");
+    const size_t Stride = static_cast<size_t>(Width) * 4;
+    uint8_t* Bits = Read.Bits();
+    for (size_t Row = 0; Row < Size; Row += Stride)
+      for (size_t I = Row + 4; I < Row + Stride; ++I) Bits[I] = static_cast<uint8_t>(Bits[I] + Bits[I - 4]);
+    Value = std::move(Read);
   }
-  bool AtEnd() const { return Position == Bytes.size(); }
 
-  [[noreturn]] static void Damaged(const std::string& Why) {
-    throw TSaveRefused("the save file is damaged (" + Why + ")");
+  // Reading: a field's value out of its range is a damaged file.
+  void Check(bool Good, const char* Why) const {
+    if (Reading && !Good) Damaged(Why);
   }
+
+  // Between the header and the rest: format 2 keeps them apart, each read to its very end.
+  void BeginBody() {
+    if (Format == 1) return;
+    if (Reading) {
+      if (Position != Part.size()) Damaged("bytes follow the header's last field");
+      Part = Rest;
+      Position = 0;
+    } else {
+      Out = &Body;
+    }
+  }
+  bool AtEnd() const { return Position == Part.size(); }
+
+  std::string Header;  // written: the header part (format 1: all the fields)
+  std::string Body;    // written: the rest (format 2)
 
  private:
+  template <typename T>
+  void Little(T& Value) {
+    if (Reading) {
+      Value = static_cast<T>(ReadLittle(Take(sizeof(T)), sizeof(T)));
+    } else {
+      PutLittle(*Out, Value, sizeof(T));
+    }
+  }
   std::string_view Take(size_t Size) {
-    if (Size > Bytes.size() - Position) Damaged("a field runs past the end");
-    const std::string_view Field = Bytes.substr(Position, Size);
+    if (Size > Part.size() - Position) Damaged("a field runs past the end");
+    const std::string_view Field = Part.substr(Position, Size);
     Position += Size;
     return Field;
   }
-  std::string_view Bytes;
+  void Spend(uintmax_t Size) {
+    if (Size > Budget) Damaged("its pictures are larger than a save of this game can be");
+    Budget -= Size;
+  }
+
+  uint32_t Format;
+  bool Reading;
+  std::string* Out = &Header;
+  std::string_view Part;
+  std::string_view Rest;
   size_t Position = 0;
+  uintmax_t Budget = UINTMAX_MAX;
 };
 
-uint64_t ReadU64(std::string_view Bytes) {
-  uint64_t Value = 0;
-  for (int I = 7; I >= 0; --I) Value = (Value << 8) | static_cast<uint8_t>(Bytes[I]);
-  return Value;
+// What the slot screen reads: the same fields in every format, at the front.
+void SyncHeader(TSaveSerializer& S, TSaveHeader& Save) {
+  S.U64(Save.ScriptHash);
+  S.U64(Save.ScriptSize);
+  S.I64(Save.SavedAt);
+  uint8_t Wait = static_cast<uint8_t>(Save.Wait);
+  S.U8(Wait);
+  S.Check(Wait == static_cast<uint8_t>(TWaitKind::Key) || Wait == static_cast<uint8_t>(TWaitKind::Dialog),
+          "unknown kind of wait");
+  Save.Wait = static_cast<TWaitKind>(Wait);
+  S.Text(Save.Summary, SaveSummaryLimit, "the summary");
+  S.Bitmap(Save.Thumbnail);
+  S.Check(Save.Thumbnail.Width() <= SaveThumbnailWidth && Save.Thumbnail.Height() <= SaveThumbnailHeight,
+          "the thumbnail is larger than the player makes it");
+}
+
+// The whole save, both ways.
+void Sync(TSaveSerializer& S, TSaveGame& Save) {
+  SyncHeader(S, Save);
+  S.BeginBody();
+
+  TEngineSnapshot& Engine = Save.Engine;
+  S.Flag(Engine.Halted);
+  S.Text(Engine.ScriptFileName, SaveFileNameLimit, "the script's name");
+  S.Text(Engine.HaltText, SaveShortTextLimit, "the halt text");
+  S.I32(Engine.CurrentLine);
+  S.I32(Engine.StackTop);
+  S.Check(Engine.StackTop >= 0 && Engine.StackTop <= MaxStack, "the call stack is out of range");
+  for (int I = 1; I <= MaxStack; ++I) {
+    S.I32(Engine.Stack[I].Line);
+    S.Text(Engine.Stack[I].FileName, SaveFileNameLimit, "a script's name");
+  }
+  for (int I = 1; I <= MaxVariables; ++I) {
+    S.I32(Engine.Variables[I].Value);
+    S.Text(Engine.Variables[I].Name, SaveShortTextLimit, "a variable's name");
+  }
+
+  S.I32(Save.ImageWidth);
+  S.I32(Save.ImageHeight);
+  S.Check(Save.ImageWidth >= 0 && Save.ImageHeight >= 0 && Save.ImageWidth <= TBitmap::MaxSide &&
+              Save.ImageHeight <= TBitmap::MaxSide,
+          "the image area has an impossible size");
+  S.Flag(Save.HasPicture);
+  S.Bitmap(Save.Picture);
+  S.Bitmap(Save.Background);
+  S.I32(Save.DialogClip.Left);
+  S.I32(Save.DialogClip.Top);
+  S.I32(Save.DialogClip.Right);
+  S.I32(Save.DialogClip.Bottom);
+  S.Text(Save.DialogName, SaveShortTextLimit, "the speaker's name");
+  S.Text(Save.DialogText, SaveDialogLimit, "the dialog text");
+  S.U8(Save.Font.Color.R);
+  S.U8(Save.Font.Color.G);
+  S.U8(Save.Font.Color.B);
+  S.I32(Save.Font.Size);
+  S.Flag(Save.Font.Bold);
+  bool Clear = Save.BrushStyle == TBrushStyle::Clear;
+  S.Flag(Clear);
+  Save.BrushStyle = Clear ? TBrushStyle::Clear : TBrushStyle::Solid;
+
+  uint32_t Pages = static_cast<uint32_t>(Save.History.size());
+  S.U32(Pages);
+  S.Check(Pages <= MaxHistory, "the history is too long");
+  if (S.Loading()) Save.History.resize(Pages);
+  for (THistoryPage& Page : Save.History) {
+    S.Text(Page.Name, SaveShortTextLimit, "a name in the history");
+    S.Text(Page.Text, SaveDialogLimit, "a page of the history");
+  }
+  S.Check(S.AtEnd(), "bytes follow its last field");
+}
+
+// The parts of a file: its format, the header's bytes and the body's (format 1: all in Header).
+struct TFrame {
+  uint32_t Version = 0;
+  std::string_view Header;
+  std::string_view Body;
+};
+
+std::string Need(size_t Have, uint64_t Needed) {
+  return "the save file is cut short (" + std::to_string(Have) + " bytes where the save needs " +
+         std::to_string(Needed) + ")";
+}
+
+// Magic and format; a TSaveRefused for anything else.
+uint32_t ReadVersion(std::string_view Bytes) {
+  if (Bytes.empty() || !Bytes.starts_with(Magic.substr(0, std::min(Bytes.size(), Magic.size()))))
+    throw TSaveRefused("this is not a vek save file");
+  if (Bytes.size() < Magic.size() + 4) throw TSaveRefused("the save file is cut short");
+  const auto Version = static_cast<uint32_t>(ReadLittle(Bytes.substr(Magic.size()), 4));
+  if (Version < OldestSaveFormat || Version > SaveFormatVersion)
+    throw TSaveRefused("the save file has format " + std::to_string(Version) + "; this vek reads format " +
+                       std::to_string(SaveFormatVersion) + " and older");
+  return Version;
+}
+
+// Checks the frame's lengths and checksums. With Whole false, Bytes may be the file's first bytes only,
+// and only what covers the header is checked.
+TFrame ReadFrame(std::string_view Bytes, bool Whole) {
+  TFrame Frame;
+  Frame.Version = ReadVersion(Bytes);
+  if (Frame.Version == 1) {
+    if (Bytes.size() < OldPrefixSize) throw TSaveRefused("the save file is cut short");
+    const uint64_t PayloadSize = ReadLittle(Bytes.substr(Magic.size() + 4), 8);
+    if (!Whole) {
+      // The header's fields lead the payload; its checksum covers the whole file, read only at a load.
+      Frame.Header =
+          Bytes.substr(OldPrefixSize, std::min<uint64_t>(PayloadSize, Bytes.size() - OldPrefixSize));
+      return Frame;
+    }
+    const uint64_t Expected =
+        PayloadSize > std::numeric_limits<uint64_t>::max() - OldPrefixSize - ChecksumSize
+            ? std::numeric_limits<uint64_t>::max()
+            : OldPrefixSize + PayloadSize + ChecksumSize;
+    if (Bytes.size() < Expected) throw TSaveRefused(Need(Bytes.size(), Expected));
+    if (Bytes.size() > Expected) Damaged("bytes follow its end");
+    const std::string_view Covered = Bytes.substr(0, Bytes.size() - ChecksumSize);
+    if (HashBytes(Covered) != ReadLittle(Bytes.substr(Covered.size()), 8))
+      Damaged("its checksum does not match its contents");
+    Frame.Header = Bytes.substr(OldPrefixSize, PayloadSize);
+    return Frame;
+  }
+  if (Bytes.size() < PrefixSize) throw TSaveRefused("the save file is cut short");
+  const uint64_t HeaderSize = ReadLittle(Bytes.substr(Magic.size() + 4), 4);
+  if (HeaderSize > SaveHeaderLimit - PrefixSize - ChecksumSize)
+    Damaged("the header is longer than the player writes");
+  const size_t HeaderEnd = PrefixSize + HeaderSize;
+  if (Bytes.size() < HeaderEnd + ChecksumSize)
+    throw TSaveRefused(Need(Bytes.size(), HeaderEnd + ChecksumSize));
+  if (HashBytes(Bytes.substr(0, HeaderEnd)) != ReadLittle(Bytes.substr(HeaderEnd), 8))
+    Damaged("the header's checksum does not match its contents");
+  Frame.Header = Bytes.substr(PrefixSize, HeaderSize);
+  if (!Whole) return Frame;
+  const size_t BodyAt = HeaderEnd + ChecksumSize + 8;
+  if (Bytes.size() < BodyAt) throw TSaveRefused(Need(Bytes.size(), BodyAt + ChecksumSize));
+  const uint64_t BodySize = ReadLittle(Bytes.substr(BodyAt - 8), 8);
+  const uint64_t Expected = BodySize > std::numeric_limits<uint64_t>::max() - BodyAt - ChecksumSize
+                                ? std::numeric_limits<uint64_t>::max()
+                                : BodyAt + BodySize + ChecksumSize;
+  if (Bytes.size() < Expected) throw TSaveRefused(Need(Bytes.size(), Expected));
+  if (Bytes.size() > Expected) Damaged("bytes follow its end");
+  const std::string_view Covered = Bytes.substr(0, Bytes.size() - ChecksumSize);
+  if (HashBytes(Covered) != ReadLittle(Bytes.substr(Covered.size()), 8))
+    Damaged("its checksum does not match its contents");
+  Frame.Body = Bytes.substr(BodyAt, BodySize);
+  return Frame;
 }
 
 }  // namespace
@@ -116,148 +359,52 @@ uint64_t HashBytes(std::string_view Bytes, uint64_t From) {
   return Hash;
 }
 
-std::string FormatSaveGame(const TSaveGame& Save) {
-  TWriter Payload;
-  Payload.U64(Save.ScriptHash);
-  Payload.U64(Save.ScriptSize);
-  Payload.U64(static_cast<uint64_t>(Save.SavedAt));
-  Payload.U8(static_cast<uint8_t>(Save.Wait));
-  Payload.Text(Save.Summary, SaveSummaryLimit, "the summary");
-  Payload.Bitmap(Save.Thumbnail);
+std::string FormatSaveGame(const TSaveGame& Save, uint32_t Version) {
+  if (Version < OldestSaveFormat || Version > SaveFormatVersion)
+    throw TSaveRefused("there is no save format " + std::to_string(Version));
+  TSaveGame Kept = Save;
+  // The history's newest pages, as many as a save holds.
+  if (Kept.History.size() > MaxHistory)
+    Kept.History.erase(Kept.History.begin(), Kept.History.end() - static_cast<ptrdiff_t>(MaxHistory));
+  TSaveSerializer Writer(Version);
+  Sync(Writer, Kept);
 
-  const TEngineSnapshot& Engine = Save.Engine;
-  Payload.U8(Engine.Halted ? 1 : 0);
-  Payload.Text(Engine.ScriptFileName, SaveFileNameLimit, "the script's name");
-  Payload.Text(Engine.HaltText, SaveShortTextLimit, "the halt text");
-  Payload.I32(Engine.CurrentLine);
-  Payload.I32(Engine.StackTop);
-  for (int I = 1; I <= MaxStack; ++I) {
-    Payload.I32(Engine.Stack[I].Line);
-    Payload.Text(Engine.Stack[I].FileName, SaveFileNameLimit, "a script's name");
+  std::string File(Magic);
+  PutLittle(File, Version, 4);
+  if (Version == 1) {
+    PutLittle(File, Writer.Header.size(), 8);
+    File += Writer.Header;
+  } else {
+    if (Writer.Header.size() > SaveHeaderLimit - PrefixSize - ChecksumSize)
+      throw TSaveRefused("this page cannot be saved: its thumbnail is too large");
+    PutLittle(File, Writer.Header.size(), 4);
+    File += Writer.Header;
+    PutLittle(File, HashBytes(File), 8);
+    PutLittle(File, Writer.Body.size(), 8);
+    File += Writer.Body;
   }
-  for (int I = 1; I <= MaxVariables; ++I) {
-    Payload.I32(Engine.Variables[I].Value);
-    Payload.Text(Engine.Variables[I].Name, SaveShortTextLimit, "a variable's name");
-  }
-
-  Payload.I32(Save.ImageWidth);
-  Payload.I32(Save.ImageHeight);
-  Payload.U8(Save.HasPicture ? 1 : 0);
-  Payload.Bitmap(Save.Picture);
-  Payload.Bitmap(Save.Background);
-  Payload.I32(Save.DialogClip.Left);
-  Payload.I32(Save.DialogClip.Top);
-  Payload.I32(Save.DialogClip.Right);
-  Payload.I32(Save.DialogClip.Bottom);
-  Payload.Text(Save.DialogName, SaveShortTextLimit, "the speaker's name");
-  Payload.Text(Save.DialogText, SaveDialogLimit, "the dialog text");
-  Payload.U8(Save.Font.Color.R);
-  Payload.U8(Save.Font.Color.G);
-  Payload.U8(Save.Font.Color.B);
-  Payload.I32(Save.Font.Size);
-  Payload.U8(Save.Font.Bold ? 1 : 0);
-  Payload.U8(Save.BrushStyle == TBrushStyle::Clear ? 1 : 0);
-
-  const size_t Pages = std::min<size_t>(Save.History.size(), MaxHistory);
-  Payload.U32(static_cast<uint32_t>(Pages));
-  for (size_t I = Save.History.size() - Pages; I < Save.History.size(); ++I) {
-    Payload.Text(Save.History[I].Name, SaveShortTextLimit, "a name in the history");
-    Payload.Text(Save.History[I].Text, SaveDialogLimit, "a page of the history");
-  }
-
-  TWriter File;
-  File.Bytes.append(Magic);
-  File.U32(SaveFormatVersion);
-  File.U64(Payload.Bytes.size());
-  File.Bytes.append(Payload.Bytes);
-  File.U64(HashBytes(File.Bytes));
-  return std::move(File.Bytes);
+  PutLittle(File, HashBytes(File), 8);
+  return File;
 }
 
-TSaveGame ParseSaveGame(std::string_view Bytes) {
-  if (!Bytes.starts_with(Magic.substr(0, std::min(Bytes.size(), Magic.size()))) || Bytes.empty())
-    throw TSaveRefused("this is not a vek save file");
-  if (Bytes.size() < HeaderSize) throw TSaveRefused("the save file is cut short");
-  TReader Header(Bytes.substr(Magic.size(), 12));
-  const uint32_t Version = Header.U32();
-  const uint64_t PayloadSize = Header.U64();
-  if (Version != SaveFormatVersion)
-    throw TSaveRefused("the save file has format " + std::to_string(Version) + "; this vek reads format " +
-                       std::to_string(SaveFormatVersion));
-  const uint64_t Expected = PayloadSize > std::numeric_limits<uint64_t>::max() - HeaderSize - ChecksumSize
-                                ? std::numeric_limits<uint64_t>::max()
-                                : HeaderSize + PayloadSize + ChecksumSize;
-  if (Bytes.size() < Expected)
-    throw TSaveRefused("the save file is cut short (" + std::to_string(Bytes.size()) +
-                       " bytes where the save needs " + std::to_string(Expected) + ")");
-  if (Bytes.size() > Expected) TReader::Damaged("bytes follow its end");
-  const std::string_view Covered = Bytes.substr(0, Bytes.size() - ChecksumSize);
-  if (HashBytes(Covered) != ReadU64(Bytes.substr(Covered.size())))
-    TReader::Damaged("its checksum does not match its contents");
-
-  TReader In(Bytes.substr(HeaderSize, PayloadSize));
+TSaveGame ParseSaveGame(std::string_view Bytes, uintmax_t PictureLimit) {
+  const TFrame Frame = ReadFrame(Bytes, true);
+  TSaveSerializer Reader(Frame.Version, Frame.Header, Frame.Body, PictureLimit);
   TSaveGame Save;
-  Save.ScriptHash = In.U64();
-  Save.ScriptSize = In.U64();
-  Save.SavedAt = static_cast<int64_t>(In.U64());
-  const uint8_t Wait = In.U8();
-  if (Wait != static_cast<uint8_t>(TWaitKind::Key) && Wait != static_cast<uint8_t>(TWaitKind::Dialog))
-    TReader::Damaged("unknown kind of wait");
-  Save.Wait = static_cast<TWaitKind>(Wait);
-  Save.Summary = In.Text(SaveSummaryLimit, "the summary");
-  Save.Thumbnail = In.Bitmap();
-  if (Save.Thumbnail.Width() > SaveThumbnailWidth || Save.Thumbnail.Height() > SaveThumbnailHeight)
-    TReader::Damaged("the thumbnail is larger than the player makes it");
-
-  TEngineSnapshot& Engine = Save.Engine;
-  Engine.Halted = In.Flag();
-  Engine.ScriptFileName = In.Text(SaveFileNameLimit, "the script's name");
-  Engine.HaltText = In.Text(SaveShortTextLimit, "the halt text");
-  Engine.CurrentLine = In.I32();
-  Engine.StackTop = In.I32();
-  if (Engine.StackTop < 0 || Engine.StackTop > MaxStack) TReader::Damaged("the call stack is out of range");
-  for (int I = 1; I <= MaxStack; ++I) {
-    Engine.Stack[I].Line = In.I32();
-    Engine.Stack[I].FileName = In.Text(SaveFileNameLimit, "a script's name");
-  }
-  for (int I = 1; I <= MaxVariables; ++I) {
-    Engine.Variables[I].Value = In.I32();
-    Engine.Variables[I].Name = In.Text(SaveShortTextLimit, "a variable's name");
-  }
-
-  Save.ImageWidth = In.I32();
-  Save.ImageHeight = In.I32();
-  if (Save.ImageWidth < 0 || Save.ImageHeight < 0 || Save.ImageWidth > TBitmap::MaxSide ||
-      Save.ImageHeight > TBitmap::MaxSide)
-    TReader::Damaged("the image area has an impossible size");
-  Save.HasPicture = In.Flag();
-  Save.Picture = In.Bitmap();
-  Save.Background = In.Bitmap();
-  Save.DialogClip.Left = In.I32();
-  Save.DialogClip.Top = In.I32();
-  Save.DialogClip.Right = In.I32();
-  Save.DialogClip.Bottom = In.I32();
-  Save.DialogName = In.Text(SaveShortTextLimit, "the speaker's name");
-  Save.DialogText = In.Text(SaveDialogLimit, "the dialog text");
-  Save.Font.Color.R = In.U8();
-  Save.Font.Color.G = In.U8();
-  Save.Font.Color.B = In.U8();
-  Save.Font.Size = In.I32();
-  Save.Font.Bold = In.Flag();
-  Save.BrushStyle = In.Flag() ? TBrushStyle::Clear : TBrushStyle::Solid;
-
-  const uint32_t Pages = In.U32();
-  if (Pages > MaxHistory) TReader::Damaged("the history is too long");
-  Save.History.reserve(Pages);
-  for (uint32_t I = 0; I < Pages; ++I) {
-    THistoryPage Page;
-    Page.Name = In.Text(SaveShortTextLimit, "a name in the history");
-    Page.Text = In.Text(SaveDialogLimit, "a page of the history");
-    Save.History.push_back(std::move(Page));
-  }
-  if (!In.AtEnd()) TReader::Damaged("bytes follow its last field");
+  Sync(Reader, Save);
   return Save;
 }
+
+TSaveHeader ParseSaveHeader(std::string_view Prefix) {
+  const TFrame Frame = ReadFrame(Prefix.substr(0, std::min(Prefix.size(), SaveHeaderLimit)), false);
+  TSaveSerializer Reader(Frame.Version, Frame.Header, {}, UINTMAX_MAX);
+  TSaveHeader Header;
+  SyncHeader(Reader, Header);
+  if (Frame.Version > 1) Reader.BeginBody();  // the header part ends with its last field
+  return Header;
+}
+
+void CheckSaveFrame(std::string_view Bytes) { ReadFrame(Bytes, true); }
 
 void CheckSaveScripts(const TSaveGame& Save, std::string_view ScriptName) {
   const auto Check = [ScriptName](const std::string& Named) {

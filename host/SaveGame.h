@@ -1,4 +1,5 @@
-// A saved page: what it holds, and its file format (a version number, the bytes, a checksum).
+// A saved page: what it holds, and its file format (a version number, a small header the slot screen reads
+// alone, the rest with its pictures compressed, checksums).
 #pragma once
 
 #include <cstdint>
@@ -12,8 +13,9 @@
 #include "engine/Snapshot.h"
 #include "platform/Canvas.h"
 
-// The format written now; a reader refuses any other.
-inline constexpr uint32_t SaveFormatVersion = 1;
+// The format written now, and the oldest one still read; a reader refuses any other.
+inline constexpr uint32_t SaveFormatVersion = 2;
+inline constexpr uint32_t OldestSaveFormat = 1;
 
 // What a save holds at most, field by field: what the player writes, and a reader refuses more.
 inline constexpr int SaveThumbnailWidth = 96;
@@ -48,7 +50,8 @@ struct THistoryPage {
   bool operator==(const THistoryPage&) const = default;
 };
 
-struct TSaveGame {
+// What the slot screen shows of a save, at the front of its file.
+struct TSaveHeader {
   // Which script the save belongs to: its bytes' hash and length.
   uint64_t ScriptHash = 0;
   uint64_t ScriptSize = 0;
@@ -56,7 +59,9 @@ struct TSaveGame {
   TWaitKind Wait = TWaitKind::Key;
   std::string Summary;  // the first words of the page's dialog, CP949
   TBitmap Thumbnail;
+};
 
+struct TSaveGame : TSaveHeader {
   TEngineSnapshot Engine;
 
   // The host: the image area's size, the picture (if one exists yet), the background, the dialog state
@@ -80,12 +85,24 @@ struct TSaveGame {
 inline constexpr uint64_t HashStart = 0xcbf29ce484222325ULL;
 uint64_t HashBytes(std::string_view Bytes, uint64_t From = HashStart);
 
-// A TSaveRefused, saying which, when a text field is longer than a save holds (see the limits above).
-std::string FormatSaveGame(const TSaveGame& Save);
-// Reads a save written by FormatSaveGame. Anything else (cut short, changed bytes, another format, values
-// out of range, a field longer than the player writes) is a TSaveRefused; the work is bounded by the
-// length of Bytes.
-TSaveGame ParseSaveGame(std::string_view Bytes);
+// The save file in format Version (the current one unless a test asks for an older one); a TSaveRefused,
+// saying which, when a text field is longer than a save holds (see the limits above).
+std::string FormatSaveGame(const TSaveGame& Save, uint32_t Version = SaveFormatVersion);
+// Reads a save written by FormatSaveGame, in any format from OldestSaveFormat on. Anything else (cut short,
+// changed bytes, another format, values out of range, a field longer than the player writes) is a
+// TSaveRefused. The pictures inflate to at most PictureLimit bytes together, and none to more than its
+// compressed bytes can hold: the work and the memory are bounded by the length of Bytes.
+TSaveGame ParseSaveGame(std::string_view Bytes, uintmax_t PictureLimit = UINTMAX_MAX);
+
+// The most of a file's first bytes that ParseSaveHeader needs, in any format.
+inline constexpr size_t SaveHeaderLimit = 64 * 1024;
+// The header of a save from the first bytes of its file (at most SaveHeaderLimit of them; fewer when the
+// file is shorter), checked as far as those bytes go: the slot screen reads nothing else. A TSaveRefused
+// as ParseSaveGame gives for what it sees.
+TSaveHeader ParseSaveHeader(std::string_view Prefix);
+// The file's frame alone: magic, format, lengths and checksums, no picture inflated. A TSaveRefused when
+// ParseSaveGame would refuse the frame.
+void CheckSaveFrame(std::string_view Bytes);
 // A save may only name the game's own script (ScriptName, as the player found it) as the engine's script
 // and in its call stack, whose returns would load any script named there: a TSaveRefused otherwise.
 void CheckSaveScripts(const TSaveGame& Save, std::string_view ScriptName);

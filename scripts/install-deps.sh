@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libpng-dev
+  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-nanum
   xvfb xauth
@@ -39,7 +39,7 @@ web_node_packages() {
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
   echo "install-deps: not a Debian system; please install: ${packages[*]}" >&2
-  echo "  (a C++20 compiler, CMake 3.25+, SDL2, SDL2_ttf, fontconfig, libpng, GoogleTest, Google Benchmark, a Korean font," >&2
+  echo "  (a C++20 compiler, CMake 3.25+, SDL2, SDL2_ttf, fontconfig, libpng, zlib, GoogleTest, Google Benchmark, a Korean font," >&2
   echo "  Node.js and npm for the editor grammar's and the page's tests)" >&2
   if [ "${1:-}" = "web" ]; then web_node_packages; fi
   exit 0

@@ -75,7 +75,8 @@ void ExpectSame(const TSaveGame& A, const TSaveGame& B) {
 }
 
 // Save as a writer without the player's limits would write it: the over-long texts are written as short
-// marks, grown to their full length in the bytes, and the payload length and checksum made again.
+// marks, grown to their full length in the bytes, and the payload length and checksum made again. Format 1
+// keeps every field in one payload; the fields are read by the same code in every format.
 std::string FormatUnbounded(const TSaveGame& Save) {
   TSaveGame Short = Save;
   // Each over-long field becomes a unique mark, replaced below by the full text.
@@ -98,7 +99,7 @@ std::string FormatUnbounded(const TSaveGame& Save) {
     Mark(Page.Name, SaveShortTextLimit);
     Mark(Page.Text, SaveDialogLimit);
   }
-  std::string Bytes = FormatSaveGame(Short);
+  std::string Bytes = FormatSaveGame(Short, 1);
   Bytes.resize(Bytes.size() - 8);  // the checksum, made again below
   for (const auto& [Tag, Full] : Marks) {
     const size_t At = Bytes.find(Tag);
@@ -113,53 +114,174 @@ std::string FormatUnbounded(const TSaveGame& Save) {
   return Bytes;
 }
 
-std::string Refusal(std::string_view Bytes) {
+std::string Refusal(std::string_view Bytes, uintmax_t PictureLimit = UINTMAX_MAX) {
   try {
-    ParseSaveGame(Bytes);
+    ParseSaveGame(Bytes, PictureLimit);
   } catch (const TSaveRefused& Refused) {
     return Refused.what();
   }
   return "accepted";
 }
 
+uint32_t Little32(std::string_view Bytes, size_t At) {
+  uint32_t Value = 0;
+  for (int I = 3; I >= 0; --I) Value = (Value << 8) | static_cast<uint8_t>(Bytes[At + I]);
+  return Value;
+}
+
+// Format 2's checksums made again over changed bytes: the header's after it, the whole file's at the end.
+std::string Resealed2(std::string Bytes) {
+  const size_t HeaderEnd = 16 + Little32(Bytes, 12);
+  uint64_t Sum = HashBytes(std::string_view(Bytes).substr(0, HeaderEnd));
+  for (int I = 0; I < 8; ++I) Bytes[HeaderEnd + I] = static_cast<char>(Sum >> (8 * I));
+  Sum = HashBytes(std::string_view(Bytes).substr(0, Bytes.size() - 8));
+  for (int I = 0; I < 8; ++I) Bytes[Bytes.size() - 8 + I] = static_cast<char>(Sum >> (8 * I));
+  return Bytes;
+}
+
+std::string FixturePath(const char* Name) { return std::string(VEK_FIXTURES) + "/saves/" + Name; }
+
+std::string FixtureBytes(const char* Name) {
+  std::string Bytes;
+  EXPECT_TRUE(ReadSaveFile(FixturePath(Name), Bytes)) << Name;
+  return Bytes;
+}
+
 }  // namespace
 
-TEST(SaveGameTest, ReadsBackEverythingItWrote) {
-  const TSaveGame Save = Sample();
-  ExpectSame(ParseSaveGame(FormatSaveGame(Save)), Save);
-  // A page before anything was drawn, at "press any key".
-  TSaveGame Bare;
-  Bare.Wait = TWaitKind::Key;
-  ExpectSame(ParseSaveGame(FormatSaveGame(Bare)), Bare);
+TEST(SaveGameTest, ReadsBackEverythingItWroteInEveryFormat) {
+  for (const uint32_t Version : {1u, 2u}) {
+    const TSaveGame Save = Sample();
+    ExpectSame(ParseSaveGame(FormatSaveGame(Save, Version)), Save);
+    // A page before anything was drawn, at "press any key".
+    TSaveGame Bare;
+    Bare.Wait = TWaitKind::Key;
+    ExpectSame(ParseSaveGame(FormatSaveGame(Bare, Version)), Bare);
+    // The header alone, from the file's first bytes or from all of them.
+    const std::string Bytes = FormatSaveGame(Save, Version);
+    for (const std::string_view Prefix : {std::string_view(Bytes), std::string_view(Bytes).substr(0, 200)}) {
+      const TSaveHeader Header = ParseSaveHeader(Prefix);
+      EXPECT_EQ(Header.ScriptHash, Save.ScriptHash);
+      EXPECT_EQ(Header.ScriptSize, Save.ScriptSize);
+      EXPECT_EQ(Header.SavedAt, Save.SavedAt);
+      EXPECT_EQ(Header.Wait, Save.Wait);
+      EXPECT_EQ(Header.Summary, Save.Summary);
+      EXPECT_EQ(Header.Thumbnail, Save.Thumbnail);
+    }
+  }
+  EXPECT_THROW(FormatSaveGame(Sample(), 3), TSaveRefused);
+}
+
+// Saves made by the player before pictures were packed: they load as they were, and written again they
+// read back the same, far smaller.
+TEST(SaveGameTest, SavesOfTheFirstFormatStillLoad) {
+  struct TCase {
+    const char* Name;
+    int32_t Line;  // where the script stood
+    size_t History;
+  };
+  const TCase Cases[] = {{"demo/page-1.v1.vsav", 0, 1}, {"small-game/page-3.v1.vsav", 0, 3}};
+  for (const TCase& Case : Cases) {
+    const std::string Old = FixtureBytes(Case.Name);
+    ASSERT_EQ(Little32(Old, 8), 1u) << Case.Name;
+    const TSaveGame Save = ParseSaveGame(Old);
+    CheckSaveScripts(Save, "Main.Vek");
+    EXPECT_EQ(Save.Wait, TWaitKind::Dialog) << Case.Name;
+    EXPECT_EQ(Save.History.size(), Case.History) << Case.Name;
+    EXPECT_TRUE(Save.HasPicture) << Case.Name;
+    EXPECT_FALSE(Save.Summary.empty()) << Case.Name;
+    EXPECT_EQ(ParseSaveHeader(Old).Summary, Save.Summary) << Case.Name;
+    const std::string New = FormatSaveGame(Save);
+    ExpectSame(ParseSaveGame(New), Save);
+    EXPECT_LT(New.size(), Old.size() / 5) << Case.Name;
+  }
+  // The demo's first page, saved now, takes under 300 KB.
+  EXPECT_LT(FormatSaveGame(ParseSaveGame(FixtureBytes("demo/page-1.v1.vsav"))).size(), 300u * 1024);
 }
 
 TEST(SaveGameTest, RefusesBadFilesWithTheReason) {
+  for (const uint32_t Version : {1u, 2u}) {
+    const std::string Good = FormatSaveGame(Sample(), Version);
+    const auto Changed = [&Good](size_t At, char To) {
+      std::string Bytes = Good;
+      Bytes[At] = To;
+      return Bytes;
+    };
+    struct TCase {
+      const char* What;
+      std::string Bytes;
+      const char* Reason;
+    };
+    const TCase Cases[] = {
+        {"empty", "", "not a vek save file"},
+        {"another file", "\x89PNG\r\n\x1a\n and more bytes than a header", "not a vek save file"},
+        {"a few bytes of the magic", Good.substr(0, 3), "cut short"},
+        {"the header alone", Good.substr(0, 20), "cut short"},
+        {"the last byte missing", Good.substr(0, Good.size() - 1), "cut short"},
+        {"cut in half", Good.substr(0, Good.size() / 2), "cut short"},
+        {"a byte more", Good + "x", "damaged"},
+        {"a newer format", Changed(8, '\x03'), "format 3"},
+        {"format 0", Changed(8, '\x00'), "format 0"},
+        {"a changed pixel", Changed(Good.size() - 30, '\x55'), "checksum"},
+        {"a changed checksum", Changed(Good.size() - 1, static_cast<char>(Good.back() ^ 1)), "checksum"},
+        {"a payload length beyond any file",
+         Changed(Version == 1 ? 19 : 16 + Little32(Good, 12) + 15, '\x7f'), "cut short"},
+        {"a changed summary", Changed(Version == 1 ? 50 : 45, 'Z'), "checksum"},
+    };
+    for (const TCase& Case : Cases)
+      EXPECT_NE(Refusal(Case.Bytes).find(Case.Reason), std::string::npos)
+          << Case.What << " in format " << Version << ": " << Refusal(Case.Bytes);
+  }
+  // Format 2's header is sealed on its own: the slot screen trusts no changed byte of it.
   const std::string Good = FormatSaveGame(Sample());
-  const auto Changed = [&Good](size_t At, char To) {
-    std::string Bytes = Good;
-    Bytes[At] = To;
-    return Bytes;
-  };
+  std::string Bytes = Good;
+  Bytes[45] = 'Z';
+  EXPECT_THROW(ParseSaveHeader(std::string_view(Bytes).substr(0, 300)), TSaveRefused);
+  Bytes = Good;
+  Bytes[14] = '\x7f';  // a header longer than any the player writes
+  EXPECT_NE(Refusal(Bytes).find("header is longer"), std::string::npos) << Refusal(Bytes);
+  EXPECT_THROW(ParseSaveHeader(Bytes), TSaveRefused);
+  EXPECT_THROW(ParseSaveHeader(std::string_view(Good).substr(0, 30)), TSaveRefused);
+}
+
+// Packed pictures that pass the checksums but do not unpack, or would unpack to more than a save holds:
+// refused before their pixels are allocated.
+TEST(SaveGameTest, PackedPicturesAreBoundedAndChecked) {
+  TSaveGame Save = Sample();
+  Save.Picture = TBitmap(300, 200);
+  Save.Background = TBitmap(0, 0);
+  const std::string Good = FormatSaveGame(Save);
+  // The picture: its width and height, its packing, its stream's length and the stream.
+  const size_t BodyAt = 16 + Little32(Good, 12) + 16;
+  const std::string_view Body = std::string_view(Good).substr(BodyAt);
+  const size_t PictureAt = BodyAt + Body.find(std::string("\x2c\x01\0\0\xc8\0\0\0", 8));  // 300 x 200
+  ASSERT_NE(PictureAt, BodyAt + std::string_view::npos);
+  const size_t StreamAt = PictureAt + 8 + 1 + 4;
   struct TCase {
     const char* What;
-    std::string Bytes;
+    std::function<void(std::string&)> Spoil;
     const char* Reason;
   };
   const TCase Cases[] = {
-      {"empty", "", "not a vek save file"},
-      {"another file", "\x89PNG\r\n\x1a\n and more bytes than a header", "not a vek save file"},
-      {"a few bytes of the magic", Good.substr(0, 3), "cut short"},
-      {"the header alone", Good.substr(0, 20), "cut short"},
-      {"the last byte missing", Good.substr(0, Good.size() - 1), "cut short"},
-      {"cut in half", Good.substr(0, Good.size() / 2), "cut short"},
-      {"a byte more", Good + "x", "damaged"},
-      {"a newer format", Changed(8, '\x02'), "format 2"},
-      {"a changed pixel", Changed(Good.size() - 300, '\x55'), "checksum"},
-      {"a changed checksum", Changed(Good.size() - 1, static_cast<char>(Good.back() ^ 1)), "checksum"},
-      {"a payload length beyond any file", Changed(19, '\x7f'), "cut short"},
+      {"a broken stream",
+       [&](std::string& B) { B[StreamAt + 2] = static_cast<char>(B[StreamAt + 2] ^ 0x5a); },
+       "packed bytes are broken"},
+      {"an unknown packing", [&](std::string& B) { B[PictureAt + 8] = 7; }, "unknown way"},
+      {"a size beyond what the stream can hold", [&](std::string& B) { B[PictureAt + 5] = 0x10; },
+       "larger than its packed bytes"},
+      {"a stream that unpacks to another size",
+       [&](std::string& B) { B[PictureAt + 4] = static_cast<char>(199); }, "packed bytes are broken"},
   };
-  for (const TCase& Case : Cases)
-    EXPECT_NE(Refusal(Case.Bytes).find(Case.Reason), std::string::npos) << Case.What;
+  for (const TCase& Case : Cases) {
+    std::string Bytes = Good;
+    Case.Spoil(Bytes);
+    const std::string Why = Refusal(Resealed2(Bytes));
+    EXPECT_NE(Why.find(Case.Reason), std::string::npos) << Case.What << ": " << Why;
+  }
+  EXPECT_EQ(Refusal(Good), "accepted");
+  // The reader's limit on unpacked pictures: the thumbnail and this picture fit in 300 x 200 x 4 and a bit.
+  EXPECT_EQ(Refusal(Good, 300 * 200 * 4 + 4 * 4 * 3), "accepted");
+  EXPECT_NE(Refusal(Good, 300 * 200 * 4).find("larger than a save of this game"), std::string::npos);
 }
 
 // Fields that pass the checksum but hold impossible values: a save written by something else.
@@ -169,19 +291,25 @@ TEST(SaveGameTest, RefusesImpossibleValuesEvenWithAGoodChecksum) {
     for (int I = 0; I < 8; ++I) Bytes[Bytes.size() - 8 + I] = static_cast<char>(Sum >> (8 * I));
     return Bytes;
   };
+  // In format 1 every field's place is known; the fields are read by the same code in every format.
   const size_t Payload = 20;
   const size_t WaitAt = Payload + 24;
-  std::string Bytes = FormatSaveGame(Sample());
+  std::string Bytes = FormatSaveGame(Sample(), 1);
   Bytes[WaitAt] = 9;
   EXPECT_NE(Refusal(Resealed(Bytes)).find("unknown kind of wait"), std::string::npos);
   // The thumbnail's width, read as an impossibly large picture: refused before anything is allocated.
-  Bytes = FormatSaveGame(Sample());
+  Bytes = FormatSaveGame(Sample(), 1);
   const size_t ThumbnailAt = WaitAt + 1 + 4 + Sample().Summary.size();
   Bytes[ThumbnailAt + 2] = '\x7f';
   EXPECT_NE(Refusal(Resealed(Bytes)).find("impossible size"), std::string::npos);
-  Bytes = FormatSaveGame(Sample());
+  Bytes = FormatSaveGame(Sample(), 1);
   Bytes[ThumbnailAt] = 5;  // 5 x 3 where 4 x 3 stood: the fields after it no longer line up
   EXPECT_NE(Refusal(Resealed(Bytes)).find("damaged"), std::string::npos);
+  // Format 2: the wait, in the header after its length field.
+  Bytes = FormatSaveGame(Sample());
+  Bytes[16 + 24] = 9;
+  EXPECT_NE(Refusal(Resealed2(Bytes)).find("unknown kind of wait"), std::string::npos);
+  EXPECT_THROW(ParseSaveHeader(Resealed2(Bytes)), TSaveRefused);
 }
 
 TEST(SaveGameTest, RandomBytesAreRefusedQuickly) {

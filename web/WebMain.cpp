@@ -12,6 +12,7 @@
 #include "host/MainUnit.h"
 #include "host/SaveFiles.h"
 #include "host/VEKMain.h"
+#include "web/WebReading.h"
 #include "web/WebWindow.h"
 
 // clang-format off
@@ -58,10 +59,12 @@ extern "C" int VekPlayGame(const char* FolderText) {
   InitializeVEKMain();
   std::unique_ptr<TWindowSystem> Window;
   std::unique_ptr<TBasic> Form;
+  std::unique_ptr<TWebReading> Reading;
   int Code = 0;
   try {
     Window = CreateWebWindowSystem();
     Form = std::make_unique<TBasic>(*Window);
+    Reading = std::make_unique<TWebReading>(*Form);
     Window->Run();
   } catch (const TProcessExit& Exit) {
     Code = Exit.Code;
@@ -71,6 +74,7 @@ extern "C" int VekPlayGame(const char* FolderText) {
   }
   // As on the desktop: the host unit first, then the window.
   FinalizeVEKMain();
+  Reading.reset();
   Form.reset();
   Window.reset();
   return Code;

@@ -1,0 +1,300 @@
+// The page for readers who do not see the picture: the live region holds each page as the canvas shows it,
+// the page's voice speaks it (name first, in Korean) and holds auto-advance until it has, the controls are
+// labelled and reachable by Tab, and Ctrl+C copies the page.
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import { AtWait, Click, Launch, Root, Serve, Trace } from './helpers.mjs';
+
+const Demo = join(Root, 'demo');
+
+// The demo's pages in order, from the trace: { Kind: 'dialog', Speaker, Text } or { Kind: 'key' }.
+function Pages() {
+  const Pages_ = [];
+  let Speaker = '';
+  let Parts = [];
+  for (const Command of Trace(Demo)) {
+    if (Command.cmd === 'add name') Speaker = Command.texts[0];
+    if (Command.cmd === 'add dialog') Parts.push(Command.texts[0]);
+    if (Command.cmd === 'press any key') Pages_.push({ Kind: 'key' });
+    if (Command.cmd === 'display dialog') {
+      Pages_.push({ Kind: 'dialog', Speaker, Text: Parts.join(' ') });
+      Speaker = '';
+      Parts = [];
+    }
+  }
+  return Pages_;
+}
+
+// A stand-in for the browser's speech, installed before the page's scripts run: it records each utterance
+// ({ Text, Lang, Voice }), starts it at once and ends it only when the test says (Speech.Finish()).
+// Voices: the languages of the voices it offers; null: the browser has no speech at all.
+function StubSpeech(Voices) {
+  if (Voices === null) {
+    delete window.speechSynthesis;
+    Object.defineProperty(window, 'speechSynthesis', { value: undefined });
+    return;
+  }
+  const Spoken = [];
+  let Queue = [];
+  const Fire = (Utterance, Kind) => Utterance.dispatchEvent(new Event(Kind));
+  class Utterance extends EventTarget {
+    constructor(Text) { super(); this.text = Text; this.lang = ''; this.voice = null; }
+  }
+  const List = Voices.map((Lang) => ({ lang: Lang, name: 'Voice ' + Lang, default: false, localService: true, voiceURI: Lang }));
+  const Synthesis = new EventTarget();
+  Synthesis.getVoices = () => List;
+  Synthesis.speak = (Said) => {
+    Spoken.push({ Text: Said.text, Lang: Said.lang, Voice: Said.voice ? Said.voice.lang : '' });
+    Queue.push(Said);
+    Fire(Said, 'start');
+  };
+  Synthesis.cancel = () => {
+    const Cut = Queue;
+    Queue = [];
+    for (const Said of Cut) Fire(Said, 'error');
+  };
+  window.Speech = {
+    Spoken,
+    get Speaking() { return Queue.length > 0; },
+    Finish() {
+      const Done = Queue;
+      Queue = [];
+      for (const Said of Done) Fire(Said, 'end');
+    },
+  };
+  Object.defineProperty(window, 'speechSynthesis', { value: Synthesis, configurable: true });
+  window.SpeechSynthesisUtterance = Utterance;
+}
+
+let Server;
+let Chrome;
+before(async () => {
+  Server = await Serve();
+  Chrome = await Launch();
+});
+after(async () => {
+  await Chrome?.Close();
+  Server?.Stop();
+});
+
+async function Sleep(Milliseconds) { await new Promise((Resolve) => setTimeout(Resolve, Milliseconds)); }
+
+// Opens the page with the speech stand-in (Voices as for StubSpeech) in a fresh browser context.
+async function Open({ Voices = ['en-US', 'ko-KR'], Viewport = { width: 900, height: 700 }, Phone = false } = {}) {
+  const Context = await Chrome.Browser.createIncognitoBrowserContext();
+  const Page = await Context.newPage();
+  const Errors = [];
+  Page.on('pageerror', (Error_) => Errors.push(Error_.message));
+  if (Phone) {
+    await Page.setUserAgent('Mozilla/5.0 (Linux; Android 14) Mobile');
+    await Page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  } else {
+    await Page.setViewport(Viewport);
+  }
+  await Page.evaluateOnNewDocument(StubSpeech, Voices);
+  await Page.goto(Server.Address);
+  await AtWait(Page);
+  return { Page, Context, Errors, Close: () => Context.close() };
+}
+
+// The page the player shows now, as the reading side heard of it.
+const Current = (Page) => Page.evaluate(() => {
+  const Shown = VekPage.Reading.Current;
+  return Shown ? { Number: Shown.Number, Kind: Shown.Kind } : null;
+});
+// Turns the page and waits until page Number's wait began.
+async function TurnTo(Page, Number) {
+  await Click(Page);
+  await Page.waitForFunction((N) => VekPage.Reading.Current && VekPage.Reading.Current.Number === N, {}, Number);
+  await AtWait(Page);
+}
+const Region = (Page) => Page.evaluate(() => ({
+  Live: document.getElementById('reading').getAttribute('aria-live'),
+  Speaker: document.getElementById('reading-speaker').textContent,
+  Text: document.getElementById('reading-text').textContent,
+}));
+
+describe('each page for readers', () => {
+  const Expected = Pages();
+  const Dialogs = Expected.filter((Page) => Page.Kind === 'dialog').length;
+
+  test('the live region holds each page as the canvas shows it; the voice speaks it, the name first', async () => {
+    assert.ok(Dialogs >= 3 && Expected.some((Page) => Page.Speaker), 'the demo has dialog pages with and without a name');
+    const { Page, Errors, Close } = await Open();
+    assert.equal(await Page.evaluate(() => VekPage.Reading.Voice.On), false, 'the voice starts off');
+    assert.deepEqual(await Current(Page), { Number: 1, Kind: Expected[0].Kind });
+    await Page.keyboard.press('KeyV');
+    assert.equal(await Page.evaluate(() => VekPage.Reading.Voice.On), true, 'V turns the voice on');
+    assert.equal((await Current(Page)).Number, 1, 'V is not a key for the game');
+    for (let Number = 1; Number <= Expected.length; Number++) {
+      const Want = Expected[Number - 1];
+      if (Number > 1) {
+        await Page.evaluate(() => { Speech.Spoken.length = 0; });
+        await TurnTo(Page, Number);
+      }
+      const Shown = await Region(Page);
+      const Spoken = await Page.evaluate(() => Speech.Spoken);
+      assert.equal(Shown.Live, 'polite');
+      assert.equal((await Current(Page)).Kind, Want.Kind, `page ${Number}`);
+      if (Want.Kind === 'dialog') {
+        assert.deepEqual([Shown.Speaker, Shown.Text], [Want.Speaker, Want.Text], `page ${Number} in the live region`);
+        assert.deepEqual(Spoken.map((Said) => Said.Text), [Want.Speaker, Want.Text].filter(Boolean), `page ${Number} spoken`);
+      } else {
+        assert.match(Shown.Text, /key/i, `page ${Number}: a key is awaited`);
+        assert.equal(Spoken.length, 1, `page ${Number}`);
+        assert.match(Spoken[0].Text, /키/, `page ${Number} says a key is awaited`);
+      }
+      for (const Said of Spoken) assert.deepEqual([Said.Lang, Said.Voice], ['ko-KR', 'ko-KR'], `page ${Number}: ${Said.Text}`);
+      if (Number === 4) break;  // past the name and the key page; the live region goes on below
+    }
+    // The voice stays off for the rest: the live region alone follows the pages.
+    await Page.keyboard.press('KeyV');
+    await Page.evaluate(() => { Speech.Spoken.length = 0; });
+    for (let Number = 5; Number <= Expected.length; Number++) {
+      await TurnTo(Page, Number);
+      const Want = Expected[Number - 1];
+      const Shown = await Region(Page);
+      if (Want.Kind === 'dialog') assert.deepEqual([Shown.Speaker, Shown.Text], [Want.Speaker, Want.Text], `page ${Number}`);
+      else assert.match(Shown.Text, /key/i, `page ${Number}`);
+    }
+    assert.deepEqual(await Page.evaluate(() => Speech.Spoken), [], 'nothing is spoken with the voice off');
+    assert.deepEqual(Errors, []);
+    await Close();
+  });
+
+  test('the voice is remembered, and auto-advance waits until the page has been spoken', async () => {
+    const { Page, Errors, Close } = await Open();
+    await Page.keyboard.press('KeyV');
+    await Page.reload();
+    await AtWait(Page);
+    assert.equal(await Page.evaluate(() => VekPage.Reading.Voice.On), true, 'the voice is still on after a reload');
+    await Page.waitForFunction(() => Speech.Speaking);
+    await Page.keyboard.press('F2');  // auto-advance: a "press any key" page stays 1.5 seconds
+    await Sleep(3500);
+    assert.equal((await Current(Page)).Number, 1, 'the page stays while it is being spoken');
+    await Page.evaluate(() => Speech.Finish());
+    await Page.waitForFunction(() => VekPage.Reading.Current.Number === 2, { timeout: 3000 });
+    // With the voice off, auto-advance turns the pages by its clock alone.
+    await Page.keyboard.press('KeyV');
+    await Page.waitForFunction(() => VekPage.Reading.Current.Number >= 3, { timeout: 8000 });
+    assert.deepEqual(Errors, []);
+    await Close();
+  });
+
+  test('a browser without a Korean voice, or without speech, says so when the voice is turned on', async () => {
+    const Cases = [
+      { Voices: ['en-US'], Notice: /no Korean voice/, On: true },
+      { Voices: null, Notice: /cannot speak/, On: false },
+    ];
+    for (const Case of Cases) {
+      const { Page, Errors, Close } = await Open({ Voices: Case.Voices });
+      await Page.keyboard.press('KeyV');
+      await Page.waitForFunction((Pattern) => {
+        const Notice = document.getElementById('notice');
+        return !Notice.hidden && new RegExp(Pattern).test(Notice.textContent);
+      }, { timeout: 4000 }, Case.Notice.source);
+      assert.equal(await Page.$eval('#notice', (Notice) => Notice.getAttribute('role')), 'status');
+      assert.equal(await Page.evaluate(() => VekPage.Reading.Voice.On), Case.On, String(Case.Voices));
+      // The game goes on as ever.
+      await TurnTo(Page, 2);
+      assert.deepEqual(Errors, []);
+      await Close();
+    }
+  });
+});
+
+// The accessibility tree's nodes, flattened.
+function Nodes(Tree, Out = []) {
+  if (!Tree) return Out;
+  Out.push(Tree);
+  for (const Child of Tree.children || []) Nodes(Child, Out);
+  return Out;
+}
+
+describe('controls for the keyboard and screen readers', () => {
+  test('the accessibility tree lists the labelled controls and the picture with its text', async () => {
+    const { Page, Errors, Close } = await Open();
+    await TurnTo(Page, 2);
+    const Tree = Nodes(await Page.accessibility.snapshot({ interestingOnly: true }));
+    const Named = (Role, Name) => Tree.some((Node) => Node.role === Role && Node.name === Name);
+    for (const Name of ['Open folder…', 'Open zip…', 'Full screen', 'Screenshot', 'Voice', 'Copy page']) {
+      assert.ok(Named('button', Name), `a button "${Name}"`);
+    }
+    const Picture = Tree.find((Node) => Node.role === 'image');
+    assert.ok(Picture, 'the canvas is an image');
+    assert.equal(Picture.name, 'The game\'s picture');
+    assert.ok(Picture.description && Picture.description.includes(Pages()[1].Text), 'the picture is described by its page');
+    assert.ok(Tree.every((Node) => Node.role !== 'button' || Node.name), 'no button without a name');
+    const Voice = Tree.find((Node) => Node.role === 'button' && Node.name === 'Voice');
+    assert.equal(Voice.pressed, false);
+    assert.deepEqual(Errors, []);
+    await Close();
+  });
+
+  test('Tab reaches every control and the picture; a key on a control is not the game\'s', async () => {
+    const { Page, Errors, Close } = await Open();
+    const Reached = [];
+    for (let Step = 0; Step < 12; Step++) {
+      await Page.keyboard.press('Tab');
+      Reached.push(await Page.evaluate(() => document.activeElement.id));
+    }
+    for (const Id of ['bar-open-folder', 'bar-open-zip', 'bar-fullscreen', 'bar-screenshot', 'bar-voice', 'bar-copy-page', 'screen']) {
+      assert.ok(Reached.includes(Id), `Tab reaches ${Id}: ${Reached.join(' ')}`);
+    }
+    assert.equal((await Current(Page)).Number, 1, 'Tab is not a key for the game');
+    await Page.focus('#bar-voice');
+    await Page.keyboard.press('Enter');
+    assert.equal(await Page.evaluate(() => VekPage.Reading.Voice.On), true, 'Enter presses the focused button');
+    assert.equal(await Page.$eval('#bar-voice', (Button) => Button.getAttribute('aria-pressed')), 'true');
+    await Sleep(300);
+    assert.equal((await Current(Page)).Number, 1, 'and does not turn the page');
+    await Page.focus('#screen');
+    await Page.keyboard.press('Enter');
+    await Page.waitForFunction(() => VekPage.Reading.Current.Number === 2);
+    assert.deepEqual(Errors, []);
+    await Close();
+  });
+
+  test('on a phone the menu\'s items are labelled menu items', async () => {
+    const { Page, Errors, Close } = await Open({ Phone: true });
+    await Page.tap('#menu-button');
+    await Page.waitForSelector('#menu:not([hidden])');
+    const Tree = Nodes(await Page.accessibility.snapshot({ interestingOnly: true }));
+    assert.ok(Tree.some((Node) => Node.role === 'button' && Node.name === 'Menu'), 'the menu button is named');
+    for (const Name of ['Open folder…', 'Full screen', 'Copy page']) {
+      assert.ok(Tree.some((Node) => Node.role === 'menuitem' && Node.name === Name), `a menu item "${Name}"`);
+    }
+    assert.ok(Tree.some((Node) => Node.role === 'menuitemcheckbox' && Node.name === 'Voice'), 'the voice is a checked item');
+    assert.deepEqual(Errors, []);
+    await Close();
+  });
+});
+
+describe('copying the page', () => {
+  test('Ctrl+C puts the page\'s text on the clipboard and leaves the page shown', async () => {
+    const { Page, Context, Errors, Close } = await Open();
+    await Context.overridePermissions(Server.Address, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    const Copy = async () => {
+      await Page.keyboard.down('Control');
+      await Page.keyboard.press('KeyC');
+      await Page.keyboard.up('Control');
+      await Sleep(300);
+    };
+    await Copy();  // a "press any key" page has no dialog yet
+    assert.match(await Page.$eval('#notice', (Notice) => Notice.textContent), /No page/);
+    const Expected = Pages();
+    for (const Number of [2, 3]) {
+      await TurnTo(Page, Number);
+      await Copy();
+      const Want = Expected[Number - 1];
+      const Text = await Page.evaluate(() => navigator.clipboard.readText());
+      assert.equal(Text, Want.Speaker ? Want.Speaker + '\n' + Want.Text : Want.Text, `page ${Number}`);
+      assert.equal((await Current(Page)).Number, Number, 'Ctrl+C does not turn the page');
+    }
+    assert.match(await Page.$eval('#notice', (Notice) => Notice.textContent), /copied/);
+    assert.deepEqual(Errors, []);
+    await Close();
+  });
+});

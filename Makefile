@@ -7,7 +7,7 @@ CMAKE_FLAGS ?=
 # The build's own makes need not announce every folder they enter.
 MAKEFLAGS  += --no-print-directory
 
-.PHONY: all deps configure test test-plain test-asan test-web web web-serve demo bench bench-web fuzz install deb clean format
+.PHONY: all deps configure test test-plain test-asan test-web web web-serve demo bench bench-web fuzz install deb clean format words
 
 all: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
@@ -40,7 +40,7 @@ web-serve: web
 # The page's modules and server under node, then the page in headless Chromium, against the native
 # vektool's pictures.
 test-web: web
-	cd tests/web && VEK_SITE=$(abspath $(WEB_BUILD))/site VEK_VEKTOOL=$(abspath $(BUILD))/vektool node --test --test-concurrency=1 modules.test.mjs serve.test.mjs page.test.mjs pack.test.mjs access.test.mjs
+	cd tests/web && VEK_SITE=$(abspath $(WEB_BUILD))/site VEK_VEKTOOL=$(abspath $(BUILD))/vektool node --test --test-concurrency=1 modules.test.mjs serve.test.mjs page.test.mjs pack.test.mjs access.test.mjs words.test.mjs
 
 demo: all
 	@scripts/demo.sh $(BUILD)
@@ -66,6 +66,10 @@ install: all
 # first), in $(BUILD)/package/.
 deb: all
 	cd $(BUILD) && cpack -G DEB
+
+# The template of the player's words extracted from the sources again, and every po/*.po merged with it.
+words:
+	po/update.sh
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

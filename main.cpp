@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/Faults.h"
+#include "base/Words.h"
 #include "host/Comforts.h"
 #include "host/Diagnostics.h"
 #include "host/MainUnit.h"
@@ -39,37 +40,60 @@ bool EqualIgnoringCase(std::string_view A, std::string_view B) {
   });
 }
 
-// One line of the key list: what to press in a column, what it does beside it (below it when too long).
-void PrintRow(std::FILE* To, const std::string& Input, std::string_view Help) {
-  constexpr int Column = 20;
-  if (Input.size() < Column)
-    std::fprintf(To, "  %-*s  %.*s\n", Column, Input.c_str(), static_cast<int>(Help.size()), Help.data());
-  else
-    std::fprintf(To, "  %s\n  %-*s  %.*s\n", Input.c_str(), Column, "", static_cast<int>(Help.size()),
-                 Help.data());
+// How many columns a terminal gives Text (UTF-8): two for the wide characters of Korean and its
+// neighbours, one for the others.
+size_t Columns(std::string_view Text) {
+  size_t Count = 0;
+  for (size_t I = 0; I < Text.size();) {
+    const auto Lead = static_cast<unsigned char>(Text[I]);
+    const size_t Length = Lead < 0x80 ? 1 : Lead < 0xE0 ? 2 : Lead < 0xF0 ? 3 : 4;
+    // From U+1100 on (Hangul's jamo, then the wide scripts): three bytes or more, or E1 84 80 and up.
+    Count += Length >= 3 && !(Lead == 0xE0 || (Lead == 0xE1 && I + 1 < Text.size() &&
+                                               static_cast<unsigned char>(Text[I + 1]) < 0x84))
+                 ? 2
+                 : 1;
+    I += Length;
+  }
+  return Count;
 }
 
+// One line of the key list: what to press in a column, what it does beside it (below it when too long).
+void PrintRow(std::FILE* To, const std::string& Input, std::string_view Help) {
+  constexpr size_t Column = 20;
+  const size_t Width = Columns(Input);
+  if (Width < Column)
+    std::fprintf(To, "  %s%*s  %.*s\n", Input.c_str(), static_cast<int>(Column - Width), "",
+                 static_cast<int>(Help.size()), Help.data());
+  else
+    std::fprintf(To, "  %s\n  %*s  %.*s\n", Input.c_str(), static_cast<int>(Column), "",
+                 static_cast<int>(Help.size()), Help.data());
+}
+
+// The table's English in the reader's language.
+std::string Translated(std::string_view English) { return std::string(Tr(English)); }
+
 void PrintUsage(std::FILE* To) {
-  std::fputs(
-      "Usage: vek [--load SLOT] [--page N] [--watch] [GAME-FOLDER | GAME-FOLDER/Main.Vek]\n"
-      "       vek --help | --version\n"
-      "Plays the script Main.Vek of the working directory, or of GAME-FOLDER, in a window.\n"
-      "--load SLOT begins at the save in SLOT (1 to 10, or quick) instead of the first page.\n"
-      "--page N plays the waits before the N-th one at once (the N-th wait is the N-th page).\n"
-      "--watch reloads the game as F8 does whenever a script or bitmap of the game is saved.\n"
-      "\nKeys:\n",
-      To);
+  std::fputs(Tr("Usage: vek [--load SLOT] [--page N] [--watch] [GAME-FOLDER | GAME-FOLDER/Main.Vek]\n"
+                "       vek --help | --version\n"
+                "Plays the script Main.Vek of the working directory, or of GAME-FOLDER, in a window.\n"),
+             To);
+  std::fputs(Tr("--load SLOT begins at the save in SLOT (1 to 10, or quick) instead of the first page.\n"), To);
+  std::fputs(Tr("--page N plays the waits before the N-th one at once (the N-th wait is the N-th page).\n"), To);
+  std::fputs(Tr("--watch reloads the game as F8 does whenever a script or bitmap of the game is saved.\n"), To);
+  std::fputs(Tr("The player's words follow the locale (LC_ALL, LC_MESSAGES, LANG): Korean for ko, else English.\n"),
+             To);
+  std::fputs(Tr("\nKeys:\n"), To);
   // The player's actions as the table of them has them; the help screen (F1) shows the same.
   for (const TActionRow& Row : ActionRows()) {
     if (!OnDesktop(Row) || Row.Keys.empty()) continue;
-    PrintRow(To, KeyText(Row), Row.Help);
+    PrintRow(To, KeyText(Row, Translated), Tr(Row.Help));
   }
-  std::fputs("\nGame controller buttons:\n", To);
+  std::fputs(Tr("\nGame controller buttons:\n"), To);
   for (const TActionRow& Row : ActionRows()) {
     if (!OnDesktop(Row) || Row.Pad == TPadButton::None) continue;
-    PrintRow(To, PadName(Row.Pad), Row.Help);
+    PrintRow(To, PadName(Row.Pad, Translated), Tr(Row.Help));
   }
-  PrintRow(To, "D-pad", "move on the player's screens");
+  PrintRow(To, Tr("D-pad"), Tr("move on the player's screens"));
 }
 
 // "quick" or 1 to 10; -1 for anything else.
@@ -100,7 +124,7 @@ int main(int argc, char** argv) {
     }
     if (Arguments[I] == "--load") {
       if (I + 1 >= Arguments.size() || (LoadSlot = SlotNumber(Arguments[I + 1])) < 0) {
-        std::fputs("vek: --load needs a slot: 1 to 10, or quick\n", stderr);
+        std::fputs(Tr("vek: --load needs a slot: 1 to 10, or quick\n"), stderr);
         PrintUsage(stderr);
         return 2;
       }
@@ -110,7 +134,8 @@ int main(int argc, char** argv) {
       const char* End = Text.data() + Text.size();
       const auto Parsed = std::from_chars(Text.data(), End, Page);
       if (Parsed.ec != std::errc() || Parsed.ptr != End || Text.empty() || Page < 1) {
-        std::fprintf(stderr, "vek: --page needs a page number of 1 or more, not \"%s\"\n", Text.c_str());
+        std::fputs(Filled(Tr("vek: --page needs a page number of 1 or more, not \"{1}\"\n"), {Text}).c_str(),
+                   stderr);
         return 2;
       }
       SetStartPage(Page);
@@ -121,7 +146,7 @@ int main(int argc, char** argv) {
     Arguments.erase(Arguments.begin() + Option, Arguments.begin() + Option + 2);
   }
   if (Arguments.size() > 1) {
-    std::fputs("vek: too many arguments\n", stderr);
+    std::fputs(Tr("vek: too many arguments\n"), stderr);
     PrintUsage(stderr);
     return 2;
   }
@@ -136,7 +161,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (Argument.starts_with("-")) {
-      std::fprintf(stderr, "vek: unknown option %s\n", Argument.c_str());
+      std::fputs(Filled(Tr("vek: unknown option {1}\n"), {Argument}).c_str(), stderr);
       PrintUsage(stderr);
       return 2;
     }
@@ -146,15 +171,18 @@ int main(int argc, char** argv) {
     if (std::filesystem::is_regular_file(Argument, Failure)) {
       const std::filesystem::path Script(Argument);
       if (!EqualIgnoringCase(Script.filename().string(), "Main.Vek")) {
-        std::fprintf(stderr, "vek: \"%s\" is not a game's Main.Vek; give the game's folder\n",
-                     Argument.c_str());
+        std::fputs(
+            Filled(Tr("vek: \"{1}\" is not a game's Main.Vek; give the game's folder\n"), {Argument}).c_str(),
+            stderr);
         return 2;
       }
       Folder = Script.has_parent_path() ? Script.parent_path().string() : ".";
     }
     if (chdir(Folder.c_str()) != 0) {
-      std::fprintf(stderr, "vek: cannot enter the game folder \"%s\": %s\n", Folder.c_str(),
-                   std::strerror(errno));
+      std::fputs(
+          Filled(Tr("vek: cannot enter the game folder \"{1}\": {2}\n"), {Folder, std::strerror(errno)})
+              .c_str(),
+          stderr);
       return 2;
     }
   }
@@ -175,7 +203,7 @@ int main(int argc, char** argv) {
       try {
         Watch = std::make_unique<TReloadOnSave>(*Window);
       } catch (const std::exception& Fault) {
-        std::fprintf(stderr, "vek: %s; playing without --watch\n", Fault.what());
+        std::fputs(Filled(Tr("vek: {1}; playing without --watch\n"), {Fault.what()}).c_str(), stderr);
       }
     }
     Window->Run();

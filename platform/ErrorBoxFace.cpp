@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/Words.h"
 #include "platform/Canvas.h"
 #include "platform/TextRaster.h"
 #include "platform/Window.h"
@@ -205,7 +206,7 @@ TBitmap DrawErrorBox(std::string_view Message, TRect& Button) {
   Button = {(Width - ButtonWidth) / 2, Height - 12 - ButtonHeight, (Width + ButtonWidth) / 2, Height - 12};
   FillRect(Box, Button, {112, 112, 112, 255});
   FillRect(Box, {Button.Left + 1, Button.Top + 1, Button.Right - 1, Button.Bottom - 1}, {225, 225, 225, 255});
-  const std::string Ok = "OK";
+  const std::string Ok = Tr("OK");
   DrawLine(Box, Button.Left + (ButtonWidth - Measure(Ok)) / 2, Button.Top + (ButtonHeight - LineHeight) / 2,
            Ok, Font);
   return Box;

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and playing need; quick when all is present.
+# (gettext's tools keep the catalogues of the player's words, po/, in step with the code; Python writes
+# their tables at build time.)
 set -euo pipefail
 
 packages=(
@@ -8,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-nanum
   xvfb xauth
+  gettext python3
 )
 # The editor grammar's test runs the grammar libraries of editors under Node.js (with npm to fetch them).
 # Node.js from elsewhere (NodeSource) brings its own npm, which Debian's npm package would conflict with.

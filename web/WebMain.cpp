@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/Faults.h"
+#include "base/Words.h"
 #include "host/MainUnit.h"
 #include "host/SaveFiles.h"
 #include "host/VEKMain.h"
@@ -43,6 +44,11 @@ EM_ASYNC_JS(void, VekMountSaves, (), {
 EM_JS(void, VekStoreSaves, (), {
   FS.syncfs(false, (Error_) => { if (Error_) console.warn('saves: the browser storage cannot be written', Error_); });
 });
+// The language the page chose for its own words (from navigator.language), so that the player's screens
+// speak the same one: "ko", or "" for English.
+EM_JS(void, VekPageLanguage, (char* Buffer, int Size), {
+  stringToUTF8(String(VekPage.language || ""), Buffer, Size);
+});
 // clang-format on
 
 // Why the last game could not run, when it could not.
@@ -53,7 +59,7 @@ extern "C" int VekPlayGame(const char* FolderText) {
   const std::string Folder = FolderText;
   Reason.clear();
   if (chdir(Folder.c_str()) != 0) {
-    Reason = "Cannot enter the game folder \"" + Folder + "\": " + std::strerror(errno);
+    Reason = Filled(Tr("Cannot enter the game folder \"{1}\": {2}"), {Folder, std::strerror(errno)});
     return 1;
   }
   InitializeVEKMain();
@@ -81,6 +87,9 @@ extern "C" int VekPlayGame(const char* FolderText) {
 }
 
 int main() {
+  char Language[64] = {};
+  VekPageLanguage(Language, sizeof Language);
+  SetLanguage(LanguageOfLocale(Language));
   VekMountSaves();
   SaveWritten = VekStoreSaves;
   for (;;) {

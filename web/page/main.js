@@ -9,6 +9,7 @@ import { AddMenuItem, ShowMenu } from './menu.js';
 import { MakeReading } from './reading.js';
 import { EventKind, Pack } from './events.js';
 import { Queue } from './input.js';
+import { Filled, Language, Tr } from './words.js';
 
 const Screen = document.getElementById('screen');
 const Stage = document.getElementById('stage');
@@ -19,6 +20,23 @@ const FolderInput = document.getElementById('open-folder');
 const ZipInput = document.getElementById('open-zip');
 
 function SetStatus(Message) { Status.textContent = Message; }
+
+// The page's fixed words, written in English in index.html, in the reader's language.
+function ShowWords() {
+  if (!Language()) return;
+  document.documentElement.lang = Language();
+  const Text = (Id, Value) => { document.getElementById(Id).textContent = Value; };
+  const Titles = (Selector, Value) => {
+    for (const Element of document.querySelectorAll(Selector)) { Element.title = Value; Element.setAttribute('aria-label', Value); }
+  };
+  if (Status.textContent === 'Loading…') Text('status', Tr('Loading…'));
+  Titles('.menu-opener', Tr('Menu'));
+  document.getElementById('actions').setAttribute('aria-label', Tr('Actions'));
+  Text('fault-ok', Tr('OK'));
+  Text('ended-text', Tr('The game has ended.'));
+  Text('again', Tr('Play again'));
+  document.querySelector('#drop p').textContent = Tr('Drop a game folder or .zip to play it');
+}
 
 function ToggleFullScreen() {
   if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
@@ -48,7 +66,7 @@ const Show = {
   },
   Ended(Code, Reason) {
     document.getElementById('ended-text').textContent =
-      Code === 0 ? 'The game has ended.' : 'The game stopped: ' + Reason;
+      Code === 0 ? Tr('The game has ended.') : Filled(Tr('The game stopped: {1}'), Reason);
     EndedBox.hidden = false;
   },
   HideBoxes() {
@@ -63,6 +81,9 @@ const Page = MakeBridge(Screen, Fit, Show);
 window.VekPage = Page;
 const Reading = MakeReading(Stage, Screen, { Spoken: (Number) => Queue.Post(Pack(EventKind.Spoken, Number)) });
 Page.Reading = Reading;
+// The player's own screens speak the page's language.
+Page.language = Language();
+ShowWords();
 ListenForInput(Stage, Screen, { FaultShown: () => !FaultBox.hidden, HideFault, ToggleFullScreen, SaveScreenshot });
 document.getElementById('fault-ok').addEventListener('click', HideFault);
 document.getElementById('again').addEventListener('click', () => Page.PlayAgain());
@@ -74,7 +95,7 @@ function Attempt(Label, Work) {
     SetStatus(Label());
     Page.StartGame(Game);
   }).catch((Fault) => {
-    Page.LastFault = 'Cannot open the game: ' + (Fault && Fault.message ? Fault.message : Fault);
+    Page.LastFault = Filled(Tr('Cannot open the game: {1}'), Fault && Fault.message ? Fault.message : Fault);
     Show.Fault(Page.LastFault);
   });
 }
@@ -92,12 +113,12 @@ ZipInput.addEventListener('change', () => {
   if (File) Attempt(() => File.name, () => OpenZip(Module.FS, File));
 });
 
-AddMenuItem({ Id: 'open-folder', Label: 'Open folder…', Title: 'Open a game\'s folder', Run: () => FolderInput.click() });
-AddMenuItem({ Id: 'open-zip', Label: 'Open zip…', Title: 'Open a game in a .zip', Run: () => ZipInput.click() });
-AddMenuItem({ Id: 'fullscreen', Label: 'Full screen', Title: 'Full screen (F11, Alt+Enter)', Run: ToggleFullScreen });
-AddMenuItem({ Id: 'screenshot', Label: 'Screenshot', Title: 'Save the picture as PNG (F12)', Run: SaveScreenshot });
-AddMenuItem({ Id: 'voice', Label: 'Voice', Title: 'Read the pages aloud (V)', Run: () => Reading.Voice.Toggle(Reading.Current) });
-AddMenuItem({ Id: 'copy-page', Label: 'Copy page', Title: 'Copy the page\'s text (Ctrl+C)', Run: () => Reading.Copy() });
+AddMenuItem({ Id: 'open-folder', Label: Tr('Open folder…'), Title: Tr('Open a game\'s folder'), Run: () => FolderInput.click() });
+AddMenuItem({ Id: 'open-zip', Label: Tr('Open zip…'), Title: Tr('Open a game in a .zip'), Run: () => ZipInput.click() });
+AddMenuItem({ Id: 'fullscreen', Label: Tr('Full screen'), Title: Tr('Full screen (F11, Alt+Enter)'), Run: ToggleFullScreen });
+AddMenuItem({ Id: 'screenshot', Label: Tr('Screenshot'), Title: Tr('Save the picture as PNG (F12)'), Run: SaveScreenshot });
+AddMenuItem({ Id: 'voice', Label: Tr('Voice'), Title: Tr('Read the pages aloud (V)'), Run: () => Reading.Voice.Toggle(Reading.Current) });
+AddMenuItem({ Id: 'copy-page', Label: Tr('Copy page'), Title: Tr('Copy the page\'s text (Ctrl+C)'), Run: () => Reading.Copy() });
 ShowMenu();
 // The voice's buttons show whether it is on.
 const ShowVoice = (On) => {
@@ -126,7 +147,7 @@ window.addEventListener('drop', (Event) => {
   const Items = Array.from(Event.dataTransfer.items || []).filter((Item) => Item.kind === 'file');
   const Roots = Items.map((Item) => (Item.webkitGetAsEntry ? Item.webkitGetAsEntry() : null)).filter(Boolean);
   const Loose = Array.from(Event.dataTransfer.files || []);
-  let Label = Roots.length === 1 ? Roots[0].name : 'Dropped files';
+  let Label = Roots.length === 1 ? Roots[0].name : Tr('Dropped files');
   Attempt(() => Label, async () => {
     const Zip = (Roots.length === 1 && Roots[0].isFile && /\.zip$/i.test(Roots[0].name)) ||
       (Roots.length === 0 && Loose.length === 1 && /\.zip$/i.test(Loose[0].name));
@@ -142,7 +163,7 @@ window.addEventListener('drop', (Event) => {
 
 // ----- start-up: the font list, the opening game and the player load side by side -----
 const Fonts = AddFontSlices().then(() => { Page.Times.Fonts = performance.now(); })
-  .catch(() => SetStatus('The Korean font did not load; text uses a stand-in'));
+  .catch(() => SetStatus(Tr('The Korean font did not load; text uses a stand-in')));
 // The opening game's files are on their way since index.html asked for them.
 const { Listing, Files: Arriving } = window.VekOpening;
 const Demo = Promise.all([Listing, Arriving])
@@ -171,8 +192,8 @@ Promise.all([Fonts, Runtime, Demo]).then(([, , { Title, Files }]) => {
   SetStatus(Title);
   Page.StartGame({ Folder: DemoRoot, Root: DemoRoot });
 }).catch((Fault) => {
-  SetStatus('The demo did not load');
-  Page.showError('Cannot load the demo: ' + Fault.message);
+  SetStatus(Tr('The demo did not load'));
+  Page.showError(Filled(Tr('Cannot load the demo: {1}'), Fault.message));
 });
 
 Fit();

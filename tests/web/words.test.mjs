@@ -1,0 +1,76 @@
+// The page's own words in the reader's language: Korean when navigator.language asks for ko, English
+// otherwise; the player's screens drawn by the player follow the same choice.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import { AtWait, Launch, Serve } from './helpers.mjs';
+
+let Server;
+let Chrome;
+before(async () => {
+  Server = await Serve();
+  Chrome = await Launch();
+});
+after(async () => {
+  await Chrome?.Close();
+  Server?.Stop();
+});
+
+// Opens the page as a browser set to Language would (undefined: the browser's own), at the demo's first wait.
+async function OpenIn(Language) {
+  const Page = await Chrome.Browser.newPage();
+  await Page.setViewport({ width: 900, height: 700 });
+  const Errors = [];
+  Page.on('pageerror', (Error_) => Errors.push(Error_.message));
+  if (Language) {
+    await Page.evaluateOnNewDocument((Tag) => {
+      Object.defineProperty(Navigator.prototype, 'language', { get: () => Tag });
+      Object.defineProperty(Navigator.prototype, 'languages', { get: () => [Tag] });
+    }, Language);
+  }
+  await Page.goto(Server.Address);
+  await AtWait(Page);
+  return { Page, Errors };
+}
+
+// What the reader reads of the page's own controls.
+function Words(Page) {
+  return Page.evaluate(() => ({
+    Lang: document.documentElement.lang,
+    Player: VekPage.language,
+    Bar: Array.from(document.querySelectorAll('#actions button')).map((Button) => [Button.id, Button.textContent, Button.title]),
+    Menu: document.getElementById('menu-button').title,
+    MenuLabel: document.getElementById('menu-button').getAttribute('aria-label'),
+    Ok: document.getElementById('fault-ok').textContent,
+    Again: document.getElementById('again').textContent,
+    Drop: document.querySelector('#drop p').textContent,
+  }));
+}
+
+describe('the page\'s words', () => {
+  const Cases = [
+    { Language: 'ko-KR', Lang: 'ko', Player: 'ko', Full: ['전체 화면', '전체 화면 (F11, Alt+Enter)'], Menu: '메뉴', Ok: '확인', Again: '다시 하기' },
+    { Language: 'ko', Lang: 'ko', Player: 'ko', Full: ['전체 화면', '전체 화면 (F11, Alt+Enter)'], Menu: '메뉴', Ok: '확인', Again: '다시 하기' },
+    { Language: 'en-US', Lang: 'en', Player: '', Full: ['Full screen', 'Full screen (F11, Alt+Enter)'], Menu: 'Menu', Ok: 'OK', Again: 'Play again' },
+    { Language: 'de-DE', Lang: 'en', Player: '', Full: ['Full screen', 'Full screen (F11, Alt+Enter)'], Menu: 'Menu', Ok: 'OK', Again: 'Play again' },
+  ];
+  for (const Case of Cases) {
+    test('navigator.language ' + Case.Language + ': buttons, menu and boxes in ' + (Case.Player || 'English'), async () => {
+      const { Page, Errors } = await OpenIn(Case.Language);
+      const Seen = await Words(Page);
+      assert.equal(Seen.Lang, Case.Lang);
+      assert.equal(Seen.Player, Case.Player);
+      const Full = Seen.Bar.find(([Id]) => Id === 'bar-fullscreen');
+      assert.deepEqual(Full.slice(1), Case.Full);
+      assert.equal(Seen.Menu, Case.Menu);
+      assert.equal(Seen.Ok, Case.Ok);
+      assert.equal(Seen.Again, Case.Again);
+      // Nothing of the other language is left on the page's controls.
+      const AllText = JSON.stringify(Seen);
+      if (Case.Player === 'ko') assert.doesNotMatch(AllText, /Open|Screenshot|Drop a game/);
+      else assert.doesNotMatch(AllText, /[가-힣]/);
+      assert.deepEqual(Errors, []);
+      await Page.close();
+    });
+  }
+});

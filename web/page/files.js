@@ -2,6 +2,7 @@
 // the running game has closed, moved to the folder named after the game (its name and its script), so a
 // game's saves follow the game, not the order games were opened in. A failed opening leaves nothing behind.
 import { Clean, NameProblem } from './paths.js';
+import { Filled, Tr } from './words.js';
 import { DefaultLimits, ReadZip } from './zip.js';
 
 export const MaxGameBytes = DefaultLimits.MaxBytes;
@@ -13,12 +14,12 @@ let Openings = 0;
 // Why the file system refused, in words: its error numbers are those of WASI.
 const Reasons = {
   // Denied: in a fresh folder, only when a path goes on through a file as if it were a folder.
-  2: 'a file of that name is in the way', 20: 'a file of that name is in the way', 31: 'a folder of that name is in the way', 37: 'the name is too long',
-  44: 'a folder on its path is missing', 48: 'out of memory', 51: 'no space left', 54: 'a file of that name is in the way',
+  2: Tr('a file of that name is in the way'), 20: Tr('a file of that name is in the way'), 31: Tr('a folder of that name is in the way'), 37: Tr('the name is too long'),
+  44: Tr('a folder on its path is missing'), 48: Tr('out of memory'), 51: Tr('no space left'), 54: Tr('a file of that name is in the way'),
 };
 function Reason(Fault) {
-  if (Fault && typeof Fault.errno === 'number') return Reasons[Fault.errno] || 'file system error ' + Fault.errno;
-  if (Fault instanceof RangeError) return 'out of memory';
+  if (Fault && typeof Fault.errno === 'number') return Reasons[Fault.errno] || Filled(Tr('file system error {1}'), Fault.errno);
+  if (Fault instanceof RangeError) return Tr('out of memory');
   return String(Fault && Fault.message ? Fault.message : Fault);
 }
 
@@ -59,13 +60,13 @@ class TInstall {
 
   Write(Path, Data) {
     const Problem = NameProblem(Path);
-    if (Problem) throw new Error('Cannot open "' + this.Label + '": ' + Problem + '.');
+    if (Problem) throw new Error(Filled(Tr('Cannot open "{1}": {2}.'), this.Label, Problem));
     const Slash = Path.lastIndexOf('/');
     try {
       if (Slash > 0) this.FS.mkdirTree(this.Root + '/' + Path.slice(0, Slash));
       this.FS.writeFile(this.Root + '/' + Path, Data, { canOwn: true });
     } catch (Fault) {
-      throw new Error('Cannot store "' + Path + '": ' + Reason(Fault) + '.');
+      throw new Error(Filled(Tr('Cannot store "{1}": {2}.'), Path, Reason(Fault)));
     }
     this.Paths.push(Path);
   }
@@ -102,14 +103,14 @@ async function Open(FS, Label, Fill) {
 
 // Entries: [{ Path, File }] from a folder picker or a drop.
 export async function OpenFiles(FS, Entries, Label) {
-  if (Entries.length > MaxGameFiles) throw new Error('Too many files (more than ' + MaxGameFiles + ').');
+  if (Entries.length > MaxGameFiles) throw new Error(Filled(Tr('Too many files (more than {1}).'), MaxGameFiles));
   let Total = 0;
   for (const Entry of Entries) {
     Total += Entry.File.size;
     const Problem = NameProblem(Entry.Path);
-    if (Problem) throw new Error('Cannot open "' + Label + '": ' + Problem + '.');
+    if (Problem) throw new Error(Filled(Tr('Cannot open "{1}": {2}.'), Label, Problem));
   }
-  if (Total > MaxGameBytes) throw new Error('The game is too large (more than 512 MB).');
+  if (Total > MaxGameBytes) throw new Error(Tr('The game is too large (more than 512 MB).'));
   return Open(FS, Label, async (Install) => {
     for (const Entry of Entries) {
       const Path = Clean(Entry.Path);
@@ -119,7 +120,7 @@ export async function OpenFiles(FS, Entries, Label) {
 }
 
 export async function OpenZip(FS, File) {
-  if (File.size > MaxGameBytes) throw new Error('"' + File.name + '" is too large (more than 512 MB).');
+  if (File.size > MaxGameBytes) throw new Error(Filled(Tr('"{1}" is too large (more than 512 MB).'), File.name));
   const Bytes = new Uint8Array(await File.arrayBuffer());
   return Open(FS, File.name, (Install) => ReadZip(Bytes, File.name, (Path, Data) => Install.Write(Path, Data)));
 }
@@ -134,9 +135,9 @@ export function Place(FS, Game) {
 
 // Walks a dropped folder into [{ Path, File }].
 export async function Walk(Entry, Prefix, Out) {
-  if (Out.length > MaxGameFiles) throw new Error('Too many files (more than ' + MaxGameFiles + ').');
+  if (Out.length > MaxGameFiles) throw new Error(Filled(Tr('Too many files (more than {1}).'), MaxGameFiles));
   const Problem = NameProblem(Prefix + Entry.name);
-  if (Problem) throw new Error('Cannot open the folder: ' + Problem + '.');
+  if (Problem) throw new Error(Filled(Tr('Cannot open the folder: {1}.'), Problem));
   if (Entry.isFile) {
     const File = await new Promise((Resolve, Reject) => Entry.file(Resolve, Reject));
     Out.push({ Path: Prefix + Entry.name, File });

@@ -2,14 +2,15 @@
 // and text in a live region that screen readers announce, the canvas's text alternative, short notices,
 // Ctrl+C to copy the page shown, and the V key for the page's own voice.
 import { MakeVoice } from './speech.js';
+import { Tr } from './words.js';
 
-// The page's words here (English; the page's catalogue translates them).
+// The page's words here, in the reader's language.
 export const Words = {
-  Picture: 'The game\'s picture',
-  KeyAwaited: 'Press any key to go on.',
-  Copied: 'Page copied',
-  NothingToCopy: 'No page to copy yet',
-  CannotCopy: 'The page could not be copied',
+  Picture: Tr('The game\'s picture'),
+  KeyAwaited: Tr('Press any key to go on.'),
+  Copied: Tr('Page copied'),
+  NothingToCopy: Tr('No page to copy yet'),
+  CannotCopy: Tr('The page could not be copied'),
 };
 
 const NoticeMilliseconds = 4000;

@@ -5,6 +5,7 @@
 // a "press any key" page says that a key is awaited. The voice is the browser's first ko-KR voice (else any
 // ko voice), at the browser's normal rate and pitch. Auto-advance holds until the page has been spoken: the
 // page tells the player with a Spoken event carrying the page's number.
+import { Tr } from './words.js';
 
 // What the voice says for the player itself (in Korean: the voice is Korean).
 export const Spoken = {
@@ -13,10 +14,10 @@ export const Spoken = {
 };
 // What the page shows about the voice.
 export const Notices = {
-  NoSpeech: 'This browser cannot speak: the voice stays off.',
-  NoKoreanVoice: 'This browser has no Korean voice: pages are read in its default voice, which may not speak Korean.',
-  On: 'Voice on (V)',
-  Off: 'Voice off (V)',
+  NoSpeech: Tr('This browser cannot speak: the voice stays off.'),
+  NoKoreanVoice: Tr('This browser has no Korean voice: pages are read in its default voice, which may not speak Korean.'),
+  On: Tr('Voice on (V)'),
+  Off: Tr('Voice off (V)'),
 };
 
 const SettingKey = 'vek.voice';

@@ -77,11 +77,15 @@ void PrintUsage(std::FILE* To) {
                 "       vek --help | --version\n"
                 "Plays the script Main.Vek of the working directory, or of GAME-FOLDER, in a window.\n"),
              To);
-  std::fputs(Tr("--load SLOT begins at the save in SLOT (1 to 10, or quick) instead of the first page.\n"), To);
-  std::fputs(Tr("--page N plays the waits before the N-th one at once (the N-th wait is the N-th page).\n"), To);
-  std::fputs(Tr("--watch reloads the game as F8 does whenever a script or bitmap of the game is saved.\n"), To);
-  std::fputs(Tr("The player's words follow the locale (LC_ALL, LC_MESSAGES, LANG): Korean for ko, else English.\n"),
+  std::fputs(Tr("--load SLOT begins at the save in SLOT (1 to 10, or quick) instead of the first page.\n"),
              To);
+  std::fputs(Tr("--page N plays the waits before the N-th one at once (the N-th wait is the N-th page).\n"),
+             To);
+  std::fputs(Tr("--watch reloads the game as F8 does whenever a script or bitmap of the game is saved.\n"),
+             To);
+  std::fputs(
+      Tr("The player's words follow the locale (LC_ALL, LC_MESSAGES, LANG): Korean for ko, else English.\n"),
+      To);
   std::fputs(Tr("\nKeys:\n"), To);
   // The player's actions as the table of them has them; the help screen (F1) shows the same.
   for (const TActionRow& Row : ActionRows()) {

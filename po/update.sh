@@ -36,4 +36,5 @@ else
 fi
 for po in po/*.po; do
   msgmerge --quiet --update --backup=none --add-location=file --sort-by-file "$po" po/vek.pot
+  msgattrib --no-obsolete --sort-by-file --output-file="$po" "$po"
 done

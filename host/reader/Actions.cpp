@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "base/Words.h"
 #include "platform/VirtualKeys.h"
 
 namespace {
@@ -34,77 +35,86 @@ constexpr TActionKey CopyPageKeys[] = {CtrlKey('C')};
 using enum TAction;
 using enum TActionPlace;
 constexpr std::array<TActionRow, 22> Rows{{
-    {GoOn, "go-on", GoOnKeys, TPadButton::A, "tap the picture", Both, "Go on",
-     "go on after a page or a wait"},
-    {Quit, "quit", QuitKeys, TPadButton::None, "", Both, "End",
-     "end the program (on one of the player's screens: back to the page)"},
-    {Help, "help", HelpKeys, TPadButton::None, "", Both, "Help", "the player's keys, buttons and gestures"},
+    {GoOn, "go-on", GoOnKeys, TPadButton::A, TrLater("tap the picture"), Both, TrLater("Go on"),
+     TrLater("go on after a page or a wait")},
+    {Quit, "quit", QuitKeys, TPadButton::None, "", Both, TrLater("End"),
+     TrLater("end the program (on one of the player's screens: back to the page)")},
+    {Help, "help", HelpKeys, TPadButton::None, "", Both, TrLater("Help"),
+     TrLater("the player's keys, buttons and gestures")},
     {Menu,
      "menu",
      {},
      TPadButton::B,
-     "long press, two-finger tap",
+     TrLater("long press, two-finger tap"),
      Both,
-     "Menu",
-     "the menu of every action (on the desktop: the help screen)"},
-    {Auto, "auto", AutoKeys, TPadButton::RightShoulder, "", Both, "Auto", "auto-advance on or off"},
-    {History, "history", HistoryKeys, TPadButton::Y, "swipe down", Both, "History", "the last 100 pages"},
-    {Skip, "skip", SkipKeys, TPadButton::LeftShoulder, "", Both, "Skip",
-     "skip pages read before; fades jump to their end"},
-    {SkipUnread, "skip-unread", SkipUnreadKeys, TPadButton::None, "", Both, "Skip unread",
-     "skip unread pages too, or not (remembered)"},
-    {QuickSave, "quick-save", QuickSaveKeys, TPadButton::None, "", Both, "Quick save", "quick save"},
-    {QuickLoad, "quick-load", QuickLoadKeys, TPadButton::None, "", Both, "Quick load", "quick load"},
-    {SaveScreen, "save-screen", SaveScreenKeys, TPadButton::None, "", Both, "Save", "save: ten slots"},
-    {LoadScreen, "load-screen", LoadScreenKeys, TPadButton::None, "", Both, "Load", "load: ten slots"},
-    {Reload, "reload", ReloadKeys, TPadButton::None, "", Both, "Reload",
-     "reload Main.Vek and return to the page shown"},
-    {FullScreen, "full-screen", FullScreenKeys, TPadButton::None, "", Both, "Full screen",
-     "window or full screen"},
-    {Screenshot, "screenshot", ScreenshotKeys, TPadButton::None, "", Both, "Screenshot",
-     "save the picture as a PNG file in the game folder"},
-    {Voice, "voice", VoiceKeys, TPadButton::None, "", Both, "Voice", "read the pages aloud, or not"},
-    {CopyPage, "copy-page", CopyPageKeys, TPadButton::None, "", Both, "Copy text", "copy the page's text"},
+     TrLater("Menu"),
+     TrLater("the menu of every action (on the desktop: the help screen)")},
+    {Auto, "auto", AutoKeys, TPadButton::RightShoulder, "", Both, TrLater("Auto"),
+     TrLater("auto-advance on or off")},
+    {History, "history", HistoryKeys, TPadButton::Y, TrLater("swipe down"), Both, TrLater("History"),
+     TrLater("the last 100 pages")},
+    {Skip, "skip", SkipKeys, TPadButton::LeftShoulder, "", Both, TrLater("Skip"),
+     TrLater("skip pages read before; fades jump to their end")},
+    {SkipUnread, "skip-unread", SkipUnreadKeys, TPadButton::None, "", Both, TrLater("Skip unread"),
+     TrLater("skip unread pages too, or not (remembered)")},
+    {QuickSave, "quick-save", QuickSaveKeys, TPadButton::None, "", Both, TrLater("Quick save"),
+     TrLater("quick save")},
+    {QuickLoad, "quick-load", QuickLoadKeys, TPadButton::None, "", Both, TrLater("Quick load"),
+     TrLater("quick load")},
+    {SaveScreen, "save-screen", SaveScreenKeys, TPadButton::None, "", Both, TrLater("Save"),
+     TrLater("save: ten slots")},
+    {LoadScreen, "load-screen", LoadScreenKeys, TPadButton::None, "", Both, TrLater("Load"),
+     TrLater("load: ten slots")},
+    {Reload, "reload", ReloadKeys, TPadButton::None, "", Both, TrLater("Reload"),
+     TrLater("reload Main.Vek and return to the page shown")},
+    {FullScreen, "full-screen", FullScreenKeys, TPadButton::None, "", Both, TrLater("Full screen"),
+     TrLater("window or full screen")},
+    {Screenshot, "screenshot", ScreenshotKeys, TPadButton::None, "", Both, TrLater("Screenshot"),
+     TrLater("save the picture as a PNG file in the game folder")},
+    {Voice, "voice", VoiceKeys, TPadButton::None, "", Both, TrLater("Voice"),
+     TrLater("read the pages aloud, or not")},
+    {CopyPage, "copy-page", CopyPageKeys, TPadButton::None, "", Both, TrLater("Copy text"),
+     TrLater("copy the page's text")},
     {LargeText,
      "large-text",
      {},
      TPadButton::None,
      "",
      Both,
-     "Large text",
-     "larger text on the player's screens, or not"},
+     TrLater("Large text"),
+     TrLater("larger text on the player's screens, or not")},
     {HighContrast,
      "high-contrast",
      {},
      TPadButton::None,
      "",
      Both,
-     "High contrast",
-     "high contrast on the player's screens, or not"},
+     TrLater("High contrast"),
+     TrLater("high contrast on the player's screens, or not")},
     {OpenGame,
      "open-game",
      {},
      TPadButton::None,
      "",
      Page,
-     "Open game",
-     "play a game from a folder or a zip"},
+     TrLater("Open game"),
+     TrLater("play a game from a folder or a zip")},
     {ExportSaves,
      "export-saves",
      {},
      TPadButton::None,
      "",
      Page,
-     "Export saves",
-     "this game's saves as one file"},
+     TrLater("Export saves"),
+     TrLater("this game's saves as one file")},
     {ImportSaves,
      "import-saves",
      {},
      TPadButton::None,
      "",
      Page,
-     "Import saves",
-     "saves from an exported file"},
+     TrLater("Import saves"),
+     TrLater("saves from an exported file")},
 }};
 
 std::string Words(std::string_view English, const TTranslate& Translate) {
@@ -181,15 +191,15 @@ std::string KeyName(const TActionKey& Key, const TTranslate& Translate) {
   if (Key.Alt) Name += "Alt+";
   switch (Key.Code) {
     case WheelUp:
-      return Name + Words("mouse wheel up", Translate);
+      return Name + Words(TrLater("mouse wheel up"), Translate);
     case LeftClick:
-      return Name + Words("left click", Translate);
+      return Name + Words(TrLater("left click"), Translate);
     case RightClick:
-      return Name + Words("right click", Translate);
+      return Name + Words(TrLater("right click"), Translate);
     case OtherKeys:
-      return Name + Words("any other key", Translate);
+      return Name + Words(TrLater("any other key"), Translate);
     case CloseButton:
-      return Name + Words("the close button", Translate);
+      return Name + Words(TrLater("the close button"), Translate);
     case VirtualKey::Escape:
       Name += "Escape";
       break;
@@ -208,7 +218,7 @@ std::string KeyName(const TActionKey& Key, const TTranslate& Translate) {
         Name += "key " + std::to_string(Key.Code);
       break;
   }
-  if (Key.Held) Name += " " + Words("(held)", Translate);
+  if (Key.Held) Name += " " + Words(TrLater("(held)"), Translate);
   return Name;
 }
 
@@ -234,21 +244,21 @@ std::string PadName(TPadButton Button, const TTranslate& Translate) {
     case TPadButton::Y:
       return "Y";
     case TPadButton::Back:
-      return Words("Back", Translate);
+      return Words(TrLater("Back"), Translate);
     case TPadButton::Start:
-      return Words("Start", Translate);
+      return Words(TrLater("Start"), Translate);
     case TPadButton::LeftShoulder:
-      return Words("left shoulder", Translate);
+      return Words(TrLater("left shoulder"), Translate);
     case TPadButton::RightShoulder:
-      return Words("right shoulder", Translate);
+      return Words(TrLater("right shoulder"), Translate);
     case TPadButton::Up:
-      return Words("D-pad up", Translate);
+      return Words(TrLater("D-pad up"), Translate);
     case TPadButton::Down:
-      return Words("D-pad down", Translate);
+      return Words(TrLater("D-pad down"), Translate);
     case TPadButton::Left:
-      return Words("D-pad left", Translate);
+      return Words(TrLater("D-pad left"), Translate);
     case TPadButton::Right:
-      return Words("D-pad right", Translate);
+      return Words(TrLater("D-pad right"), Translate);
   }
   return "";
 }

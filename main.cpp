@@ -10,6 +10,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -22,7 +23,9 @@
 #include "host/MainUnit.h"
 #include "host/Pages.h"
 #include "host/ReloadOnSave.h"
+#include "host/SaveBundle.h"
 #include "host/SaveFiles.h"
+#include "host/SaveGame.h"
 #include "host/VEKMain.h"
 #include "host/reader/Actions.h"
 #include "platform/Fonts.h"
@@ -83,6 +86,10 @@ void PrintUsage(std::FILE* To) {
              To);
   std::fputs(Tr("--watch reloads the game as F8 does whenever a script or bitmap of the game is saved.\n"),
              To);
+  std::fputs(Tr("--export-saves FILE [GAME] writes all of the game's saves (slots, quick slot, pages read)\n"
+                "  into FILE; --import-saves FILE [--replace] [GAME] brings them in (also from the page),\n"
+                "  refusing to replace a slot that holds another save, and naming it, unless --replace.\n"),
+             To);
   std::fputs(
       Tr("The player's words follow the locale (LC_ALL, LC_MESSAGES, LANG): Korean for ko, else English.\n"),
       To);
@@ -111,6 +118,35 @@ int SlotNumber(std::string_view Text) {
   return !Text.empty() && Slot >= 1 && Slot <= SlotCount ? Slot : -1;
 }
 
+// --export-saves and --import-saves for the game in the working folder; the exit code.
+int MoveSaves(bool Export, const std::filesystem::path& File, bool Replace) {
+  try {
+    const std::filesystem::path Folder = GameSaveFolder(std::filesystem::current_path(), "Main.Vek");
+    if (Export) {
+      std::vector<std::string> Titles;
+      const std::string Bundle = ExportSaves(Folder, Titles);
+      std::string Why;
+      if (!WriteFileAtomically(File, Bundle, Why)) throw TSaveRefused(Why);
+      std::printf("vek: %s %s\n",
+                  Titles.empty() ? "the game has no saves yet; written with none:" : "exported",
+                  File.c_str());
+      if (!Titles.empty()) std::printf("vek: it holds %s\n", JoinTitles(Titles).c_str());
+      return 0;
+    }
+    std::string Bundle;
+    if (!ReadSaveFile(File, Bundle)) throw TSaveRefused("there is no file " + File.string());
+    uint64_t Hash = 0, Size = 0;
+    const bool Known = HashScriptFile("Main.Vek", Hash, Size);
+    const TImportResult Result = ImportSaves(Bundle, Folder, Replace, Known, Hash, Size);
+    const std::string Text = DescribeImport(Result, "Give --replace to replace them.");
+    std::fprintf(Result.WouldReplace.empty() ? stdout : stderr, "vek: %s\n", Text.c_str());
+    return Result.WouldReplace.empty() ? 0 : 1;
+  } catch (const std::exception& Fault) {
+    std::fprintf(stderr, "vek: %s\n", Fault.what());
+    return 1;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,6 +154,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> Arguments(argv + 1, argv + argc);
   int LoadSlot = -1;
   bool WatchGame = false;
+  std::optional<bool> ExportSaves;  // true: --export-saves, false: --import-saves
+  std::filesystem::path SavesFile;
+  bool ReplaceSaves = false;
   // "--load SLOT" and "--page N" may stand anywhere; what is left is read as the game.
   for (size_t I = 0; I < Arguments.size();) {
     const auto Option = static_cast<std::ptrdiff_t>(I);
@@ -126,7 +165,19 @@ int main(int argc, char** argv) {
       Arguments.erase(Arguments.begin() + Option);
       continue;
     }
-    if (Arguments[I] == "--load") {
+    if (Arguments[I] == "--replace") {
+      ReplaceSaves = true;
+      Arguments.erase(Arguments.begin() + Option);
+      continue;
+    }
+    if (Arguments[I] == "--export-saves" || Arguments[I] == "--import-saves") {
+      if (I + 1 >= Arguments.size() || Arguments[I + 1].empty() || ExportSaves) {
+        std::fprintf(stderr, "vek: %s needs a file, and goes alone\n", Arguments[I].c_str());
+        return 2;
+      }
+      ExportSaves = Arguments[I] == "--export-saves";
+      SavesFile = std::filesystem::absolute(Arguments[I + 1]);  // named from here, before the game's folder
+    } else if (Arguments[I] == "--load") {
       if (I + 1 >= Arguments.size() || (LoadSlot = SlotNumber(Arguments[I + 1])) < 0) {
         std::fputs(Tr("vek: --load needs a slot: 1 to 10, or quick\n"), stderr);
         PrintUsage(stderr);
@@ -148,6 +199,10 @@ int main(int argc, char** argv) {
       continue;
     }
     Arguments.erase(Arguments.begin() + Option, Arguments.begin() + Option + 2);
+  }
+  if (ReplaceSaves && ExportSaves != false) {
+    std::fputs("vek: --replace goes with --import-saves\n", stderr);
+    return 2;
   }
   if (Arguments.size() > 1) {
     std::fputs(Tr("vek: too many arguments\n"), stderr);
@@ -190,6 +245,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+
+  if (ExportSaves) return MoveSaves(*ExportSaves, SavesFile, ReplaceSaves);
 
   // The font look-up runs beside the window system's start; the first text drawn waits for it if need be.
   LookUpFontsAhead();

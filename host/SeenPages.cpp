@@ -104,6 +104,17 @@ void TSeenPages::SetSkipUnseen(bool On) {
 
 void TSeenPages::Write() {
   if (File.empty()) return;
+  // Pages read elsewhere since (another player on this game, saves brought in) are kept, not written over.
+  std::string Bytes;
+  TContents OnDisk;
+  try {
+    if (ReadSaveFile(File, Bytes, FileSize) && Parse(Bytes, OnDisk) &&
+        OnDisk.ScriptHash == Contents.ScriptHash && OnDisk.ScriptSize == Contents.ScriptSize)
+      for (size_t Line = 0; Line < Contents.Lines.size() && Line < OnDisk.Lines.size(); ++Line)
+        if (OnDisk.Lines[Line]) Contents.Lines[Line] = true;
+  } catch (const TSaveRefused&) {
+    // Unreadable: written anew below, as a damaged file is.
+  }
   std::string Why;
   if (!WriteFileAtomically(File, Format(Contents), Why)) Trouble = Why;
 }

@@ -1,0 +1,207 @@
+// The saves file: magic, format, entry count, each entry's name and bytes with their lengths, a checksum.
+#include "host/SaveBundle.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "host/SaveFiles.h"
+#include "host/SaveGame.h"
+#include "host/SeenPages.h"
+
+namespace {
+
+constexpr std::string_view Magic = "VEKSAVES";
+constexpr uint32_t Format = 1;
+
+void Put(std::string& Bytes, uint64_t Value, size_t Size) {
+  for (size_t I = 0; I < Size; ++I) Bytes.push_back(static_cast<char>(Value >> (8 * I)));
+}
+
+[[noreturn]] void Bad(const std::string& Why) {
+  throw TSaveRefused("this is not a saves file vek can read (" + Why + ")");
+}
+
+// The names a save folder holds, in the order a saves file lists them.
+std::vector<std::string> FolderNames() {
+  std::vector<std::string> Names;
+  for (int Slot = QuickSlot; Slot <= SlotCount; ++Slot) Names.push_back(SlotFileName(Slot));
+  Names.emplace_back(TSeenPages::FileName);
+  return Names;
+}
+
+std::string Title(const std::string& Name) {
+  for (int Slot = QuickSlot; Slot <= SlotCount; ++Slot)
+    if (Name == SlotFileName(Slot)) return SlotTitle(Slot);
+  return "the pages read";
+}
+
+class TCursor {
+ public:
+  explicit TCursor(std::string_view Bytes) : Bytes(Bytes) {}
+  uint64_t Number(size_t Size) {
+    const std::string_view Field = Take(Size);
+    uint64_t Value = 0;
+    for (size_t I = Size; I-- > 0;) Value = (Value << 8) | static_cast<uint8_t>(Field[I]);
+    return Value;
+  }
+  std::string_view Take(uint64_t Size) {
+    if (Size > Bytes.size() - Position) Bad("it is cut short");
+    const std::string_view Field = Bytes.substr(Position, static_cast<size_t>(Size));
+    Position += static_cast<size_t>(Size);
+    return Field;
+  }
+  bool AtEnd() const { return Position == Bytes.size(); }
+
+ private:
+  std::string_view Bytes;
+  size_t Position = 0;
+};
+
+}  // namespace
+
+std::string FormatSaveBundle(const std::vector<TBundleEntry>& Entries) {
+  std::string Bytes(Magic);
+  Put(Bytes, Format, 4);
+  Put(Bytes, Entries.size(), 4);
+  for (const TBundleEntry& Entry : Entries) {
+    Put(Bytes, Entry.Name.size(), 4);
+    Bytes += Entry.Name;
+    Put(Bytes, Entry.Bytes.size(), 8);
+    Bytes += Entry.Bytes;
+  }
+  Put(Bytes, HashBytes(Bytes), 8);
+  return Bytes;
+}
+
+std::vector<TBundleEntry> ParseSaveBundle(std::string_view Bytes) {
+  if (!Bytes.starts_with(Magic)) throw TSaveRefused("this is not a vek saves file");
+  if (Bytes.size() < Magic.size() + 16) Bad("it is cut short");
+  const std::string_view Covered = Bytes.substr(0, Bytes.size() - 8);
+  TCursor Sum(Bytes.substr(Covered.size()));
+  if (HashBytes(Covered) != Sum.Number(8)) Bad("its checksum does not match its contents");
+  TCursor In(Covered.substr(Magic.size()));
+  const uint64_t Version = In.Number(4);
+  if (Version != Format) Bad("it has format " + std::to_string(Version) + "; this vek reads format 1");
+  const std::vector<std::string> Names = FolderNames();
+  const uint64_t Count = In.Number(4);
+  if (Count > Names.size()) Bad("it lists more files than a game's saves are");
+  std::vector<TBundleEntry> Entries;
+  for (uint64_t I = 0; I < Count; ++I) {
+    TBundleEntry Entry;
+    const uint64_t NameSize = In.Number(4);
+    if (NameSize > 64) Bad("a file's name is too long");
+    Entry.Name = std::string(In.Take(NameSize));
+    if (std::find(Names.begin(), Names.end(), Entry.Name) == Names.end())
+      Bad("it holds a file that is no save: \"" + Entry.Name.substr(0, 64) + "\"");
+    for (const TBundleEntry& Earlier : Entries)
+      if (Earlier.Name == Entry.Name) Bad("it holds " + Entry.Name + " twice");
+    Entry.Bytes = std::string(In.Take(In.Number(8)));
+    if (Entry.Name == TSeenPages::FileName) {
+      TSeenPages::TContents Contents;
+      if (!TSeenPages::Parse(Entry.Bytes, Contents)) Bad("its pages read are damaged");
+    } else {
+      try {
+        CheckSaveFrame(Entry.Bytes);
+      } catch (const TSaveRefused& Refused) {
+        Bad("its save in " + Title(Entry.Name) + ": " + Refused.what());
+      }
+    }
+    Entries.push_back(std::move(Entry));
+  }
+  if (!In.AtEnd()) Bad("bytes follow its last file");
+  return Entries;
+}
+
+std::string ExportSaves(const std::filesystem::path& Folder, std::vector<std::string>& Titles) {
+  std::vector<TBundleEntry> Entries;
+  Titles.clear();
+  for (const std::string& Name : FolderNames()) {
+    TBundleEntry Entry{Name, {}};
+    if (!ReadSaveFile(Folder / Name, Entry.Bytes)) continue;
+    Titles.push_back(Title(Name));
+    Entries.push_back(std::move(Entry));
+  }
+  return FormatSaveBundle(Entries);
+}
+
+TImportResult ImportSaves(std::string_view Bundle, const std::filesystem::path& Folder, bool Replace,
+                          bool ScriptKnown, uint64_t ScriptHash, uint64_t ScriptSize) {
+  const std::vector<TBundleEntry> Entries = ParseSaveBundle(Bundle);
+  TImportResult Result;
+  // What each entry becomes in the folder: nothing (already so), or the bytes to write.
+  std::vector<std::optional<std::string>> Writes;
+  for (const TBundleEntry& Entry : Entries) {
+    const std::string Named = Title(Entry.Name);
+    std::string Old;
+    bool Exists = false;
+    try {
+      Exists = ReadSaveFile(Folder / Entry.Name, Old);
+    } catch (const TSaveRefused&) {
+      Exists = true;  // something unreadable stands there: it would be replaced
+      Old.clear();
+    }
+    std::string New = Entry.Bytes;
+    if (Entry.Name == TSeenPages::FileName) {
+      TSeenPages::TContents Incoming, Present;
+      TSeenPages::Parse(New, Incoming);
+      if (Exists && TSeenPages::Parse(Old, Present) && Present.ScriptHash == Incoming.ScriptHash &&
+          Present.ScriptSize == Incoming.ScriptSize) {
+        // The same script's pages: both readings joined, the reader's own skip setting kept.
+        for (size_t Line = 0; Line < Present.Lines.size() && Line < Incoming.Lines.size(); ++Line)
+          Present.Lines[Line] = Present.Lines[Line] || Incoming.Lines[Line];
+        New = TSeenPages::Format(Present);
+        Exists = false;  // nothing is lost: no replacement to ask about
+        if (New == Old) {
+          Result.Same.push_back(Named);
+          Writes.emplace_back();
+          continue;
+        }
+      }
+    } else if (ScriptKnown) {
+      const TSaveHeader Header = ParseSaveHeader(New);
+      if (Header.ScriptHash != ScriptHash || Header.ScriptSize != ScriptSize)
+        Result.OtherScript.push_back(Named);
+    }
+    if (Exists && Old == New) {
+      Result.Same.push_back(Named);
+      Writes.emplace_back();
+      continue;
+    }
+    if (Exists) Result.WouldReplace.push_back(Named);
+    Writes.emplace_back(std::move(New));
+  }
+  if (!Replace && !Result.WouldReplace.empty()) return Result;
+  Result.Replaced = std::move(Result.WouldReplace);
+  Result.WouldReplace.clear();
+  for (size_t I = 0; I < Entries.size(); ++I) {
+    if (!Writes[I]) continue;
+    WriteFileAtomically(Folder / Entries[I].Name, *Writes[I]);
+    Result.Written.push_back(Title(Entries[I].Name));
+  }
+  return Result;
+}
+
+std::string JoinTitles(const std::vector<std::string>& Titles) {
+  std::string Text;
+  for (size_t I = 0; I < Titles.size(); ++I) {
+    if (I > 0) Text += I + 1 == Titles.size() ? " and " : ", ";
+    Text += Titles[I];
+  }
+  return Text;
+}
+
+std::string DescribeImport(const TImportResult& Result, std::string_view ReplaceHow) {
+  if (!Result.WouldReplace.empty())
+    return "Nothing was imported: it would replace what is in " + JoinTitles(Result.WouldReplace) + " now. " +
+           std::string(ReplaceHow);
+  std::string Text;
+  if (Result.Written.empty())
+    Text = Result.Same.empty() ? "The saves file holds no saves." : "Every save in it is here already.";
+  else
+    Text = "Imported " + JoinTitles(Result.Written) + ".";
+  if (!Result.Replaced.empty()) Text += " Replaced: " + JoinTitles(Result.Replaced) + ".";
+  if (!Result.OtherScript.empty())
+    Text += " Made for another version of the game's script, so they will not load: " +
+            JoinTitles(Result.OtherScript) + ".";
+  return Text;
+}

@@ -1,0 +1,249 @@
+// Saves files that move a game's saves: every file carried as it was, nothing replaced unasked, bad files
+// refused, and `vek --export-saves` / `--import-saves` between two homes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "host/SaveBundle.h"
+#include "host/SaveFiles.h"
+#include "host/SaveGame.h"
+#include "host/SeenPages.h"
+#include "tests/TestFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Save(int64_t At, uint64_t ScriptHash = 77, uint64_t ScriptSize = 9) {
+  TSaveGame Game;
+  Game.ScriptHash = ScriptHash;
+  Game.ScriptSize = ScriptSize;
+  Game.SavedAt = At;
+  Game.Summary = "words";
+  Game.Engine.ScriptFileName = "Main.Vek";
+  Game.HasPicture = true;
+  Game.Picture = TBitmap(64, 48);
+  Game.Picture.ScanLine(3)[9] = static_cast<uint8_t>(At);
+  return FormatSaveGame(Game);
+}
+
+std::string Seen(std::initializer_list<int> Lines, uint64_t ScriptHash = 77) {
+  TSeenPages::TContents Contents{ScriptHash, 9, false, std::vector<bool>(MaxLines + 1, false)};
+  for (const int Line : Lines) Contents.Lines[static_cast<size_t>(Line)] = true;
+  return TSeenPages::Format(Contents);
+}
+
+std::map<std::string, std::string> Files(const fs::path& Folder) {
+  std::map<std::string, std::string> Out;
+  if (!fs::exists(Folder)) return Out;
+  for (const fs::directory_entry& Entry : fs::directory_iterator(Folder)) {
+    std::string Bytes;
+    ReadSaveFile(Entry.path(), Bytes);
+    Out[Entry.path().filename().string()] = Bytes;
+  }
+  return Out;
+}
+
+class TSaveBundleTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Root = MakeTestFolder("vek-bundle-");
+    From = Root / "from";
+    To = Root / "to";
+    WriteFileAtomically(From / SlotFileName(QuickSlot), Save(1));
+    WriteFileAtomically(From / SlotFileName(2), Save(2));
+    WriteFileAtomically(From / TSeenPages::FileName, Seen({3, 7}));
+  }
+  void TearDown() override { fs::remove_all(Root); }
+
+  TImportResult Import(const std::string& Bundle, bool Replace) {
+    return ImportSaves(Bundle, To, Replace, true, 77, 9);
+  }
+
+  fs::path Root, From, To;
+};
+
+}  // namespace
+
+TEST_F(TSaveBundleTest, CarriesEveryFileAsItWas) {
+  std::vector<std::string> Titles;
+  const std::string Bundle = ExportSaves(From, Titles);
+  EXPECT_EQ(Titles, (std::vector<std::string>{"the quick slot", "slot 2", "the pages read"}));
+  const TImportResult First = Import(Bundle, false);
+  EXPECT_EQ(First.Written, Titles);
+  EXPECT_TRUE(First.Replaced.empty());
+  EXPECT_EQ(Files(To), Files(From));
+  EXPECT_EQ(DescribeImport(First, ""), "Imported the quick slot, slot 2 and the pages read.");
+  // Again: all is there already, nothing written.
+  const TImportResult Second = Import(Bundle, false);
+  EXPECT_TRUE(Second.Written.empty());
+  EXPECT_EQ(Second.Same.size(), 3u);
+  EXPECT_EQ(DescribeImport(Second, ""), "Every save in it is here already.");
+  // A game with no saves gives a saves file with none, which imports as nothing.
+  fs::create_directories(Root / "empty");
+  const std::string None = ExportSaves(Root / "empty", Titles);
+  EXPECT_TRUE(Titles.empty());
+  EXPECT_TRUE(ParseSaveBundle(None).empty());
+}
+
+TEST_F(TSaveBundleTest, NeverReplacesWithoutSayingWhat) {
+  std::vector<std::string> Titles;
+  const std::string Bundle = ExportSaves(From, Titles);
+  WriteFileAtomically(To / SlotFileName(2), Save(99));
+  WriteFileAtomically(To / SlotFileName(5), Save(5));
+  const auto Before = Files(To);
+  const TImportResult Refused = Import(Bundle, false);
+  EXPECT_EQ(Refused.WouldReplace, (std::vector<std::string>{"slot 2"}));
+  EXPECT_TRUE(Refused.Written.empty());
+  EXPECT_EQ(Files(To), Before);  // not even the quick slot, which was free
+  EXPECT_EQ(DescribeImport(Refused, "Give --replace to replace them."),
+            "Nothing was imported: it would replace what is in slot 2 now. Give --replace to replace them.");
+
+  const TImportResult Done = Import(Bundle, true);
+  EXPECT_EQ(Done.Replaced, (std::vector<std::string>{"slot 2"}));
+  EXPECT_EQ(Files(To)[SlotFileName(2)], Files(From)[SlotFileName(2)]);
+  EXPECT_EQ(Files(To)[SlotFileName(5)], Save(5));  // a slot the file does not hold stays
+  EXPECT_NE(DescribeImport(Done, "").find("Replaced: slot 2."), std::string::npos);
+}
+
+// Pages read are joined for the same script; pages read for another version of it would be replaced.
+TEST_F(TSaveBundleTest, PagesReadAreJoinedNotLost) {
+  std::vector<std::string> Titles;
+  const std::string Bundle = ExportSaves(From, Titles);
+  WriteFileAtomically(To / TSeenPages::FileName, Seen({5}));
+  const TImportResult Joined = Import(Bundle, false);
+  EXPECT_TRUE(Joined.WouldReplace.empty());
+  TSeenPages::TContents Contents;
+  ASSERT_TRUE(TSeenPages::Parse(Files(To)[TSeenPages::FileName], Contents));
+  EXPECT_TRUE(Contents.Lines[3] && Contents.Lines[5] && Contents.Lines[7]);
+
+  fs::remove_all(To);
+  WriteFileAtomically(To / TSeenPages::FileName, Seen({5}, 1234));
+  EXPECT_EQ(Import(Bundle, false).WouldReplace, (std::vector<std::string>{"the pages read"}));
+  // Saves made for another script are brought in, and named.
+  fs::remove_all(To);
+  const TImportResult Other = ImportSaves(Bundle, To, false, true, 78, 9);
+  EXPECT_EQ(Other.OtherScript, (std::vector<std::string>{"the quick slot", "slot 2"}));
+  EXPECT_NE(DescribeImport(Other, "").find("will not load: the quick slot and slot 2"), std::string::npos);
+}
+
+TEST_F(TSaveBundleTest, RefusesBadFilesWithTheReason) {
+  std::vector<std::string> Titles;
+  const std::string Good = ExportSaves(From, Titles);
+  const auto Sealed = [](std::string Bytes) {
+    Bytes.resize(Bytes.size() - 8);
+    const uint64_t Sum = HashBytes(Bytes);
+    for (int I = 0; I < 8; ++I) Bytes.push_back(static_cast<char>(Sum >> (8 * I)));
+    return Bytes;
+  };
+  const auto Entries = [&](std::vector<TBundleEntry> List) { return FormatSaveBundle(List); };
+  const std::string Slot = Save(1);
+  std::string Spoiled = Slot;
+  Spoiled[Spoiled.size() / 2] ^= 1;
+  struct TCase {
+    const char* What;
+    std::string Bytes;
+    const char* Reason;
+  };
+  const TCase Cases[] = {
+      {"empty", "", "not a vek saves file"},
+      {"a save, not a saves file", Slot, "not a vek saves file"},
+      {"cut short", Good.substr(0, Good.size() - 20), "checksum"},
+      {"a changed byte",
+       [&] {
+         std::string B = Good;
+         B[40] ^= 1;
+         return B;
+       }(),
+       "checksum"},
+      {"another format", Sealed([&] {
+         std::string B = Good;
+         B[8] = 2;
+         return B;
+       }()),
+       "format 2"},
+      {"a name outside the folder", Entries({{"../../.bashrc", Slot}}), "no save"},
+      {"a name twice", Entries({{"slot-1.vsav", Slot}, {"slot-1.vsav", Slot}}), "twice"},
+      {"a damaged save", Entries({{"slot-4.vsav", Spoiled}}), "save in slot 4"},
+      {"damaged pages read", Entries({{TSeenPages::FileName, "VEKSEEN"}}), "pages read are damaged"},
+      {"more files than a game has", Sealed([&] {
+         std::string B = Good;
+         B[12] = 50;
+         return B;
+       }()),
+       "more files"},
+      {"a length past the end", Sealed([&] {
+         std::string B = Good;
+         B[34] = 100;
+         return B;
+       }()),
+       "cut short"},
+  };
+  for (const TCase& Case : Cases) {
+    try {
+      Import(Case.Bytes, true);
+      ADD_FAILURE() << Case.What << ": imported";
+    } catch (const TSaveRefused& Refused) {
+      EXPECT_NE(std::string(Refused.what()).find(Case.Reason), std::string::npos)
+          << Case.What << ": " << Refused.what();
+    }
+  }
+  EXPECT_FALSE(fs::exists(To));
+}
+
+// The player itself, between a home that has the saves and a fresh one.
+TEST_F(TSaveBundleTest, ThePlayerExportsAndImportsBetweenHomes) {
+  const fs::path Game = Root / "game";
+  fs::create_directories(Game);
+  fs::copy_file(fs::path(VEK_FIXTURES) / "saves" / "small-game" / "Main.Vek", Game / "Main.Vek");
+  const auto FolderIn = [&](const fs::path& Home) {
+    std::optional<std::string> Old;
+    if (const char* Value = std::getenv("HOME")) Old = Value;
+    const std::optional<std::string> OldData = std::getenv("XDG_DATA_HOME")
+                                                   ? std::optional<std::string>(std::getenv("XDG_DATA_HOME"))
+                                                   : std::nullopt;
+    ::setenv("HOME", Home.c_str(), 1);
+    ::unsetenv("XDG_DATA_HOME");
+    const fs::path Folder = GameSaveFolder(Game, "Main.Vek");
+    Old ? ::setenv("HOME", Old->c_str(), 1) : ::unsetenv("HOME");
+    if (OldData) ::setenv("XDG_DATA_HOME", OldData->c_str(), 1);
+    return Folder;
+  };
+  const auto Vek = [&](const fs::path& Home, const std::string& Arguments) {
+    const std::string Command = "HOME='" + Home.string() + "' XDG_DATA_HOME= '" + VEK_PLAYER + "' " +
+                                Arguments + " >'" + (Root / "out.txt").string() + "' 2>&1";
+    const int Status = std::system(Command.c_str());
+    std::string Out;
+    ReadSaveFile(Root / "out.txt", Out);
+    return std::make_pair(WEXITSTATUS(Status), Out);
+  };
+  const fs::path Home1 = Root / "home1", Home2 = Root / "home2";
+  const fs::path Saves1 = FolderIn(Home1);
+  for (const auto& [Name, Bytes] : Files(From)) WriteFileAtomically(Saves1 / Name, Bytes);
+  const std::string File = (Root / "moved.vsaves").string();
+
+  auto [Code, Out] = Vek(Home1, "--export-saves '" + File + "' '" + Game.string() + "'");
+  ASSERT_EQ(Code, 0) << Out;
+  EXPECT_NE(Out.find("the quick slot, slot 2 and the pages read"), std::string::npos) << Out;
+  std::tie(Code, Out) = Vek(Home2, "--import-saves '" + File + "' '" + Game.string() + "'");
+  ASSERT_EQ(Code, 0) << Out;
+  EXPECT_EQ(Files(FolderIn(Home2)), Files(Saves1));
+
+  // A slot that holds another save: refused and named, then replaced when asked.
+  WriteFileAtomically(FolderIn(Home2) / SlotFileName(2), Save(50));
+  std::tie(Code, Out) = Vek(Home2, "--import-saves '" + File + "' '" + Game.string() + "'");
+  EXPECT_EQ(Code, 1);
+  EXPECT_NE(Out.find("would replace what is in slot 2"), std::string::npos) << Out;
+  std::tie(Code, Out) = Vek(Home2, "--import-saves '" + File + "' --replace '" + Game.string() + "'");
+  EXPECT_EQ(Code, 0) << Out;
+  EXPECT_NE(Out.find("Replaced: slot 2"), std::string::npos) << Out;
+  EXPECT_EQ(Files(FolderIn(Home2)), Files(Saves1));
+  std::tie(Code, Out) =
+      Vek(Home2, "--import-saves '" + (Root / "none").string() + "' '" + Game.string() + "'");
+  EXPECT_EQ(Code, 1);
+  EXPECT_NE(Out.find("there is no file"), std::string::npos) << Out;
+}

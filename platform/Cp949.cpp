@@ -160,6 +160,25 @@ bool Utf8ToCp949(std::string_view Text, std::string& Out) {
   return true;
 }
 
+std::string Utf8ToCp949Shown(std::string_view Text) {
+  std::string Out;
+  if (Utf8ToCp949(Text, Out)) return Out;
+  // One character at a time: a lead byte with the continuation bytes after it (three at most).
+  Out.clear();
+  std::string One;
+  for (size_t Pos = 0; Pos < Text.size();) {
+    size_t Length = 1;
+    if (static_cast<unsigned char>(Text[Pos]) >= 0xC0)
+      while (Length < 4 && Pos + Length < Text.size() &&
+             (static_cast<unsigned char>(Text[Pos + Length]) & 0xC0) == 0x80)
+        ++Length;
+    const std::string_view Character = Text.substr(Pos, Length);
+    Out += Utf8ToCp949(Character, One) && !One.empty() ? One : "?";
+    Pos += Character.size();
+  }
+  return Out;
+}
+
 bool IsCp949Pair(unsigned char Lead, unsigned char Trail) {
   if (Lead < 0x81 || Lead > 0xFE) return false;
   if (Trail >= 0xA1 && Trail <= 0xFE) return true;

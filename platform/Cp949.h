@@ -11,6 +11,10 @@ std::string Cp949ToUtf8(std::string_view Text);
 // UTF-8 to CP949; false when the text is not valid UTF-8 or holds a character CP949 lacks.
 bool Utf8ToCp949(std::string_view Text, std::string& Out);
 
+// UTF-8 for drawing as CP949 (the player's own words on its screens): a character CP949 lacks, or a byte
+// that does not begin one in UTF-8, becomes "?"; nothing else is lost.
+std::string Utf8ToCp949Shown(std::string_view Text);
+
 // The same through a table gathered from the decoder, where the C library cannot write CP949.
 bool Utf8ToCp949ByTable(std::string_view Text, std::string& Out);
 

@@ -90,15 +90,19 @@ def read_po(path):
     return entries
 
 
+# Besides its own modules' words, the page shows the action table's (its menu is made from that table).
+PAGE_SOURCES = ('.js', 'host/reader/Actions.cpp')
+
+
 def translations(path, page_only=False):
-    """Message id to text for the usable entries of one catalogue; with page_only, those the page's own
-    modules say (or that name no source file)."""
+    """Message id to text for the usable entries of one catalogue; with page_only, those the page shows
+    (or that name no source file)."""
     words = {}
     for entry in read_po(path):
         if entry['msgid'] == '' or entry['fuzzy'] or entry['obsolete'] or not entry.get('msgstr'):
             continue
         files = entry.get('files', [])
-        if page_only and files and not any(f.endswith('.js') for f in files):
+        if page_only and files and not any(f.endswith(PAGE_SOURCES) for f in files):
             continue
         words[entry['msgid']] = entry['msgstr']
     return words

@@ -112,3 +112,24 @@ TEST(Cp949Layout, EveryDecodedPairIsInTheLayout) {
     }
   EXPECT_GT(Decoded, 11172 + 4888);
 }
+
+TEST(Cp949Shown, WhatCp949LacksBecomesAQuestionMarkAndTheRestStays) {
+  const struct {
+    const char* Utf8;
+    const char* Cp949;
+  } Cases[] = {
+      {"OK", "OK"},
+      {"\xED\x99\x95\xEC\x9D\xB8", "\xC8\xAE\xC0\xCE"},  // 확인
+      {"\xEA\xB0\x80\xF0\x9F\x98\x80"
+       "b",
+       "\xB0\xA1?b"},  // 가, an emoji, b
+      {"a\x80"
+       "b",
+       "a?b"},  // a lone continuation byte
+      {"\xE0"
+       "ab",
+       "?ab"},  // a lead cut short before ASCII
+      {"", ""},
+  };
+  for (const auto& Case : Cases) EXPECT_EQ(Utf8ToCp949Shown(Case.Utf8), Case.Cp949) << Case.Utf8;
+}

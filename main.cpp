@@ -127,10 +127,13 @@ int MoveSaves(bool Export, const std::filesystem::path& File, bool Replace) {
       const std::string Bundle = ExportSaves(Folder, Titles);
       std::string Why;
       if (!WriteFileAtomically(File, Bundle, Why)) throw TSaveRefused(Why);
-      std::printf("vek: %s %s\n",
-                  Titles.empty() ? "the game has no saves yet; written with none:" : "exported",
-                  File.c_str());
-      if (!Titles.empty()) std::printf("vek: it holds %s\n", JoinTitles(Titles).c_str());
+      std::fputs(Filled(Titles.empty() ? Tr("vek: the game has no saves yet; written with none: {1}\n")
+                                       : Tr("vek: exported {1}\n"),
+                        {File.string()})
+                     .c_str(),
+                 stdout);
+      if (!Titles.empty())
+        std::fputs(Filled(Tr("vek: it holds {1}\n"), {JoinTitles(Titles)}).c_str(), stdout);
       return 0;
     }
     std::string Bundle;
@@ -172,7 +175,7 @@ int main(int argc, char** argv) {
     }
     if (Arguments[I] == "--export-saves" || Arguments[I] == "--import-saves") {
       if (I + 1 >= Arguments.size() || Arguments[I + 1].empty() || ExportSaves) {
-        std::fprintf(stderr, "vek: %s needs a file, and goes alone\n", Arguments[I].c_str());
+        std::fputs(Filled(Tr("vek: {1} needs a file, and goes alone\n"), {Arguments[I]}).c_str(), stderr);
         return 2;
       }
       ExportSaves = Arguments[I] == "--export-saves";
@@ -201,7 +204,7 @@ int main(int argc, char** argv) {
     Arguments.erase(Arguments.begin() + Option, Arguments.begin() + Option + 2);
   }
   if (ReplaceSaves && ExportSaves != false) {
-    std::fputs("vek: --replace goes with --import-saves\n", stderr);
+    std::fputs(Tr("vek: --replace goes with --import-saves\n"), stderr);
     return 2;
   }
   if (Arguments.size() > 1) {

@@ -219,7 +219,7 @@ describe('controls for the keyboard and screen readers', () => {
     await TurnTo(Page, 2);
     const Tree = Nodes(await Page.accessibility.snapshot({ interestingOnly: true }));
     const Named = (Role, Name) => Tree.some((Node) => Node.role === Role && Node.name === Name);
-    for (const Name of ['Open folder…', 'Open zip…', 'Full screen', 'Screenshot', 'Voice', 'Copy page']) {
+    for (const Name of ['Open folder…', 'Open zip…', 'Full screen', 'Screenshot', 'Voice', 'Copy text']) {
       assert.ok(Named('button', Name), `a button "${Name}"`);
     }
     const Picture = Tree.find((Node) => Node.role === 'image');
@@ -263,7 +263,7 @@ describe('controls for the keyboard and screen readers', () => {
     await Page.waitForSelector('#menu:not([hidden])');
     const Tree = Nodes(await Page.accessibility.snapshot({ interestingOnly: true }));
     assert.ok(Tree.some((Node) => Node.role === 'button' && Node.name === 'Menu'), 'the menu button is named');
-    for (const Name of ['Open folder…', 'Full screen', 'Copy page']) {
+    for (const Name of ['Open folder…', 'Full screen', 'Copy text']) {
       assert.ok(Tree.some((Node) => Node.role === 'menuitem' && Node.name === Name), `a menu item "${Name}"`);
     }
     assert.ok(Tree.some((Node) => Node.role === 'menuitemcheckbox' && Node.name === 'Voice'), 'the voice is a checked item');

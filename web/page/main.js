@@ -118,7 +118,7 @@ AddMenuItem({ Id: 'open-zip', Label: Tr('Open zip…'), Title: Tr('Open a game i
 AddMenuItem({ Id: 'fullscreen', Label: Tr('Full screen'), Title: Tr('Full screen (F11, Alt+Enter)'), Run: ToggleFullScreen });
 AddMenuItem({ Id: 'screenshot', Label: Tr('Screenshot'), Title: Tr('Save the picture as PNG (F12)'), Run: SaveScreenshot });
 AddMenuItem({ Id: 'voice', Label: Tr('Voice'), Title: Tr('Read the pages aloud (V)'), Run: () => Reading.Voice.Toggle(Reading.Current) });
-AddMenuItem({ Id: 'copy-page', Label: Tr('Copy page'), Title: Tr('Copy the page\'s text (Ctrl+C)'), Run: () => Reading.Copy() });
+AddMenuItem({ Id: 'copy-page', Label: Tr('Copy text'), Title: Tr('Copy the page\'s text (Ctrl+C)'), Run: () => Reading.Copy() });
 ShowMenu();
 // The voice's buttons show whether it is on.
 const ShowVoice = (On) => {

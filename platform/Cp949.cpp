@@ -1,34 +1,20 @@
-// Conversion between CP949 and UTF-8 through iconv.
+// Conversion between CP949 and UTF-8: the rules; the system's converter (Cp949System.h) does the codes.
 #include "platform/Cp949.h"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 
-namespace {
+#include "platform/Cp949System.h"
 
-// One iconv descriptor per direction, opened on first use and kept for the process.
-class TConverter {
- public:
-  TConverter(const char* To, const char* From) : Handle(iconv_open(To, From)) {}
-  ~TConverter() {
-    if (Valid()) iconv_close(Handle);
-  }
-  TConverter(const TConverter&) = delete;
-  TConverter& operator=(const TConverter&) = delete;
-  bool Valid() const { return Handle != reinterpret_cast<iconv_t>(-1); }
-  iconv_t Handle;
-};
+namespace {
 
 constexpr std::string_view Replacement = "\xEF\xBF\xBD";
 
 }  // namespace
 
 std::string Cp949ToUtf8(std::string_view Text) {
-  static TConverter Converter("UTF-8", "CP949");
   std::string Out;
   Out.reserve(Text.size() * 3 / 2 + 4);
   size_t Pos = 0;
@@ -40,29 +26,16 @@ std::string Cp949ToUtf8(std::string_view Text) {
       ++Pos;
       continue;
     }
-    if (!Converter.Valid() || Pos + 1 >= Text.size()) {
-      Out.append(Replacement);
-      ++Pos;
-      continue;
-    }
-    char In[2] = {Text[Pos], Text[Pos + 1]};
-    char Buffer[8];
-    char* InPtr = In;
-    size_t InLeft = 2;
-    char* OutPtr = Buffer;
-    size_t OutLeft = sizeof Buffer;
-    iconv(Converter.Handle, nullptr, nullptr, nullptr, nullptr);
-    const size_t Done = iconv(Converter.Handle, &InPtr, &InLeft, &OutPtr, &OutLeft);
-    // The page's C library reports success for some codes it cannot map while moving the output pointer
-    // backwards; only output inside the buffer is trusted.
-    if (Done == static_cast<size_t>(-1) || InLeft != 0 || OutPtr <= Buffer ||
-        OutPtr > Buffer + sizeof Buffer) {
+    const std::string Character = Pos + 1 < Text.size()
+                                      ? DecodeCp949Pair(Byte, static_cast<unsigned char>(Text[Pos + 1]))
+                                      : std::string();
+    if (Character.empty()) {
       // Not a valid double-byte character: replace the lead byte alone and read on.
       Out.append(Replacement);
       ++Pos;
       continue;
     }
-    Out.append(Buffer, OutPtr);
+    Out.append(Character);
     Pos += 2;
   }
   return Out;
@@ -70,8 +43,8 @@ std::string Cp949ToUtf8(std::string_view Text) {
 
 namespace {
 
-// Unicode to CP949 double-byte codes, gathered by decoding every code; for C libraries (the page's) whose
-// iconv reads CP949 but cannot write it.
+// Unicode to CP949 double-byte codes, gathered by decoding every code; for systems (the page) that read
+// CP949 but cannot write it.
 const std::unordered_map<uint32_t, uint16_t>& EncodingTable() {
   static const std::unordered_map<uint32_t, uint16_t> Table = [] {
     std::unordered_map<uint32_t, uint16_t> Built;
@@ -130,34 +103,8 @@ bool Utf8ToCp949ByTable(std::string_view Text, std::string& Out) {
 }
 
 bool Utf8ToCp949(std::string_view Text, std::string& Out) {
-  static TConverter Converter("CP949", "UTF-8");
-  // Some iconv implementations open the conversion but cannot write a single Korean character.
-  static const bool Writes = [] {
-    if (!Converter.Valid()) return false;
-    char In[] = "\xEA\xB0\x80";  // U+AC00, CP949 B0 A1
-    char Buffer[4];
-    char* InPtr = In;
-    size_t InLeft = 3;
-    char* OutPtr = Buffer;
-    size_t OutLeft = sizeof Buffer;
-    return iconv(Converter.Handle, &InPtr, &InLeft, &OutPtr, &OutLeft) != static_cast<size_t>(-1) &&
-           OutPtr - Buffer == 2 && Buffer[0] == '\xB0' && Buffer[1] == '\xA1';
-  }();
-  if (!Writes) return Utf8ToCp949ByTable(Text, Out);
-  Out.clear();
-  iconv(Converter.Handle, nullptr, nullptr, nullptr, nullptr);
-  std::string In(Text);
-  char* InPtr = In.data();
-  size_t InLeft = In.size();
-  while (InLeft > 0) {
-    char Buffer[256];
-    char* OutPtr = Buffer;
-    size_t OutLeft = sizeof Buffer;
-    const size_t Done = iconv(Converter.Handle, &InPtr, &InLeft, &OutPtr, &OutLeft);
-    Out.append(Buffer, OutPtr);
-    if (Done == static_cast<size_t>(-1) && errno != E2BIG) return false;
-  }
-  return true;
+  if (const std::optional<bool> Done = EncodeCp949(Text, Out)) return *Done;
+  return Utf8ToCp949ByTable(Text, Out);
 }
 
 std::string Utf8ToCp949Shown(std::string_view Text) {

@@ -11,6 +11,7 @@
 #include "host/MainUnit.h"
 #include "host/SaveFiles.h"
 #include "host/VEKMain.h"
+#include "host/reader/Actions.h"
 #include "platform/Canvas.h"
 #include "platform/VirtualKeys.h"
 
@@ -328,7 +329,7 @@ void TComforts::EndWait(bool Turned) {
 }
 
 bool TComforts::Skipping() {
-  const bool Held = Form.Window.Modifiers().Ctrl;
+  const bool Held = ActionHeld(TAction::Skip, Form.Window);  // Ctrl, or a controller's skip button
   if (!Held) SkipBlocked = false;
   bool Skip = OpenScreen == TScreen::None && Held && !SkipBlocked;
   if (Skip && Waiting && !Seen.SkipUnseen() && !Seen.Seen(WaitLine)) {

@@ -7,6 +7,7 @@
 
 #include "base/Bitmap.h"
 #include "host/SaveGame.h"
+#include "host/reader/ActionDispatch.h"
 #include "host/reader/PageEvents.h"
 #include "host/reader/WaitPolicy.h"
 #include "platform/Canvas.h"
@@ -113,6 +114,8 @@ class TBasic : public TWindowEvents {
   void TimerTick() override { TimerTimer(); }
   void MouseWheel(int Steps) override;
   void MouseMoved(int X, int Y) override;
+  void PadButton(TPadButton Button, bool Down) override { PadButtonPressed(*this, Button, Down); }
+  void ActionRequested(int Index) override { PerformActionNumber(*this, Index); }
 };
 
 // The window; set while a TBasic exists (its constructor sets it, its destructor clears it).

@@ -24,6 +24,14 @@ void TMemoryWindow::PostWheel(int Steps) { Queue.push_back({TEvent::TKind::Wheel
 
 void TMemoryWindow::PostClose() { Queue.push_back({TEvent::TKind::Close, 0, {}, TMouseButton::Left}); }
 
+void TMemoryWindow::PostPad(TPadButton Button, bool Down) {
+  const uint32_t Bit = 1u << static_cast<unsigned>(Button);
+  HeldPad = Down ? HeldPad | Bit : HeldPad & ~Bit;
+  Queue.push_back({TEvent::TKind::Pad, 0, {}, {}, static_cast<int>(Button), Down ? 1 : 0});
+}
+
+void TMemoryWindow::PostAction(int Index) { Queue.push_back({TEvent::TKind::Action, 0, {}, {}, Index, 0}); }
+
 void TMemoryWindow::HandleEvents() {
   while (!Queue.empty()) {
     const TEvent Event = Queue.front();
@@ -47,6 +55,12 @@ void TMemoryWindow::HandleEvents() {
         break;
       case TEvent::TKind::Close:
         Events->CloseRequested();
+        break;
+      case TEvent::TKind::Pad:
+        Events->PadButton(static_cast<TPadButton>(Event.X), Event.Y != 0);
+        break;
+      case TEvent::TKind::Action:
+        Events->ActionRequested(Event.X);
         break;
     }
   }

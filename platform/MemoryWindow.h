@@ -19,12 +19,12 @@ class TMemoryWindow : public TWindowBase {
   }
 
   struct TEvent {
-    enum class TKind { Key, KeyUp, Mouse, Close, Wheel, Move } Kind;
+    enum class TKind { Key, KeyUp, Mouse, Close, Wheel, Move, Pad, Action } Kind;
     uint16_t Key = 0;
     TShiftState Shift;
     TMouseButton Button = TMouseButton::Left;
-    int X = 0;  // Move: the pointer's place; Wheel: the notches in X
-    int Y = 0;
+    int X = 0;  // Move: the pointer's place; Wheel: the notches in X; Pad: the button in X, down in Y;
+    int Y = 0;  // Action: its number in X
   };
 
   // Queue events for the next ProcessMessages.
@@ -35,6 +35,10 @@ class TMemoryWindow : public TWindowBase {
   void PostMouseAt(TMouseButton Button, int X, int Y);
   void PostWheel(int Steps);
   void PostClose();
+  // A game controller's button goes down (Down) or up; it counts as held from the one to the other.
+  void PostPad(TPadButton Button, bool Down);
+  // The page's request for the action number Index.
+  void PostAction(int Index);
 
   void SetCaption(const std::string& Caption) override { this->Caption = Caption; }
   // Flips FullScreen; the client size stays as the script set it.
@@ -50,6 +54,9 @@ class TMemoryWindow : public TWindowBase {
   // Shift, Ctrl and Alt count as held from the posting of their key-down event to the posting of their
   // key-up event: the keyboard as it is, ahead of the events handled, as a real keyboard's state is.
   TShiftState Modifiers() const override { return Held; }
+  bool PadHeld(TPadButton Button) const override {
+    return (HeldPad & (1u << static_cast<unsigned>(Button))) != 0;
+  }
   void StartTimer(int Milliseconds) override {
     TimerInterval = Milliseconds;
     TWindowBase::StartTimer(Milliseconds);
@@ -100,4 +107,5 @@ class TMemoryWindow : public TWindowBase {
   std::deque<TEvent> Queue;
   std::optional<TFramePacer> Pacer;
   TShiftState Held;
+  uint32_t HeldPad = 0;
 };

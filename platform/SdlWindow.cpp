@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Faults.h"
@@ -56,9 +57,14 @@ class TSdlWindow : public TWindowBase {
     UpdateRefreshRate();
     // Keys arrive as key-down events only; no input method composes them into text.
     SDL_StopTextInput();
+    // Game controllers are a comfort: without them (no joystick support here) the player plays on. Those
+    // connected now, and those plugged in later, come as added devices.
+    PadsOn = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   }
 
   ~TSdlWindow() override {
+    for (SDL_GameController* Pad : Pads) SDL_GameControllerClose(Pad);
+    if (PadsOn) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_DestroyWindow(Window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
@@ -96,6 +102,16 @@ class TSdlWindow : public TWindowBase {
     SDL_PumpEvents();
     const SDL_Keymod Mod = SDL_GetModState();
     return {(Mod & KMOD_SHIFT) != 0, (Mod & KMOD_CTRL) != 0, (Mod & KMOD_ALT) != 0};
+  }
+
+  bool PadHeld(TPadButton Button) const override {
+    const SDL_GameControllerButton Wanted = SdlButtonOf(Button);
+    if (Pads.empty() || Wanted == SDL_CONTROLLER_BUTTON_INVALID) return false;
+    // As the modifiers: the controller as it is now, so that letting go ends a skip at the next look.
+    SDL_PumpEvents();
+    for (SDL_GameController* Pad : Pads)
+      if (SDL_GameControllerGetButton(Pad, Wanted) != 0) return true;
+    return false;
   }
 
   void SetOverlay(const TBitmap* Overlay) override {
@@ -245,6 +261,19 @@ class TSdlWindow : public TWindowBase {
           if (Event.button.button == SDL_BUTTON_MIDDLE) Events->MouseDown(TMouseButton::Middle);
         }
         break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        if (Events != nullptr) {
+          const TPadButton Button = PadButtonOf(static_cast<SDL_GameControllerButton>(Event.cbutton.button));
+          if (Button != TPadButton::None) Events->PadButton(Button, Event.type == SDL_CONTROLLERBUTTONDOWN);
+        }
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        OpenPad(Event.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        ClosePad(Event.cdevice.which);
+        break;
       case SDL_QUIT:
         if (Events != nullptr) Events->CloseRequested();
         break;
@@ -270,6 +299,54 @@ class TSdlWindow : public TWindowBase {
       default:
         break;
     }
+  }
+
+  // Opens the controller at device index Device (already open ones stay as they are).
+  void OpenPad(int Device) {
+    SDL_GameController* Pad = SDL_GameControllerOpen(Device);
+    if (Pad == nullptr) return;
+    if (std::find(Pads.begin(), Pads.end(), Pad) != Pads.end()) {
+      SDL_GameControllerClose(Pad);  // SDL counts the openings: one is ours already
+      return;
+    }
+    Pads.push_back(Pad);
+  }
+
+  // Closes the controller whose instance is Instance; its buttons held count as let go.
+  void ClosePad(SDL_JoystickID Instance) {
+    for (auto It = Pads.begin(); It != Pads.end(); ++It) {
+      if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*It)) != Instance) continue;
+      SDL_GameControllerClose(*It);
+      Pads.erase(It);
+      return;
+    }
+  }
+
+  static constexpr std::pair<SDL_GameControllerButton, TPadButton> PadButtons[] = {
+      {SDL_CONTROLLER_BUTTON_A, TPadButton::A},
+      {SDL_CONTROLLER_BUTTON_B, TPadButton::B},
+      {SDL_CONTROLLER_BUTTON_X, TPadButton::X},
+      {SDL_CONTROLLER_BUTTON_Y, TPadButton::Y},
+      {SDL_CONTROLLER_BUTTON_BACK, TPadButton::Back},
+      {SDL_CONTROLLER_BUTTON_START, TPadButton::Start},
+      {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, TPadButton::LeftShoulder},
+      {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, TPadButton::RightShoulder},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, TPadButton::Up},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, TPadButton::Down},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, TPadButton::Left},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, TPadButton::Right},
+  };
+
+  static TPadButton PadButtonOf(SDL_GameControllerButton Button) {
+    for (const auto& [Sdl, Ours] : PadButtons)
+      if (Sdl == Button) return Ours;
+    return TPadButton::None;
+  }
+
+  static SDL_GameControllerButton SdlButtonOf(TPadButton Button) {
+    for (const auto& [Sdl, Ours] : PadButtons)
+      if (Ours == Button) return Sdl;
+    return SDL_CONTROLLER_BUTTON_INVALID;
   }
 
   // The window's colour over the whole window, shown at once, outside the frame pacing: the window's face
@@ -446,6 +523,8 @@ class TSdlWindow : public TWindowBase {
   bool Shown = false;
   bool Presented = false;  // a frame has been presented (the face painted at the start does not count)
   const Uint32 WakeEvent = SDL_RegisterEvents(1);
+  bool PadsOn = false;  // the game controller subsystem is up
+  std::vector<SDL_GameController*> Pads;
 };
 
 }  // namespace

@@ -6,7 +6,9 @@
 namespace VirtualKey {
 
 inline constexpr uint16_t Enter = 13;
+inline constexpr uint16_t Shift = 16;
 inline constexpr uint16_t Ctrl = 17;
+inline constexpr uint16_t Alt = 18;
 inline constexpr uint16_t Escape = 27;
 inline constexpr uint16_t Space = 32;
 inline constexpr uint16_t PageUp = 33;

@@ -126,6 +126,8 @@ class TWindowSystem {
   // keep its face (the window's colour until the first picture) and the page hands control back to the
   // browser now and then. The caller ends the player when this says so.
   virtual bool EndRequested() { return false; }
+  // Opens the window system's own menu of the player's actions (the page has one); false when it has none.
+  virtual bool OpenMenu() { return false; }
   // Whether a game controller's Button is held down now.
   virtual bool PadHeld(TPadButton Button) const {
     (void)Button;

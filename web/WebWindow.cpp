@@ -39,6 +39,7 @@ EM_JS(void, VekToggleFullScreen, (), { VekPage.toggleFullScreen(); });
 EM_JS(void, VekPresent, (const uint8_t* Pixels, int Width, int Height), {
   VekPage.present(HEAPU8.subarray(Pixels, Pixels + Width * Height * 4), Width, Height);
 });
+EM_JS(int, VekOpenMenu, (), { return VekPage.openMenu && VekPage.openMenu() ? 1 : 0; });
 EM_JS(void, VekShowError, (const char* Text), { VekPage.showError(UTF8ToString(Text)); });
 // clang-format on
 
@@ -79,7 +80,13 @@ class TWebWindow : public TWindowBase {
 
   uint64_t Ticks() const override { return static_cast<uint64_t>(emscripten_get_now()); }
 
+  bool OpenMenu() override { return VekOpenMenu() != 0; }
+
   TShiftState Modifiers() const override { return Held; }
+
+  bool PadHeld(TPadButton Button) const override {
+    return (HeldPad & (1u << static_cast<unsigned>(Button))) != 0;
+  }
 
   void ShowError(const std::string& Text) override {
     // What the run drew up to the fault stays behind the box.
@@ -148,7 +155,20 @@ class TWebWindow : public TWindowBase {
         break;
       case evBlur:
         Held = {};
+        HeldPad = 0;
         AltAlone = false;  // the release of a held Alt never comes to a page that lost the keyboard
+        break;
+      case evAction:
+        if (Events != nullptr) Events->ActionRequested(Code);
+        break;
+      case evPadDown:
+      case evPadUp:
+        if (Code == 0 || Code > static_cast<uint16_t>(TPadButton::Right)) break;
+        if (Kind == evPadDown)
+          HeldPad |= 1u << Code;
+        else
+          HeldPad &= ~(1u << Code);
+        if (Events != nullptr) Events->PadButton(static_cast<TPadButton>(Code), Kind == evPadDown);
         break;
       default:
         break;
@@ -210,6 +230,7 @@ class TWebWindow : public TWindowBase {
 
   std::vector<uint8_t> Frame;
   TShiftState Held;
+  uint32_t HeldPad = 0;  // a bit for each game controller button held, by its number
   double LastYield = 0;  // when the browser last had control
   std::deque<uint32_t> Taken;
 };

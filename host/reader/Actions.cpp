@@ -285,3 +285,16 @@ std::string ActionsJson(const TTranslate& Translate) {
   }
   return Out + "]";
 }
+
+bool ActionHeld(TAction Action, const TWindowSystem& Window) {
+  const TActionRow& Row = ActionRow(Action);
+  if (Row.Pad != TPadButton::None && Window.PadHeld(Row.Pad)) return true;
+  for (const TActionKey& Key : Row.Keys) {
+    if (!Key.Held) continue;
+    const TShiftState Now = Window.Modifiers();
+    if ((Key.Code == VirtualKey::Ctrl && Now.Ctrl) || (Key.Code == VirtualKey::Alt && Now.Alt) ||
+        (Key.Code == VirtualKey::Shift && Now.Shift))
+      return true;
+  }
+  return false;
+}

@@ -96,3 +96,7 @@ std::string PadName(TPadButton Button, const TTranslate& Translate = {});
 // The table for the page: an array of objects, one a row, in the table's order: id, index (the number
 // the page's action event carries), label, help, keys (the key text), pad, gesture, desktop, page.
 std::string ActionsJson(const TTranslate& Translate = {});
+
+// Whether the action of a held key (skip) is held now: its key, as the window's modifiers tell, or its
+// game controller button.
+bool ActionHeld(TAction Action, const TWindowSystem& Window);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "base/Faults.h"
@@ -248,4 +249,100 @@ TEST_F(SdlWindowTest, WhileTheScriptComputesATerminationSignalEndsIt) {
     EXPECT_TRUE(Window->EndRequested()) << Signal;
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
+}
+
+namespace {
+
+// Records the game controller's buttons as the window reports them.
+class TPadRecord : public TWindowEvents {
+ public:
+  void KeyDown(uint16_t, TShiftState) override {}
+  void MouseDown(TMouseButton) override {}
+  void CloseRequested() override {}
+  void TimerTick() override {}
+  void PadButton(TPadButton Button, bool Down) override { Presses.emplace_back(Button, Down); }
+  std::vector<std::pair<TPadButton, bool>> Presses;
+};
+
+}  // namespace
+
+TEST_F(SdlWindowTest, GameControllerButtonsReachTheWindowsEventsByTheirPlaceOnThePad) {
+  TPadRecord Record;
+  Window->SetEvents(&Record);
+  const auto Button = [](SDL_GameControllerButton Which, bool Down) {
+    SDL_Event Event{};
+    Event.type = Down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    Event.cbutton.button = static_cast<Uint8>(Which);
+    return Event;
+  };
+  using enum TPadButton;
+  const std::pair<SDL_GameControllerButton, TPadButton> Cases[] = {
+      {SDL_CONTROLLER_BUTTON_A, A},
+      {SDL_CONTROLLER_BUTTON_B, B},
+      {SDL_CONTROLLER_BUTTON_X, X},
+      {SDL_CONTROLLER_BUTTON_Y, Y},
+      {SDL_CONTROLLER_BUTTON_BACK, Back},
+      {SDL_CONTROLLER_BUTTON_START, Start},
+      {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, LeftShoulder},
+      {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, RightShoulder},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, Up},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Down},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Left},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Right},
+      // Buttons the player has no use for are not reported.
+      {SDL_CONTROLLER_BUTTON_GUIDE, None},
+      {SDL_CONTROLLER_BUTTON_LEFTSTICK, None},
+  };
+  for (const auto& [Sdl, Ours] : Cases) {
+    SCOPED_TRACE(static_cast<int>(Sdl));
+    Record.Presses.clear();
+    SDL_Event Down = Button(Sdl, true), Up = Button(Sdl, false);
+    SDL_PushEvent(&Down);
+    SDL_PushEvent(&Up);
+    Window->ProcessMessages();
+    if (Ours == None)
+      EXPECT_TRUE(Record.Presses.empty());
+    else
+      EXPECT_EQ(Record.Presses, (std::vector<std::pair<TPadButton, bool>>{{Ours, true}, {Ours, false}}));
+  }
+  Window->SetEvents(nullptr);
+}
+
+// A controller plugged in while the window runs is opened, its held buttons read as held, and one pulled
+// out holds nothing; plugged in again it works again.
+TEST_F(SdlWindowTest, GameControllersArePluggedInHeldAndPulledOut) {
+  // The dummy display's window never has the keyboard; SDL passes a controller's input to windows that
+  // have it only, unless asked otherwise.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  TPadRecord Record;
+  Window->SetEvents(&Record);
+  for (int Round = 0; Round < 2; ++Round) {
+    SCOPED_TRACE(Round);
+    const int Device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (Device < 0) GTEST_SKIP() << "no virtual joystick: " << SDL_GetError();
+    Window->ProcessMessages();
+    SDL_Joystick* Stick = SDL_JoystickOpen(Device);
+    ASSERT_NE(Stick, nullptr);
+    Record.Presses.clear();
+    SDL_JoystickSetVirtualButton(Stick, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 1);
+    Window->ProcessMessages();
+    EXPECT_EQ(Record.Presses, (std::vector<std::pair<TPadButton, bool>>{{TPadButton::LeftShoulder, true}}));
+    EXPECT_TRUE(Window->PadHeld(TPadButton::LeftShoulder));
+    EXPECT_FALSE(Window->PadHeld(TPadButton::A));
+    SDL_JoystickSetVirtualButton(Stick, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 0);
+    EXPECT_FALSE(Window->PadHeld(TPadButton::LeftShoulder));  // as it is now, before the events are handled
+    Window->ProcessMessages();
+    EXPECT_EQ(Record.Presses.back(), std::make_pair(TPadButton::LeftShoulder, false));
+
+    SDL_JoystickSetVirtualButton(Stick, SDL_CONTROLLER_BUTTON_A, 1);
+    Window->ProcessMessages();
+    EXPECT_TRUE(Window->PadHeld(TPadButton::A));
+    SDL_JoystickClose(Stick);
+    SDL_JoystickDetachVirtual(Device);
+    Window->ProcessMessages();
+    EXPECT_FALSE(Window->PadHeld(TPadButton::A));
+  }
+  Window->SetEvents(nullptr);
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "0");
 }

@@ -12,10 +12,12 @@ let Accepting = false;
 // Page.Waiting tells the tests that the player sleeps without a timeout.
 export const Queue = {
   Waiting: false,
+  // Whether the event was taken: a game takes input and the queue has room.
   Post(Event) {
-    if (!Accepting || Events.length >= MaxQueuedEvents) return;
+    if (!Accepting || Events.length >= MaxQueuedEvents) return false;
     Events.push(Event);
     Queue.Wake();
+    return true;
   },
   Wake() {
     if (!Waiter) return;

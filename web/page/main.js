@@ -7,6 +7,8 @@ import { ListenForInput } from './input.js';
 import { KeepFitted } from './layout.js';
 import { AddMenuItem, ShowMenu } from './menu.js';
 import { MakeReading } from './reading.js';
+import { PerformOwn, PlayerLoaded, SetPageAction } from './actions.js';
+import { ListenForGamepads } from './gamepad.js';
 import { EventKind, Pack } from './events.js';
 import { Queue } from './input.js';
 import { Filled, Language, Tr } from './words.js';
@@ -117,6 +119,13 @@ AddMenuItem({ Id: 'open-folder', Label: Tr('Open folder…'), Title: Tr('Open a 
 AddMenuItem({ Id: 'open-zip', Label: Tr('Open zip…'), Title: Tr('Open a game in a .zip'), Run: () => ZipInput.click() });
 AddMenuItem({ Id: 'fullscreen', Label: Tr('Full screen'), Title: Tr('Full screen (F11, Alt+Enter)'), Run: ToggleFullScreen });
 AddMenuItem({ Id: 'screenshot', Label: Tr('Screenshot'), Title: Tr('Save the picture as PNG (F12)'), Run: SaveScreenshot });
+// The actions of the player's table that the page does itself, as its own keys for them do.
+Page.openMenu = () => PerformOwn('menu');
+Page.Gamepads = ListenForGamepads();
+SetPageAction('full-screen', ToggleFullScreen);
+SetPageAction('screenshot', SaveScreenshot);
+SetPageAction('voice', () => Reading.Voice.Toggle(Reading.Current));
+SetPageAction('copy-page', () => Reading.Copy());
 AddMenuItem({ Id: 'voice', Label: Tr('Voice'), Title: Tr('Read the pages aloud (V)'), Run: () => Reading.Voice.Toggle(Reading.Current) });
 AddMenuItem({ Id: 'copy-page', Label: Tr('Copy text'), Title: Tr('Copy the page\'s text (Ctrl+C)'), Run: () => Reading.Copy() });
 ShowMenu();
@@ -179,7 +188,7 @@ const Runtime = new Promise((Resolve) => { Ready = Resolve; });
 window.Module = {
   print: (Line) => console.log(Line),
   printErr: (Line) => console.warn(Line),
-  onRuntimeInitialized: () => { Page.Times.Player = performance.now(); Ready(); },
+  onRuntimeInitialized: () => { Page.Times.Player = performance.now(); PlayerLoaded(Module); Ready(); },
 };
 Promise.all([Fonts, Runtime, Demo]).then(([, , { Title, Files }]) => {
   const FS = Module.FS;

@@ -141,7 +141,7 @@ int MoveSaves(bool Export, const std::filesystem::path& File, bool Replace) {
     uint64_t Hash = 0, Size = 0;
     const bool Known = HashScriptFile("Main.Vek", Hash, Size);
     const TImportResult Result = ImportSaves(Bundle, Folder, Replace, Known, Hash, Size);
-    const std::string Text = DescribeImport(Result, "Give --replace to replace them.");
+    const std::string Text = DescribeImport(Result, Tr("Give --replace to replace them."));
     std::fprintf(Result.WouldReplace.empty() ? stdout : stderr, "vek: %s\n", Text.c_str());
     return Result.WouldReplace.empty() ? 0 : 1;
   } catch (const std::exception& Fault) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/Words.h"
 #include "host/SaveFiles.h"
 #include "host/SaveGame.h"
 #include "host/SeenPages.h"
@@ -32,7 +33,7 @@ std::vector<std::string> FolderNames() {
 std::string Title(const std::string& Name) {
   for (int Slot = QuickSlot; Slot <= SlotCount; ++Slot)
     if (Name == SlotFileName(Slot)) return SlotTitle(Slot);
-  return "the pages read";
+  return Tr("the pages read");
 }
 
 class TCursor {
@@ -184,7 +185,7 @@ TImportResult ImportSaves(std::string_view Bundle, const std::filesystem::path& 
 std::string JoinTitles(const std::vector<std::string>& Titles) {
   std::string Text;
   for (size_t I = 0; I < Titles.size(); ++I) {
-    if (I > 0) Text += I + 1 == Titles.size() ? " and " : ", ";
+    if (I > 0) Text += I + 1 == Titles.size() ? Tr(" and ") : Tr(", ");
     Text += Titles[I];
   }
   return Text;
@@ -192,16 +193,18 @@ std::string JoinTitles(const std::vector<std::string>& Titles) {
 
 std::string DescribeImport(const TImportResult& Result, std::string_view ReplaceHow) {
   if (!Result.WouldReplace.empty())
-    return "Nothing was imported: it would replace what is in " + JoinTitles(Result.WouldReplace) + " now. " +
-           std::string(ReplaceHow);
+    return Filled(Tr("Nothing was imported: it would replace what is in {1} now."),
+                  {JoinTitles(Result.WouldReplace)}) +
+           " " + std::string(ReplaceHow);
   std::string Text;
   if (Result.Written.empty())
-    Text = Result.Same.empty() ? "The saves file holds no saves." : "Every save in it is here already.";
+    Text =
+        Result.Same.empty() ? Tr("The saves file holds no saves.") : Tr("Every save in it is here already.");
   else
-    Text = "Imported " + JoinTitles(Result.Written) + ".";
-  if (!Result.Replaced.empty()) Text += " Replaced: " + JoinTitles(Result.Replaced) + ".";
+    Text = Filled(Tr("Imported {1}."), {JoinTitles(Result.Written)});
+  if (!Result.Replaced.empty()) Text += " " + Filled(Tr("Replaced: {1}."), {JoinTitles(Result.Replaced)});
   if (!Result.OtherScript.empty())
-    Text += " Made for another version of the game's script, so they will not load: " +
-            JoinTitles(Result.OtherScript) + ".";
+    Text += " " + Filled(Tr("Made for another version of the game's script, so they will not load: {1}."),
+                         {JoinTitles(Result.OtherScript)});
   return Text;
 }

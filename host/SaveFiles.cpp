@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "base/Words.h"
 #include "host/SaveGame.h"
 
 namespace {
@@ -80,7 +81,7 @@ std::string SlotFileName(int Slot) {
 }
 
 std::string SlotTitle(int Slot) {
-  return Slot == QuickSlot ? "the quick slot" : "slot " + std::to_string(Slot);
+  return Slot == QuickSlot ? Tr("the quick slot") : Filled(Tr("slot {1}"), {std::to_string(Slot)});
 }
 
 bool WriteFileAtomically(const std::filesystem::path& Path, std::string_view Bytes, std::string& Why) {
@@ -204,14 +205,15 @@ bool ReadSlotHeader(const std::filesystem::path& Folder, int Slot, const std::st
   try {
     if (!ReadSaveHeader(Folder / SlotFileName(Slot), Header)) return false;
   } catch (const std::exception& Fault) {
-    Why = "The save in " + SlotTitle(Slot) + " cannot be loaded: " + Fault.what() + ".";
+    Why = Filled(Tr("The save in {1} cannot be loaded: {2}."), {SlotTitle(Slot), Fault.what()});
     return true;
   }
   if (!ScriptRead)
-    Why = "The save in " + SlotTitle(Slot) + " cannot be loaded: " + ScriptName + " cannot be read.";
+    Why = Filled(Tr("The save in {1} cannot be loaded: {2} cannot be read."), {SlotTitle(Slot), ScriptName});
   else if (Header.ScriptHash != ScriptHash || Header.ScriptSize != ScriptSize)
-    Why = "The save in " + SlotTitle(Slot) + " was made for another " + ScriptName +
-          ": the script has changed since, so the story could not go on from there.";
+    Why = Filled(Tr("The save in {1} was made for another {2}: the script has changed since, so the story "
+                    "could not go on from there."),
+                 {SlotTitle(Slot), ScriptName});
   return true;
 }
 

@@ -298,3 +298,18 @@ bool ActionHeld(TAction Action, const TWindowSystem& Window) {
   }
   return false;
 }
+
+std::vector<THelpLine> HelpLines(TActionPlace Place, const TTranslate& Translate) {
+  std::vector<THelpLine> Lines;
+  const bool Page = Place == TActionPlace::Page;
+  for (const TActionRow& Row : Rows) {
+    if (!(Page ? InPage(Row) : OnDesktop(Row))) continue;
+    if (!Page && Row.Keys.empty() && Row.Pad == TPadButton::None) continue;
+    Lines.push_back({KeyText(Row, Translate), PadName(Row.Pad, Translate),
+                     Page && !Row.Gesture.empty() ? Words(Row.Gesture, Translate) : std::string(),
+                     Words(Row.Help, Translate)});
+  }
+  Lines.push_back({"", Words(TrLater("D-pad"), Translate), "",
+                   Words(TrLater("move on the player's screens"), Translate)});
+  return Lines;
+}

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Window.h"
 
@@ -100,3 +101,15 @@ std::string ActionsJson(const TTranslate& Translate = {});
 // Whether the action of a held key (skip) is held now: its key, as the window's modifiers tell, or its
 // game controller button.
 bool ActionHeld(TAction Action, const TWindowSystem& Window);
+
+// One line of the help screen: what to press, the game controller's button, the touch gesture (each empty
+// when there is none) and what it does; all translated.
+struct THelpLine {
+  std::string Keys;
+  std::string Pad;
+  std::string Gesture;
+  std::string Help;
+};
+// The help screen's lines for Place, in the table's order: on the desktop each row it reaches by key or
+// button, in the page each row it has (gestures too); the last line tells of the D-pad.
+std::vector<THelpLine> HelpLines(TActionPlace Place, const TTranslate& Translate = {});

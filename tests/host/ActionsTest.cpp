@@ -243,3 +243,41 @@ TEST(Actions, JsonForThePageCarriesEveryRowTranslatedAndEscaped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Actions, HelpLinesListWhatEachPlaceHas) {
+  const auto Find = [](const std::vector<THelpLine>& Lines, std::string_view Help) -> const THelpLine* {
+    for (const THelpLine& Line : Lines)
+      if (Line.Help == Help) return &Line;
+    return nullptr;
+  };
+  const std::vector<THelpLine> Desktop = HelpLines(TActionPlace::Desktop);
+  const std::vector<THelpLine> Page = HelpLines(TActionPlace::Page);
+  // The desktop: every key of the documents (F8 among them) and every button, no gestures.
+  size_t Keyed = 0;
+  for (const THelpLine& Line : Desktop) {
+    Keyed += !Line.Keys.empty();
+    EXPECT_EQ(Line.Gesture, "") << Line.Help;
+  }
+  EXPECT_EQ(Keyed, TableKeys().size());
+  ASSERT_NE(Find(Desktop, ActionRow(TAction::Reload).Help), nullptr);
+  EXPECT_EQ(Find(Desktop, ActionRow(TAction::Reload).Help)->Keys, "F8");
+  ASSERT_NE(Find(Desktop, ActionRow(TAction::Menu).Help), nullptr);
+  EXPECT_EQ(Find(Desktop, ActionRow(TAction::Menu).Help)->Pad, "B");
+  EXPECT_EQ(Find(Desktop, ActionRow(TAction::OpenGame).Help), nullptr);
+  EXPECT_EQ(Find(Desktop, ActionRow(TAction::LargeText).Help), nullptr);  // no key or button yet
+  EXPECT_EQ(Desktop.back().Pad, "D-pad");
+  // The page: its own rows and the gestures.
+  ASSERT_NE(Find(Page, ActionRow(TAction::OpenGame).Help), nullptr);
+  EXPECT_EQ(Find(Page, ActionRow(TAction::History).Help)->Gesture, "swipe down");
+  EXPECT_EQ(Find(Page, ActionRow(TAction::Menu).Help)->Gesture, "long press, two-finger tap");
+  EXPECT_EQ(Page.back().Pad, "D-pad");
+  // Translated whole.
+  const TTranslate Loud = [](std::string_view English) { return "<" + std::string(English) + ">"; };
+  const std::vector<THelpLine> Translated = HelpLines(TActionPlace::Page, Loud);
+  EXPECT_NE(Find(Translated, "<" + std::string(ActionRow(TAction::History).Help) + ">"), nullptr);
+  EXPECT_EQ(Translated.back().Pad, "<D-pad>");
+}
+
+}  // namespace

@@ -19,14 +19,11 @@
 #include "base/Faults.h"
 #include "base/Words.h"
 #include "host/Comforts.h"
-#include "host/Diagnostics.h"
-#include "host/MainUnit.h"
-#include "host/Pages.h"
+#include "host/Player.h"
 #include "host/ReloadOnSave.h"
 #include "host/SaveBundle.h"
 #include "host/SaveFiles.h"
 #include "host/SaveGame.h"
-#include "host/VEKMain.h"
 #include "host/reader/Actions.h"
 #include "platform/Fonts.h"
 #include "platform/SdlWindow.h"
@@ -156,6 +153,7 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], ErrorBoxArgument) == 0) ShowErrorBoxAndExit(argv[2]);
   std::vector<std::string> Arguments(argv + 1, argv + argc);
   int LoadSlot = -1;
+  int64_t StartPage = 1;
   bool WatchGame = false;
   std::optional<bool> ExportSaves;  // true: --export-saves, false: --import-saves
   std::filesystem::path SavesFile;
@@ -196,7 +194,7 @@ int main(int argc, char** argv) {
                    stderr);
         return 2;
       }
-      SetStartPage(Page);
+      StartPage = Page;
     } else {
       ++I;
       continue;
@@ -253,19 +251,18 @@ int main(int argc, char** argv) {
 
   // The font look-up runs beside the window system's start; the first text drawn waits for it if need be.
   LookUpFontsAhead();
-  SetDiagnostics(stderr);
-  InitializeVEKMain();
   std::unique_ptr<TWindowSystem> Window;
-  std::unique_ptr<TBasic> Form;
-  std::unique_ptr<TReloadOnSave> Watch;  // ends before the window it posts to
+  std::unique_ptr<TPlayer> Player;
+  std::unique_ptr<TReloadOnSave> Watch;  // ends before the player it posts to
   int Code = 0;
   try {
     Window = CreateSdlWindowSystem();
-    Form = std::make_unique<TBasic>(*Window);
-    if (LoadSlot >= 0) Form->Comforts->LoadAtStart(LoadSlot);
+    Player = std::make_unique<TPlayer>(*Window, stderr);
+    Player->Pages.SetStartPage(StartPage);
+    if (LoadSlot >= 0) Player->Comforts->LoadAtStart(LoadSlot);
     if (WatchGame) {
       try {
-        Watch = std::make_unique<TReloadOnSave>(*Window);
+        Watch = std::make_unique<TReloadOnSave>(*Player);
       } catch (const std::exception& Fault) {
         std::fputs(Filled(Tr("vek: {1}; playing without --watch\n"), {Fault.what()}).c_str(), stderr);
       }
@@ -278,10 +275,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vek: %s\n", Fault.what());
     Code = 1;
   }
-  // The units in reverse order of start-up: the host unit, then the window system's own, the window last.
+  // In reverse order of start-up: the player (its engine first), then the window system.
   Watch.reset();
-  FinalizeVEKMain();
-  Form.reset();
+  Player.reset();
   Window.reset();
   CloseFonts();
   return Code;

@@ -24,7 +24,7 @@ class TScriptFile {
 };
 
 TVEK* NewEngine() {
-  return TVEK::Create(HostCommand, HostCondition, HostCommandNames, HostConditionNames, false);
+  return TVEK::Create(nullptr, HostCondition, HostCommandNames(), HostConditionNames(), false);
 }
 
 // One million turns of "total = total + i": each turn steps the condition, the body, the update and the

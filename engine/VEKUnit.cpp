@@ -31,8 +31,8 @@ TVEK* TVEK::Create(TCommandCallback OnCommand, TConditionCallback OnCondition,
                    const std::vector<std::string>& CommandNames,
                    const std::vector<std::string>& ConditionNames, bool HasDescription) {
   auto* Engine = new TVEK;
-  Engine->OnCommand = OnCommand;
-  Engine->OnCondition = OnCondition;
+  Engine->OnCommand = std::move(OnCommand);
+  Engine->OnCondition = std::move(OnCondition);
   Engine->Background = std::make_unique<TBitmap>();
   Engine->CommandNames = CommandNames;
   Engine->ConditionNames = ConditionNames;

@@ -73,8 +73,9 @@ struct TParameter {
   uint8_t Block[40] = {};
 };
 
-using TCommandCallback = int32_t (*)(TExcuteCommandParam& Param);
-using TConditionCallback = bool (*)(TExcuteCommandParam& Param);
+// The host's callbacks; a host binds its own state into them (the player binds itself).
+using TCommandCallback = std::function<int32_t(TExcuteCommandParam& Param)>;
+using TConditionCallback = std::function<bool(TExcuteCommandParam& Param)>;
 using TErrorObserver = std::function<void(const std::string& Message, const std::string& Detail)>;
 // Turns a script file's bytes (cut at a byte 26) into the text the loader reads, before any line is read.
 using TTextStep = std::function<void(const std::string& FileName, std::string& Data)>;
@@ -193,8 +194,8 @@ class TVEK {
   bool HasDescription = false;
   std::string HaltText;
   std::unique_ptr<TBitmap> Background;
-  TCommandCallback OnCommand = nullptr;
-  TConditionCallback OnCondition = nullptr;
+  TCommandCallback OnCommand;
+  TConditionCallback OnCondition;
   std::vector<std::string> CommandNames;
   std::vector<std::string> ConditionNames;
   std::unique_ptr<TParameter> Parameter;

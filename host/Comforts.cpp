@@ -8,9 +8,8 @@
 
 #include "base/Faults.h"
 #include "host/Dialog.h"
-#include "host/MainUnit.h"
+#include "host/Player.h"
 #include "host/SaveFiles.h"
-#include "host/VEKMain.h"
 #include "host/reader/Actions.h"
 #include "platform/Canvas.h"
 #include "platform/VirtualKeys.h"
@@ -104,11 +103,9 @@ uint64_t AutoDelay(TWaitKind Kind, std::string_view Cp949Text) {
   return AutoPageMilliseconds + AutoCharacterMilliseconds * Characters;
 }
 
-TComforts::TComforts(TBasic& Form) : Form(Form) {}
+TComforts::TComforts(TPlayer& Player) : Player(Player), Form(Player.Form) {}
 
 TComforts::~TComforts() = default;
-
-bool SkippingFades() { return Basic != nullptr && Basic->Comforts != nullptr && Basic->Comforts->Skipping(); }
 
 // ---- The run and the saves.
 
@@ -143,7 +140,7 @@ void TComforts::Play(const std::string& FileName) {
         Resume(Save, FileName);
       } else {
         HistoryPages.clear();
-        RunScriptFile(FileName);
+        Player.RunScriptFile(FileName);
       }
       return;
     } catch (const TLoadRequest&) {
@@ -153,27 +150,27 @@ void TComforts::Play(const std::string& FileName) {
 }
 
 void TComforts::Resume(const TSaveGame& Save, const std::string& FileName) {
-  TVEK& Engine = *ScriptEngine;
+  TVEK& Engine = *Player.ScriptEngine;
   Engine.LoadScript(FileName);
   Engine.ResetScript();
   RestoreSnapshot(Engine, Save.Engine);
   if (!Engine.Background) Engine.Background = std::make_unique<TBitmap>();
   *Engine.Background = Save.Background;
-  DialogClip = Save.DialogClip;
-  DialogName = Save.DialogName;
-  DialogText = Save.DialogText;
+  Player.DialogClip = Save.DialogClip;
+  Player.DialogName = Save.DialogName;
+  Player.DialogText = Save.DialogText;
   Form.MainImage.Restore(Save.ImageWidth, Save.ImageHeight, Save.HasPicture ? &Save.Picture : nullptr,
                          Save.Font, Save.BrushStyle);
   HistoryPages = Save.History;
   Redraw();
   // The page waits again, as it did when it was saved; then the rest of its command, and the run goes on.
   ResumingPage = true;
-  WaitForInput(Save.Wait);
+  Player.WaitForInput(Save.Wait);
   if (Save.Wait == TWaitKind::Dialog) {
-    DialogName.clear();
-    DialogText.clear();
+    Player.DialogName.clear();
+    Player.DialogText.clear();
   }
-  RunToEnd();
+  Player.RunToEnd();
 }
 
 std::filesystem::path TComforts::Folder() {
@@ -183,7 +180,7 @@ std::filesystem::path TComforts::Folder() {
 
 std::string TComforts::CannotSave() const {
   if (!Waiting) return "Saving works while a page waits for a key or a click.";
-  if (ScriptEngine == nullptr || ScriptEngine->BracketDepth > 0)
+  if (Player.ScriptEngine == nullptr || Player.ScriptEngine->BracketDepth > 0)
     return "This page cannot be saved: it waits inside a bracket [ ], and the rest of that statement "
            "could not be resumed.";
   return {};
@@ -195,19 +192,19 @@ TSaveGame TComforts::Capture() const {
   Save.ScriptSize = ScriptSize;
   Save.SavedAt = static_cast<int64_t>(std::time(nullptr));
   Save.Wait = *Waiting;
-  const bool Dialog = !TrimBlanks(DialogText).empty() || HistoryPages.empty();
-  Save.Summary = Summary(Dialog ? DialogText : HistoryPages.back().Text);
-  Save.Engine = TakeSnapshot(*ScriptEngine);
+  const bool Dialog = !TrimBlanks(Player.DialogText).empty() || HistoryPages.empty();
+  Save.Summary = Summary(Dialog ? Player.DialogText : HistoryPages.back().Text);
+  Save.Engine = TakeSnapshot(*Player.ScriptEngine);
   TImage& Image = Form.MainImage;
   Save.ImageWidth = Image.Width();
   Save.ImageHeight = Image.Height();
   Save.HasPicture = Image.HasPicture();
   if (Save.HasPicture) Save.Picture = Image.Picture();
   Save.Thumbnail = Thumbnail(Image.Shown());
-  if (ScriptEngine->Background) Save.Background = *ScriptEngine->Background;
-  Save.DialogClip = DialogClip;
-  Save.DialogName = DialogName;
-  Save.DialogText = DialogText;
+  if (Player.ScriptEngine->Background) Save.Background = *Player.ScriptEngine->Background;
+  Save.DialogClip = Player.DialogClip;
+  Save.DialogName = Player.DialogName;
+  Save.DialogText = Player.DialogText;
   Save.Font = Image.Font();
   Save.BrushStyle = Image.BrushStyle();
   Save.History = HistoryPages;
@@ -303,16 +300,17 @@ void TComforts::BeginWait(TWaitKind Kind) {
   Waiting = Kind;
   if (Kind == TWaitKind::Dialog && !ResumingPage) {
     // Each page kept as long as a save holds it; longer ones only in a script that builds them in a loop.
-    const std::string_view Name = DialogName;
-    const std::string_view Text = TrimBlanks(DialogText);
+    const std::string_view Name = Player.DialogName;
+    const std::string_view Text = TrimBlanks(Player.DialogText);
     HistoryPages.push_back({std::string(Name.substr(0, CutLength(Name, SaveShortTextLimit))),
                             std::string(Text.substr(0, CutLength(Text, SaveDialogLimit)))});
     if (HistoryPages.size() > HistoryLimit) HistoryPages.erase(HistoryPages.begin());
   }
   ResumingPage = false;
-  WaitLine = ScriptEngine != nullptr ? ScriptEngine->CurrentLine : 0;
+  WaitLine = Player.ScriptEngine != nullptr ? Player.ScriptEngine->CurrentLine : 0;
   WaitSkipped = false;
-  PageDelay = AutoDelay(Kind, Kind == TWaitKind::Dialog ? std::string_view(DialogText) : std::string_view());
+  PageDelay =
+      AutoDelay(Kind, Kind == TWaitKind::Dialog ? std::string_view(Player.DialogText) : std::string_view());
   AutoDue = Form.Window.Ticks() + PageDelay;
 }
 
@@ -350,7 +348,7 @@ bool TComforts::WaitOver(const TWaitMoment& Moment) {
     WaitSkipped = true;
     return true;
   }
-  return AutoAdvance && Form.Window.Ticks() >= AutoDue && !Form.WaitPolicies.AutoAdvanceHeld(Moment);
+  return AutoAdvance && Form.Window.Ticks() >= AutoDue && !Player.WaitPolicies.AutoAdvanceHeld(Moment);
 }
 
 void TComforts::Sleep(std::optional<uint64_t> WakeAt) {

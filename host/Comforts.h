@@ -17,6 +17,7 @@
 #include "platform/Window.h"
 
 class TBasic;
+class TPlayer;  // host/Player.h
 
 // Auto-advance: how long a page stays, in milliseconds.
 inline constexpr uint64_t AutoPageMilliseconds = 1500;     // every page, and all of "press any key"
@@ -36,7 +37,7 @@ class TComforts {
  public:
   enum class TScreen { None, Help, History, Save, Load };
 
-  explicit TComforts(TBasic& Form);
+  explicit TComforts(TPlayer& Player);
   ~TComforts();
   TComforts(const TComforts&) = delete;
   TComforts& operator=(const TComforts&) = delete;
@@ -130,6 +131,7 @@ class TComforts {
   void DrawSlots();
   int VisibleHistoryLines() const;
 
+  TPlayer& Player;
   TBasic& Form;
   std::string ScriptFile = "Main.Vek";
   uint64_t ScriptHash = 0;
@@ -180,6 +182,3 @@ class TPageWait {
   TComforts& Comforts;
   const int Unwinding = std::uncaught_exceptions();
 };
-
-// For the fades: whether the window's reader is skipping (false without a window).
-bool SkippingFades();

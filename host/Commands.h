@@ -1,30 +1,32 @@
-// The host commands that need the window or the picture, one function each; HostCommand dispatches to them.
+// The host commands, one function each on the player; HostCommand dispatches to them.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/VEKUnit.h"
 
+class TPlayer;  // host/Player.h
+
 // "halt program": closes the window, which ends the process (never returns normally).
-void HaltProgram();
+void HaltProgram(TPlayer& Player);
 
 // Display and bitmaps (Display.cpp).
-void InitDisplay();
-void OpenDisplay(const TExcuteCommandParam& Param);
-void LoadBackGround(const TExcuteCommandParam& Param);
-void DrawBitmap(const TExcuteCommandParam& Param);
-void RefreshBackGround();
-void Print(const TExcuteCommandParam& Param);
+void InitDisplay(TPlayer& Player);
+void OpenDisplay(TPlayer& Player, const TExcuteCommandParam& Param);
+void LoadBackGround(TPlayer& Player, const TExcuteCommandParam& Param);
+void DrawBitmap(TPlayer& Player, const TExcuteCommandParam& Param);
+void RefreshBackGround(TPlayer& Player);
+void Print(TPlayer& Player, const TExcuteCommandParam& Param);
 
 // The dialog box (Dialog.cpp).
-void SetDialogClip(const TExcuteCommandParam& Param);
-void PressAnyKey();
-void AddName(const TExcuteCommandParam& Param);
-void AddDialog(const TExcuteCommandParam& Param);
-void DisplayDialog();
-void ClearDialog();
+void SetDialogClip(TPlayer& Player, const TExcuteCommandParam& Param);
+void PressAnyKey(TPlayer& Player);
+void AddName(TPlayer& Player, const TExcuteCommandParam& Param);
+void AddDialog(TPlayer& Player, const TExcuteCommandParam& Param);
+void DisplayDialog(TPlayer& Player);
+void ClearDialog(TPlayer& Player);
 
 // Fades and shading (Effects.cpp).
-void ShadeBitmap(const TExcuteCommandParam& Param);
-void IntensityIn();
-void IntensityOut();
+void ShadeBitmap(TPlayer& Player, const TExcuteCommandParam& Param);
+void IntensityIn(TPlayer& Player);
+void IntensityOut(TPlayer& Player);

@@ -1,12 +1,11 @@
 // The step loop's watch while a script computes between waits.
 #include "host/Computing.h"
 
-#include "host/MainUnit.h"
+#include "host/Player.h"
 
 void TComputeWatch::Look() {
   Countdown = StepsPerClock;
-  if (Basic == nullptr) return;
-  TWindowSystem& Window = Basic->Window;
+  TWindowSystem& Window = Player.Window;
   const uint64_t Now = Window.Ticks();
   if (!Started) {
     Started = true;
@@ -15,5 +14,5 @@ void TComputeWatch::Look() {
   if (++Clocks < ClocksPerAsk && Now - LastAsked < AskInterval) return;
   Clocks = 0;
   LastAsked = Now;
-  if (Window.EndRequested()) Basic->Close();
+  if (Window.EndRequested()) Player.Close();
 }

@@ -7,9 +7,13 @@
 // and when AskInterval milliseconds (or ClocksPerAsk clock readings) have passed since it last asked, it
 // asks the window whether the user wants the player to end (TWindowSystem::EndRequested: a close request,
 // SIGTERM, SIGINT, Escape) and closes the window if so, which ends the player. Keys and clicks are not
-// touched: they reach the script at its next wait, as ever. Without a window it does nothing.
+// touched: they reach the script at its next wait, as ever.
+class TPlayer;  // host/Player.h
+
 class TComputeWatch {
  public:
+  explicit TComputeWatch(TPlayer& Player) : Player(Player) {}
+
   static constexpr uint32_t StepsPerClock = 64;
   static constexpr uint64_t AskInterval = 10;
   static constexpr uint32_t ClocksPerAsk = 256;
@@ -21,6 +25,7 @@ class TComputeWatch {
  private:
   void Look();
 
+  TPlayer& Player;
   uint32_t Countdown = StepsPerClock;
   uint32_t Clocks = 0;
   bool Started = false;

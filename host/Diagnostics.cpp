@@ -7,13 +7,11 @@
 #include <tuple>
 
 #include "engine/Messages.h"
+#include "host/Player.h"
 #include "host/ScriptFile.h"
-#include "host/VEKMain.h"
 #include "platform/Cp949.h"
 
 namespace {
-
-std::FILE* Output = nullptr;
 
 // "FILE:LINE: " of what the engine does now: the line being read while it loads, else the statement's.
 std::string Place(const TVEK& Engine) {
@@ -21,41 +19,40 @@ std::string Place(const TVEK& Engine) {
   return Cp949ToUtf8(Engine.ScriptFileName) + (Line > 0 ? ":" + std::to_string(Line) : std::string()) + ": ";
 }
 
-void Say(const std::string& Line) {
-  std::fputs(Line.c_str(), Output);
-  std::fflush(Output);
+void Say(std::FILE* To, const std::string& Line) {
+  std::fputs(Line.c_str(), To);
+  std::fflush(To);
 }
 
 }  // namespace
 
-void SetDiagnostics(std::FILE* To) { Output = To; }
-
-void WatchEngine(TVEK& Engine) {
+void WatchEngine(TVEK& Engine, std::FILE* To) {
   // What has been said for this engine: (message, detail or "", line or 0).
   auto Said = std::make_shared<std::set<std::tuple<std::string, std::string, int32_t>>>();
-  Engine.ErrorObserver = [&Engine, Said](const std::string& Message, const std::string& Detail) {
-    if (Output == nullptr) return;
+  Engine.ErrorObserver = [&Engine, Said, To](const std::string& Message, const std::string& Detail) {
+    if (To == nullptr) return;
     const TEnglishMessage* Row = FindEnglishMessage(Message);
     const bool Loading = Engine.Facts.ReadingLine > 0;
     const bool Full = Row != nullptr && Row->TableFull;
     const int32_t Line = Loading || Full ? 0 : FileLineNumber(Engine);
     if (!Said->emplace(Message, Full ? std::string() : Detail, Line).second) return;
-    Say(Place(Engine) + "warning: " + Cp949ToUtf8(EnglishMessage(Message, Detail)) +
-        (Full ? " (said once for all the lines it concerns)" : "") + "\n");
+    Say(To, Place(Engine) + "warning: " + Cp949ToUtf8(EnglishMessage(Message, Detail)) +
+                (Full ? " (said once for all the lines it concerns)" : "") + "\n");
   };
 }
 
-int32_t DebugValue(const TExcuteCommandParam& Param) {
-  if (Output == nullptr || ScriptEngine == nullptr) return 0;
+int32_t DebugValue(TPlayer& Player, const TExcuteCommandParam& Param) {
+  if (Player.Diagnostics == nullptr || Player.ScriptEngine == nullptr) return 0;
   const std::string Value = std::to_string(Param.Values[1]);
   const std::string& Text = Param.Texts[1];
-  Say(Place(*ScriptEngine) + "debug value: " + (Text == Value ? Value : Cp949ToUtf8(Text) + " = " + Value) +
-      "\n");
+  Say(Player.Diagnostics, Place(*Player.ScriptEngine) + "debug value: " +
+                              (Text == Value ? Value : Cp949ToUtf8(Text) + " = " + Value) + "\n");
   return 0;
 }
 
-int32_t DebugString(const TExcuteCommandParam& Param) {
-  if (Output == nullptr || ScriptEngine == nullptr) return 0;
-  Say(Place(*ScriptEngine) + "debug string: " + Cp949ToUtf8(Param.Texts[1]) + "\n");
+int32_t DebugString(TPlayer& Player, const TExcuteCommandParam& Param) {
+  if (Player.Diagnostics == nullptr || Player.ScriptEngine == nullptr) return 0;
+  Say(Player.Diagnostics,
+      Place(*Player.ScriptEngine) + "debug string: " + Cp949ToUtf8(Param.Texts[1]) + "\n");
   return 0;
 }

@@ -7,8 +7,7 @@
 
 #include "base/Faults.h"
 #include "host/Commands.h"
-#include "host/MainUnit.h"
-#include "host/VEKMain.h"
+#include "host/Player.h"
 
 namespace {
 
@@ -102,23 +101,25 @@ std::vector<std::string> WrapDialogText(std::string_view Text, int64_t Width, co
   return Lines;
 }
 
-void SetDialogClip(const TExcuteCommandParam& Param) {
-  DialogClip = {Param.Values[1], Param.Values[2], Param.Values[3], Param.Values[4]};
+void SetDialogClip(TPlayer& Player, const TExcuteCommandParam& Param) {
+  Player.DialogClip = {Param.Values[1], Param.Values[2], Param.Values[3], Param.Values[4]};
 }
 
-void PressAnyKey() { WaitForInput(); }
+void PressAnyKey(TPlayer& Player) { Player.WaitForInput(); }
 
-void AddName(const TExcuteCommandParam& Param) { DialogName = Param.Texts[1]; }
+void AddName(TPlayer& Player, const TExcuteCommandParam& Param) { Player.DialogName = Param.Texts[1]; }
 
-void AddDialog(const TExcuteCommandParam& Param) {
-  DialogText += ' ';
-  DialogText += Param.Texts[1];
+void AddDialog(TPlayer& Player, const TExcuteCommandParam& Param) {
+  Player.DialogText += ' ';
+  Player.DialogText += Param.Texts[1];
 }
 
-void DisplayDialog() {
-  TImage& Area = Image();
+void DisplayDialog(TPlayer& Player) {
+  std::string& DialogName = Player.DialogName;
+  std::string& DialogText = Player.DialogText;
+  TImage& Area = Player.Image();
   TCanvas& Canvas = Area.Canvas();
-  const TRect Clip = DialogClip;
+  const TRect Clip = Player.DialogClip;
   if (!DialogName.empty()) {
     Canvas.Font.Color = NameColor;
     Canvas.TextOut(TRect::Pin(int64_t{Clip.Left} - NameIndent), Clip.Top, DialogName);
@@ -134,14 +135,15 @@ void DisplayDialog() {
     if (Y >= PictureHeight) break;
     Canvas.TextOut(Clip.Left, TRect::Pin(Y), Lines[K - 1]);
   }
-  WaitForInput(TWaitKind::Dialog);
+  Player.WaitForInput(TWaitKind::Dialog);
   DialogName.clear();
   DialogText.clear();
 }
 
-void ClearDialog() {
-  const TBitmap& Source = BackgroundOrEmpty();
-  TImage& Area = Image();
+void ClearDialog(TPlayer& Player) {
+  const TBitmap& Source = Player.BackgroundOrEmpty();
+  const TRect& DialogClip = Player.DialogClip;
+  TImage& Area = Player.Image();
   TCanvas& Canvas = Area.Canvas();
   // Cut to the picture first: nothing outside it is copied anyway, and the cut keeps every coordinate the
   // copy works with small. The copy itself keeps to the part that Background holds.

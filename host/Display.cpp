@@ -1,54 +1,46 @@
 // Display and bitmap commands: sizing the image area, the text style, backgrounds, bitmaps and text.
 #include "base/Faults.h"
 #include "host/Commands.h"
-#include "host/MainUnit.h"
-#include "host/Pages.h"
-#include "host/VEKMain.h"
+#include "host/Player.h"
 #include "platform/BitmapFile.h"
 #include "platform/FileNames.h"
 
-void HaltProgram() {
-  SayIfStartPagePassed();
-  if (Basic != nullptr) {
-    Basic->Close();  // asks FormCloseQuery, which ends the process
-    return;
-  }
-  // Without a window nothing can close; end the same way a closing window does.
-  if (ScriptEngine != nullptr) ScriptEngine->Halted = true;
-  throw TProcessExit(0);
+void HaltProgram(TPlayer& Player) {
+  Player.Pages.SayIfStartPagePassed();
+  Player.Close();  // asks FormCloseQuery, which ends the process
 }
 
-void InitDisplay() {
-  TCanvas& Canvas = Image().Canvas();
+void InitDisplay(TPlayer& Player) {
+  TCanvas& Canvas = Player.Image().Canvas();
   Canvas.Font.Color = {255, 255, 255};
   Canvas.Font.Size = 12;
   Canvas.Font.Bold = true;
   Canvas.BrushStyle = TBrushStyle::Clear;
 }
 
-void OpenDisplay(const TExcuteCommandParam& Param) {
-  TImage& Area = Image();
+void OpenDisplay(TPlayer& Player, const TExcuteCommandParam& Param) {
+  TImage& Area = Player.Image();
   Area.SetWidth(Param.Values[1]);
   Area.SetHeight(Param.Values[2]);
   // Pictures are always 32-bit here; asking for it creates one (at the new size) if none exists yet.
   Area.Picture();
-  DialogClip = {0, 0, Param.Values[1], Param.Values[2]};
+  Player.DialogClip = {0, 0, Param.Values[1], Param.Values[2]};
 }
 
-void LoadBackGround(const TExcuteCommandParam& Param) {
+void LoadBackGround(TPlayer& Player, const TExcuteCommandParam& Param) {
   // Loaded in full before anything changes, so a bad file leaves Background and the picture as they were.
   TBitmap Loaded = LoadBitmapFile(BitmapFileName(Param.Texts[1]));
-  Background() = std::move(Loaded);
-  Image().Canvas().Draw(0, 0, Background());
+  Player.Background() = std::move(Loaded);
+  Player.Image().Canvas().Draw(0, 0, Player.Background());
 }
 
-void DrawBitmap(const TExcuteCommandParam& Param) {
+void DrawBitmap(TPlayer& Player, const TExcuteCommandParam& Param) {
   const TBitmap Loaded = LoadBitmapFile(BitmapFileName(Param.Texts[3]));
-  Image().Canvas().Draw(Param.Values[1], Param.Values[2], Loaded);
+  Player.Image().Canvas().Draw(Param.Values[1], Param.Values[2], Loaded);
 }
 
-void RefreshBackGround() { Image().Canvas().Draw(0, 0, Background()); }
+void RefreshBackGround(TPlayer& Player) { Player.Image().Canvas().Draw(0, 0, Player.Background()); }
 
-void Print(const TExcuteCommandParam& Param) {
-  Image().Canvas().TextOut(Param.Values[1], Param.Values[2], Param.Texts[3]);
+void Print(TPlayer& Player, const TExcuteCommandParam& Param) {
+  Player.Image().Canvas().TextOut(Param.Values[1], Param.Values[2], Param.Texts[3]);
 }

@@ -8,9 +8,7 @@
 #include "base/Faults.h"
 #include "host/Comforts.h"
 #include "host/Commands.h"
-#include "host/MainUnit.h"
-#include "host/Pages.h"
-#include "host/VEKMain.h"
+#include "host/Player.h"
 #include "platform/BitmapFile.h"
 #include "platform/FileNames.h"
 
@@ -22,21 +20,19 @@ constexpr size_t Block = 64;
 
 // Shows frames From, From + Step, ... To of the fade on the picture, handling the window's events after
 // each, so that input is recorded and a close request ends the process between two frames.
-void Fade(int From, int To, int Step) {
-  if (BeforeStartPage()) From = To;
-  TImage& Area = Image();
+void Fade(TPlayer& Player, int From, int To, int Step) {
+  if (Player.Pages.BeforeStartPage()) From = To;
+  TImage& Area = Player.Image();
   const TBitmap& Picture = Area.Picture();
   TBitmap Work(Picture.Width(), Picture.Height());
   for (int Frame = From;; Frame += Step) {
     // Skipping shows the last frame at once; the picture ends as the whole fade leaves it.
-    if (SkippingFades()) Frame = To;
-    if (Basic != nullptr) {
-      const TWaitMoment Moment{true, TWaitKind::Key, CurrentPage(), Basic->Window.Ticks()};
-      if (Basic->WaitPolicies.Ask(Moment) == TWaitVerdict::EndNow) Frame = To;
-    }
-    FadeFrame(Work, BackgroundOrEmpty(), Frame);
+    if (Player.Comforts->Skipping()) Frame = To;
+    const TWaitMoment Moment{true, TWaitKind::Key, Player.Pages.CurrentPage(), Player.Window.Ticks()};
+    if (Player.WaitPolicies.Ask(Moment) == TWaitVerdict::EndNow) Frame = To;
+    FadeFrame(Work, Player.BackgroundOrEmpty(), Frame);
     Area.Canvas().Draw(0, 0, Work);
-    ProcessMessages();
+    Player.ProcessMessages();
     if (Frame == To) break;
   }
 }
@@ -111,15 +107,15 @@ void ShadeBitmapAt(TBitmap& Picture, const TBitmap& Mask, int32_t X, int32_t Y, 
   }
 }
 
-void ShadeBitmap(const TExcuteCommandParam& Param) {
+void ShadeBitmap(TPlayer& Player, const TExcuteCommandParam& Param) {
   // Loaded before anything else, so an unreadable mask leaves the picture as it was.
   const TBitmap Mask = LoadBitmapFile(BitmapFileName(Param.Texts[3]));
-  TImage& Area = Image();
+  TImage& Area = Player.Image();
   ShadeBitmapAt(Area.Picture(), Mask, Param.Values[1], Param.Values[2], Area.Height());
   // The rows were changed behind the drawing surface's back; show them at the next repaint.
   Area.Invalidate();
 }
 
-void IntensityIn() { Fade(1, FadeFrames, 1); }
+void IntensityIn(TPlayer& Player) { Fade(Player, 1, FadeFrames, 1); }
 
-void IntensityOut() { Fade(FadeFrames - 1, 0, -1); }
+void IntensityOut(TPlayer& Player) { Fade(Player, FadeFrames - 1, 0, -1); }

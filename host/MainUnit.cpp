@@ -1,4 +1,4 @@
-// The window unit: TBasic's image area, timer and handlers, and RunScriptFile.
+// The player's window part: TBasic's image area, timer and handlers.
 #include "host/MainUnit.h"
 
 #include <cstdio>
@@ -9,14 +9,10 @@
 
 #include "base/Faults.h"
 #include "host/Comforts.h"
-#include "host/Computing.h"
-#include "host/Pages.h"
+#include "host/Player.h"
+#include "host/reader/ActionDispatch.h"
 #include "host/Screenshot.h"
-#include "host/ScriptFile.h"
-#include "host/VEKMain.h"
 #include "platform/VirtualKeys.h"
-
-TBasic* Basic = nullptr;
 
 void TImage::SetWidth(int Width) {
   AreaWidth = Width < 0 ? 0 : Width;
@@ -94,9 +90,8 @@ void TTimer::SetEnabled(bool Enabled) {
     Window.StopTimer();
 }
 
-TBasic::TBasic(TWindowSystem& Window)
-    : Window(Window), MainImage(Window), Timer(Window), Comforts(std::make_unique<TComforts>(*this)) {
-  Basic = this;
+TBasic::TBasic(TWindowSystem& Window, TPlayer& Player)
+    : Window(Window), Player(Player), MainImage(Window), Timer(Window) {
   Window.SetEvents(this);
   Window.SetCaption("VEK");
   Window.SetClientSize(MainImage.Width(), MainImage.Height());
@@ -107,12 +102,11 @@ TBasic::TBasic(TWindowSystem& Window)
 TBasic::~TBasic() {
   Window.SetEvents(nullptr);
   Window.SetPicture(nullptr);
-  if (Basic == this) Basic = nullptr;
 }
 
 void TBasic::FormKeyDown(uint16_t Key, TShiftState Shift) {
   // The player's screens take every key while they are open, Escape included.
-  if (Comforts->KeyDown(Key, Shift)) return;
+  if (Player.Comforts->KeyDown(Key, Shift)) return;
   if (Key == VirtualKey::Escape) {
     Close();
     return;
@@ -127,50 +121,34 @@ void TBasic::FormKeyDown(uint16_t Key, TShiftState Shift) {
     return;
   }
   if (Key == VirtualKey::F8) {
-    ReloadScript(Running);
+    Player.ReloadScript();
     return;
   }
   LastInput = Key;
 }
 
 void TBasic::FormMouseDown(TMouseButton Button) {
-  if (Comforts->MouseDown(Button)) return;
+  if (Player.Comforts->MouseDown(Button)) return;
   if (Button == TMouseButton::Left) LastInput = 1;
   if (Button == TMouseButton::Right) LastInput = 2;
 }
 
-void TBasic::MouseWheel(int Steps) { Comforts->MouseWheel(Steps); }
+void TBasic::MouseWheel(int Steps) { Player.Comforts->MouseWheel(Steps); }
 
-void TBasic::MouseMoved(int X, int Y) { Comforts->MouseMoved(X, Y); }
+void TBasic::MouseMoved(int X, int Y) { Player.Comforts->MouseMoved(X, Y); }
+
+void TBasic::PadButton(TPadButton Button, bool Down) { PadButtonPressed(Player, Button, Down); }
+
+void TBasic::ActionRequested(int Index) { PerformActionNumber(Player, Index); }
 
 void TBasic::TimerTimer() {
   Timer.SetEnabled(false);
-  struct TScope {
-    bool& Running;
-    ~TScope() { Running = false; }
-  } Scope{Running};
-  Running = true;
-  BeginPages();
-  try {
-    Comforts->Play(FindScript());
-    SayIfStartPagePassed();
-    if (const std::string Notice = TakeReloadNotice(true); !Notice.empty()) Comforts->Notify(Notice);
-  } catch (const TReloadRequest&) {
-    RestartScript();
-  }
-}
-
-void TBasic::RestartScript() {
-  FinalizeVEKMain();
-  InitializeVEKMain();
-  DialogClip = {};
-  MainImage.Reset();
-  Timer.SetEnabled(true);
+  Player.RunGame();
 }
 
 void TBasic::FormCloseQuery(bool& CanClose) {
   CanClose = true;
-  if (ScriptEngine != nullptr) ScriptEngine->Halted = true;
+  if (Player.ScriptEngine != nullptr) Player.ScriptEngine->Halted = true;
   // Unwinds whatever runs (a wait, a fade, the script) up to the program's outermost level, which
   // finalises the units and exits with this code.
   throw TProcessExit(0);
@@ -192,77 +170,4 @@ void TBasic::TakeScreenshot() {
   } catch (const std::exception& Fault) {
     Window.ShowError(Fault.what());
   }
-}
-
-void RunScriptFile(const std::string& FileName) {
-  ScriptEngine->LoadScript(FileName);
-  ScriptEngine->ResetScript();
-  RunToEnd();
-}
-
-void RunToEnd() {
-  // A script may compute for ever between two waits; the player still closes meanwhile.
-  TComputeWatch Watch;
-  try {
-    while (!ScriptEngine->Halted) {
-      ScriptEngine->StepLine();
-      Watch.Step();
-    }
-  } catch (const std::exception& Fault) {
-    throw TRunTimeFault(FileLineOf(*ScriptEngine) + ": " + Fault.what());
-  }
-}
-
-TBasic& Form() {
-  if (Basic == nullptr) throw TRunTimeFault("There is no window");
-  return *Basic;
-}
-
-TImage& Image() {
-  if (Basic == nullptr) throw TRunTimeFault("There is no window to draw in");
-  return Basic->MainImage;
-}
-
-TBitmap& Background() {
-  if (!ScriptEngine->Background) ScriptEngine->Background = std::make_unique<TBitmap>();
-  return *ScriptEngine->Background;
-}
-
-const TBitmap& BackgroundOrEmpty() {
-  static const TBitmap NoBackground;
-  return ScriptEngine != nullptr && ScriptEngine->Background ? *ScriptEngine->Background : NoBackground;
-}
-
-void ProcessMessages() { Form().Window.ProcessMessages(); }
-
-void WaitMessage() { Form().Window.WaitMessage(); }
-
-void WaitForInput(TWaitKind Kind) {
-  TBasic& Window = Form();
-  if (PassWait()) return;
-  Window.LastInput = 0;
-  const TPageWait Page(*Window.Comforts, Kind);
-  if (const std::string Notice = TakeReloadNotice(false); !Notice.empty()) Window.Comforts->Notify(Notice);
-  bool Told = false;
-  for (;;) {
-    Window.Window.ProcessMessages();
-    const TWaitMoment Moment{false, Kind, CurrentPage(), Window.Window.Ticks()};
-    if (!Told) {
-      // The first turn has presented the picture: the page is on the screen now.
-      Told = true;
-      TShownPage Shown{Moment.Page, Kind, {}, {}};
-      if (Kind == TWaitKind::Dialog) {
-        Shown.Name = DialogName;
-        Shown.Text = DialogText;
-      }
-      Window.PageEvents.Tell(Shown);
-    }
-    if (Window.LastInput != 0) break;
-    const TWaitVerdict Verdict = Window.WaitPolicies.Ask(Moment);
-    if (Verdict == TWaitVerdict::EndNow) break;
-    if (Verdict == TWaitVerdict::NoSay && Window.Comforts->WaitOver(Moment)) break;
-    Window.Comforts->Sleep(Window.WaitPolicies.WakeAt(Moment));
-  }
-  Window.LastInput = 0;
-  EndWait();
 }

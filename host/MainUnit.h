@@ -1,4 +1,4 @@
-// The window unit: the window class TBasic with its image area, start timer and input, and RunScriptFile.
+// The player's window part: the window class TBasic with its image area, start timer and input.
 #pragma once
 
 #include <cstdint>
@@ -6,10 +6,7 @@
 #include <string>
 
 #include "base/Bitmap.h"
-#include "host/SaveGame.h"
-#include "host/reader/ActionDispatch.h"
-#include "host/reader/PageEvents.h"
-#include "host/reader/WaitPolicy.h"
+#include "host/reader/Actions.h"
 #include "platform/Canvas.h"
 #include "platform/Window.h"
 
@@ -66,27 +63,21 @@ class TTimer {
 };
 
 // The one window. Creating it sets the caption "VEK", sizes the client area to the image area (640 x 480)
-// and enables the timer (1 ms), whose first tick runs "Main.Vek".
-class TComforts;  // host/Comforts.h
+// and enables the timer (1 ms), whose first tick runs "Main.Vek" on the player.
+class TPlayer;  // host/Player.h
 
 class TBasic : public TWindowEvents {
  public:
-  explicit TBasic(TWindowSystem& Window);
+  TBasic(TWindowSystem& Window, TPlayer& Player);
   ~TBasic() override;
   TBasic(const TBasic&) = delete;
   TBasic& operator=(const TBasic&) = delete;
 
   TWindowSystem& Window;
+  TPlayer& Player;
   TImage MainImage;
   TTimer Timer;
   uint16_t LastInput = 0;  // last key code or mouse button (1 left, 2 right); 0: nothing since the reset
-  // The player's own keys and screens beyond the script's input: saves, skip, auto-advance, history.
-  std::unique_ptr<TComforts> Comforts;
-  bool Running = false;  // a script run is under way (inside the timer tick)
-  // Told of every page once its picture shows and its wait begins.
-  TPageEvents PageEvents;
-  // Asked at every turn of a wait for input and at every fade frame, after the player's own rules.
-  TWaitPolicies WaitPolicies;
 
   // Escape (27) closes the window; F8 (119) reloads the script, F11 (122) and Alt+Enter switch the full
   // screen, F12 (123) takes a screenshot, and none of these reaches the script; any other key code goes
@@ -94,11 +85,8 @@ class TBasic : public TWindowEvents {
   void FormKeyDown(uint16_t Key, TShiftState Shift);
   // Left stores 1, right 2; other buttons change nothing.
   void FormMouseDown(TMouseButton Button);
-  // Switches the timer off, then runs "Main.Vek" (found as FindScript finds it) to its end, from a save
-  // when one is to be loaded.
+  // Switches the timer off, then has the player run "Main.Vek".
   void TimerTimer();
-  // Starts the game afresh: a new engine, dialog state and picture, and the start timer on again.
-  void RestartScript();
   // Sets CanClose and the engine's Halted flag, then ends the process: throws TProcessExit(0).
   void FormCloseQuery(bool& CanClose);
   // Asks FormCloseQuery, then closes the window if it may (in practice the query ends the process).
@@ -114,34 +102,6 @@ class TBasic : public TWindowEvents {
   void TimerTick() override { TimerTimer(); }
   void MouseWheel(int Steps) override;
   void MouseMoved(int X, int Y) override;
-  void PadButton(TPadButton Button, bool Down) override { PadButtonPressed(*this, Button, Down); }
-  void ActionRequested(int Index) override { PerformActionNumber(*this, Index); }
+  void PadButton(TPadButton Button, bool Down) override;
+  void ActionRequested(int Index) override;
 };
-
-// The window; set while a TBasic exists (its constructor sets it, its destructor clears it).
-extern TBasic* Basic;
-
-// The host state the commands work on. The window, and its image area, are a TRunTimeFault ("There is no
-// window", "... to draw in") while there is none.
-TBasic& Form();
-TImage& Image();
-// The engine's background as loads and refreshes draw it: created empty on first use.
-TBitmap& Background();
-// The engine's background as the dialog's restore and the fades read it: an empty bitmap before any (or
-// without an engine), and nothing is created.
-const TBitmap& BackgroundOrEmpty();
-
-// Loads FileName into ScriptEngine, resets it and steps until it halts. A fault of a statement passes
-// through as a TRunTimeFault whose text begins with the statement's "FILE:LINE: ".
-void RunScriptFile(const std::string& FileName);
-// Steps the loaded script until it halts; a fault comes out with the file line of its statement.
-void RunToEnd();
-
-// Handles every pending window message (input, close requests) and repaints a changed picture.
-void ProcessMessages();
-// Sleeps until the next window message arrives, without handling it.
-void WaitMessage();
-// The wait of "press any key" and "display dialog" (Kind tells which): resets LastInput, processes
-// messages (sleeping while none is pending) until a key or the left or right button sets LastInput, and
-// resets it again. Skip and auto-advance end it sooner; the script cannot tell.
-void WaitForInput(TWaitKind Kind = TWaitKind::Key);

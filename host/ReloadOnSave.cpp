@@ -6,8 +6,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "host/MainUnit.h"
-#include "host/Pages.h"
+#include "host/Player.h"
 
 namespace {
 
@@ -25,14 +24,13 @@ bool TReloadOnSave::Reloads(std::string_view Name) {
   return EndsWithIgnoringCase(Name, ".vek") || EndsWithIgnoringCase(Name, ".bmp");
 }
 
-TReloadOnSave::TReloadOnSave(TWindowSystem& Window, int QuietMilliseconds)
+TReloadOnSave::TReloadOnSave(TPlayer& Player, int QuietMilliseconds)
     : Watch(
           ".", Reloads,
-          [&Window] {
-            Window.Post([] {
-              if (Basic == nullptr) return;
+          [&Player] {
+            Player.Window.Post([&Player] {
               std::fputs("vek: the game's files changed; reloading\n", stderr);
-              ReloadScript(Basic->Running);
+              Player.ReloadScript();
             });
           },
           QuietMilliseconds) {}

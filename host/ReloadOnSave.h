@@ -4,7 +4,8 @@
 #include <string_view>
 
 #include "platform/FolderWatch.h"
-#include "platform/Window.h"
+
+class TPlayer;  // host/Player.h
 
 class TReloadOnSave {
  public:
@@ -12,7 +13,7 @@ class TReloadOnSave {
   // bitmap (*.Bmp), in any letter case, reloads the game at the page shown, through the window's thread,
   // once the files have been quiet for QuietMilliseconds. A folder that cannot be watched is a
   // TRunTimeFault.
-  explicit TReloadOnSave(TWindowSystem& Window, int QuietMilliseconds = 200);
+  explicit TReloadOnSave(TPlayer& Player, int QuietMilliseconds = 200);
 
   // Whether a saved file of this name reloads the game.
   static bool Reloads(std::string_view Name);

@@ -1,4 +1,4 @@
-// The host unit: tables, callbacks, dialog state and the engine's creation and disposal.
+// The host's tables, their dispatch and the engine's creation.
 #include "host/VEKMain.h"
 
 #include <iterator>
@@ -6,23 +6,25 @@
 
 #include "host/Commands.h"
 #include "host/Diagnostics.h"
+#include "host/Player.h"
 #include "host/ScriptFile.h"
 
 namespace {
 
 // A command function of Commands.h as a row's handler: it gets the record if it takes one, and gives 0.
 template <auto Function>
-int32_t Run(const TExcuteCommandParam& Param) {
-  if constexpr (std::is_invocable_v<decltype(Function), const TExcuteCommandParam&>) {
-    Function(Param);
+int32_t Run(TPlayer& Player, const TExcuteCommandParam& Param) {
+  if constexpr (std::is_invocable_v<decltype(Function), TPlayer&, const TExcuteCommandParam&>) {
+    Function(Player, Param);
   } else {
-    Function();
+    (void)Param;
+    Function(Player);
   }
   return 0;
 }
 
 // "test function": the square keeps its low 32 bits, taken as signed.
-int32_t TestFunction(const TExcuteCommandParam& Param) {
+int32_t TestFunction(TPlayer&, const TExcuteCommandParam& Param) {
   return static_cast<int32_t>(static_cast<uint32_t>(Param.Values[1]) *
                               static_cast<uint32_t>(Param.Values[1]));
 }
@@ -90,8 +92,8 @@ static_assert(SlotCount == 32, "the command table has 32 slots");
 
 }  // namespace
 
-const std::span<const THostCommand> HostCommands(CommandRows);
-const std::span<const THostCondition> HostConditions(ConditionRows);
+std::span<const THostCommand> HostCommands() { return CommandRows; }
+std::span<const THostCondition> HostConditions() { return ConditionRows; }
 
 const THostCommand* FindHostCommand(int32_t Position) {
   if (Position < 0 || Position >= SlotCount) return nullptr;
@@ -105,26 +107,21 @@ int32_t HostCommandPosition(std::string_view Name) {
   return -1;
 }
 
-const std::vector<std::string> HostCommandNames = [] {
+std::vector<std::string> HostCommandNames() {
   std::vector<std::string> Names;
   for (const THostCommand& Row : CommandRows) Names.emplace_back(Row.Name);
   return Names;
-}();
+}
 
-const std::vector<std::string> HostConditionNames = [] {
+std::vector<std::string> HostConditionNames() {
   std::vector<std::string> Names;
   for (const THostCondition& Row : ConditionRows) Names.emplace_back(Row.Name);
   return Names;
-}();
+}
 
-TVEK* ScriptEngine = nullptr;
-TRect DialogClip;
-std::string DialogName;
-std::string DialogText;
-
-int32_t HostCommand(TExcuteCommandParam& Param) {
+int32_t HostCommand(TPlayer& Player, TExcuteCommandParam& Param) {
   const THostCommand* Row = FindHostCommand(Param.Command);
-  return Row != nullptr && Row->Handler != nullptr ? Row->Handler(Param) : 0;
+  return Row != nullptr && Row->Handler != nullptr ? Row->Handler(Player, Param) : 0;
 }
 
 bool HostCondition(TExcuteCommandParam& Param) {
@@ -132,17 +129,9 @@ bool HostCondition(TExcuteCommandParam& Param) {
   return ConditionRows[Param.Command].Holds(Param.Values[1], Param.Values[2]);
 }
 
-void InitializeVEKMain() {
-  ScriptEngine = TVEK::Create(HostCommand, HostCondition, HostCommandNames, HostConditionNames, false);
-  ScriptEngine->TextStep = ReadScriptText;
-  WatchEngine(*ScriptEngine);
-}
-
-void FinalizeVEKMain() {
-  if (ScriptEngine != nullptr) {
-    ScriptEngine->Dispose();
-    ScriptEngine = nullptr;
-  }
-  DialogName.clear();
-  DialogText.clear();
+TEngineHolder CreateHostEngine(TCommandCallback OnCommand) {
+  TEngineHolder Engine(
+      TVEK::Create(std::move(OnCommand), HostCondition, HostCommandNames(), HostConditionNames(), false));
+  Engine->TextStep = ReadScriptText;
+  return Engine;
 }

@@ -1,21 +1,24 @@
-// The host unit: the one engine, the host's command and condition tables and callbacks, the dialog state.
+// The host's command and condition tables, their dispatch, and the making of an engine wired to them.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "base/Rect.h"  // TRect, shared with the drawing surface
 #include "engine/VEKUnit.h"
 
+class TPlayer;  // host/Player.h
+
 // One host command, at the position of its row in the table (a row without a name is an empty slot): its
-// exact name, what runs it (nullptr: it does nothing) and the arguments a script gives it, one letter each:
+// exact name, what runs it on the player (nullptr: it does nothing) and the arguments a script gives it,
+// one letter each:
 // 'n' a number, 't' a text, 'b' a bitmap file's name (".Bmp" appended); "*" any arguments at all.
 struct THostCommand {
   const char* Name = "";
-  int32_t (*Handler)(const TExcuteCommandParam& Param) = nullptr;
+  int32_t (*Handler)(TPlayer& Player, const TExcuteCommandParam& Param) = nullptr;
   std::string_view Arguments;
 
   static constexpr char Number = 'n';
@@ -41,8 +44,8 @@ struct THostCondition {
 // The host's commands, a row for each of the 32 positions, empty slots included; the host's conditions,
 // whose arguments are two numbers each. The engine's name lists, HostCommand's dispatch, the lint's checks
 // and the editors' grammars (tested against them) all come from these rows.
-extern const std::span<const THostCommand> HostCommands;
-extern const std::span<const THostCondition> HostConditions;
+std::span<const THostCommand> HostCommands();
+std::span<const THostCondition> HostConditions();
 // The row of the command at Position, or nullptr for an empty slot or a position beyond the table.
 const THostCommand* FindHostCommand(int32_t Position);
 // The position of the command named Name, or -1 when there is none (for code and tests that refer to one
@@ -51,20 +54,19 @@ int32_t HostCommandPosition(std::string_view Name);
 
 // The names as the engine takes them: commands at their positions (empty slots keep their place, 32 in
 // all) and the 5 conditions.
-extern const std::vector<std::string> HostCommandNames;
-extern const std::vector<std::string> HostConditionNames;
+std::vector<std::string> HostCommandNames();
+std::vector<std::string> HostConditionNames();
 
-extern TVEK* ScriptEngine;
-extern TRect DialogClip;
-extern std::string DialogName;
-extern std::string DialogText;
-
-// The engine's command callback: switches on Param.Command; the result reaches brackets only.
-int32_t HostCommand(TExcuteCommandParam& Param);
+// The player's command callback: runs the row at Param.Command on Player; the result reaches brackets only.
+int32_t HostCommand(TPlayer& Player, TExcuteCommandParam& Param);
 // The engine's condition callback: compares Values[1] with Values[2]; an unknown index is false.
 bool HostCondition(TExcuteCommandParam& Param);
 
-// Unit start-up: creates ScriptEngine with the host's callbacks and tables (HasDescription false).
-void InitializeVEKMain();
-// Unit shut-down: disposes of ScriptEngine, then clears the dialog texts and the dialog clip.
-void FinalizeVEKMain();
+// An engine disposed of when its holder goes.
+struct TDisposeEngine {
+  void operator()(TVEK* Engine) const { Engine->Dispose(); }
+};
+using TEngineHolder = std::unique_ptr<TVEK, TDisposeEngine>;
+// An engine with the host's tables and condition callback, OnCommand as its command callback (none: every
+// command does nothing) and the hosts' text step (HasDescription false).
+TEngineHolder CreateHostEngine(TCommandCallback OnCommand = nullptr);

@@ -10,9 +10,8 @@
 
 #include "base/Faults.h"
 #include "base/Words.h"
-#include "host/MainUnit.h"
+#include "host/Player.h"
 #include "host/SaveFiles.h"
-#include "host/VEKMain.h"
 #include "web/WebReading.h"
 #include "web/WebWindow.h"
 
@@ -62,15 +61,14 @@ extern "C" int VekPlayGame(const char* FolderText) {
     Reason = Filled(Tr("Cannot enter the game folder \"{1}\": {2}"), {Folder, std::strerror(errno)});
     return 1;
   }
-  InitializeVEKMain();
   std::unique_ptr<TWindowSystem> Window;
-  std::unique_ptr<TBasic> Form;
+  std::unique_ptr<TPlayer> Player;
   std::unique_ptr<TWebReading> Reading;
   int Code = 0;
   try {
     Window = CreateWebWindowSystem();
-    Form = std::make_unique<TBasic>(*Window);
-    Reading = std::make_unique<TWebReading>(*Form);
+    Player = std::make_unique<TPlayer>(*Window);
+    Reading = std::make_unique<TWebReading>(*Player);
     Window->Run();
   } catch (const TProcessExit& Exit) {
     Code = Exit.Code;
@@ -78,10 +76,9 @@ extern "C" int VekPlayGame(const char* FolderText) {
     Reason = Fault.what();
     Code = 1;
   }
-  // As on the desktop: the host unit first, then the window.
-  FinalizeVEKMain();
+  // As on the desktop: the reading aids, then the player, then the window.
   Reading.reset();
-  Form.reset();
+  Player.reset();
   Window.reset();
   return Code;
 }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/MainUnit.h"
+#include "host/Player.h"
 #include "host/reader/PageEvents.h"
 #include "host/reader/WaitPolicy.h"
 #include "platform/Cp949.h"
@@ -35,24 +35,24 @@ class TSpokenPolicy : public TWaitPolicy {
 
 class TWebReading::TImpl {
  public:
-  explicit TImpl(TBasic& Form) : Form(Form) {
-    Listener = Form.PageEvents.Listen([](const TShownPage& Page) {
+  explicit TImpl(TPlayer& Player) : Player(Player) {
+    Listener = Player.PageEvents.Listen([](const TShownPage& Page) {
       const bool Dialog = Page.Kind == TWaitKind::Dialog;
       VekPageShown(static_cast<double>(Page.Number), Dialog ? "dialog" : "key",
                    Cp949ToUtf8(Page.Name).c_str(), Cp949ToUtf8(Page.Text).c_str());
     });
-    Form.WaitPolicies.Add(Policy);
+    Player.WaitPolicies.Add(Policy);
   }
   ~TImpl() {
-    Form.WaitPolicies.Remove(Policy);
-    Form.PageEvents.Forget(Listener);
+    Player.WaitPolicies.Remove(Policy);
+    Player.PageEvents.Forget(Listener);
   }
 
  private:
-  TBasic& Form;
+  TPlayer& Player;
   TSpokenPolicy Policy;
   int Listener = 0;
 };
 
-TWebReading::TWebReading(TBasic& Form) : Impl(std::make_unique<TImpl>(Form)) {}
+TWebReading::TWebReading(TPlayer& Player) : Impl(std::make_unique<TImpl>(Player)) {}
 TWebReading::~TWebReading() = default;

@@ -4,12 +4,12 @@
 
 #include <memory>
 
-class TBasic;
+class TPlayer;
 
-// Connects Form's page events and wait policies to the page for as long as the returned object lives.
+// Connects the player's page events and wait policies to the page for as long as the returned object lives.
 class TWebReading {
  public:
-  explicit TWebReading(TBasic& Form);
+  explicit TWebReading(TPlayer& Player);
   ~TWebReading();
   TWebReading(const TWebReading&) = delete;
   TWebReading& operator=(const TWebReading&) = delete;

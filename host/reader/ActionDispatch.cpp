@@ -2,18 +2,18 @@
 #include "host/reader/ActionDispatch.h"
 
 #include "host/Comforts.h"
-#include "host/MainUnit.h"
+#include "host/Player.h"
 #include "platform/VirtualKeys.h"
 
-void PerformAction(TBasic& Form, TAction Action) {
+void PerformAction(TPlayer& Player, TAction Action) {
   switch (Action) {
     case TAction::GoOn:
-      Form.FormMouseDown(TMouseButton::Left);
+      Player.Form.FormMouseDown(TMouseButton::Left);
       return;
     case TAction::Menu:
       // The page's menu where there is one; on the desktop the help screen, which lists every action.
-      if (Form.Comforts->Screen() == TComforts::TScreen::None && !Form.Window.OpenMenu())
-        Form.FormKeyDown(VirtualKey::F1, {});
+      if (Player.Comforts->Screen() == TComforts::TScreen::None && !Player.Window.OpenMenu())
+        Player.Form.FormKeyDown(VirtualKey::F1, {});
       return;
     case TAction::Quit:
     case TAction::Help:
@@ -29,7 +29,7 @@ void PerformAction(TBasic& Form, TAction Action) {
     case TAction::Screenshot: {
       // The row's first key, with the modifiers it needs.
       const TActionKey& Key = ActionRow(Action).Keys.front();
-      Form.FormKeyDown(Key.Code, {false, Key.Ctrl, Key.Alt});
+      Player.Form.FormKeyDown(Key.Code, {false, Key.Ctrl, Key.Alt});
       return;
     }
     default:
@@ -37,15 +37,15 @@ void PerformAction(TBasic& Form, TAction Action) {
   }
 }
 
-void PerformActionNumber(TBasic& Form, int Index) {
+void PerformActionNumber(TPlayer& Player, int Index) {
   const auto Rows = ActionRows();
   if (Index < 0 || static_cast<size_t>(Index) >= Rows.size()) return;
-  PerformAction(Form, Rows[static_cast<size_t>(Index)].Action);
+  PerformAction(Player, Rows[static_cast<size_t>(Index)].Action);
 }
 
-void PadButtonPressed(TBasic& Form, TPadButton Button, bool Down) {
+void PadButtonPressed(TPlayer& Player, TPadButton Button, bool Down) {
   if (!Down) return;
-  if (Form.Comforts->Screen() != TComforts::TScreen::None) {
+  if (Player.Comforts->Screen() != TComforts::TScreen::None) {
     uint16_t Key = 0;
     switch (Button) {
       case TPadButton::Up:
@@ -75,8 +75,8 @@ void PadButtonPressed(TBasic& Form, TPadButton Button, bool Down) {
       default:
         return;
     }
-    Form.FormKeyDown(Key, {});
+    Player.Form.FormKeyDown(Key, {});
     return;
   }
-  if (const std::optional<TAction> Action = ActionForPad(Button)) PerformAction(Form, *Action);
+  if (const std::optional<TAction> Action = ActionForPad(Button)) PerformAction(Player, *Action);
 }

@@ -42,21 +42,11 @@ class TActionDispatchTest : public THostTest {
       ::unsetenv("XDG_DATA_HOME");
   }
 
-  void Restart() {
-    Form.reset();
-    Window.reset();
-    FinalizeVEKMain();
-    DialogClip = {};
-    InitializeVEKMain();
-    Window = std::make_unique<TMemoryWindow>();
-    Form = std::make_unique<TBasic>(*Window);
-  }
-
-  TComforts& Comforts() { return *Form->Comforts; }
+  TComforts& Comforts() { return *Player->Comforts; }
 
   int32_t Page() {
     int32_t Value = 0;
-    EXPECT_TRUE(ScriptEngine->FindVariable("page", Value));
+    EXPECT_TRUE(Player->ScriptEngine->FindVariable("page", Value));
     return Value;
   }
 

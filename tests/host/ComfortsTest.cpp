@@ -81,18 +81,7 @@ class TComfortsTest : public THostTest {
       ::unsetenv("XDG_DATA_HOME");
   }
 
-  // A new player on the same game: a fresh engine, window and form, as after closing the program.
-  void Restart() {
-    Form.reset();
-    Window.reset();
-    FinalizeVEKMain();
-    DialogClip = {};
-    InitializeVEKMain();
-    Window = std::make_unique<TMemoryWindow>();
-    Form = std::make_unique<TBasic>(*Window);
-  }
-
-  TComforts& Comforts() { return *Form->Comforts; }
+  TComforts& Comforts() { return *Player->Comforts; }
 
   static void ScriptLines(const std::vector<std::string>& Lines) {
     std::ofstream File("Main.Vek", std::ios::binary);
@@ -101,7 +90,7 @@ class TComfortsTest : public THostTest {
 
   int32_t Variable(const char* Name) {
     int32_t Value = 0;
-    EXPECT_TRUE(ScriptEngine->FindVariable(Name, Value));
+    EXPECT_TRUE(Player->ScriptEngine->FindVariable(Name, Value));
     return Value;
   }
 

@@ -27,7 +27,7 @@ class TCommandTest : public THostTest {
   }
 
   // Calls the host's command callback with Command and the arguments 1, 2, ... in order.
-  static int32_t Call(int32_t Command, std::initializer_list<TArgument> Arguments = {}) {
+  int32_t Call(int32_t Command, std::initializer_list<TArgument> Arguments = {}) {
     TExcuteCommandParam Param;
     Param.Command = Command;
     int I = 1;
@@ -36,7 +36,7 @@ class TCommandTest : public THostTest {
       Param.Values[I] = Argument.Value;
       ++I;
     }
-    return HostCommand(Param);
+    return HostCommand(*Player, Param);
   }
 
   // Sizes the image area to Width x Height and creates the picture there, every pixel Pixel.
@@ -48,8 +48,8 @@ class TCommandTest : public THostTest {
     return Picture;
   }
 
-  static void SetBackground(const TBitmap& Bitmap) {
-    ScriptEngine->Background = std::make_unique<TBitmap>(Bitmap);
+  void SetBackground(const TBitmap& Bitmap) {
+    Player->ScriptEngine->Background = std::make_unique<TBitmap>(Bitmap);
   }
 
   static TBitmap Filled(int Width, int Height, uint32_t Pixel) {

@@ -12,11 +12,11 @@ class TComputingTest : public THostTest {
     Script({"variable i", "again:", "i = i + 1", "if less than(i, " + std::to_string(Limit) + ")",
             "   goto(again)", "press any key()", "add name(\"after\")"});
     Form->Timer.SetEnabled(false);  // the run is this test's own
-    ScriptEngine->LoadScript("Main.Vek");
-    ScriptEngine->ResetScript();
+    Player->ScriptEngine->LoadScript("Main.Vek");
+    Player->ScriptEngine->ResetScript();
   }
 
-  int Counted() const { return ScriptEngine->Variables[1].Value; }
+  int Counted() const { return Player->ScriptEngine->Variables[1].Value; }
 };
 
 TEST_F(TComputingTest, CloseRequestsAndEscapeEndItAndOtherInputIsLeftForTheNextWait) {
@@ -37,14 +37,14 @@ TEST_F(TComputingTest, CloseRequestsAndEscapeEndItAndOtherInputIsLeftForTheNextW
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     Counting(Limit);
-    DialogName.clear();
+    Player->DialogName.clear();
     Window->WaitCount = 0;
     Window->EndQuestions = 0;
     // The input arrives while the script computes, before its wait.
     Case.Give(*Window);
     int Code = -1;
     try {
-      RunToEnd();
+      Player->RunToEnd();
     } catch (const TProcessExit& Exit) {
       Code = Exit.Code;
     } catch (const std::exception& Fault) {
@@ -54,13 +54,13 @@ TEST_F(TComputingTest, CloseRequestsAndEscapeEndItAndOtherInputIsLeftForTheNextW
     if (Case.Ends) {
       EXPECT_EQ(Code, 0);
       EXPECT_LT(Counted(), Limit);
-      EXPECT_TRUE(ScriptEngine->Halted);
+      EXPECT_TRUE(Player->ScriptEngine->Halted);
     } else {
       // The script counted to its end; the input waiting in the queue ended its wait, none was needed.
       EXPECT_EQ(Code, -1);
       EXPECT_EQ(Counted(), Limit);
       EXPECT_EQ(Window->WaitCount, 0);
-      EXPECT_EQ(DialogName, "after");
+      EXPECT_EQ(Player->DialogName, "after");
     }
   }
 }

@@ -44,7 +44,8 @@ TEST_F(THostTest, DemoPlaysToItsEndWithoutErrors) {
   }
   std::filesystem::copy_file(DemoFolder / "Main.Vek", Folder / "Main.Vek");
   std::vector<std::string> EngineErrors;
-  ScriptEngine->ErrorObserver = [&EngineErrors](const std::string& Message, const std::string& Detail) {
+  Player->ScriptEngine->ErrorObserver = [&EngineErrors](const std::string& Message,
+                                                        const std::string& Detail) {
     EngineErrors.push_back(Cp949ToUtf8(Message) + " " + Cp949ToUtf8(Detail));
   };
   // Every page is turned with a left click; the demo closes itself after the last one.

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "host/Diagnostics.h"
-#include "host/Pages.h"
 #include "tests/host/HostFixture.h"
 
 namespace {
@@ -13,10 +12,10 @@ class TDiagnosticsTest : public THostTest {
   void SetUp() override {
     THostTest::SetUp();
     Output = std::tmpfile();
-    SetDiagnostics(Output);
+    NewPlayer(Output);
   }
   void TearDown() override {
-    SetDiagnostics(nullptr);
+    EndPlayer();
     std::fclose(Output);
     THostTest::TearDown();
   }
@@ -77,7 +76,7 @@ TEST_F(TDiagnosticsTest, ComplaintsAndDebugOutputGoOutOnceInEnglishWithTheFileLi
     EXPECT_EQ(Run(), -1);
     EXPECT_EQ(Written(), Case.Expected);
     EXPECT_TRUE(Window->Errors.empty());
-    Form->RestartScript();
+    Player->RestartScript();
   }
 }
 
@@ -86,8 +85,8 @@ TEST_F(TDiagnosticsTest, TheScriptObservesNothing) {
   Script({"variable x, y", "x = [debug value(5)] + 1", "y = [debug string(\"a\")] + 2", "zz(1)"});
   EXPECT_EQ(Run(), -1);
   int32_t X = -1, Y = -1;
-  ASSERT_TRUE(ScriptEngine->FindVariable("x", X));
-  ASSERT_TRUE(ScriptEngine->FindVariable("y", Y));
+  ASSERT_TRUE(Player->ScriptEngine->FindVariable("x", X));
+  ASSERT_TRUE(Player->ScriptEngine->FindVariable("y", Y));
   EXPECT_EQ(X, 1);
   EXPECT_EQ(Y, 2);
   EXPECT_EQ(Window->WaitCount, 0);
@@ -98,7 +97,7 @@ TEST_F(TDiagnosticsTest, TheScriptObservesNothing) {
 }
 
 TEST_F(TDiagnosticsTest, NothingIsWrittenWithoutAPlaceToWriteTo) {
-  SetDiagnostics(nullptr);
+  NewPlayer(nullptr);
   Script({"debug value(1)", "zz(1)"});
   EXPECT_EQ(Run(), -1);
   EXPECT_EQ(Written(), "");

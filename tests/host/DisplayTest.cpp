@@ -28,9 +28,9 @@ TEST_F(THostTest, PictureIsCreatedByTheFirstDrawingCommandOnly) {
       {"open display(640, 480)", true},
   };
   for (const TCase& Case : Cases) {
-    Form.reset();
+    EndPlayer();
     Window = std::make_unique<TMemoryWindow>();
-    Form = std::make_unique<TBasic>(*Window);
+    NewPlayer();
     Script({Case.Line});
     Run();
     EXPECT_EQ(Form->MainImage.HasPicture(), Case.Creates) << Case.Line;
@@ -57,10 +57,10 @@ TEST_F(THostTest, OpenDisplaySizesTheAreaButNeverThePicture) {
   EXPECT_EQ(Window->ClientHeight, 600);
   EXPECT_EQ(Form->MainImage.Picture().Width(), 640);
   EXPECT_EQ(Form->MainImage.Picture().Height(), 480);
-  EXPECT_EQ(DialogClip.Left, 0);
-  EXPECT_EQ(DialogClip.Top, 0);
-  EXPECT_EQ(DialogClip.Right, 800);
-  EXPECT_EQ(DialogClip.Bottom, 600);
+  EXPECT_EQ(Player->DialogClip.Left, 0);
+  EXPECT_EQ(Player->DialogClip.Top, 0);
+  EXPECT_EQ(Player->DialogClip.Right, 800);
+  EXPECT_EQ(Player->DialogClip.Bottom, 600);
 }
 
 TEST_F(THostTest, OpenDisplayFirstCreatesThePictureAtTheNewSize) {
@@ -68,8 +68,8 @@ TEST_F(THostTest, OpenDisplayFirstCreatesThePictureAtTheNewSize) {
   Run();
   EXPECT_EQ(Form->MainImage.Picture(), TBitmap(320, 200));
   EXPECT_EQ(Window->ClientWidth, 400);
-  EXPECT_EQ(DialogClip.Right, 400);
-  EXPECT_EQ(DialogClip.Bottom, 300);
+  EXPECT_EQ(Player->DialogClip.Right, 400);
+  EXPECT_EQ(Player->DialogClip.Bottom, 300);
 }
 
 TEST_F(THostTest, OpenDisplayWithOddSizesNeverCrashes) {
@@ -78,11 +78,11 @@ TEST_F(THostTest, OpenDisplayWithOddSizesNeverCrashes) {
   Run();
   EXPECT_TRUE(Window->Errors.empty());
   EXPECT_EQ(Form->MainImage.Picture().Width(), 0);
-  EXPECT_EQ(DialogClip.Right, -5);
+  EXPECT_EQ(Player->DialogClip.Right, -5);
 
-  Form.reset();
+  EndPlayer();
   Window = std::make_unique<TMemoryWindow>();
-  Form = std::make_unique<TBasic>(*Window);
+  NewPlayer();
   Script({"open display(100000, 100000)"});
   Run();
   ASSERT_EQ(Window->Errors.size(), 1u);
@@ -100,16 +100,16 @@ TEST_F(THostTest, BackgroundCoversItsOwnSizeAndIsClipped) {
   EXPECT_EQ(PixelAt(Picture, 99, 49), Rgb(200, 0, 0));
   EXPECT_EQ(PixelAt(Picture, 100, 0), White);
   EXPECT_EQ(PixelAt(Picture, 0, 50), White);
-  EXPECT_EQ(ScriptEngine->Background->Width(), 100);
-  EXPECT_EQ(ScriptEngine->Background->Height(), 50);
+  EXPECT_EQ(Player->ScriptEngine->Background->Width(), 100);
+  EXPECT_EQ(Player->ScriptEngine->Background->Height(), 50);
 
-  Form.reset();
+  EndPlayer();
   Window = std::make_unique<TMemoryWindow>();
-  Form = std::make_unique<TBasic>(*Window);
+  NewPlayer();
   Script({"load back ground(Large)"});
   Run();
   EXPECT_EQ(Form->MainImage.Picture(), Solid(640, 480, 0, 150, 0));
-  EXPECT_EQ(ScriptEngine->Background->Width(), 700);
+  EXPECT_EQ(Player->ScriptEngine->Background->Width(), 700);
 }
 
 TEST_F(THostTest, FailedLoadKeepsTheOldBackgroundAndPicture) {
@@ -119,7 +119,7 @@ TEST_F(THostTest, FailedLoadKeepsTheOldBackgroundAndPicture) {
   Run();
   ASSERT_EQ(Window->Errors.size(), 1u);
   EXPECT_NE(Window->Errors[0].find("Bad.Bmp"), std::string::npos);
-  EXPECT_EQ(*ScriptEngine->Background, Solid(8, 8, 10, 20, 30));
+  EXPECT_EQ(*Player->ScriptEngine->Background, Solid(8, 8, 10, 20, 30));
   EXPECT_EQ(PixelAt(Form->MainImage.Picture(), 7, 7), Rgb(30, 20, 10));
   EXPECT_EQ(PixelAt(Form->MainImage.Picture(), 8, 8), White);
 }

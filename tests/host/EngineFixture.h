@@ -15,8 +15,8 @@
 
 #include "engine/VEKUnit.h"
 #include "host/VEKMain.h"
-#include "tests/host/CommandPositions.h"
 #include "tests/TestFolder.h"
+#include "tests/host/CommandPositions.h"
 
 // One call of a host callback, copied out of the command record.
 struct TRecordedCall {
@@ -62,7 +62,7 @@ class TEngineTest : public ::testing::Test {
   void SetUp() override {
     RecordedCalls.clear();
     CommandResult = 0;
-    Engine = TVEK::Create(RecordCommand, RecordCondition, HostCommandNames, HostConditionNames, false);
+    Engine = TVEK::Create(RecordCommand, RecordCondition, HostCommandNames(), HostConditionNames(), false);
     Engine->ErrorObserver = [this](const std::string& Message, const std::string& Detail) {
       Errors.emplace_back(Message, Detail);
     };

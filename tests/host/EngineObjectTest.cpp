@@ -16,8 +16,12 @@ TEST(EngineCreate, KeepsTheNamesAtTheirPositionsAndStartsEmpty) {
   EXPECT_EQ(Engine->CommandNames, (std::vector<std::string>{"a", "", "c"}));
   EXPECT_EQ(Engine->ConditionNames, (std::vector<std::string>{"", "x"}));
   EXPECT_TRUE(Engine->HasDescription);
-  EXPECT_EQ(Engine->OnCommand, &RecordCommand);
-  EXPECT_EQ(Engine->OnCondition, &RecordCondition);
+  using TCommandFunction = int32_t (*)(TExcuteCommandParam&);
+  using TConditionFunction = bool (*)(TExcuteCommandParam&);
+  ASSERT_NE(Engine->OnCommand.target<TCommandFunction>(), nullptr);
+  ASSERT_NE(Engine->OnCondition.target<TConditionFunction>(), nullptr);
+  EXPECT_EQ(*Engine->OnCommand.target<TCommandFunction>(), &RecordCommand);
+  EXPECT_EQ(*Engine->OnCondition.target<TConditionFunction>(), &RecordCondition);
   ASSERT_NE(Engine->Background, nullptr);
   EXPECT_TRUE(Engine->Background->Empty());
   ASSERT_NE(Engine->Parameter, nullptr);

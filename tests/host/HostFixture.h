@@ -11,8 +11,7 @@
 #include <string>
 
 #include "base/Faults.h"
-#include "host/MainUnit.h"
-#include "host/VEKMain.h"
+#include "host/Player.h"
 #include "platform/MemoryWindow.h"
 #include "tests/platform/BmpMaker.h"
 
@@ -26,18 +25,32 @@ class THostTest : public testing::Test {
     std::filesystem::remove_all(Folder);
     std::filesystem::create_directories(Folder);
     std::filesystem::current_path(Folder);
-    InitializeVEKMain();
     Window = std::make_unique<TMemoryWindow>();
-    Form = std::make_unique<TBasic>(*Window);
+    NewPlayer();
   }
 
   void TearDown() override {
-    Form.reset();
+    EndPlayer();
     Window.reset();
-    FinalizeVEKMain();
-    DialogClip = {};
     std::filesystem::current_path(Previous);
     std::filesystem::remove_all(Folder);
+  }
+
+  // A player on Window (after the one there was), with Diagnostics as its diagnostics.
+  void NewPlayer(std::FILE* Diagnostics = nullptr) {
+    EndPlayer();
+    Player = std::make_unique<TPlayer>(*Window, Diagnostics);
+    Form = &Player->Form;
+  }
+  void EndPlayer() {
+    Form = nullptr;
+    Player.reset();
+  }
+  // A new player on a new window, as after closing the program.
+  void Restart() {
+    EndPlayer();
+    Window = std::make_unique<TMemoryWindow>();
+    NewPlayer();
   }
 
   // Writes Main.Vek; Lines are CP949 text, one statement each.
@@ -82,7 +95,8 @@ class THostTest : public testing::Test {
 
   std::filesystem::path Previous, Folder;
   std::unique_ptr<TMemoryWindow> Window;
-  std::unique_ptr<TBasic> Form;
+  std::unique_ptr<TPlayer> Player;
+  TBasic* Form = nullptr;  // the player's window part
 };
 
 // Pixel values as 0xAARRGGBB words read from the little-endian B, G, R, fourth bytes.

@@ -9,14 +9,16 @@
 
 #include "base/Faults.h"
 #include "engine/Syntax.h"
+#include "host/Player.h"
 #include "host/VEKMain.h"
+#include "platform/MemoryWindow.h"
 #include "tests/CaseName.h"
 #include "tests/host/EngineFixture.h"
 
 namespace {
 
 TEST(HostTables, NamesStandAtTheirFixedPositions) {
-  ASSERT_EQ(HostCommandNames.size(), 32u);
+  ASSERT_EQ(HostCommandNames().size(), 32u);
   const std::vector<std::pair<int, std::string>> Named{
       {0, "debug value"},      {1, "debug string"},         {2, "halt program"},
       {3, "test function"},    {10, "init display"},        {11, "open display"},
@@ -27,9 +29,9 @@ TEST(HostTables, NamesStandAtTheirFixedPositions) {
       {30, "intensity in"},    {31, "intensity out"}};
   std::vector<std::string> Expected(32);
   for (const auto& [Index, Name] : Named) Expected[static_cast<size_t>(Index)] = Name;
-  EXPECT_EQ(HostCommandNames, Expected);
-  EXPECT_EQ(HostConditionNames, (std::vector<std::string>{"equal to", "greater than", "less than",
-                                                          "greater equal", "less equal"}));
+  EXPECT_EQ(HostCommandNames(), Expected);
+  EXPECT_EQ(HostConditionNames(), (std::vector<std::string>{"equal to", "greater than", "less than",
+                                                            "greater equal", "less equal"}));
 }
 
 // Every signature's letters mean what the commands read: a bitmap's name where the command opens a file,
@@ -44,7 +46,7 @@ TEST(HostTables, SignaturesNameEachCommandsArguments) {
       {"add dialog", "t"},         {"display dialog", ""},      {"clear dialog", ""},
       {"intensity in", ""},        {"intensity out", ""}};
   size_t Named = 0;
-  for (const THostCommand& Row : HostCommands) Named += Row.Name[0] != '\0';
+  for (const THostCommand& Row : HostCommands()) Named += Row.Name[0] != '\0';
   EXPECT_EQ(Named, Expected.size());
   for (const auto& [Name, Arguments] : Expected) {
     const THostCommand* Row = FindHostCommand(HostCommandPosition(Name));
@@ -85,9 +87,10 @@ std::vector<std::set<std::string>> WordLists(const std::string& Grammar, const s
 // must be the tables' own.
 TEST(HostTables, EditorGrammarsListTheTablesNames) {
   std::set<std::string> Commands;
-  for (const THostCommand& Row : HostCommands)
+  for (const THostCommand& Row : HostCommands())
     if (Row.Name[0] != '\0') Commands.insert(Row.Name);
-  const std::set<std::string> Conditions(HostConditionNames.begin(), HostConditionNames.end());
+  const std::vector<std::string> ConditionNames = HostConditionNames();
+  const std::set<std::string> Conditions(ConditionNames.begin(), ConditionNames.end());
   const std::set<std::string> Alone{std::string(KeywordHaltScript), std::string(KeywordReturn)};
   const std::set<std::string> Jumps{std::string(KeywordGoto), std::string(KeywordGosub)};
   const auto Read = [](const char* Name) {
@@ -153,7 +156,9 @@ TEST_P(TestFunctionTest, SquaresKeepingTheLowBits) {
   TExcuteCommandParam Param;
   Param.Command = cmdTestFunction;
   Param.Values[1] = GetParam().Argument;
-  EXPECT_EQ(HostCommand(Param), GetParam().Expected) << GetParam().Argument;
+  TMemoryWindow Window;
+  TPlayer Player(Window);
+  EXPECT_EQ(HostCommand(Player, Param), GetParam().Expected) << GetParam().Argument;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TestFunctionTest,
@@ -165,31 +170,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, TestFunctionTest,
                          });
 
 TEST(HostCommand, SimpleCommandsAndEmptySlotsDoNothing) {
+  TMemoryWindow Window;
+  TPlayer Player(Window);
   for (int32_t Index : {0, 1, 4, 9, 12, 13, 19, 29, 32, -1, 1000}) {
     TExcuteCommandParam Param;
     Param.Command = Index;
     Param.Values[1] = 5;
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(HostCommand(Param), 0) << Index;
+    EXPECT_EQ(HostCommand(Player, Param), 0) << Index;
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << Index;
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << Index;
   }
 }
 
-// The engine with the host's own callbacks, as the player creates it.
+// The engine with the host's own callbacks, as the player creates it: the player's engine is this one.
 class HostEngineTest : public TEngineTest {
  protected:
   void SetUp() override {
     TEngineTest::SetUp();
-    Engine->OnCommand = HostCommand;
+    Player = std::make_unique<TPlayer>(Window);
+    Player->FinalizeVEKMain();
+    Engine->OnCommand = [this](TExcuteCommandParam& Param) { return HostCommand(*Player, Param); };
     Engine->OnCondition = HostCondition;
-    ScriptEngine = Engine;
+    Player->ScriptEngine = Engine;
   }
   void TearDown() override {
-    ScriptEngine = nullptr;
+    Player->ScriptEngine = nullptr;
+    Player.reset();
     TEngineTest::TearDown();
   }
+  TMemoryWindow Window;
+  std::unique_ptr<TPlayer> Player;
 };
 
 TEST_F(HostEngineTest, QuotedTextsCompareAsZero) {

@@ -6,7 +6,7 @@
 #include "tests/host/HostFixture.h"
 
 TEST_F(THostTest, WindowStartsWithCaptionSizeAndTimer) {
-  EXPECT_EQ(Basic, Form.get());
+  EXPECT_EQ(&Player->Form.Window, Window.get());
   EXPECT_EQ(Window->Caption, "VEK");
   EXPECT_EQ(Window->ClientWidth, 640);
   EXPECT_EQ(Window->ClientHeight, 480);
@@ -45,7 +45,7 @@ TEST_F(THostTest, KeysAndButtonsReachLastInput) {
 TEST_F(THostTest, EscapeAndCloseEndTheProcessWithCodeZero) {
   for (const bool ByEscape : {true, false}) {
     Form->Timer.SetEnabled(false);
-    ScriptEngine->Halted = false;
+    Player->ScriptEngine->Halted = false;
     Form->LastInput = 7;
     if (ByEscape)
       Window->PostKey(27);
@@ -57,7 +57,7 @@ TEST_F(THostTest, EscapeAndCloseEndTheProcessWithCodeZero) {
     } catch (const TProcessExit& Exit) {
       EXPECT_EQ(Exit.Code, 0);
     }
-    EXPECT_TRUE(ScriptEngine->Halted);
+    EXPECT_TRUE(Player->ScriptEngine->Halted);
     EXPECT_EQ(Form->LastInput, 7);  // Escape is not stored
   }
 }
@@ -65,8 +65,8 @@ TEST_F(THostTest, EscapeAndCloseEndTheProcessWithCodeZero) {
 TEST_F(THostTest, HaltProgramEndsTheRunAtOnce) {
   Script({"print(0, 0, \"A\")", "halt program()", "print(0, 20, \"B\")"});
   EXPECT_EQ(Run(), 0);
-  EXPECT_TRUE(ScriptEngine->Halted);
-  EXPECT_EQ(ScriptEngine->CurrentLine, 2);
+  EXPECT_TRUE(Player->ScriptEngine->Halted);
+  EXPECT_EQ(Player->ScriptEngine->CurrentLine, 2);
 }
 
 TEST_F(THostTest, ScriptRunsOnceFromTheFirstTickAndTheWindowStaysOpen) {
@@ -74,7 +74,7 @@ TEST_F(THostTest, ScriptRunsOnceFromTheFirstTickAndTheWindowStaysOpen) {
   EXPECT_EQ(Run(), -1);  // the loop ran out of things to do; nothing closed the window
   EXPECT_FALSE(Form->Timer.Enabled());
   EXPECT_FALSE(Window->TimerOn);
-  EXPECT_TRUE(ScriptEngine->Halted);
+  EXPECT_TRUE(Player->ScriptEngine->Halted);
   EXPECT_FALSE(Window->Closed);
   EXPECT_TRUE(Window->Errors.empty());
   // Idle afterwards: input is recorded and nothing runs again; Escape still ends the process.
@@ -116,7 +116,7 @@ TEST_F(THostTest, ScriptIsFoundIgnoringLetterCase) {
     Form->Timer.SetEnabled(true);
     Run();
     EXPECT_TRUE(Window->Errors.empty());
-    EXPECT_EQ(ScriptEngine->ScriptFileName, Case.Expected);
+    EXPECT_EQ(Player->ScriptEngine->ScriptFileName, Case.Expected);
   }
 }
 
@@ -130,11 +130,11 @@ TEST_F(THostTest, AScriptThatIsNoRegularFileIsOneThatCannotBeOpened) {
   for (const auto& Make : Makers) {
     std::filesystem::remove_all("Main.Vek");
     Make();
-    Form.reset();
-    Form = std::make_unique<TBasic>(*Window);
+    EndPlayer();
+    NewPlayer();
     EXPECT_EQ(Run(), -1);
-    EXPECT_TRUE(ScriptEngine->Halted);
-    EXPECT_EQ(ScriptEngine->LineCount, 0);
+    EXPECT_TRUE(Player->ScriptEngine->Halted);
+    EXPECT_EQ(Player->ScriptEngine->LineCount, 0);
     EXPECT_TRUE(Window->Errors.empty());
   }
 }
@@ -144,8 +144,8 @@ TEST_F(THostTest, FaultEndsTheRunInTheErrorBoxAndKeepsTheWindow) {
   EXPECT_EQ(Run(), -1);
   ASSERT_EQ(Window->Errors.size(), 1u);
   EXPECT_EQ(Window->Errors[0], "Main.Vek:2: Cannot load bitmap \"Missing.Bmp\": the file does not exist");
-  EXPECT_FALSE(ScriptEngine->Halted);  // the run was cut off, not halted
-  EXPECT_EQ(ScriptEngine->CurrentLine, 2);
+  EXPECT_FALSE(Player->ScriptEngine->Halted);  // the run was cut off, not halted
+  EXPECT_EQ(Player->ScriptEngine->CurrentLine, 2);
   EXPECT_FALSE(Window->Closed);
   EXPECT_FALSE(Window->TimerOn);
   Window->PostKey(27);
@@ -156,7 +156,7 @@ TEST_F(THostTest, DivisionByZeroIsAFaultLikeAnyOther) {
   Script({"variable x", "x = 0", "print(1 / x, 0, \"A\")"});
   Run();
   ASSERT_EQ(Window->Errors.size(), 1u);
-  EXPECT_EQ(ScriptEngine->CurrentLine, 2);
+  EXPECT_EQ(Player->ScriptEngine->CurrentLine, 2);
 }
 
 TEST_F(THostTest, TheRunIsShownWhenItEnds) {
@@ -172,20 +172,20 @@ TEST_F(THostTest, WaitForInputEndsOnKeysAndLeftOrRightButtons) {
   Form->Timer.SetEnabled(false);
   // A key already queued ends the wait at once, and LastInput is reset afterwards.
   Window->PostKey(13);
-  WaitForInput();
+  Player->WaitForInput();
   EXPECT_EQ(Form->LastInput, 0);
   EXPECT_EQ(Window->WaitCount, 0);
   // The middle button does not end it; the wait sleeps, and the next click does.
   Window->PostMouse(TMouseButton::Middle);
   Window->OnWait = [](TMemoryWindow& W) { W.PostMouse(TMouseButton::Right); };
-  WaitForInput();
+  Player->WaitForInput();
   EXPECT_EQ(Window->WaitCount, 1);
   // Closing during a wait ends the process from inside it.
   Window->OnWait = [](TMemoryWindow& W) { W.PostClose(); };
-  EXPECT_THROW(WaitForInput(), TProcessExit);
+  EXPECT_THROW(Player->WaitForInput(), TProcessExit);
   // With no input at all, the in-memory window refuses to hang.
   Window->OnWait = nullptr;
-  EXPECT_THROW(WaitForInput(), TRunTimeFault);
+  EXPECT_THROW(Player->WaitForInput(), TRunTimeFault);
 }
 
 TEST_F(THostTest, PlayerKeysNeverReachTheScript) {
@@ -232,7 +232,7 @@ TEST_F(THostTest, PlayerKeysDoNotEndAWait) {
     EXPECT_TRUE(W.FullScreen);  // three switches
     W.PostKey(13);
   };
-  WaitForInput();
+  Player->WaitForInput();
   EXPECT_EQ(Window->WaitCount, 1);
   EXPECT_EQ(Form->LastInput, 0);
   // F12 still took its screenshot.
@@ -258,7 +258,7 @@ TEST_F(THostTest, AltEnterAsTypedDoesNotEndAWaitButALoneAltDoes) {
       W.PostKeyUp(18);
     }
   };
-  WaitForInput();
+  Player->WaitForInput();
   EXPECT_EQ(Window->WaitCount, 1);  // ended by the lone Alt, not by Alt+Enter
   EXPECT_TRUE(Window->FullScreen);
   Window->PostKey(18);

@@ -28,16 +28,6 @@ class TOldSavesTest : public THostTest {
       ::unsetenv("XDG_DATA_HOME");
   }
 
-  void Restart() {
-    Form.reset();
-    Window.reset();
-    FinalizeVEKMain();
-    DialogClip = {};
-    InitializeVEKMain();
-    Window = std::make_unique<TMemoryWindow>();
-    Form = std::make_unique<TBasic>(*Window);
-  }
-
   // The pictures of every wait of a reading that clicks through.
   std::vector<TBitmap> Pictures() {
     std::vector<TBitmap> Out;
@@ -102,7 +92,7 @@ TEST_F(TOldSavesTest, AFirstFormatSaveLoadsAndTheStoryGoesOnAsBefore) {
     EXPECT_NE(Why.find("was made for another Main.Vek"), std::string::npos) << Why;
 
     Restart();
-    ASSERT_TRUE(Form->Comforts->LoadAtStart(3));
+    ASSERT_TRUE(Player->Comforts->LoadAtStart(3));
     const std::vector<TBitmap> Loaded = Pictures();
     ASSERT_EQ(Loaded.size(), Fresh.size() - Case.Wait);
     for (size_t I = 0; I < Loaded.size(); ++I)

@@ -10,7 +10,7 @@ constexpr uint16_t KeyF8 = 119;
 class TPagesTest : public THostTest {
  protected:
   void TearDown() override {
-    SetStartPage(1);
+    Player->Pages.SetStartPage(1);
     THostTest::TearDown();
   }
 
@@ -46,10 +46,10 @@ TEST_F(TPagesTest, LineFeedAndUtf8ScriptsPlayAndCharactersWithoutCp949FormAreNam
     SCOPED_TRACE(Case.Name);
     WriteFile("Main.Vek", Case.Bytes);
     Window->Errors.clear();
-    DialogName.clear();
+    Player->DialogName.clear();
     Form->Timer.SetEnabled(true);
     EXPECT_EQ(Run(), -1);
-    EXPECT_EQ(DialogName, Case.DialogName);
+    EXPECT_EQ(Player->DialogName, Case.DialogName);
     if (Case.Error.empty())
       EXPECT_TRUE(Window->Errors.empty()) << Window->Errors[0];
     else
@@ -73,13 +73,13 @@ TEST_F(TPagesTest, WaitsBeforeTheStartPageEndAtOnce) {
   for (const int Start : {1, 2, 4, 9}) {
     SCOPED_TRACE(Start);
     WriteFile("Main.Vek", PagedScript(4, "P"));
-    SetStartPage(Start);
+    Player->Pages.SetStartPage(Start);
     Window->WaitCount = 0;
     Window->OnWait = [](TMemoryWindow& W) { W.PostMouse(TMouseButton::Left); };
     Form->Timer.SetEnabled(true);
     EXPECT_EQ(Run(), -1);
     EXPECT_EQ(Window->WaitCount, std::max(0, 4 - Start + 1));  // the pages from Start on wait
-    EXPECT_EQ(CurrentPage(), 5);
+    EXPECT_EQ(Player->Pages.CurrentPage(), 5);
   }
 }
 
@@ -92,8 +92,8 @@ TEST_F(TPagesTest, F8ReloadsTheScriptAndReturnsToThePageShown) {
             "add name(\"old3\")\r\npress any key()\r\n");
   Window->OnWait = [&](TMemoryWindow& W) {
     ++Waits;
-    Shown.push_back(std::to_string(CurrentPage()) + ":" + DialogName);
-    Notices.push_back(Form->Comforts->Notice());
+    Shown.push_back(std::to_string(Player->Pages.CurrentPage()) + ":" + Player->DialogName);
+    Notices.push_back(Player->Comforts->Notice());
     if (Waits == 2)
       WriteFile("Main.Vek",
                 "add name(\"new1\")\r\npress any key()\r\nadd name(\"new2\")\r\npress any key()\r\n");
@@ -103,10 +103,10 @@ TEST_F(TPagesTest, F8ReloadsTheScriptAndReturnsToThePageShown) {
   EXPECT_TRUE(Window->Errors.empty());
   // Page 2 of the old script, then at once page 2 of the new one: page 1 passed without a wait.
   EXPECT_EQ(Shown, (std::vector<std::string>{"1:old1", "2:old2", "2:new2"}));
-  EXPECT_EQ(CurrentPage(), 3);
+  EXPECT_EQ(Player->Pages.CurrentPage(), 3);
   // The notice bar says so on the page reached, once.
   EXPECT_EQ(Notices, (std::vector<std::string>{"", "", "Reloaded at page 2"}));
-  EXPECT_EQ(Form->Comforts->Notice(), "");
+  EXPECT_EQ(Player->Comforts->Notice(), "");
 }
 
 TEST_F(TPagesTest, F8KeepsTheRunningScriptWhenTheNewOneDoesNotLoad) {
@@ -115,7 +115,7 @@ TEST_F(TPagesTest, F8KeepsTheRunningScriptWhenTheNewOneDoesNotLoad) {
   int Waits = 0;
   Window->OnWait = [&](TMemoryWindow& W) {
     ++Waits;
-    Shown.push_back(DialogName);
+    Shown.push_back(Player->DialogName);
     if (Waits == 1) {
       WriteFile("Main.Vek", "add name(\"\xF0\x9F\x98\x80\")\r\n");
       W.PostKey(KeyF8);  // refused: the wait goes on
@@ -142,13 +142,13 @@ TEST_F(TPagesTest, F8AfterTheRunEndedPlaysTheNewScriptToTheSamePage) {
   Window->PostKey(KeyF8);
   std::string Notice;
   Window->OnWait = [&](TMemoryWindow& W) {
-    Notice = Form->Comforts->Notice();
+    Notice = Player->Comforts->Notice();
     W.PostKey(13);
   };
   EXPECT_EQ(Run(), -1);
   EXPECT_EQ(Window->WaitCount, 2);  // page 1 passed at once, page 2 waited
   EXPECT_EQ(Notice, "Reloaded at page 2");
-  EXPECT_EQ(DialogName, "c");
+  EXPECT_EQ(Player->DialogName, "c");
   EXPECT_TRUE(Window->Errors.empty());
 }
 
@@ -162,7 +162,7 @@ TEST_F(TPagesTest, F8ToAPageTheNewScriptNoLongerHasSaysSoAtTheEnd) {
   };
   EXPECT_EQ(Run(), -1);
   EXPECT_EQ(Waits, 3);
-  EXPECT_EQ(Form->Comforts->Notice(), "Reloaded; the story now ends before page 3");
+  EXPECT_EQ(Player->Comforts->Notice(), "Reloaded; the story now ends before page 3");
 }
 
 TEST_F(TPagesTest, AStartPagePastTheEndStopsAtTheEndAndSaysSo) {
@@ -184,7 +184,7 @@ TEST_F(TPagesTest, AStartPagePastTheEndStopsAtTheEndAndSaysSo) {
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     WriteFile("Main.Vek", Case.Script);
-    SetStartPage(Case.Start);
+    Player->Pages.SetStartPage(Case.Start);
     Window->OnWait = [](TMemoryWindow& W) { W.PostKey(13); };
     Form->Timer.SetEnabled(true);
     testing::internal::CaptureStderr();
@@ -199,7 +199,7 @@ TEST_F(TPagesTest, F8WithTheScriptReplacedByAFolderSaysSoAndKeepsTheRun) {
   int Waits = 0;
   Window->OnWait = [&](TMemoryWindow& W) {
     ++Waits;
-    Shown.push_back(DialogName);
+    Shown.push_back(Player->DialogName);
     if (Waits == 1) {
       std::filesystem::remove("Main.Vek");
       std::filesystem::create_directory("Main.Vek");

@@ -13,7 +13,7 @@ using namespace std::chrono_literals;
 class TReloadOnSaveTest : public THostTest {
  protected:
   void TearDown() override {
-    SetStartPage(1);
+    Player->Pages.SetStartPage(1);
     THostTest::TearDown();
   }
 
@@ -40,12 +40,12 @@ TEST_F(TReloadOnSaveTest, ASavedScriptReloadsAtThePageShown) {
   WriteFile("Main.Vek",
             "add name(\"old1\")\r\npress any key()\r\nadd name(\"old2\")\r\npress any key()\r\n"
             "add name(\"old3\")\r\npress any key()\r\n");
-  TReloadOnSave Watch(*Window, 20);
+  TReloadOnSave Watch(*Player, 20);
   std::vector<std::string> Shown;
   int Waits = 0;
   Window->OnWait = [&](TMemoryWindow& W) {
     ++Waits;
-    Shown.push_back(std::to_string(CurrentPage()) + ":" + DialogName);
+    Shown.push_back(std::to_string(Player->Pages.CurrentPage()) + ":" + Player->DialogName);
     if (Waits == 2) {
       WriteFile("Main.Vek.new",
                 "add name(\"new1\")\r\npress any key()\r\nadd name(\"new2\")\r\npress any key()\r\n");
@@ -64,15 +64,15 @@ TEST_F(TReloadOnSaveTest, ASavedScriptReloadsAtThePageShown) {
 TEST_F(TReloadOnSaveTest, ASavedBitmapReloadsWhenTheRunHasEnded) {
   WriteBmp("room.bmp", Solid(4, 4, 0, 0, 255));
   Script({"load back ground(room)"});
-  TReloadOnSave Watch(*Window, 20);
+  TReloadOnSave Watch(*Player, 20);
   EXPECT_EQ(Run(), -1);
-  ASSERT_TRUE(Image().HasPicture());
-  EXPECT_EQ(PixelAt(Image().Picture(), 0, 0), Rgb(255, 0, 0));
+  ASSERT_TRUE(Player->Image().HasPicture());
+  EXPECT_EQ(PixelAt(Player->Image().Picture(), 0, 0), Rgb(255, 0, 0));
   WriteBmp("room.bmp", Solid(4, 4, 255, 0, 0));
   ASSERT_TRUE(WaitForPost(*Window));
   EXPECT_EQ(Run(), -1);
   EXPECT_TRUE(Window->Errors.empty());
-  EXPECT_EQ(PixelAt(Image().Picture(), 0, 0), Rgb(0, 0, 255));
+  EXPECT_EQ(PixelAt(Player->Image().Picture(), 0, 0), Rgb(0, 0, 255));
 }
 
 }  // namespace

@@ -89,15 +89,6 @@ TEST(TPageEventsTest, ListenersAreToldInOrderUntilForgotten) {
 
 class TWaitHooksTest : public THostTest {
  protected:
-  // A new player on the same game.
-  void Restart() {
-    Form.reset();
-    Window.reset();
-    FinalizeVEKMain();
-    InitializeVEKMain();
-    Window = std::make_unique<TMemoryWindow>();
-    Form = std::make_unique<TBasic>(*Window);
-  }
   // Three pages: a dialog with a name, "press any key", a dialog without one; then the end.
   void ThreePages() {
     Script({"variable seen", "add name(\"Narrator\")", "add dialog(\"First words.\")", "display dialog()",
@@ -106,7 +97,7 @@ class TWaitHooksTest : public THostTest {
   }
   int32_t Seen() {
     int32_t Value = 0;
-    EXPECT_TRUE(ScriptEngine->FindVariable("seen", Value));
+    EXPECT_TRUE(Player->ScriptEngine->FindVariable("seen", Value));
     return Value;
   }
 };
@@ -115,7 +106,7 @@ TEST_F(TWaitHooksTest, ListenersHearEachPageOnceItsPictureShows) {
   ThreePages();
   std::vector<TShownPage> Heard;
   std::vector<int> RepaintsWhenHeard;
-  Form->PageEvents.Listen([&](const TShownPage& Page) {
+  Player->PageEvents.Listen([&](const TShownPage& Page) {
     Heard.push_back(Page);
     RepaintsWhenHeard.push_back(Window->RepaintCount);
   });
@@ -143,7 +134,7 @@ TEST_F(TWaitHooksTest, APolicyEndsWaitsWithoutInputAndIsToldWhichPage) {
   ThreePages();
   // Ends every wait from page 2 on: only the first needs a click.
   TFakePolicy Ends(TWaitVerdict::EndNow, 2);
-  Form->WaitPolicies.Add(Ends);
+  Player->WaitPolicies.Add(Ends);
   Window->OnWait = [](TMemoryWindow& W) { W.PostMouse(TMouseButton::Left); };
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(Seen(), 3);
@@ -176,7 +167,7 @@ TEST_F(TWaitHooksTest, AHoldKeepsAutoAdvanceAndTheOtherRulesFromTurningThePage) 
     ThreePages();
     TFakePolicy Policy(Case.Verdict);
     Policy.HoldAuto = Case.HoldAuto;
-    Form->WaitPolicies.Add(Policy);
+    Player->WaitPolicies.Add(Policy);
     Window->PostKey(VirtualKey::F2);
     Window->OnWait = [](TMemoryWindow& W) { W.PostMouse(TMouseButton::Left); };
     EXPECT_EQ(Run(), 0) << Case.What;
@@ -196,7 +187,7 @@ TEST_F(TWaitHooksTest, APolicyWokenAtItsTimeEndsTheWaitThen) {
       return TWaitVerdict::EndNow;
     }
   } Timed;
-  Form->WaitPolicies.Add(Timed);
+  Player->WaitPolicies.Add(Timed);
   Window->OnWait = [](TMemoryWindow&) { FAIL() << "the wait slept without a time"; };
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(Seen(), 3);
@@ -212,7 +203,7 @@ TEST_F(TWaitHooksTest, FadesAskTheSameListFrameByFrame) {
   for (const TCase Case : {TCase{TWaitVerdict::NoSay, 2 * 16}, TCase{TWaitVerdict::EndNow, 2}}) {
     Restart();
     TFakePolicy Policy(Case.Verdict);
-    Form->WaitPolicies.Add(Policy);
+    Player->WaitPolicies.Add(Policy);
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(Policy.Asked.size(), Case.Asked);
     for (const TWaitMoment& Moment : Policy.Asked) EXPECT_TRUE(Moment.Fade);

@@ -39,14 +39,14 @@ TEST(NearestNameTest, GuessesTheHostCommandMeant) {
       {"", ""},
   };
   for (const TNearCase& Case : Cases)
-    EXPECT_EQ(NearestName(Case.Name, HostCommandNames), Case.Expected) << "for \"" << Case.Name << "\"";
+    EXPECT_EQ(NearestName(Case.Name, HostCommandNames()), Case.Expected) << "for \"" << Case.Name << "\"";
 }
 
 TEST(NearestNameTest, GuessesTheConditionMeant) {
-  EXPECT_EQ(NearestName("less then", HostConditionNames), "less than");
-  EXPECT_EQ(NearestName("greater equals", HostConditionNames), "greater equal");
-  EXPECT_EQ(NearestName("Equal To", HostConditionNames), "equal to");
-  EXPECT_EQ(NearestName("equal", HostConditionNames), "");  // two edits are too many for five letters
+  EXPECT_EQ(NearestName("less then", HostConditionNames()), "less than");
+  EXPECT_EQ(NearestName("greater equals", HostConditionNames()), "greater equal");
+  EXPECT_EQ(NearestName("Equal To", HostConditionNames()), "equal to");
+  EXPECT_EQ(NearestName("equal", HostConditionNames()), "");  // two edits are too many for five letters
 }
 
 TEST(NearestNameTest, PrefersTheCloserThenTheEarlierAndLeavesShortNamesAlone) {

@@ -163,8 +163,8 @@ int CheckMain(int ArgCount, char** Args) {
   if (!EnterGameOrSay(Path, ScriptName)) return ExitUsage;
   const std::string DisplayName = IsFolder ? (std::filesystem::path(Path) / ScriptName).string() : Path;
 
-  InitializeVEKMain();
-  TVEK& Engine = *ScriptEngine;
+  const TEngineHolder Holder = CreateHostEngine();
+  TVEK& Engine = *Holder;
   TLoaderMessages Messages;
   Engine.ErrorObserver = [&Messages, &Engine](const std::string& Message, const std::string& Detail) {
     Messages.Add(Engine.Facts.ReadingLine, Message, Detail);
@@ -190,10 +190,8 @@ int CheckMain(int ArgCount, char** Args) {
                      [](const TFinding& A, const TFinding& B) { return A.Line < B.Line; });
   } catch (const std::exception& Fault) {
     std::fprintf(stderr, "vektool check: %s: %s\n", Path.c_str(), Fault.what());
-    FinalizeVEKMain();
     return ExitUsage;
   }
-  FinalizeVEKMain();
 
   if (AsJson) {
     WriteJson(DisplayName, Findings);

@@ -87,15 +87,14 @@ int DumpMain(int ArgCount, char** Args) {
   std::string ScriptName;
   if (!EnterGameOrSay(Arguments.Path, ScriptName)) return ExitUsage;
 
-  InitializeVEKMain();
-  TVEK& Engine = *ScriptEngine;
+  const TEngineHolder Holder = CreateHostEngine();
+  TVEK& Engine = *Holder;
   // The errors come last in the object but arrive while the tables are built: they wait in a temporary
   // file, written as they will be printed, so that a script that makes millions of them costs no memory.
   // Without a temporary folder they wait in memory instead.
   TSpill Spill;
   if (Spill.File == nullptr) {
     std::fprintf(stderr, "vektool dump: cannot hold the loader's messages: %s\n", std::strerror(errno));
-    FinalizeVEKMain();
     return ExitUsage;
   }
   size_t ErrorCount = 0;
@@ -113,7 +112,6 @@ int DumpMain(int ArgCount, char** Args) {
       Engine.LoadScript(ScriptName);
     } catch (const std::exception& Fault) {
       std::fprintf(stderr, "vektool dump: %s: %s\n", Arguments.Path.c_str(), Fault.what());
-      FinalizeVEKMain();
       return ExitUsage;
     }
     Engine.ErrorObserver = nullptr;
@@ -173,6 +171,5 @@ int DumpMain(int ArgCount, char** Args) {
   Json.EndLine();
   Out.Flush();
 
-  FinalizeVEKMain();
   return 0;
 }

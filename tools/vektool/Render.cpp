@@ -7,10 +7,7 @@
 #include <string>
 
 #include "base/Faults.h"
-#include "host/Diagnostics.h"
-#include "host/MainUnit.h"
 #include "host/ScriptFile.h"
-#include "host/VEKMain.h"
 #include "platform/BitmapFile.h"
 #include "tools/vektool/Headless.h"
 #include "tools/vektool/Sheet.h"
@@ -55,16 +52,16 @@ struct TStopAtWait {};
 
 // Runs ScriptName as the player does, for at most MaxSteps statements; false when it had not halted by
 // then. A fault names the file line of the statement that raised it, as the player's does.
-bool RunScriptFor(const std::string& ScriptName, int64_t MaxSteps) {
-  ScriptEngine->LoadScript(ScriptName);
-  ScriptEngine->ResetScript();
+bool RunScriptFor(TVEK& Engine, const std::string& ScriptName, int64_t MaxSteps) {
+  Engine.LoadScript(ScriptName);
+  Engine.ResetScript();
   try {
-    for (int64_t Step = 0; !ScriptEngine->Halted; ++Step) {
+    for (int64_t Step = 0; !Engine.Halted; ++Step) {
       if (Step == MaxSteps) return false;
-      ScriptEngine->StepLine();
+      Engine.StepLine();
     }
   } catch (const std::exception& Fault) {
-    throw TRunTimeFault(FileLineOf(*ScriptEngine) + ": " + Fault.what());
+    throw TRunTimeFault(FileLineOf(Engine) + ": " + Fault.what());
   }
   return true;
 }
@@ -141,7 +138,6 @@ int RenderMain(int ArgCount, char** Args) {
                  Arguments.Values["--max-steps"].c_str());
     return ExitUsage;
   }
-  SetDiagnostics(stderr);
   if (Arguments.Values.contains("--sheet")) return SheetMain(Arguments, MaxSteps);
   const std::string OutFile = Arguments.Values["--out"];
   const std::string FramesDir = Arguments.Values["--frames"];
@@ -179,9 +175,8 @@ int RenderMain(int ArgCount, char** Args) {
     }
   }
 
-  InitializeVEKMain();
   {
-    THeadlessWindow Headless;
+    THeadlessWindow Headless(stderr);
     int Frame = 0;
     if (!Frames.empty()) {
       Headless.Window.OnRepaint = [&](const TBitmap& Picture) {
@@ -205,7 +200,7 @@ int RenderMain(int ArgCount, char** Args) {
     bool OutOfSteps = false;
     std::string FrameFailure;
     try {
-      OutOfSteps = !RunScriptFor(ScriptName, MaxSteps);
+      OutOfSteps = !RunScriptFor(*Headless.Player.ScriptEngine, ScriptName, MaxSteps);
     } catch (const TStopAtWait&) {
       Stopped = true;
     } catch (const TProcessExit&) {
@@ -223,14 +218,14 @@ int RenderMain(int ArgCount, char** Args) {
         std::fprintf(stderr, "vektool render: %s%s\n", StepLimitMessage(MaxSteps).c_str(),
                      AtWait > 0 ? "; nothing written" : "");
         Status = ExitStepLimit;
-        if (AtWait == 0) SavePng(Headless.Form.MainImage.Shown(), Out.string());
+        if (AtWait == 0) SavePng(Headless.Player.Form.MainImage.Shown(), Out.string());
       } else if (AtWait > 0 && !Stopped) {
         std::fprintf(stderr,
                      "vektool render: the run ended after %d wait(s), before wait %d; nothing written\n",
                      Headless.Window.WaitCount, AtWait);
         Status = 1;
       } else {
-        SavePng(Headless.Form.MainImage.Shown(), Out.string());
+        SavePng(Headless.Player.Form.MainImage.Shown(), Out.string());
       }
     } catch (const TFrameNotWritten& Failed) {
       std::fprintf(stderr, "vektool render: %s; the run stopped there and no picture was written\n",
@@ -241,6 +236,5 @@ int RenderMain(int ArgCount, char** Args) {
       Status = 1;
     }
   }
-  FinalizeVEKMain();
   return Status;
 }

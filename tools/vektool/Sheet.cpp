@@ -10,11 +10,8 @@
 #include <vector>
 
 #include "base/Faults.h"
-#include "host/Diagnostics.h"
 #include "host/Dialog.h"
-#include "host/MainUnit.h"
 #include "host/ScriptFile.h"
-#include "host/VEKMain.h"
 #include "platform/BitmapFile.h"
 #include "platform/Canvas.h"
 #include "platform/Cp949.h"
@@ -32,19 +29,6 @@ struct TPage {
   std::string Words;  // CP949
 };
 
-// The words of the page under way: what "print" drew since the last wait, for pages without dialog.
-std::string Printed;
-
-// The host's command callback, noting the printed texts on the way.
-int32_t SheetCommand(TExcuteCommandParam& Param) {
-  static const int32_t PrintCommand = HostCommandPosition("print");
-  if (Param.Command == PrintCommand) {
-    if (!Printed.empty()) Printed += ' ';
-    Printed += Param.Texts[3];
-  }
-  return HostCommand(Param);
-}
-
 std::string_view TrimText(std::string_view Text) {
   while (!Text.empty() && static_cast<uint8_t>(Text.front()) <= ' ') Text.remove_prefix(1);
   while (!Text.empty() && static_cast<uint8_t>(Text.back()) <= ' ') Text.remove_suffix(1);
@@ -53,10 +37,10 @@ std::string_view TrimText(std::string_view Text) {
 
 // The first words of the page waiting now: the speaker and the dialog when a dialog waits, else the texts
 // printed since the last wait; at most SheetWordBytes of them, cut on a character's edge.
-std::string PageWords() {
-  std::string Words(TrimText(DialogText));
-  if (!Words.empty() && !TrimText(DialogName).empty())
-    Words = std::string(TrimText(DialogName)) + ": " + Words;
+std::string PageWords(const TPlayer& Player, const std::string& Printed) {
+  std::string Words(TrimText(Player.DialogText));
+  if (!Words.empty() && !TrimText(Player.DialogName).empty())
+    Words = std::string(TrimText(Player.DialogName)) + ": " + Words;
   if (Words.empty()) Words = TrimText(Printed);
   if (Words.size() > SheetWordBytes) Words.resize(CutLength(Words, SheetWordBytes));
   for (char& Ch : Words)
@@ -116,23 +100,31 @@ int RenderSheet(const std::string& ScriptName, const std::string& Title, const s
   int64_t Waits = 0;
   bool Cut = false;  // the run was ended at the page limit
   bool OutOfSteps = false;
-  // The host's engine, but with the command callback that notes the printed words.
-  ScriptEngine = TVEK::Create(SheetCommand, HostCondition, HostCommandNames, HostConditionNames, false);
-  ScriptEngine->TextStep = ReadScriptText;
-  WatchEngine(*ScriptEngine);
-  Printed.clear();
+  // The words of the page under way: what "print" drew since the last wait, for pages without dialog.
+  std::string Printed;
   int Status = 0;
   {
-    THeadlessWindow Headless;
+    THeadlessWindow Headless(stderr);
+    TPlayer& Player = Headless.Player;
+    // The player's command callback, noting the printed texts on the way.
+    Player.ScriptEngine->OnCommand = [&Player, &Printed](TExcuteCommandParam& Param) {
+      static const int32_t PrintCommand = HostCommandPosition("print");
+      if (Param.Command == PrintCommand) {
+        if (!Printed.empty()) Printed += ' ';
+        Printed += Param.Texts[3];
+      }
+      return HostCommand(Player, Param);
+    };
     Headless.Window.OnWait = [&](TMemoryWindow& Window) {
       ++Waits;
-      if (Waits <= SheetPageLimit) Pages.push_back({Shrunk(Headless.Form.MainImage.Shown()), PageWords()});
+      if (Waits <= SheetPageLimit)
+        Pages.push_back({Shrunk(Player.Form.MainImage.Shown()), PageWords(Player, Printed)});
       Printed.clear();
       if (Waits >= SheetRunLimit) throw TEnough{};
       Window.PostMouse(TMouseButton::Left);
     };
     try {
-      TVEK& Engine = *ScriptEngine;
+      TVEK& Engine = *Player.ScriptEngine;
       Engine.LoadScript(ScriptName);
       Engine.ResetScript();
       int64_t Steps = 0;
@@ -156,7 +148,6 @@ int RenderSheet(const std::string& ScriptName, const std::string& Title, const s
       std::fprintf(stderr, "vektool render: the run ended with a fault: %s\n", Fault.what());
     }
   }
-  FinalizeVEKMain();
 
   const TSheetLayout Layout = LayOutSheet(Waits);
   try {

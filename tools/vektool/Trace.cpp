@@ -10,10 +10,8 @@
 
 #include "base/Faults.h"
 #include "engine/Messages.h"
-#include "host/MainUnit.h"
-#include "tools/vektool/Headless.h"
 #include "host/ScriptFile.h"
-#include "host/VEKMain.h"
+#include "tools/vektool/Headless.h"
 #include "tools/vektool/Tool.h"
 
 const char* const TraceHelp =
@@ -55,8 +53,9 @@ const char* const TraceHelp =
 
 namespace {
 
-// The writer of the run under way: the callbacks are plain functions.
+// The writer and the engine of the run under way.
 TJsonWriter* Events = nullptr;
+const TVEK* Traced = nullptr;
 
 // Hands the events written so far to the file once FlushInterval has passed since it last did, so that a
 // long run shows what it does as it goes; asked after every event and every few thousand statements.
@@ -80,7 +79,7 @@ TStream* Stream = nullptr;
 // Ends an event with the file line it belongs to: the line being read while the script loads, else the
 // line of the statement that runs (0 when there is neither).
 void EndEvent() {
-  const TVEK& Engine = *ScriptEngine;
+  const TVEK& Engine = *Traced;
   Events->Key("file_line");
   Events->Int(Engine.Facts.ReadingLine > 0 ? Engine.Facts.ReadingLine : FileLineNumber(Engine));
   Events->EndObject();
@@ -112,15 +111,15 @@ void WriteCall(std::string_view Kind, const std::vector<std::string>& Names,
 }
 
 void WriteCommand(const TExcuteCommandParam& Param, int32_t Result) {
-  WriteCall("cmd", ScriptEngine->CommandNames, Param);
+  WriteCall("cmd", Traced->CommandNames, Param);
   Events->Int(Result);
   EndEvent();
 }
 
-int32_t TraceCommand(TExcuteCommandParam& Param) {
+int32_t TraceCommand(TPlayer& Player, TExcuteCommandParam& Param) {
   int32_t Result = 0;
   try {
-    Result = HostCommand(Param);
+    Result = HostCommand(Player, Param);
   } catch (const TProcessExit&) {
     WriteCommand(Param, 0);  // it never returns: the event stands where the command ran
     throw;
@@ -131,7 +130,7 @@ int32_t TraceCommand(TExcuteCommandParam& Param) {
 
 bool TraceCondition(TExcuteCommandParam& Param) {
   const bool Result = HostCondition(Param);
-  WriteCall("cond", ScriptEngine->ConditionNames, Param);
+  WriteCall("cond", Traced->ConditionNames, Param);
   Events->Bool(Result);
   EndEvent();
   return Result;
@@ -172,13 +171,15 @@ void WriteEnd(const TVEK& Engine) {
 
 }  // namespace
 
-int RunTrace(const std::string& ScriptName, const TTraceOptions& Options, TOutput& Out) {
+int RunTrace(TPlayer& Player, const std::string& ScriptName, const TTraceOptions& Options, TOutput& Out) {
   TJsonWriter Json(Out);
   TStream Streaming(Out);
   Events = &Json;
   Stream = &Streaming;
-  ScriptEngine = TVEK::Create(TraceCommand, TraceCondition, HostCommandNames, HostConditionNames, false);
-  TVEK& Engine = *ScriptEngine;
+  TVEK& Engine = *Player.ScriptEngine;
+  Traced = &Engine;
+  Engine.OnCommand = [&Player](TExcuteCommandParam& Param) { return TraceCommand(Player, Param); };
+  Engine.OnCondition = TraceCondition;
   Engine.ErrorObserver = WriteError;
   Engine.TextStep = ReadScriptText;
   bool OutOfSteps = false;
@@ -203,9 +204,9 @@ int RunTrace(const std::string& ScriptName, const TTraceOptions& Options, TOutpu
   WriteEnd(Engine);
   if (Options.Finish) Options.Finish(Engine);
   Out.Flush();
-  FinalizeVEKMain();
   Events = nullptr;
   Stream = nullptr;
+  Traced = nullptr;
   if (!OutOfSteps) return 0;
   std::fprintf(stderr, "vektool trace: %s\n", StepLimitMessage(Options.MaxSteps).c_str());
   return ExitStepLimit;
@@ -227,5 +228,5 @@ int TraceMain(int ArgCount, char** Args) {
   if (!EnterGameOrSay(Arguments.Path, ScriptName)) return ExitUsage;
   TOutput Out(stdout);
   THeadlessWindow Headless;  // the drawing commands draw on an in-memory picture; waits end with a left click
-  return RunTrace(ScriptName, Options, Out);
+  return RunTrace(Headless.Player, ScriptName, Options, Out);
 }

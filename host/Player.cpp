@@ -1,0 +1,160 @@
+// The player: the engine's life, the run of the game, the waits for input and the reload.
+#include "host/Player.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+
+#include "base/Faults.h"
+#include "host/Comforts.h"
+#include "host/Computing.h"
+#include "host/Diagnostics.h"
+#include "host/ScriptFile.h"
+#include "platform/ScriptText.h"
+
+namespace {
+
+// A script that cannot be opened loads as an empty one, which would leave a blank window without a word:
+// a reload says why instead (a folder put in its place, a file made unreadable).
+void CheckScriptReadable(const std::string& Script) {
+  struct stat Info {};
+  if (stat(Script.c_str(), &Info) != 0)
+    throw TRunTimeFault(Script + " cannot be opened: " + std::strerror(errno));
+  if (S_ISDIR(Info.st_mode)) throw TRunTimeFault(Script + " is a folder, not a script file");
+  if (!S_ISREG(Info.st_mode)) throw TRunTimeFault(Script + " is not a plain file");
+  if (access(Script.c_str(), R_OK) != 0)
+    throw TRunTimeFault(Script + " cannot be read: " + std::strerror(errno));
+}
+
+}  // namespace
+
+TPlayer::TPlayer(TWindowSystem& Window, std::FILE* Diagnostics)
+    : Window(Window),
+      Diagnostics(Diagnostics),
+      Form(Window, *this),
+      Comforts(std::make_unique<TComforts>(*this)) {
+  InitializeVEKMain();
+}
+
+TPlayer::~TPlayer() { FinalizeVEKMain(); }
+
+void TPlayer::InitializeVEKMain() {
+  FinalizeVEKMain();
+  ScriptEngine =
+      CreateHostEngine([this](TExcuteCommandParam& Param) { return HostCommand(*this, Param); }).release();
+  WatchEngine(*ScriptEngine, Diagnostics);
+}
+
+void TPlayer::FinalizeVEKMain() {
+  if (ScriptEngine != nullptr) {
+    ScriptEngine->Dispose();
+    ScriptEngine = nullptr;
+  }
+  DialogName.clear();
+  DialogText.clear();
+}
+
+void TPlayer::RunGame() {
+  struct TScope {
+    bool& Running;
+    ~TScope() { Running = false; }
+  } Scope{Running};
+  Running = true;
+  Pages.Begin();
+  try {
+    Comforts->Play(FindScript());
+    Pages.SayIfStartPagePassed();
+    if (const std::string Notice = Pages.TakeReloadNotice(true); !Notice.empty()) Comforts->Notify(Notice);
+  } catch (const TReloadRequest&) {
+    RestartScript();
+  }
+}
+
+void TPlayer::RestartScript() {
+  FinalizeVEKMain();
+  InitializeVEKMain();
+  DialogClip = {};
+  Form.MainImage.Reset();
+  Form.Timer.SetEnabled(true);
+}
+
+void TPlayer::RunScriptFile(const std::string& FileName) {
+  ScriptEngine->LoadScript(FileName);
+  ScriptEngine->ResetScript();
+  RunToEnd();
+}
+
+void TPlayer::RunToEnd() {
+  // A script may compute for ever between two waits; the player still closes meanwhile.
+  TComputeWatch Watch(*this);
+  try {
+    while (!ScriptEngine->Halted) {
+      ScriptEngine->StepLine();
+      Watch.Step();
+    }
+  } catch (const std::exception& Fault) {
+    throw TRunTimeFault(FileLineOf(*ScriptEngine) + ": " + Fault.what());
+  }
+}
+
+void TPlayer::ReloadScript() {
+  // The script is loaded once on its own first, so that one which cannot be loaded leaves the game as it is.
+  try {
+    TEngineHolder Trial = CreateHostEngine();
+    // Quietly: the run that follows notes a conversion.
+    Trial->TextStep = [](const std::string& FileName, std::string& Data) {
+      TScriptTextReport Report;
+      ConvertScriptText(FileName, Data, Report);
+    };
+    const std::string Script = FindScript();
+    CheckScriptReadable(Script);
+    Trial->LoadScript(Script);
+  } catch (const std::exception& Fault) {
+    Window.ShowError(std::string("The script was not reloaded: ") + Fault.what());
+    return;
+  }
+  Pages.Reloaded();
+  if (Running) throw TReloadRequest();
+  RestartScript();
+}
+
+void TPlayer::WaitForInput(TWaitKind Kind) {
+  if (Pages.PassWait()) return;
+  Form.LastInput = 0;
+  const TPageWait Page(*Comforts, Kind);
+  if (const std::string Notice = Pages.TakeReloadNotice(false); !Notice.empty()) Comforts->Notify(Notice);
+  bool Told = false;
+  for (;;) {
+    Window.ProcessMessages();
+    const TWaitMoment Moment{false, Kind, Pages.CurrentPage(), Window.Ticks()};
+    if (!Told) {
+      // The first turn has presented the picture: the page is on the screen now.
+      Told = true;
+      TShownPage Shown{Moment.Page, Kind, {}, {}};
+      if (Kind == TWaitKind::Dialog) {
+        Shown.Name = DialogName;
+        Shown.Text = DialogText;
+      }
+      PageEvents.Tell(Shown);
+    }
+    if (Form.LastInput != 0) break;
+    const TWaitVerdict Verdict = WaitPolicies.Ask(Moment);
+    if (Verdict == TWaitVerdict::EndNow) break;
+    if (Verdict == TWaitVerdict::NoSay && Comforts->WaitOver(Moment)) break;
+    Comforts->Sleep(WaitPolicies.WakeAt(Moment));
+  }
+  Form.LastInput = 0;
+  Pages.EndWait();
+}
+
+TBitmap& TPlayer::Background() {
+  if (!ScriptEngine->Background) ScriptEngine->Background = std::make_unique<TBitmap>();
+  return *ScriptEngine->Background;
+}
+
+const TBitmap& TPlayer::BackgroundOrEmpty() const {
+  return ScriptEngine != nullptr && ScriptEngine->Background ? *ScriptEngine->Background : NoBackground;
+}

@@ -1,0 +1,95 @@
+// The player: one object owning the engine, the picture, the dialog state, the window and the reader's
+// helpers; the host commands work on it.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "base/Bitmap.h"
+#include "base/Rect.h"
+#include "host/MainUnit.h"
+#include "host/Pages.h"
+#include "host/SaveGame.h"
+#include "host/VEKMain.h"
+#include "host/reader/PageEvents.h"
+#include "host/reader/WaitPolicy.h"
+
+class TComforts;  // host/Comforts.h
+
+class TPlayer {
+ public:
+  // Creates the engine and the window part on Window, whose start timer then runs the game at its first
+  // tick. Diagnostics: where the engine's complaints and the debug commands go (nullptr: nowhere).
+  explicit TPlayer(TWindowSystem& Window, std::FILE* Diagnostics = nullptr);
+  // Disposes of the engine first, then the rest.
+  ~TPlayer();
+  TPlayer(const TPlayer&) = delete;
+  TPlayer& operator=(const TPlayer&) = delete;
+
+  TWindowSystem& Window;
+  std::FILE* const Diagnostics;
+  // The engine, made by InitializeVEKMain and disposed of by FinalizeVEKMain; its command callback runs
+  // the host's commands on this player.
+  TVEK* ScriptEngine = nullptr;
+  // The dialog state the dialog commands share.
+  TRect DialogClip;
+  std::string DialogName;
+  std::string DialogText;
+  // The window part: the image area, the start timer, the input.
+  TBasic Form;
+  // The start page and the count of pages in the run.
+  TPages Pages;
+  // Told of every page once its picture shows and its wait begins.
+  TPageEvents PageEvents;
+  // Asked at every turn of a wait for input and at every fade frame, after the player's own rules.
+  TWaitPolicies WaitPolicies;
+  // The player's own keys and screens beyond the script's input: saves, skip, auto-advance, history.
+  std::unique_ptr<TComforts> Comforts;
+  bool Running = false;  // a script run is under way (inside the timer tick)
+
+  // Creates ScriptEngine with the host's callbacks and tables (disposing of the one there was).
+  void InitializeVEKMain();
+  // Disposes of ScriptEngine, then clears the dialog texts.
+  void FinalizeVEKMain();
+
+  // The timer's tick: runs "Main.Vek" (found as FindScript finds it) to its end, from a save when one is
+  // to be loaded.
+  void RunGame();
+  // Starts the game afresh: a new engine, dialog state and picture, and the start timer on again.
+  void RestartScript();
+  // Loads FileName into ScriptEngine, resets it and steps until it halts. A fault of a statement passes
+  // through as a TRunTimeFault whose text begins with the statement's "FILE:LINE: ".
+  void RunScriptFile(const std::string& FileName);
+  // Steps the loaded script until it halts; a fault comes out with the file line of its statement.
+  void RunToEnd();
+  // F8: when the game's script loads without a fault, the run starts anew from the beginning and goes on
+  // to the page shown now; otherwise an error box says why and the run under way goes on. Inside a run
+  // the new run begins through TReloadRequest.
+  void ReloadScript();
+  // Closes the window, which ends the process.
+  void Close() { Form.Close(); }
+
+  // Handles every pending window message (input, close requests) and repaints a changed picture.
+  void ProcessMessages() { Window.ProcessMessages(); }
+  // The wait of "press any key" and "display dialog" (Kind tells which): resets LastInput, processes
+  // messages (sleeping while none is pending) until a key or the left or right button sets LastInput, and
+  // resets it again. Skip and auto-advance end it sooner; the script cannot tell.
+  void WaitForInput(TWaitKind Kind = TWaitKind::Key);
+
+  // The image area the drawing commands draw in.
+  TImage& Image() { return Form.MainImage; }
+  // The engine's background as loads and refreshes draw it: created empty on first use.
+  TBitmap& Background();
+  // The engine's background as the dialog's restore and the fades read it: an empty bitmap before any (or
+  // without an engine), and nothing is created.
+  const TBitmap& BackgroundOrEmpty() const;
+
+ private:
+  const TBitmap NoBackground;
+};
+
+// Thrown by F8 to end the run under way; the player catches it and runs the script anew. Not a
+// std::exception, so that no handler for faults takes it.
+struct TReloadRequest {};

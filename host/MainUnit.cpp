@@ -10,8 +10,8 @@
 #include "base/Faults.h"
 #include "host/Comforts.h"
 #include "host/Player.h"
-#include "host/reader/ActionDispatch.h"
 #include "host/Screenshot.h"
+#include "host/reader/ActionDispatch.h"
 #include "platform/VirtualKeys.h"
 
 void TImage::SetWidth(int Width) {

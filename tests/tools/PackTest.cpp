@@ -103,6 +103,10 @@ TEST(Pack, ThePagesHookCarriesTheTitleAndFilesAsData) {
                 "\"Folder\":\"game\",\"Files\":[\"Main.Vek\",\"a\\\"b.Bmp\"]}</script>\n</head>"),
       std::string::npos)
       << Page;
+  // A script in the head that looks for the shipped game finds it above itself.
+  const std::string Scripted = ShippedPage(
+      "<html><head><script>look()</script></head><body><script>x()</script></body></html>", "x", {});
+  EXPECT_LT(Scripted.find("shipped-game"), Scripted.find("<script>look()"));
   EXPECT_THROW(ShippedPage("<html><body></body></html>", "x", {}), std::runtime_error);
   EXPECT_EQ(JsonString("a\nb\\"), "\"a\\u000ab\\\\\"");
 }

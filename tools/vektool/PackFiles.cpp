@@ -260,8 +260,11 @@ std::string ShippedPage(std::string_view Index, std::string_view Title,
   const size_t TitleEnd = Page.find("</title>");
   if (TitleStart != std::string::npos && TitleEnd > TitleStart)
     Page.replace(TitleStart, TitleEnd - TitleStart, "<title>" + Escaped(Title));
-  const size_t Head = Page.find("</head>");
-  if (Head == std::string::npos) throw std::runtime_error("the page's index.html has no </head>");
+  const size_t HeadEnd = Page.find("</head>");
+  if (HeadEnd == std::string::npos) throw std::runtime_error("the page's index.html has no </head>");
+  // Before the head's first script, which may look for the shipped game at once.
+  const size_t Script = Page.find("<script");
+  const size_t Head = Script < HeadEnd ? Script : HeadEnd;
   std::string Files;
   for (const std::string& File : GameFiles) Files += (Files.empty() ? "" : ",") + JsonString(File);
   Page.insert(Head,

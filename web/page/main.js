@@ -2,7 +2,6 @@
 // and starts the demo once the player, the list of font slices and the demo's files are in.
 import { MakeBridge } from './bridge.js';
 import { DemoRoot, OpenFiles, OpenZip, Walk } from './files.js';
-import { AddFontSlices, LoadText } from './fonts.js';
 import { ListenForInput } from './input.js';
 import { KeepFitted } from './layout.js';
 import { AddMenuItem, ShowMenu } from './menu.js';
@@ -171,17 +170,12 @@ window.addEventListener('drop', (Event) => {
 });
 
 // ----- start-up: the font list, the opening game and the player load side by side -----
-const Fonts = AddFontSlices().then(() => { Page.Times.Fonts = performance.now(); })
+// The opening game's files, the font's list and its first slices are on their way since index.html asked.
+const { Listing, Files: Arriving, Fonts: FontList } = window.VekOpening;
+const Fonts = FontList.then(() => { Page.Times.Fonts = performance.now(); })
   .catch(() => SetStatus(Tr('The Korean font did not load; text uses a stand-in')));
-// The opening game's files are on their way since index.html asked for them.
-const { Listing, Files: Arriving } = window.VekOpening;
 const Demo = Promise.all([Listing, Arriving])
   .then(([Game, Files]) => { Page.Times.Demo = performance.now(); return { Title: Game.Title, Files }; });
-// The text the opening game's first picture draws, when its listing names it ({ Text, Bold } each): its font
-// slices come while the player loads, not one page's text after another once it runs.
-Promise.all([Fonts, Listing]).then(([, Game]) => {
-  for (const Hint of Game.FirstText || []) LoadText(String(Hint.Text), 16, Boolean(Hint.Bold));
-}).catch(() => {});
 let Ready;
 const Runtime = new Promise((Resolve) => { Ready = Resolve; });
 

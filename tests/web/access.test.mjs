@@ -253,6 +253,16 @@ describe('controls for the keyboard and screen readers', () => {
     await Page.focus('#screen');
     await Page.keyboard.press('Enter');
     await Page.waitForFunction(() => VekPage.Reading.Current.Number === 2);
+    // A fault's box takes the keyboard and gives it back to the game once closed.
+    await Page.evaluate(() => VekPage.showError('A fault for the test'));
+    assert.equal(await Page.evaluate(() => document.activeElement.id), 'fault-ok');
+    const Box = Nodes(await Page.accessibility.snapshot({ interestingOnly: false })).find((Node) => Node.role === 'alertdialog');
+    assert.ok(Box && Box.name === 'Error' && Box.description === 'A fault for the test', 'the box is an alert described by its fault: ' + JSON.stringify(Box));
+    await Page.keyboard.press('Enter');
+    assert.equal(await Page.evaluate(() => [document.getElementById('fault').hidden, document.activeElement.id].join()), 'true,screen');
+    assert.equal((await Current(Page)).Number, 2, 'the key that closed the box is not the game\'s');
+    await Page.keyboard.press('Enter');
+    await Page.waitForFunction(() => VekPage.Reading.Current.Number === 3);
     assert.deepEqual(Errors, []);
     await Close();
   });

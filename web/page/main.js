@@ -34,6 +34,7 @@ function ShowWords() {
   Titles('.menu-opener', Tr('Menu'));
   document.getElementById('actions').setAttribute('aria-label', Tr('Actions'));
   Text('fault-ok', Tr('OK'));
+  document.getElementById('fault').setAttribute('aria-label', Tr('Error'));
   Text('ended-text', Tr('The game has ended.'));
   Text('again', Tr('Play again'));
   document.querySelector('#drop p').textContent = Tr('Drop a game folder or .zip to play it');
@@ -59,16 +60,23 @@ function SaveScreenshot() {
   }, 'image/png');
 }
 
-function HideFault() { FaultBox.hidden = true; }
+// A box that opens takes the keyboard, as the desktop's error box does; closed, it gives it back to the game.
+function HideFault() {
+  const Focused = FaultBox.contains(document.activeElement);
+  FaultBox.hidden = true;
+  if (Focused) Screen.focus({ preventScroll: true });
+}
 const Show = {
   Fault(Message) {
     document.getElementById('fault-text').textContent = Message;
     FaultBox.hidden = false;
+    document.getElementById('fault-ok').focus({ preventScroll: true });
   },
   Ended(Code, Reason) {
     document.getElementById('ended-text').textContent =
       Code === 0 ? Tr('The game has ended.') : Filled(Tr('The game stopped: {1}'), Reason);
     EndedBox.hidden = false;
+    document.getElementById('again').focus({ preventScroll: true });
   },
   HideBoxes() {
     HideFault();

@@ -63,6 +63,11 @@ class TMemoryWindow : public TWindowBase {
   }
   // Processes messages until the window is closed or nothing is left to do (queue empty, timer off).
   void Run() override;
+  // Records the text in Clipboard.
+  bool SetClipboardText(const std::string& Text) override {
+    Clipboard = Text;
+    return true;
+  }
   // Records the text in Errors.
   void ShowError(const std::string& Text) override { Errors.push_back(Text); }
   // Counts the question; true when a close request or an Escape key waits in the queue, which stays as
@@ -82,6 +87,7 @@ class TMemoryWindow : public TWindowBase {
   int EndQuestions = 0;  // calls of EndRequested
   uint64_t Clock = 0;    // milliseconds; moves only in WaitMessageTimeout
   std::vector<std::string> Errors;
+  std::string Clipboard;  // what was last put on the clipboard
 
   // Keep a copy of the picture at each repaint in Frames.
   bool KeepFrames = false;

@@ -120,6 +120,12 @@ class TSdlWindow : public TWindowBase {
     TWindowBase::SetOverlay(Overlay);
   }
 
+  bool SetClipboardText(const std::string& Text) override {
+    if (SDL_SetClipboardText(Text.c_str()) == 0) return true;
+    std::fprintf(stderr, "vek: cannot put the text on the clipboard: %s\n", SDL_GetError());
+    return false;
+  }
+
   void ShowError(const std::string& Text) override {
     std::fprintf(stderr, "vek: %s\n", Text.c_str());
     // Show what the run drew up to the fault behind the box, which holds the loop until dismissed.

@@ -116,6 +116,11 @@ class TWindowSystem {
   // Shows the window and runs the message loop until the window is closed. A std::exception escaping the
   // timer tick is shown with ShowError and the loop goes on; anything else leaves Run.
   virtual void Run() = 0;
+  // Puts Text (UTF-8) on the desktop's clipboard; false when the window system has none or refused it.
+  virtual bool SetClipboardText(const std::string& Text) {
+    (void)Text;
+    return false;
+  }
   // Shows an error box with Text (UTF-8) and returns when the user has dismissed it.
   virtual void ShowError(const std::string& Text) = 0;
   // Destroys the window, so that Run returns (the close query has already been asked).

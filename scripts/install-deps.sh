@@ -11,6 +11,8 @@ packages=(
   fonts-nanum
   xvfb xauth
   gettext python3
+  # Self-voicing: the speech service, its library, and the synthesizer with a Korean voice.
+  speech-dispatcher libspeechd-dev espeak-ng speech-dispatcher-espeak-ng
 )
 # The editor grammar's test runs the grammar libraries of editors under Node.js (with npm to fetch them).
 # Node.js from elsewhere (NodeSource) brings its own npm, which Debian's npm package would conflict with.
@@ -43,6 +45,7 @@ web_node_packages() {
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
   echo "install-deps: not a Debian system; please install: ${packages[*]}" >&2
   echo "  (a C++20 compiler, CMake 3.25+, SDL2, SDL2_ttf, fontconfig, libpng, zlib, GoogleTest, Google Benchmark, a Korean font," >&2
+  echo "  speech-dispatcher with espeak-ng (optional: self-voicing)," >&2
   echo "  Node.js and npm for the editor grammar's and the page's tests)" >&2
   if [ "${1:-}" = "web" ]; then web_node_packages; fi
   exit 0

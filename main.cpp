@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "base/Faults.h"
@@ -25,8 +26,11 @@
 #include "host/SaveFiles.h"
 #include "host/SaveGame.h"
 #include "host/reader/Actions.h"
+#include "host/reader/Reading.h"
+#include "host/reader/Settings.h"
 #include "platform/Fonts.h"
 #include "platform/SdlWindow.h"
+#include "platform/Speech.h"
 
 #ifndef VEK_VERSION
 #define VEK_VERSION "0.1.0"
@@ -82,6 +86,9 @@ void PrintUsage(std::FILE* To) {
   std::fputs(Tr("--page N plays the waits before the N-th one at once (the N-th wait is the N-th page).\n"),
              To);
   std::fputs(Tr("--watch reloads the game as F8 does whenever a script or bitmap of the game is saved.\n"),
+             To);
+  std::fputs(Tr("--text-log FILE appends each dialog page, as it appears, to FILE: one JSON line a page\n"
+                "  with its number, the speaker's name and the text, in UTF-8.\n"),
              To);
   std::fputs(Tr("--export-saves FILE [GAME] writes all of the game's saves (slots, quick slot, pages read)\n"
                 "  into FILE; --import-saves FILE [--replace] [GAME] brings them in (also from the page),\n"
@@ -158,6 +165,8 @@ int main(int argc, char** argv) {
   std::optional<bool> ExportSaves;  // true: --export-saves, false: --import-saves
   std::filesystem::path SavesFile;
   bool ReplaceSaves = false;
+  std::FILE* TextLog = nullptr;  // --text-log, handed to the reader's aids
+  std::string TextLogName;
   // "--load SLOT" and "--page N" may stand anywhere; what is left is read as the game.
   for (size_t I = 0; I < Arguments.size();) {
     const auto Option = static_cast<std::ptrdiff_t>(I);
@@ -171,7 +180,21 @@ int main(int argc, char** argv) {
       Arguments.erase(Arguments.begin() + Option);
       continue;
     }
-    if (Arguments[I] == "--export-saves" || Arguments[I] == "--import-saves") {
+    if (Arguments[I] == "--text-log") {
+      // Opened from here, before the game's folder, so that a relative name is where the user meant.
+      if (I + 1 >= Arguments.size() || Arguments[I + 1].empty()) {
+        std::fputs(Tr("vek: --text-log needs a file\n"), stderr);
+        return 2;
+      }
+      try {
+        if (TextLog != nullptr) std::fclose(TextLog);
+        TextLog = TTextOut::OpenLog(Arguments[I + 1]);
+        TextLogName = Arguments[I + 1];
+      } catch (const std::exception& Fault) {
+        std::fprintf(stderr, "vek: %s\n", Fault.what());
+        return 2;
+      }
+    } else if (Arguments[I] == "--export-saves" || Arguments[I] == "--import-saves") {
       if (I + 1 >= Arguments.size() || Arguments[I + 1].empty() || ExportSaves) {
         std::fputs(Filled(Tr("vek: {1} needs a file, and goes alone\n"), {Arguments[I]}).c_str(), stderr);
         return 2;
@@ -253,6 +276,8 @@ int main(int argc, char** argv) {
   LookUpFontsAhead();
   std::unique_ptr<TWindowSystem> Window;
   std::unique_ptr<TPlayer> Player;
+  TSettings Settings(TSettings::UserFile());
+  std::unique_ptr<TReading> Reading;     // voicing and text out; ends before the player it speaks for
   std::unique_ptr<TReloadOnSave> Watch;  // ends before the player it posts to
   int Code = 0;
   try {
@@ -260,6 +285,8 @@ int main(int argc, char** argv) {
     Player = std::make_unique<TPlayer>(*Window, stderr);
     Player->Pages.SetStartPage(StartPage);
     if (LoadSlot >= 0) Player->Comforts->LoadAtStart(LoadSlot);
+    Reading = std::make_unique<TReading>(*Player, CreateSpeechService, &Settings);
+    if (TextLog != nullptr) Reading->TextOut.LogTo(std::exchange(TextLog, nullptr), TextLogName);
     if (WatchGame) {
       try {
         Watch = std::make_unique<TReloadOnSave>(*Player);
@@ -277,6 +304,7 @@ int main(int argc, char** argv) {
   }
   // In reverse order of start-up: the player (its engine first), then the window system.
   Watch.reset();
+  Reading.reset();
   Player.reset();
   Window.reset();
   CloseFonts();

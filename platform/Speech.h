@@ -37,13 +37,28 @@ class TSpeaker {
   // The speech rate, -100 to 100 (values beyond count as the nearest end).
   virtual void SetRate(int Rate) = 0;
 
+  // Told when the speech service cannot be reached or gave up: why, in English. From any thread, as done.
+  using TTroubleHandler = std::function<void(const std::string& Why)>;
+
   // Set before the first Speak.
   void OnDone(TDoneHandler Handler) {
     std::lock_guard Lock(HandlerLock);
     Done = std::move(Handler);
   }
+  void OnTrouble(TTroubleHandler Handler) {
+    std::lock_guard Lock(HandlerLock);
+    Trouble = std::move(Handler);
+  }
 
  protected:
+  void TellTrouble(const std::string& Why) {
+    TTroubleHandler Handler;
+    {
+      std::lock_guard Lock(HandlerLock);
+      Handler = Trouble;
+    }
+    if (Handler) Handler(Why);
+  }
   void TellDone(TUtterance Utterance, bool Finished) {
     TDoneHandler Handler;
     {
@@ -56,12 +71,14 @@ class TSpeaker {
  private:
   std::mutex HandlerLock;
   TDoneHandler Done;
+  TTroubleHandler Trouble;
 };
 
-// The speech-dispatcher speaker, connected at once (the service is started when it is installed but not
-// running). Null when no speech service can be reached, or the player was built without it; Why then
-// says why, in English.
-std::unique_ptr<TSpeaker> ConnectSpeechService(std::string& Why);
+// The speech-dispatcher speaker. It talks to the service on a thread of its own, so that a service that
+// is slow or hangs never holds the caller: it connects there (starting the service when it is installed
+// but not running), and a service that cannot be reached, or a player built without it, is told as
+// trouble. Texts asked for while one waits to be spoken replace it (told done, not Finished).
+std::unique_ptr<TSpeaker> CreateSpeechService();
 
 // A speaker that speaks nothing: it records each text, and the test says when the speaking is done.
 class TFakeSpeaker : public TSpeaker {
@@ -87,6 +104,8 @@ class TFakeSpeaker : public TSpeaker {
   }
   void SetRate(int Rate) override { this->Rate = Rate; }
 
+  // The service fails: its trouble is told now.
+  void Fail(const std::string& Why) { TellTrouble(Why); }
   // The utterance being spoken ends: its done is told now, on the caller's thread.
   void Finish() {
     if (Current == 0) return;

@@ -1,93 +1,234 @@
 // The speaker on speech-dispatcher, the desktop's speech service (which drives espeak-ng and other
-// synthesizers); without its library at build time, a speaker that is never reachable.
+// synthesizers); without its library at build time, a speaker whose service is never reachable.
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/Speech.h"
 
 #ifdef VEK_HAVE_SPEECHD
-
 #include <libspeechd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <mutex>
+#endif
 
 namespace {
 
-class TSpeechDispatcher;
+// A request for the service's thread.
+struct TCommand {
+  enum class TKind { Speak, Cancel, Rate } Kind = TKind::Speak;
+  TSpeaker::TUtterance Utterance = 0;
+  std::string Text;
+  std::string Language;
+  int Rate = 0;
+};
 
-// The library's callbacks carry no pointer of the caller's: they find the one connection through this.
-std::mutex LiveLock;
-TSpeechDispatcher* Live = nullptr;
+class TServiceSpeaker;
 
-class TSpeechDispatcher : public TSpeaker {
+// What the speaker and its thread share. The thread may outlive the speaker (a service that hangs is
+// left to itself when the speaker ends), so it holds this, not the speaker.
+struct TShared {
+  std::mutex Lock;
+  std::condition_variable Wake;
+  std::deque<TCommand> Commands;
+  bool Ending = false;
+  bool Ended = false;                // the thread is done
+  TServiceSpeaker* Owner = nullptr;  // null once the speaker is gone
+  // The service's message numbers of the utterances it speaks, and the speaker's own for each.
+  std::map<size_t, TSpeaker::TUtterance> Messages;
+  // Ends the service told of before spd_say returned the message's number (Finished or not).
+  std::map<size_t, bool> Early;
+};
+
+class TServiceSpeaker : public TSpeaker {
  public:
-  explicit TSpeechDispatcher(SPDConnection* Connection) : Connection(Connection) {
-    {
-      std::lock_guard Lock(LiveLock);
-      Live = this;
-    }
-    Connection->callback_end = &Ended;
-    Connection->callback_cancel = &Cut;
-    spd_set_notification_on(Connection, SPD_END);
-    spd_set_notification_on(Connection, SPD_CANCEL);
-    spd_set_voice_rate(Connection, DefaultSpeechRate);
+  TServiceSpeaker() : Shared(std::make_shared<TShared>()) {
+    Shared->Owner = this;
+    std::thread(&Serve, Shared).detach();
   }
-  ~TSpeechDispatcher() override {
-    {
-      std::lock_guard Lock(LiveLock);
-      if (Live == this) Live = nullptr;
-    }
-    spd_cancel(Connection);
-    spd_close(Connection);  // joins the library's listening thread
+  ~TServiceSpeaker() override {
+    std::unique_lock Lock(Shared->Lock);
+    Shared->Owner = nullptr;
+    Shared->Ending = true;
+    Shared->Commands.clear();
+    Shared->Wake.notify_all();
+    // The thread closes the connection; a service that does not answer is not waited for long.
+    Shared->Wake.wait_for(Lock, std::chrono::seconds(2), [this] { return Shared->Ended; });
   }
 
   TUtterance Speak(std::string_view Text, std::string_view Language) override {
     if (Text.empty()) return 0;
-    spd_cancel(Connection);
-    if (Language != SetLanguage) {
-      SetLanguage = std::string(Language);
-      spd_set_language(Connection, SetLanguage.c_str());
-    }
-    const int Id = spd_say(Connection, SPD_TEXT, std::string(Text).c_str());
-    return Id > 0 ? static_cast<TUtterance>(Id) : 0;
+    const TUtterance Utterance = ++Last;
+    Push({TCommand::TKind::Speak, Utterance, std::string(Text), std::string(Language), 0});
+    return Utterance;
   }
-  void Cancel() override { spd_cancel(Connection); }
-  void SetRate(int Rate) override { spd_set_voice_rate(Connection, std::clamp(Rate, -100, 100)); }
+  void Cancel() override { Push({TCommand::TKind::Cancel, 0, {}, {}, 0}); }
+  void SetRate(int Rate) override { Push({TCommand::TKind::Rate, 0, {}, {}, Rate}); }
+
+  // For the thread: told with the shared lock held, so the speaker cannot go meanwhile.
+  void Done(TUtterance Utterance, bool Finished) { TellDone(Utterance, Finished); }
+  void Trouble(const std::string& Why) { TellTrouble(Why); }
 
  private:
-  static void Ended(size_t Message, size_t, SPDNotificationType) { Tell(Message, true); }
-  static void Cut(size_t Message, size_t, SPDNotificationType) { Tell(Message, false); }
-  static void Tell(size_t Message, bool Finished) {
-    std::lock_guard Lock(LiveLock);
-    if (Live != nullptr) Live->TellDone(static_cast<TUtterance>(Message), Finished);
+  void Push(TCommand Command) {
+    std::vector<TUtterance> Dropped;
+    {
+      std::lock_guard Lock(Shared->Lock);
+      // A text not yet handed to the service is replaced by the next, or dropped by a cancel.
+      if (Command.Kind != TCommand::TKind::Rate) {
+        std::erase_if(Shared->Commands, [&](const TCommand& Waiting) {
+          if (Waiting.Kind != TCommand::TKind::Speak) return false;
+          Dropped.push_back(Waiting.Utterance);
+          return true;
+        });
+      }
+      Shared->Commands.push_back(std::move(Command));
+      Shared->Wake.notify_all();
+    }
+    for (const TUtterance Utterance : Dropped) TellDone(Utterance, false);
   }
 
-  SPDConnection* Connection;
-  std::string SetLanguage;
+  static void Serve(std::shared_ptr<TShared> Shared);
+
+  std::shared_ptr<TShared> Shared;
+  TUtterance Last = 0;
 };
 
-}  // namespace
+void Tell(const std::shared_ptr<TShared>& Shared, TSpeaker::TUtterance Utterance, bool Finished) {
+  std::lock_guard Lock(Shared->Lock);
+  if (Shared->Owner != nullptr) Shared->Owner->Done(Utterance, Finished);
+}
 
-std::unique_ptr<TSpeaker> ConnectSpeechService(std::string& Why) {
+void Complain(const std::shared_ptr<TShared>& Shared, const std::string& Why) {
+  std::lock_guard Lock(Shared->Lock);
+  if (Shared->Owner != nullptr) Shared->Owner->Trouble(Why);
+}
+
+void Finish(const std::shared_ptr<TShared>& Shared) {
+  std::lock_guard Lock(Shared->Lock);
+  Shared->Ended = true;
+  Shared->Wake.notify_all();
+}
+
+#ifdef VEK_HAVE_SPEECHD
+
+// The library's callbacks carry no pointer of the caller's: they find the one connection through this.
+std::mutex LiveLock;
+std::weak_ptr<TShared> Live;
+
+void Reached(size_t Message, bool Finished) {
+  std::shared_ptr<TShared> Shared;
+  {
+    std::lock_guard Lock(LiveLock);
+    Shared = Live.lock();
+  }
+  if (Shared == nullptr) return;
+  TSpeaker::TUtterance Utterance = 0;
+  {
+    std::lock_guard Lock(Shared->Lock);
+    const auto Found = Shared->Messages.find(Message);
+    if (Found == Shared->Messages.end()) {
+      Shared->Early[Message] = Finished;
+      return;
+    }
+    Utterance = Found->second;
+    Shared->Messages.erase(Found);
+  }
+  Tell(Shared, Utterance, Finished);
+}
+
+void Ended(size_t Message, size_t, SPDNotificationType) { Reached(Message, true); }
+void Cut(size_t Message, size_t, SPDNotificationType) { Reached(Message, false); }
+
+void TServiceSpeaker::Serve(std::shared_ptr<TShared> Shared) {
   char* Error = nullptr;
   // Autospawn: a service installed but not running is started, as every client of it does.
   SPDConnection* Connection = spd_open2("vek", "reader", nullptr, SPD_MODE_THREADED, nullptr, 1, &Error);
   if (Connection == nullptr) {
-    Why = Error != nullptr && *Error != '\0' ? Error : "speech-dispatcher could not be reached";
+    std::string Why = Error != nullptr && *Error != '\0' ? Error : "speech-dispatcher could not be reached";
     while (!Why.empty() && (Why.back() == '\n' || Why.back() == '.')) Why.pop_back();
     std::free(Error);
-    return nullptr;
+    Complain(Shared, Why);
+    Finish(Shared);
+    return;
   }
   std::free(Error);
-  return std::make_unique<TSpeechDispatcher>(Connection);
+  {
+    std::lock_guard Lock(LiveLock);
+    Live = Shared;
+  }
+  Connection->callback_end = &Ended;
+  Connection->callback_cancel = &Cut;
+  spd_set_notification_on(Connection, SPD_END);
+  spd_set_notification_on(Connection, SPD_CANCEL);
+  spd_set_voice_rate(Connection, DefaultSpeechRate);
+  std::string Language;
+  for (;;) {
+    TCommand Command;
+    {
+      std::unique_lock Lock(Shared->Lock);
+      Shared->Wake.wait(Lock, [&] { return Shared->Ending || !Shared->Commands.empty(); });
+      if (Shared->Ending) break;
+      Command = std::move(Shared->Commands.front());
+      Shared->Commands.pop_front();
+    }
+    switch (Command.Kind) {
+      case TCommand::TKind::Rate:
+        spd_set_voice_rate(Connection, std::clamp(Command.Rate, -100, 100));
+        break;
+      case TCommand::TKind::Cancel:
+        spd_cancel(Connection);
+        break;
+      case TCommand::TKind::Speak: {
+        spd_cancel(Connection);
+        if (Command.Language != Language) {
+          Language = Command.Language;
+          spd_set_language(Connection, Language.c_str());
+        }
+        // Not under the lock: the library's thread may be telling of an earlier end meanwhile.
+        const int Message = spd_say(Connection, SPD_TEXT, Command.Text.c_str());
+        bool Told = Message <= 0;
+        bool Finished = false;
+        if (!Told) {
+          std::lock_guard Lock(Shared->Lock);
+          if (const auto Early = Shared->Early.find(static_cast<size_t>(Message));
+              Early != Shared->Early.end()) {
+            Told = true;
+            Finished = Early->second;
+            Shared->Early.erase(Early);
+          } else {
+            Shared->Messages[static_cast<size_t>(Message)] = Command.Utterance;
+          }
+        }
+        if (Told) Tell(Shared, Command.Utterance, Finished);
+        break;
+      }
+    }
+  }
+  spd_cancel(Connection);
+  {
+    std::lock_guard Lock(LiveLock);
+    Live.reset();
+  }
+  spd_close(Connection);  // joins the library's listening thread
+  Finish(Shared);
 }
 
 #else
 
-std::unique_ptr<TSpeaker> ConnectSpeechService(std::string& Why) {
-  Why = "this vek was built without speech-dispatcher";
-  return nullptr;
+void TServiceSpeaker::Serve(std::shared_ptr<TShared> Shared) {
+  Complain(Shared, "this vek was built without speech-dispatcher");
+  Finish(Shared);
 }
 
 #endif
+
+}  // namespace
+
+std::unique_ptr<TSpeaker> CreateSpeechService() { return std::make_unique<TServiceSpeaker>(); }

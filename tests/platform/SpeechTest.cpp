@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,18 +51,40 @@ TEST(FakeSpeaker, TellsEachUtteranceDoneOnceFinishedOrCutOff) {
   EXPECT_FALSE(Speaker.Speaking());
 }
 
-// The speech service itself, where one can be reached: the connection speaks a Korean text. Whether the
-// audio reaches a loudspeaker is the service's affair (a machine without sound never says "done").
-TEST(SpeechService, ConnectsOrSaysWhyNot) {
-  std::string Why;
-  std::unique_ptr<TSpeaker> Speaker = ConnectSpeechService(Why);
-  if (Speaker == nullptr) {
-    EXPECT_FALSE(Why.empty());
-    GTEST_SKIP() << "no speech service: " << Why;
+// The speech service itself: the speaker never holds its caller, whether the service speaks, cannot be
+// reached or hangs (on a machine without sound it may never say "done"), and ends without waiting long.
+TEST(SpeechService, NeverHoldsTheCaller) {
+  std::mutex Lock;
+  std::condition_variable Changed;
+  std::string Trouble;
+  int Done = 0;
+  const auto Start = std::chrono::steady_clock::now();
+  {
+    std::unique_ptr<TSpeaker> Speaker = CreateSpeechService();
+    Speaker->OnDone([&](TSpeaker::TUtterance, bool) {
+      std::lock_guard Guard(Lock);
+      ++Done;
+      Changed.notify_all();
+    });
+    Speaker->OnTrouble([&](const std::string& Why) {
+      std::lock_guard Guard(Lock);
+      Trouble = Why;
+      Changed.notify_all();
+    });
+    Speaker->SetRate(DefaultSpeechRate);
+    const auto First = Speaker->Speak("안녕하세요.", DefaultSpeechLanguage);
+    const auto Second = Speaker->Speak("이야기를 읽어 드립니다.", DefaultSpeechLanguage);
+    EXPECT_NE(First, 0u);
+    EXPECT_GT(Second, First);
+    EXPECT_EQ(Speaker->Speak("", DefaultSpeechLanguage), 0u);
+    EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::milliseconds(500));
+    std::unique_lock Guard(Lock);
+    Changed.wait_for(Guard, std::chrono::seconds(3), [&] { return !Trouble.empty() || Done > 0; });
+    Guard.unlock();
+    Speaker->Cancel();
   }
-  Speaker->SetRate(DefaultSpeechRate);
-  EXPECT_NE(Speaker->Speak("안녕하세요.", DefaultSpeechLanguage), 0u);
-  Speaker->Cancel();
+  EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(8));
+  if (!Trouble.empty()) std::printf("speech service: %s\n", Trouble.c_str());
 }
 
 // The Korean voice the service speaks with: the synthesizer writes a sentence to a wave file.

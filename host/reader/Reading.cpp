@@ -1,0 +1,75 @@
+// The reader's aids hooked into the player.
+#include "host/reader/Reading.h"
+
+#include <optional>
+
+#include "host/Comforts.h"
+#include "host/Player.h"
+#include "host/reader/Actions.h"
+#include "platform/VirtualKeys.h"
+
+TReading::TReading(TPlayer& Player, TVoicing::TConnect Connect, TSettings* Settings)
+    : Voicing(
+          Player.Window, std::move(Connect), [this](const std::string& Message) { Notify(Message); },
+          [this] { return this->Player.Comforts != nullptr && this->Player.Comforts->Auto(); }, Settings),
+      TextOut(Player.Window, [this](const std::string& Message) { Notify(Message); }),
+      Player(Player) {
+  Listener = Player.PageEvents.Listen([this](const TShownPage& Page) {
+    if (!this->Player.Window.Modifiers().Ctrl) TextOut.CtrlUp();
+    TextOut.PageShown(Page);
+    Voicing.PageShown(Page);
+  });
+  Player.WaitPolicies.Add(Voicing);
+  Player.Window.SetEvents(this);
+}
+
+TReading::~TReading() {
+  Player.Window.SetEvents(&Player.Form);
+  Player.WaitPolicies.Remove(Voicing);
+  Player.PageEvents.Forget(Listener);
+}
+
+void TReading::Notify(const std::string& Message) {
+  if (Player.Comforts != nullptr) Player.Comforts->Notify(Message);
+}
+
+void TReading::KeyDown(uint16_t Key, TShiftState Shift) {
+  if (Key == VirtualKey::Ctrl) {
+    TextOut.CtrlDown();
+  } else if (!Shift.Ctrl) {
+    TextOut.CtrlUp();
+  }
+  if (const std::optional<TAction> Action = ActionForKey(Key, Shift)) {
+    if (*Action == TAction::Voice) {
+      Voicing.Toggle();
+      return;
+    }
+    if (*Action == TAction::CopyPage) {
+      TextOut.CopyShown();
+      return;
+    }
+  }
+  Player.Form.KeyDown(Key, Shift);
+}
+
+void TReading::MouseDown(TMouseButton Button) { Player.Form.MouseDown(Button); }
+void TReading::CloseRequested() { Player.Form.CloseRequested(); }
+void TReading::TimerTick() { Player.Form.TimerTick(); }
+void TReading::MouseWheel(int Steps) { Player.Form.MouseWheel(Steps); }
+void TReading::MouseMoved(int X, int Y) { Player.Form.MouseMoved(X, Y); }
+void TReading::PadButton(TPadButton Button, bool Down) { Player.Form.PadButton(Button, Down); }
+
+void TReading::ActionRequested(int Index) {
+  const auto Rows = ActionRows();
+  if (Index >= 0 && static_cast<size_t>(Index) < Rows.size()) {
+    if (Rows[static_cast<size_t>(Index)].Action == TAction::Voice) {
+      Voicing.Toggle();
+      return;
+    }
+    if (Rows[static_cast<size_t>(Index)].Action == TAction::CopyPage) {
+      TextOut.CopyShown();
+      return;
+    }
+  }
+  Player.Form.ActionRequested(Index);
+}

@@ -1,0 +1,62 @@
+// Text out for dictionaries and translation tools: the dialog page shown copied to the clipboard (Ctrl+C,
+// or a page chosen on the history screen), and `--text-log FILE`, each dialog page appended as it appears.
+//
+// Ctrl is also skip's key, and skip may pass pages read before as soon as Ctrl goes down, before the C
+// comes. So Ctrl+C copies the dialog page that was shown when Ctrl went down, whatever skip has passed
+// since; a "press any key" page copies the dialog page before it (what the reader saw last).
+//
+// The log is JSON lines, UTF-8, one a dialog page: {"page": N, "name": "...", "text": "..."}, where N
+// counts every wait from 1 as --page does ("press any key" pages are not logged, so their numbers are
+// missing) and name is "" for a page without one; the blanks at a text's ends are dropped.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "host/reader/PageEvents.h"
+#include "platform/Window.h"
+
+// The page as the clipboard gets it, UTF-8: the name on a line of its own above the text.
+std::string ClipboardText(std::string_view Cp949Name, std::string_view Cp949Text);
+// The page's line in the text log, without the line feed.
+std::string TextLogLine(const TShownPage& Page);
+
+class TTextOut {
+ public:
+  using TNotify = std::function<void(const std::string& Message)>;
+
+  TTextOut(TWindowSystem& Window, TNotify Notify) : Window(Window), Notify(std::move(Notify)) {}
+  ~TTextOut();
+  TTextOut(const TTextOut&) = delete;
+  TTextOut& operator=(const TTextOut&) = delete;
+
+  // Opens File to append to (created if need be); a file that cannot be opened is a TRunTimeFault with
+  // the reason.
+  static std::FILE* OpenLog(const std::string& File);
+  // Appends every dialog page shown from now on to Log (taken over), opened by OpenLog from File.
+  void LogTo(std::FILE* Log, const std::string& File);
+  void LogTo(const std::string& File) { LogTo(OpenLog(File), File); }
+
+  void PageShown(const TShownPage& Page);
+  // Ctrl went down (a repeat of a held Ctrl is not a new press).
+  void CtrlDown();
+  // Another key went down, or the wait moved on with Ctrl let go: the next Ctrl is a new press.
+  void CtrlUp() { CtrlHeld = false; }
+  // Ctrl+C: copies the page shown when Ctrl went down. Notify says what happened.
+  void CopyShown();
+  // Copies the page given (CP949), as the history screen chooses it.
+  void Copy(std::string_view Cp949Name, std::string_view Cp949Text);
+
+ private:
+  TWindowSystem& Window;
+  TNotify Notify;
+  std::FILE* Log = nullptr;
+  std::string LogName;
+  bool LogFailed = false;
+  // The last dialog page shown, and the one shown when Ctrl went down.
+  TShownPage Last;
+  TShownPage AtCtrl;
+  bool CtrlHeld = false;
+};

@@ -1,0 +1,159 @@
+// Self-voicing: what is spoken for each page and screen item, and auto-advance held while it is spoken.
+#include "host/reader/Voicing.h"
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+#include "base/Words.h"
+#include "host/reader/Actions.h"
+#include "host/reader/Settings.h"
+#include "platform/Cp949.h"
+
+namespace {
+
+std::string_view TrimBlanks(std::string_view Text) {
+  const size_t First = Text.find_first_not_of(" \t\r\n");
+  if (First == std::string_view::npos) return {};
+  return Text.substr(First, Text.find_last_not_of(" \t\r\n") - First + 1);
+}
+
+constexpr char VoiceKey[] = "voice";
+constexpr char RateKey[] = "speech-rate";
+
+}  // namespace
+
+std::string SpokenText(const TShownPage& Page) {
+  if (Page.Kind == TWaitKind::Key) return Spoken::KeyAwaited;
+  const std::string Name = Cp949ToUtf8(TrimBlanks(Page.Name));
+  const std::string Text = Cp949ToUtf8(TrimBlanks(Page.Text));
+  if (Name.empty()) return Text;
+  if (Text.empty()) return Name;
+  return Name + ". " + Text;
+}
+
+uint64_t SpeechHoldLimit(const std::string& Utf8) {
+  const auto Characters = static_cast<uint64_t>(std::count_if(
+      Utf8.begin(), Utf8.end(), [](char C) { return (static_cast<unsigned char>(C) & 0xC0) != 0x80; }));
+  return 3000 + 250 * Characters;
+}
+
+// Written on the window's thread only: the speaker's news arrive as posted tasks.
+struct TVoicing::TState {
+  TVoicing* Owner = nullptr;
+  TSpeaker::TUtterance PageUtterance = 0;  // the page's utterance while it is being spoken
+};
+
+TVoicing::TVoicing(TWindowSystem& Window, TConnect Connect, TNotify Notify, std::function<bool()> Auto,
+                   TSettings* Settings)
+    : Window(Window),
+      Connect(std::move(Connect)),
+      Notify(std::move(Notify)),
+      Auto(std::move(Auto)),
+      Settings(Settings),
+      State(std::make_shared<TState>()) {
+  State->Owner = this;
+  Enabled = Settings != nullptr && Settings->Flag(VoiceKey, false);
+}
+
+TVoicing::~TVoicing() {
+  // The speaker first: once it is gone, nothing is told any more.
+  Speaker.reset();
+  State->Owner = nullptr;
+}
+
+bool TVoicing::Ready() {
+  if (!Enabled || !Trouble.empty()) return false;
+  if (Speaker != nullptr) return true;
+  if (Tried) return false;
+  Tried = true;
+  Speaker = Connect ? Connect() : nullptr;
+  const std::weak_ptr<TState> Weak = State;
+  if (Speaker == nullptr) {
+    Trouble = Tr("no speech service");
+  } else {
+    Speaker->OnDone([this, Weak](TSpeaker::TUtterance Utterance, bool) {
+      Window.Post([Weak, Utterance] {
+        if (const auto Shared = Weak.lock(); Shared && Shared->PageUtterance == Utterance)
+          Shared->PageUtterance = 0;
+      });
+    });
+    Speaker->OnTrouble([this, Weak](const std::string& Why) {
+      Window.Post([Weak, Why] {
+        const auto Shared = Weak.lock();
+        if (!Shared || Shared->Owner == nullptr || !Shared->Owner->Trouble.empty()) return;
+        Shared->Owner->Trouble = Why;
+        Shared->PageUtterance = 0;
+        if (Shared->Owner->Notify)
+          Shared->Owner->Notify(Filled(Tr("No speech service ({1}); reading on without a voice."), {Why}));
+      });
+    });
+    Speaker->SetRate(Settings != nullptr ? Settings->Number(RateKey, DefaultSpeechRate, -100, 100)
+                                         : DefaultSpeechRate);
+    return true;
+  }
+  if (Notify) Notify(Filled(Tr("No speech service ({1}); reading on without a voice."), {Trouble}));
+  return false;
+}
+
+void TVoicing::Speak(const std::string& Text, bool IsPage) {
+  if (!Ready()) return;
+  const TSpeaker::TUtterance Utterance = Speaker->Speak(Text, DefaultSpeechLanguage);
+  State->PageUtterance = IsPage ? Utterance : 0;
+}
+
+void TVoicing::Toggle() {
+  if (Enabled) {
+    Speak(Spoken::VoiceOff, false);
+    Enabled = false;
+    PagePending = false;
+    State->PageUtterance = 0;
+  } else {
+    Enabled = true;
+    // The page shown now is read at once, after the words that say so.
+    if (Page != 0) {
+      Speak(std::string(Spoken::VoiceOn) + " " + PageText, true);
+      HoldUntil = Window.Ticks() + SpeechHoldLimit(PageText);
+    } else {
+      Speak(Spoken::VoiceOn, false);
+    }
+    PagePending = false;
+  }
+  if (Notify) Notify(Enabled ? Tr("Self-voicing on (V).") : Tr("Self-voicing off (V)."));
+  if (Settings != nullptr)
+    if (const std::string Why = Settings->SetFlag(VoiceKey, Enabled); !Why.empty() && Notify)
+      Notify(Filled(Tr("The setting is not remembered: {1}"), {Why}));
+}
+
+void TVoicing::PageShown(const TShownPage& Shown) {
+  Page = Shown.Number;
+  PageText = SpokenText(Shown);
+  // Spoken at the wait's next turn, unless skip passes the page first.
+  PagePending = Enabled;
+  State->PageUtterance = 0;
+}
+
+void TVoicing::ScreenItem(const std::string& Item) {
+  if (Enabled && !Item.empty()) Speak(Item, false);
+}
+
+TWaitVerdict TVoicing::Ask(const TWaitMoment& Moment) {
+  if (Moment.Fade || !PagePending || Moment.Page != Page || ActionHeld(TAction::Skip, Window))
+    return TWaitVerdict::NoSay;
+  PagePending = false;
+  Speak(PageText, true);
+  HoldUntil = Moment.Now + SpeechHoldLimit(PageText);
+  return TWaitVerdict::NoSay;
+}
+
+bool TVoicing::HoldsAutoAdvance(const TWaitMoment& Moment) {
+  return Enabled && !Moment.Fade && Moment.Page == Page && State->PageUtterance != 0 &&
+         Moment.Now < HoldUntil;
+}
+
+std::optional<uint64_t> TVoicing::WakeAt(const TWaitMoment& Moment) {
+  // The speaker's done wakes the wait itself; the limit is for one that never comes, and matters only
+  // to auto-advance.
+  if (Auto && Auto() && HoldsAutoAdvance(Moment)) return HoldUntil;
+  return std::nullopt;
+}

@@ -1,0 +1,88 @@
+// Self-voicing: the pages read aloud as they appear, through a speaker (platform/Speech.h), beside the
+// picture and never in it. What is spoken, the same in the page's voice:
+//   - "display dialog": the speaker's name, then ". ", then the text (CP949 decoded to UTF-8, the blanks
+//     at its ends dropped); a page without a name is its text alone.
+//   - "press any key": "키를 누르면 계속합니다." (a key is awaited).
+//   - the player's own screens: the item under the selection, as the screen writes it.
+//   - V: "음성 읽기를 켭니다." when it goes on; "음성 읽기를 끕니다." when it goes off.
+// Voice "ko" at the service's own rate (settings: voice = on/off, speech-rate = -100..100). Pages that
+// skip passes (Ctrl held) are not spoken; the page skip stops at is. Auto-advance waits until the page
+// has been spoken (its time at least, as ever), but never longer than 3 s + 250 ms a character, for a
+// service that never says it is done. A speech service that cannot be reached is said once (standard
+// error and the notice bar); the player goes on silent.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host/reader/PageEvents.h"
+#include "host/reader/WaitPolicy.h"
+#include "platform/Speech.h"
+#include "platform/Window.h"
+
+class TSettings;
+
+// The spoken words of the player's own, in the voice's language.
+namespace Spoken {
+inline constexpr char KeyAwaited[] = "키를 누르면 계속합니다.";
+inline constexpr char VoiceOn[] = "음성 읽기를 켭니다.";
+inline constexpr char VoiceOff[] = "음성 읽기를 끕니다.";
+}  // namespace Spoken
+
+// What is spoken for Page (UTF-8).
+std::string SpokenText(const TShownPage& Page);
+// The longest auto-advance waits for the speaker on a text of this many bytes of UTF-8.
+uint64_t SpeechHoldLimit(const std::string& Utf8);
+
+class TVoicing : public TWaitPolicy {
+ public:
+  using TConnect = std::function<std::unique_ptr<TSpeaker>()>;
+  using TNotify = std::function<void(const std::string& Message)>;
+
+  // Connect makes the speaker the first time voicing is on; Notify shows a message in the notice bar;
+  // Auto tells whether auto-advance is on. Settings (may be null) holds whether voicing is on, and the
+  // rate.
+  TVoicing(TWindowSystem& Window, TConnect Connect, TNotify Notify, std::function<bool()> Auto,
+           TSettings* Settings);
+  ~TVoicing() override;
+  TVoicing(const TVoicing&) = delete;
+  TVoicing& operator=(const TVoicing&) = delete;
+
+  bool On() const { return Enabled; }
+  // V: on or off, said in the notice bar and spoken, and remembered in the settings.
+  void Toggle();
+
+  // A page was shown.
+  void PageShown(const TShownPage& Page);
+  // A screen of the player's shows Item (UTF-8) under its selection.
+  void ScreenItem(const std::string& Item);
+
+  // Never ends or holds a wait; asked at each turn, it speaks the page once skip no longer passes it.
+  TWaitVerdict Ask(const TWaitMoment& Moment) override;
+  bool HoldsAutoAdvance(const TWaitMoment& Moment) override;
+  std::optional<uint64_t> WakeAt(const TWaitMoment& Moment) override;
+
+ private:
+  struct TState;  // what the speaker's thread reports into, through the window's posted tasks
+  void Speak(const std::string& Text, bool Page);
+  bool Ready();  // connects on first use; false when silent
+
+  TWindowSystem& Window;
+  TConnect Connect;
+  TNotify Notify;
+  std::function<bool()> Auto;
+  TSettings* Settings;
+  bool Enabled = false;
+  bool Tried = false;
+  std::string Trouble;  // why no speech, once known
+  std::unique_ptr<TSpeaker> Speaker;
+  std::shared_ptr<TState> State;
+  // The page shown now, and whether it still waits to be spoken.
+  int64_t Page = 0;
+  std::string PageText;
+  bool PagePending = false;
+  uint64_t HoldUntil = 0;
+};

@@ -1,0 +1,344 @@
+// The reader's aids on the player: pages spoken in order through a fake speaker, auto-advance held for
+// the speaker's done, V remembered, Ctrl+C and the text log; none of it seen by the script or the picture.
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/Comforts.h"
+#include "host/reader/Reading.h"
+#include "host/reader/Settings.h"
+#include "platform/Cp949.h"
+#include "platform/VirtualKeys.h"
+#include "tests/host/HostFixture.h"
+
+namespace {
+
+std::string Cp949(const std::string& Utf8) {
+  std::string Out;
+  EXPECT_TRUE(Utf8ToCp949(Utf8, Out)) << Utf8;
+  return Out;
+}
+
+std::string ReadAll(const std::filesystem::path& File) {
+  std::ifstream In(File, std::ios::binary);
+  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+}
+
+class TReadingTest : public THostTest {
+ protected:
+  void SetUp() override {
+    THostTest::SetUp();
+    Settings = std::make_unique<TSettings>(Folder / "config" / "settings");
+  }
+  void TearDown() override {
+    Reading.reset();
+    THostTest::TearDown();
+  }
+  // A new window and player, for a run of its own.
+  void Fresh() {
+    Reading.reset();
+    EndPlayer();
+    Window = std::make_unique<TMemoryWindow>();
+    NewPlayer();
+  }
+  // The reader's aids with a fake speaker (none: no speech service at all).
+  void Attach(bool WithSpeaker = true) {
+    Reading = std::make_unique<TReading>(
+        *Player,
+        [this, WithSpeaker]() -> std::unique_ptr<TSpeaker> {
+          ++Connects;
+          if (!WithSpeaker) return nullptr;
+          auto Made = std::make_unique<TFakeSpeaker>();
+          Speaker = Made.get();
+          return Made;
+        },
+        Settings.get());
+  }
+  void VoiceOn() { ASSERT_TRUE(Settings->SetFlag("voice", true).empty()); }
+  // A named Korean page, "press any key", a page without a name; the script counts what it got past.
+  void ThreePages() {
+    Script({"variable seen", Cp949("add name(\"민지\")"), Cp949("add dialog(\"안녕, 오늘은 \")"),
+            Cp949("add dialog(\"비가 와요.\")"), "display dialog()", "seen = 1", "press any key()",
+            "seen = 2", "add dialog(\"Last words\")", "display dialog()", "seen = 3", "halt program()"});
+  }
+  int32_t Seen() {
+    int32_t Value = 0;
+    EXPECT_TRUE(Player->ScriptEngine->FindVariable("seen", Value));
+    return Value;
+  }
+
+  std::unique_ptr<TSettings> Settings;
+  std::unique_ptr<TReading> Reading;
+  TFakeSpeaker* Speaker = nullptr;
+  int Connects = 0;
+};
+
+const std::vector<std::string> ThreePagesSpoken = {"민지. 안녕, 오늘은  비가 와요.", Spoken::KeyAwaited,
+                                                   "Last words"};
+
+TEST_F(TReadingTest, EachPageIsSpokenAsItAppearsNameFirst) {
+  ThreePages();
+  VoiceOn();
+  Attach();
+  Window->OnWait = [](TMemoryWindow& W) { W.PostMouse(TMouseButton::Left); };
+  EXPECT_EQ(Run(), 0);
+  ASSERT_NE(Speaker, nullptr);
+  EXPECT_EQ(Speaker->Texts(), ThreePagesSpoken);
+  for (const TFakeSpeaker::TSpoken& Item : Speaker->Spoken) EXPECT_EQ(Item.Language, "ko");
+  EXPECT_EQ(Seen(), 3);
+  EXPECT_EQ(Window->WaitCount, 3);
+}
+
+TEST_F(TReadingTest, SpeakingChangesNothingTheScriptOrThePictureShows) {
+  // The same run with voicing off and on: the same frames, waits and clock.
+  struct TRun {
+    std::vector<TBitmap> Frames;
+    int Waits = 0;
+    uint64_t Clock = 0;
+  } Runs[2];
+  for (int On = 0; On < 2; ++On) {
+    if (On) {
+      Fresh();
+      VoiceOn();
+    }
+    Script({"open display(64, 48)", "add dialog(\"One\")", "display dialog()", "press any key()",
+            "halt program()"});
+    Attach();
+    Window->KeepFrames = true;
+    Window->OnWait = [](TMemoryWindow& W) { W.PostKey('A'); };
+    EXPECT_EQ(Run(), 0);
+    Runs[On] = {Window->Frames, Window->WaitCount, Window->Clock};
+  }
+  ASSERT_NE(Speaker, nullptr);
+  EXPECT_EQ(Speaker->Texts().size(), 2u);
+  EXPECT_EQ(Runs[0].Waits, Runs[1].Waits);
+  EXPECT_EQ(Runs[0].Clock, Runs[1].Clock);
+  ASSERT_EQ(Runs[0].Frames.size(), Runs[1].Frames.size());
+  for (size_t I = 0; I < Runs[0].Frames.size(); ++I)
+    EXPECT_TRUE(Runs[0].Frames[I] == Runs[1].Frames[I]) << "frame " << I;
+}
+
+// Finishes the speaker's utterance at a time after the page showed (never: not at all).
+class TFinishAt : public TWaitPolicy {
+ public:
+  TFinishAt(TFakeSpeaker*& Speaker, std::optional<uint64_t> After) : Speaker(Speaker), After(After) {}
+  TWaitVerdict Ask(const TWaitMoment& Moment) override {
+    if (Moment.Fade) return TWaitVerdict::NoSay;
+    if (Moment.Page != Page) {
+      Page = Moment.Page;
+      ShownAt = Moment.Now;
+    }
+    if (After && Moment.Now >= ShownAt + *After && Speaker != nullptr && Speaker->Speaking())
+      Speaker->Finish();
+    return TWaitVerdict::NoSay;
+  }
+  std::optional<uint64_t> WakeAt(const TWaitMoment& Moment) override {
+    if (!After || Moment.Now >= ShownAt + *After) return std::nullopt;
+    return ShownAt + *After;
+  }
+  TFakeSpeaker*& Speaker;
+  std::optional<uint64_t> After;
+  int64_t Page = 0;
+  uint64_t ShownAt = 0;
+};
+
+TEST_F(TReadingTest, AutoAdvanceWaitsUntilThePageWasSpoken) {
+  const std::string Text = "One page";
+  const uint64_t OwnTime = AutoDelay(TWaitKind::Dialog, " " + Text);
+  struct TCase {
+    const char* What;
+    bool Voice;
+    std::optional<uint64_t> DoneAfter;
+    uint64_t Turned;  // the clock when the page turned
+  };
+  const TCase Cases[] = {
+      {"without voicing, auto-advance's own time", false, std::nullopt, OwnTime},
+      {"spoken after auto-advance's time: the page waits for it", true, 5000, 5000},
+      {"spoken sooner: auto-advance's own time still", true, 100, OwnTime},
+      {"a speaker that never says done: held no longer than the limit", true, std::nullopt,
+       SpeechHoldLimit(Text)},
+  };
+  for (const TCase& Case : Cases) {
+    Fresh();
+    Speaker = nullptr;
+    ASSERT_TRUE(Settings->SetFlag("voice", Case.Voice).empty());
+    Script({"add dialog(\"" + Text + "\")", "display dialog()", "halt program()"});
+    Attach();
+    TFinishAt Finisher(Speaker, Case.DoneAfter);
+    Player->WaitPolicies.Add(Finisher);
+    Window->PostKey(VirtualKey::F2);
+    Window->OnWait = [](TMemoryWindow&) { FAIL() << "auto-advance waited for input"; };
+    EXPECT_EQ(Run(), 0) << Case.What;
+    EXPECT_EQ(Window->Clock, Case.Turned) << Case.What;
+    if (Case.Voice) {
+      EXPECT_EQ(Speaker->Texts(), std::vector<std::string>{Text}) << Case.What;
+    }
+    Player->WaitPolicies.Remove(Finisher);
+  }
+}
+
+TEST_F(TReadingTest, VTurnsVoicingOnAndOffRemembersItAndIsNoKeyOfTheScripts) {
+  ThreePages();
+  Attach();
+  int Waits = 0;
+  Window->OnWait = [&](TMemoryWindow& W) {
+    // On the first page: V (the page is read at once), then a click; off again on the second.
+    if (++Waits == 1)
+      W.PostKey('V');
+    else if (Waits == 3)
+      W.PostKey('V');
+    else
+      W.PostMouse(TMouseButton::Left);
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Seen(), 3);  // V never ended a wait
+  ASSERT_NE(Speaker, nullptr);
+  EXPECT_EQ(Speaker->Texts(),
+            (std::vector<std::string>{std::string(Spoken::VoiceOn) + " " + ThreePagesSpoken[0],
+                                      ThreePagesSpoken[1], Spoken::VoiceOff}));
+  EXPECT_EQ(TSettings(Settings->File()).Get("voice"), "off");
+  EXPECT_EQ(Connects, 1);
+}
+
+TEST_F(TReadingTest, WithoutASpeechServiceItIsSaidOnceAndTheReadingGoesOn) {
+  for (const bool ServiceFails : {false, true}) {
+    Fresh();
+    Connects = 0;
+    ThreePages();
+    VoiceOn();
+    // No speaker at all, or one whose service reports that it cannot be reached.
+    Attach(ServiceFails);
+    std::vector<std::string> Notices;
+    bool Failed = false;
+    Window->OnWait = [&](TMemoryWindow& W) {
+      Notices.push_back(Player->Comforts->Notice());
+      if (ServiceFails && !Failed && Speaker != nullptr) {
+        // The service's news arrive at the next turn of the wait, which a wheel notch of nothing makes.
+        Failed = true;
+        Speaker->Fail("no socket");
+        W.PostWheel(0);
+        return;
+      }
+      W.PostMouse(TMouseButton::Left);
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(Seen(), 3);
+    EXPECT_EQ(Connects, 1);
+    int Said = 0;
+    for (const std::string& Notice : Notices) Said += Notice.find("No speech service") != std::string::npos;
+    EXPECT_EQ(Said, 1) << (ServiceFails ? "the service failed" : "no service");
+    if (ServiceFails) {
+      EXPECT_EQ(Speaker->Texts().size(), 1u);  // after the failure, silence
+    }
+  }
+}
+
+TEST_F(TReadingTest, CtrlCCopiesThePageShownWhenCtrlWentDown) {
+  ThreePages();
+  Attach();
+  int Waits = 0;
+  Window->OnWait = [&](TMemoryWindow& W) {
+    ++Waits;
+    if (Waits == 1) {
+      W.PostKey(VirtualKey::Ctrl, {.Ctrl = true});
+      W.PostKey('C', {.Ctrl = true});
+      W.PostKeyUp(VirtualKey::Ctrl);
+    } else if (Waits == 2) {
+      EXPECT_EQ(W.Clipboard, "민지\n안녕, 오늘은  비가 와요.");
+      // On "press any key" the dialog page before it is what the reader saw last.
+      W.Clipboard.clear();
+      W.PostKey('C', {.Ctrl = true});
+    } else if (Waits == 3) {
+      EXPECT_EQ(W.Clipboard, "민지\n안녕, 오늘은  비가 와요.");
+      W.PostMouse(TMouseButton::Left);
+    } else {
+      W.PostMouse(TMouseButton::Left);
+    }
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Seen(), 3);
+  EXPECT_GE(Waits, 4);
+}
+
+TEST_F(TReadingTest, TheTextLogHasEachDialogPageAsAJsonLine) {
+  ThreePages();
+  Attach();
+  const std::filesystem::path Log = Folder / "pages.jsonl";
+  std::ofstream(Log) << "{\"page\": 9, \"name\": \"\", \"text\": \"from an earlier run\"}\n";
+  Reading->TextOut.LogTo(Log.string());
+  Window->OnWait = [](TMemoryWindow& W) { W.PostMouse(TMouseButton::Left); };
+  EXPECT_EQ(Run(), 0);
+  Reading.reset();
+  EXPECT_EQ(ReadAll(Log),
+            "{\"page\": 9, \"name\": \"\", \"text\": \"from an earlier run\"}\n"
+            "{\"page\": 1, \"name\": \"민지\", \"text\": \"안녕, 오늘은  비가 와요.\"}\n"
+            "{\"page\": 3, \"name\": \"\", \"text\": \"Last words\"}\n");
+  EXPECT_THROW(TTextOut::OpenLog((Folder / "no-such-folder" / "log").string()), TRunTimeFault);
+}
+
+TEST(TextOutTest, LinesAndClipboardTextsDecodeAndEscape) {
+  struct TCase {
+    std::string Name, Text;  // CP949
+    std::string Line, Clipboard;
+  };
+  std::string Korean;
+  ASSERT_TRUE(Utf8ToCp949("가\"나\\", Korean));
+  const TCase Cases[] = {
+      {"", " plain ", "{\"page\": 4, \"name\": \"\", \"text\": \"plain\"}", "plain"},
+      {"A", Korean, "{\"page\": 4, \"name\": \"A\", \"text\": \"가\\\"나\\\\\"}", "A\n가\"나\\"},
+      {"", "tab\there\x01", "{\"page\": 4, \"name\": \"\", \"text\": \"tab\\there\\u0001\"}",
+       "tab\there\x01"},
+      // A byte CP949 has no character for is the replacement character, not a broken line.
+      {"\xFF", "x", "{\"page\": 4, \"name\": \"\xEF\xBF\xBD\", \"text\": \"x\"}", "\xEF\xBF\xBD\nx"},
+  };
+  for (const TCase& Case : Cases) {
+    EXPECT_EQ(TextLogLine({4, TWaitKind::Dialog, Case.Name, Case.Text}), Case.Line);
+    EXPECT_EQ(ClipboardText(Case.Name, Case.Text), Case.Clipboard);
+  }
+}
+
+TEST(SettingsTest, ReadsKeepsAndWritesTheUsersSettings) {
+  const std::filesystem::path Folder =
+      std::filesystem::temp_directory_path() / ("vek-settings-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(Folder);
+  const std::filesystem::path File = Folder / "vek" / "settings";
+  {
+    TSettings Missing(File);  // no file: no settings, nothing written yet
+    EXPECT_FALSE(Missing.Get("voice"));
+    EXPECT_TRUE(Missing.Flag("voice", true));
+    EXPECT_FALSE(std::filesystem::exists(File));
+  }
+  std::filesystem::create_directories(File.parent_path());
+  std::ofstream(File) << "# comfort and voice\nlarge-text = on\nvoice = yes\nspeech-rate = 30\nvoice=off\n"
+                         "garbage line\nrate-too-high = 500\n";
+  TSettings Read(File);
+  EXPECT_TRUE(Read.Flag("large-text", false));
+  EXPECT_FALSE(Read.Flag("voice", true));  // the last line of a key counts
+  EXPECT_EQ(Read.Number("speech-rate", 0, -100, 100), 30);
+  EXPECT_EQ(Read.Number("rate-too-high", 7, -100, 100), 7);
+  EXPECT_FALSE(Read.Flag("garbage line", false));
+  EXPECT_TRUE(Read.SetFlag("voice", true).empty());
+  EXPECT_TRUE(Read.Set("new-key", "1").empty());
+  EXPECT_EQ(ReadAll(File),
+            "# comfort and voice\nlarge-text = on\nvoice = on\nspeech-rate = 30\ngarbage line\n"
+            "rate-too-high = 500\nnew-key = 1\n");
+  EXPECT_TRUE(TSettings(File).Flag("voice", false));
+
+  // Where the file is: the configuration folder when it is set (and absolute), else under HOME.
+  const char* Config = std::getenv("XDG_CONFIG_HOME");
+  const std::string Saved = Config != nullptr ? Config : "";
+  setenv("XDG_CONFIG_HOME", "/somewhere", 1);
+  EXPECT_EQ(TSettings::UserFile(), std::filesystem::path("/somewhere/vek/settings"));
+  setenv("XDG_CONFIG_HOME", "relative", 1);
+  EXPECT_EQ(TSettings::UserFile(),
+            std::filesystem::path(std::getenv("HOME")) / ".config" / "vek" / "settings");
+  if (Config != nullptr)
+    setenv("XDG_CONFIG_HOME", Saved.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
+  std::filesystem::remove_all(Folder);
+}
+
+}  // namespace

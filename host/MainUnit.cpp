@@ -139,7 +139,7 @@ void TBasic::MouseMoved(int X, int Y) { Player.Comforts->MouseMoved(X, Y); }
 
 void TBasic::PadButton(TPadButton Button, bool Down) { PadButtonPressed(Player, Button, Down); }
 
-void TBasic::ActionRequested(int Index) { PerformActionNumber(Player, Index); }
+void TBasic::ActionRequested(int Index, bool On) { PerformActionNumber(Player, Index, On); }
 
 void TBasic::TimerTimer() {
   Timer.SetEnabled(false);

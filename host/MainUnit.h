@@ -103,5 +103,5 @@ class TBasic : public TWindowEvents {
   void MouseWheel(int Steps) override;
   void MouseMoved(int X, int Y) override;
   void PadButton(TPadButton Button, bool Down) override;
-  void ActionRequested(int Index) override;
+  void ActionRequested(int Index, bool On) override;
 };

@@ -30,7 +30,9 @@ void TMemoryWindow::PostPad(TPadButton Button, bool Down) {
   Queue.push_back({TEvent::TKind::Pad, 0, {}, {}, static_cast<int>(Button), Down ? 1 : 0});
 }
 
-void TMemoryWindow::PostAction(int Index) { Queue.push_back({TEvent::TKind::Action, 0, {}, {}, Index, 0}); }
+void TMemoryWindow::PostAction(int Index, bool On) {
+  Queue.push_back({TEvent::TKind::Action, 0, {}, {}, Index, On ? 1 : 0});
+}
 
 void TMemoryWindow::HandleEvents() {
   while (!Queue.empty()) {
@@ -60,7 +62,7 @@ void TMemoryWindow::HandleEvents() {
         Events->PadButton(static_cast<TPadButton>(Event.X), Event.Y != 0);
         break;
       case TEvent::TKind::Action:
-        Events->ActionRequested(Event.X);
+        Events->ActionRequested(Event.X, Event.Y != 0);
         break;
     }
   }

@@ -24,7 +24,7 @@ class TMemoryWindow : public TWindowBase {
     TShiftState Shift;
     TMouseButton Button = TMouseButton::Left;
     int X = 0;  // Move: the pointer's place; Wheel: the notches in X; Pad: the button in X, down in Y;
-    int Y = 0;  // Action: its number in X
+    int Y = 0;  // Action: its number in X, on in Y
   };
 
   // Queue events for the next ProcessMessages.
@@ -37,8 +37,8 @@ class TMemoryWindow : public TWindowBase {
   void PostClose();
   // A game controller's button goes down (Down) or up; it counts as held from the one to the other.
   void PostPad(TPadButton Button, bool Down);
-  // The page's request for the action number Index.
-  void PostAction(int Index);
+  // The page's request for the action number Index (On false: a lasting action's end).
+  void PostAction(int Index, bool On = true);
 
   void SetCaption(const std::string& Caption) override { this->Caption = Caption; }
   // Flips FullScreen; the client size stays as the script set it.

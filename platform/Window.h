@@ -70,8 +70,12 @@ class TWindowEvents {
     (void)Button;
     (void)Down;
   }
-  // The page asked for the player's action number Index (its row in the player's table of actions).
-  virtual void ActionRequested(int Index) { (void)Index; }
+  // The page asked for the player's action number Index (its row in the player's table of actions); On
+  // false: an action that lasts (skip) is to end.
+  virtual void ActionRequested(int Index, bool On) {
+    (void)Index;
+    (void)On;
+  }
 };
 
 class TWindowSystem {

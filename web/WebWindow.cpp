@@ -159,7 +159,8 @@ class TWebWindow : public TWindowBase {
         AltAlone = false;  // the release of a held Alt never comes to a page that lost the keyboard
         break;
       case evAction:
-        if (Events != nullptr) Events->ActionRequested(Code);
+      case evActionOff:
+        if (Events != nullptr) Events->ActionRequested(Code, Kind == evAction);
         break;
       case evPadDown:
       case evPadUp:

@@ -37,9 +37,9 @@ void PerformAction(TPlayer& Player, TAction Action) {
   }
 }
 
-void PerformActionNumber(TPlayer& Player, int Index) {
+void PerformActionNumber(TPlayer& Player, int Index, bool On) {
   const auto Rows = ActionRows();
-  if (Index < 0 || static_cast<size_t>(Index) >= Rows.size()) return;
+  if (Index < 0 || static_cast<size_t>(Index) >= Rows.size() || !On) return;
   PerformAction(Player, Rows[static_cast<size_t>(Index)].Action);
 }
 

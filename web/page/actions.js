@@ -8,8 +8,10 @@
 //     it does; keys, pad, gesture: how the keyboard, a game controller and a touch screen ask for it, as
 //     the help screen writes them ('' for none); desktop, page: where it exists. label, help, keys, pad and
 //     gesture are English, and each English text is the message id of its translation.
-//   Perform(id) -> true when the action was asked for: the page's own handler for id when one is set
-//     (SetPageAction), else the running game's player performs it (an Action event in the input queue).
+//   Perform(id, on) -> true when the action was asked for: the page's own handler for id when one is set
+//     (SetPageAction, called with on), else the running game's player performs it (an Action event in
+//     the input queue). on matters for an action that lasts (skip, whose keys say "(held)"): true or
+//     left out begins it, false ends it; the player also ends skip by itself at a page not read before.
 //     False for an unknown id, a row that is not the page's, a row only the page does (desktop false)
 //     without a page action for it, or while no game takes input.
 //   SetPageAction(id, Run): the page does action id itself (opening a game, full screen, the menu...);
@@ -38,16 +40,16 @@ export function ActionRows() { return Rows; }
 export function SetPageAction(Id, Run) { PageActions.set(Id, Run); }
 
 // Runs the page's own handler for Id; false when the page has none.
-export function PerformOwn(Id) {
+export function PerformOwn(Id, On) {
   const Own = PageActions.get(Id);
   if (!Own) return false;
-  Own();
+  Own(On);
   return true;
 }
 
-export function Perform(Id) {
-  if (PerformOwn(Id)) return true;
+export function Perform(Id, On = true) {
+  if (PerformOwn(Id, On)) return true;
   const Row = Rows && Rows.find((Each) => Each.id === Id);
   if (!Row || !Row.page || !Row.desktop) return false;
-  return Queue.Post(Pack(EventKind.Action, Row.index));
+  return Queue.Post(Pack(On === false ? EventKind.ActionOff : EventKind.Action, Row.index));
 }

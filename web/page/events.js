@@ -1,10 +1,11 @@
 // How the page packs one input event into a 32-bit number for the player; the player's header is made from
 // this table at build time (web/event-header.mjs), so both sides read the same bits.
 // Spoken: the page's voice has finished the page whose number (its low 16 bits) is the code.
-// Action: the player is to perform its action whose row in the player's table of actions is the code.
+// Action: the player is to perform its action whose row in the player's table of actions is the code;
+// ActionOff: an action that lasts (skip) is to end.
 // PadDown, PadUp: a game controller's button (the code: 1 A, 2 B, 3 X, 4 Y, 5 Back, 6 Start, 7 and 8 the
 // left and right shoulder, 9 to 12 the D-pad up, down, left, right) went down or up.
-export const EventKind = { KeyDown: 1, KeyUp: 2, Mouse: 3, Close: 4, Blur: 5, Spoken: 6, Action: 7, PadDown: 8, PadUp: 9 };
+export const EventKind = { KeyDown: 1, KeyUp: 2, Mouse: 3, Close: 4, Blur: 5, Spoken: 6, Action: 7, PadDown: 8, PadUp: 9, ActionOff: 10 };
 // Bit positions: the key code or mouse button below CodeBits, the kind at KindShift (KindMask wide), then
 // the modifiers and the key's repeat.
 export const EventBits = { CodeBits: 16, KindShift: 24, KindMask: 0x0F, Shift: 28, Ctrl: 29, Alt: 30, Repeat: 31 };

@@ -93,6 +93,7 @@ export function MakeReading(Stage, Screen, Post) {
   };
   // A new game begins: nothing of the last one's pages stays.
   Reading.Reset = () => {
+    Voice.Stop();
     Current = LastDialog = null;
     SpeakerLine.textContent = TextLine.textContent = '';
   };

@@ -24,6 +24,10 @@ const SettingKey = 'vek.voice';
 // Without any word from the browser's speech this long after a page, the page counts as spoken, so that a
 // silent speech service never stops auto-advance.
 const SilenceLimit = 4000;
+// Once speaking, a page counts as spoken at the latest after this long per character and a margin: some
+// browsers never tell the end of an utterance.
+const CharacterLimit = 400;
+const EndMargin = 5000;
 // How long the list of voices may take to arrive before the page says there is no Korean one.
 const VoicesLimit = 1500;
 
@@ -88,6 +92,10 @@ export function MakeVoice(Tell) {
     const Mine = ++Generation;
     Synthesis.cancel();
     const Chosen = KoreanVoice(Synthesis.getVoices());
+    const Ceiling = Texts.join('').length * CharacterLimit + EndMargin;
+    // The utterances are held until the page is done: one the browser collects early tells no end.
+    const Held = [];
+    if (Pending && Pending.Number === Number) Pending.Utterances = Held;
     Texts.forEach((Text, Index) => {
       const Utterance = new SpeechSynthesisUtterance(Text);
       Utterance.lang = Chosen ? Chosen.lang : 'ko-KR';
@@ -98,8 +106,11 @@ export function MakeVoice(Tell) {
         Utterance.addEventListener('error', End);
       }
       Utterance.addEventListener('start', () => {
-        if (Mine === Generation && Pending && Pending.Number === Number) clearTimeout(Pending.Timer);
+        if (Index > 0 || Mine !== Generation || !Pending || Pending.Number !== Number) return;
+        clearTimeout(Pending.Timer);
+        Pending.Timer = setTimeout(() => Finish(Number), Ceiling);
       });
+      Held.push(Utterance);
       Synthesis.speak(Utterance);
     });
   };
@@ -129,13 +140,18 @@ export function MakeVoice(Tell) {
       CheckVoices();
       if (Current) Voice.Page(Current); else Say([Spoken.On]);
     } else {
-      Generation++;
-      Synthesis.cancel();
-      if (Pending) Finish(Pending.Number);
+      Voice.Stop();
     }
     for (const Listener of Listeners) Listener(On);
   };
   Voice.Toggle = (Current) => Voice.Set(!On, Current);
+  // A game ends or another begins: nothing of its pages goes on being spoken.
+  Voice.Stop = () => {
+    if (!Synthesis) return;
+    Generation++;
+    Synthesis.cancel();
+    if (Pending) Finish(Pending.Number);
+  };
   // Whether page Number is being spoken still.
   Voice.Speaking = (Number) => !!Pending && Pending.Number === Number;
 

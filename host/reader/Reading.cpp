@@ -59,9 +59,9 @@ void TReading::MouseWheel(int Steps) { Player.Form.MouseWheel(Steps); }
 void TReading::MouseMoved(int X, int Y) { Player.Form.MouseMoved(X, Y); }
 void TReading::PadButton(TPadButton Button, bool Down) { Player.Form.PadButton(Button, Down); }
 
-void TReading::ActionRequested(int Index) {
+void TReading::ActionRequested(int Index, bool On) {
   const auto Rows = ActionRows();
-  if (Index >= 0 && static_cast<size_t>(Index) < Rows.size()) {
+  if (On && Index >= 0 && static_cast<size_t>(Index) < Rows.size()) {
     if (Rows[static_cast<size_t>(Index)].Action == TAction::Voice) {
       Voicing.Toggle();
       return;
@@ -71,5 +71,5 @@ void TReading::ActionRequested(int Index) {
       return;
     }
   }
-  Player.Form.ActionRequested(Index);
+  Player.Form.ActionRequested(Index, On);
 }

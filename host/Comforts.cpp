@@ -103,49 +103,46 @@ uint64_t AutoDelay(TWaitKind Kind, std::string_view Cp949Text) {
   return AutoPageMilliseconds + AutoCharacterMilliseconds * Characters;
 }
 
-TComforts::TComforts(TPlayer& Player) : Player(Player), Form(Player.Form) {}
+TComforts::TComforts(TPlayer& Player) : Player(Player), Form(Player.Form) {
+  Player.WaitPolicies.Add(ScreenPolicy);
+  Player.WaitPolicies.AddLast(SkipPolicy);
+  Player.WaitPolicies.AddLast(AutoPolicy);
+}
 
-TComforts::~TComforts() = default;
+TComforts::~TComforts() {
+  Player.WaitPolicies.Remove(AutoPolicy);
+  Player.WaitPolicies.Remove(SkipPolicy);
+  Player.WaitPolicies.Remove(ScreenPolicy);
+}
 
 // ---- The run and the saves.
 
 void TComforts::Play(const std::string& FileName) {
-  Running = true;
-  struct TDone {
-    TComforts& Comforts;
-    ~TDone() {
-      Comforts.Running = false;
-      // Whatever ends the run, skip's marker goes: no wait or fade is left to take it away.
-      Comforts.SkipBlocked = false;
-      if (Comforts.SkipShown) {
-        Comforts.SkipShown = false;
-        Comforts.Redraw();
-      }
-    }
-  } Done{*this};
   ScriptFile = FileName;
-  for (;;) {
-    try {
-      if (!HashScriptFile(FileName, ScriptHash, ScriptSize)) ScriptHash = ScriptSize = 0;
-      try {
-        Seen.Open(Folder(), ScriptHash, ScriptSize);
-      } catch (const std::exception& Fault) {
-        Seen.Open({}, ScriptHash, ScriptSize);  // read pages kept for this run only
-        std::fprintf(stderr, "vek: the pages read are not remembered: %s\n", Fault.what());
-      }
-      ToldOfSeen();
-      if (Pending) {
-        const TSaveGame Save = std::move(*Pending);
-        Pending.reset();
-        Resume(Save, FileName);
-      } else {
-        HistoryPages.clear();
-        Player.RunScriptFile(FileName);
-      }
-      return;
-    } catch (const TLoadRequest&) {
-      // Pending holds the save; the loop begins the run again there.
-    }
+  if (!HashScriptFile(FileName, ScriptHash, ScriptSize)) ScriptHash = ScriptSize = 0;
+  try {
+    Seen.Open(Folder(), ScriptHash, ScriptSize);
+  } catch (const std::exception& Fault) {
+    Seen.Open({}, ScriptHash, ScriptSize);  // read pages kept for this run only
+    std::fprintf(stderr, "vek: the pages read are not remembered: %s\n", Fault.what());
+  }
+  ToldOfSeen();
+  if (Pending) {
+    const TSaveGame Save = std::move(*Pending);
+    Pending.reset();
+    Resume(Save, FileName);
+  } else {
+    HistoryPages.clear();
+    Player.RunScriptFile(FileName);
+  }
+}
+
+void TComforts::RunEnded() {
+  // Whatever ends the run, skip's marker goes: no wait or fade is left to take it away.
+  SkipBlocked = false;
+  if (SkipShown) {
+    SkipShown = false;
+    Redraw();
   }
 }
 
@@ -271,7 +268,7 @@ void TComforts::Load(int Slot) {
     Close();
   else
     Redraw();
-  if (Running) throw TLoadRequest();
+  if (Player.Running) throw TRestartRequest{TRestartRequest::TFrom::Save};
   Form.Timer.SetEnabled(true);
 }
 
@@ -342,32 +339,35 @@ bool TComforts::Skipping() {
   return Skip;
 }
 
-bool TComforts::WaitOver(const TWaitMoment& Moment) {
-  if (OpenScreen != TScreen::None) return false;
-  if (Skipping()) {
-    WaitSkipped = true;
-    return true;
-  }
-  return AutoAdvance && Form.Window.Ticks() >= AutoDue && !Player.WaitPolicies.AutoAdvanceHeld(Moment);
+TWaitVerdict TComforts::TScreenPolicy::Ask(const TWaitMoment&) {
+  return Comforts.OpenScreen != TScreen::None ? TWaitVerdict::Hold : TWaitVerdict::NoSay;
 }
 
-void TComforts::Sleep(std::optional<uint64_t> WakeAt) {
+TWaitVerdict TComforts::TSkipPolicy::Ask(const TWaitMoment& Moment) {
+  if (Moment.Beginning || !Comforts.Skipping()) return TWaitVerdict::NoSay;
+  if (!Moment.Fade) Comforts.WaitSkipped = true;
+  return TWaitVerdict::EndNow;
+}
+
+std::optional<uint64_t> TComforts::TSkipPolicy::WakeAt(const TWaitMoment& Moment) {
   // The marker changed after the window last drew: the loop goes round once more to show it before any
   // sleep, or the page would wait under a marker of skip that is no longer on.
-  if (MarkerChanged) {
-    MarkerChanged = false;
-    return;
-  }
-  const uint64_t Now = Form.Window.Ticks();
+  if (!Comforts.MarkerChanged) return std::nullopt;
+  Comforts.MarkerChanged = false;
+  return Moment.Now;
+}
+
+TWaitVerdict TComforts::TAutoPolicy::Ask(const TWaitMoment& Moment) {
+  if (Moment.Beginning || Moment.Fade || !Comforts.AutoAdvance || Moment.Now < Comforts.AutoDue)
+    return TWaitVerdict::NoSay;
+  return Comforts.Player.WaitPolicies.AutoAdvanceHeld(Moment) ? TWaitVerdict::NoSay : TWaitVerdict::EndNow;
+}
+
+std::optional<uint64_t> TComforts::TAutoPolicy::WakeAt(const TWaitMoment& Moment) {
   // Once its time has passed, auto-advance waits for whatever holds it, which wakes the wait itself.
-  if (AutoAdvance && OpenScreen == TScreen::None && Now < AutoDue && (!WakeAt || AutoDue < *WakeAt))
-    WakeAt = AutoDue;
-  if (WakeAt) {
-    if (Now < *WakeAt)
-      Form.Window.WaitMessageTimeout(static_cast<int>(std::min<uint64_t>(*WakeAt - Now, 1000)));
-    return;
-  }
-  Form.Window.WaitMessage();
+  if (!Comforts.AutoAdvance || Comforts.OpenScreen != TScreen::None || Moment.Now >= Comforts.AutoDue)
+    return std::nullopt;
+  return Comforts.AutoDue;
 }
 
 void TComforts::StopAuto() {

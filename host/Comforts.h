@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/Bitmap.h"
+#include "host/Restart.h"
 #include "host/SaveGame.h"
 #include "host/SeenPages.h"
 #include "host/reader/WaitPolicy.h"
@@ -28,10 +29,6 @@ inline constexpr size_t HistoryLimit = 100;
 // How long auto-advance leaves a page: a dialog page by the characters of its CP949 text (blanks at its
 // ends not counted, a double-byte character counted once), "press any key" a fixed time.
 uint64_t AutoDelay(TWaitKind Kind, std::string_view Cp949Text);
-
-// Leaves whatever runs (a wait, a fade, the script) so that the run begins again at the save that is
-// about to be loaded. Not a std::exception, so no handler for faults takes it.
-class TLoadRequest {};
 
 class TComforts {
  public:
@@ -56,12 +53,6 @@ class TComforts {
   // auto-advance (not by a load, a close or a fault), so its page counts as read unless skip passed it.
   void BeginWait(TWaitKind Kind);
   void EndWait(bool Turned);
-  // Whether the wait should end now without input: skip is on, or auto-advance's time has come. A screen
-  // of the player's holds the wait.
-  // The window's wait policies may hold auto-advance.
-  bool WaitOver(const TWaitMoment& Moment);
-  // Sleeps until the next event, or until auto-advance's time, or until WakeAt (on the window's clock).
-  void Sleep(std::optional<uint64_t> WakeAt = std::nullopt);
   // Ctrl held (as the window knows it now) and no screen open: fades jump to their last frame, and a wait
   // ends at once when its page was read before (or the reader lets skip pass unread pages too). A page
   // not read before stops skip until Ctrl is let go and pressed again.
@@ -69,13 +60,15 @@ class TComforts {
   // The pages read and the skip setting (F4).
   const TSeenPages& SeenPages() const { return Seen; }
 
-  // Runs FileName as RunScriptFile does; each time a save is loaded, the run begins again there.
+  // Runs FileName as RunScriptFile does, from the save to be loaded when there is one.
   void Play(const std::string& FileName);
+  // The run ended (whatever ended it): skip's marker goes.
+  void RunEnded();
 
   // Saves the waiting page in Slot (QuickSlot, 1 to 10); Notice says how it went. True when saved.
   bool Save(int Slot);
   // Loads Slot: when the save is good, the run goes on from it (from inside a run this leaves by
-  // TLoadRequest; after the run, a new run starts at the next tick). Otherwise Notice says why and
+  // TRestartRequest; after the run, a new run starts at the next tick). Otherwise Notice says why and
   // nothing changes.
   void Load(int Slot);
   // Before the window runs: the run is to begin at Slot's save. False, with the reason in Notice, when it
@@ -136,7 +129,6 @@ class TComforts {
   std::string ScriptFile = "Main.Vek";
   uint64_t ScriptHash = 0;
   uint64_t ScriptSize = 0;
-  bool Running = false;
   std::optional<TSaveGame> Pending;
   bool ResumingPage = false;
 
@@ -167,6 +159,26 @@ class TComforts {
   int PointerY = -1;
 
   TBitmap Overlay;
+
+  // The player's own wait policies: an open screen holds every wait, skip and auto-advance end it.
+  struct TScreenPolicy : TWaitPolicy {
+    explicit TScreenPolicy(TComforts& Comforts) : Comforts(Comforts) {}
+    TWaitVerdict Ask(const TWaitMoment& Moment) override;
+    TComforts& Comforts;
+  } ScreenPolicy{*this};
+  struct TSkipPolicy : TWaitPolicy {
+    explicit TSkipPolicy(TComforts& Comforts) : Comforts(Comforts) {}
+    TWaitVerdict Ask(const TWaitMoment& Moment) override;
+    std::optional<uint64_t> WakeAt(const TWaitMoment& Moment) override;
+    TComforts& Comforts;
+  } SkipPolicy{*this};
+  // Auto-advance ends a wait once its page's time has come, unless a policy holds auto-advance.
+  struct TAutoPolicy : TWaitPolicy {
+    explicit TAutoPolicy(TComforts& Comforts) : Comforts(Comforts) {}
+    TWaitVerdict Ask(const TWaitMoment& Moment) override;
+    std::optional<uint64_t> WakeAt(const TWaitMoment& Moment) override;
+    TComforts& Comforts;
+  } AutoPolicy{*this};
 };
 
 // Marks a wait of the dialog commands for the player's comforts, from its start to its end.

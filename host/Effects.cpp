@@ -6,7 +6,6 @@
 #include <span>
 
 #include "base/Faults.h"
-#include "host/Comforts.h"
 #include "host/Commands.h"
 #include "host/Player.h"
 #include "platform/BitmapFile.h"
@@ -21,13 +20,12 @@ constexpr size_t Block = 64;
 // Shows frames From, From + Step, ... To of the fade on the picture, handling the window's events after
 // each, so that input is recorded and a close request ends the process between two frames.
 void Fade(TPlayer& Player, int From, int To, int Step) {
-  if (Player.Pages.BeforeStartPage()) From = To;
   TImage& Area = Player.Image();
   const TBitmap& Picture = Area.Picture();
   TBitmap Work(Picture.Width(), Picture.Height());
   for (int Frame = From;; Frame += Step) {
-    // Skipping shows the last frame at once; the picture ends as the whole fade leaves it.
-    if (Player.Comforts->Skipping()) Frame = To;
+    // Before the start page, or skipping, a fade shows its last frame at once; the picture ends as the
+    // whole fade leaves it.
     const TWaitMoment Moment{true, TWaitKind::Key, Player.Pages.CurrentPage(), Player.Window.Ticks()};
     if (Player.WaitPolicies.Ask(Moment) == TWaitVerdict::EndNow) Frame = To;
     FadeFrame(Work, Player.BackgroundOrEmpty(), Frame);

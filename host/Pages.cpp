@@ -13,10 +13,9 @@ void TPages::Begin() {
   InWait = false;
 }
 
-bool TPages::PassWait() {
+void TPages::BeginWait() {
   ++WaitsBegun;
   InWait = WaitsBegun >= Start;
-  return !InWait;
 }
 
 void TPages::EndWait() { InWait = false; }
@@ -39,4 +38,9 @@ std::string TPages::TakeReloadNotice(bool AtEnd) {
   ReloadPending = false;
   if (AtEnd) return "Reloaded; the story now ends before page " + std::to_string(Start);
   return "Reloaded at page " + std::to_string(WaitsBegun);
+}
+
+TWaitVerdict TStartPagePolicy::Ask(const TWaitMoment& Moment) {
+  if (Moment.Fade) return Pages.BeforeStartPage() ? TWaitVerdict::EndNow : TWaitVerdict::NoSay;
+  return Moment.Beginning && !Pages.InWait ? TWaitVerdict::EndNow : TWaitVerdict::NoSay;
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "host/reader/WaitPolicy.h"
+
 class TPages {
  public:
   // The page a run starts at: the waits before the Page-th one end at once, as do the fades before it.
@@ -14,9 +16,8 @@ class TPages {
   int64_t CurrentPage() const;
   // Called at the start of every run: counts the waits afresh.
   void Begin();
-  // Called by every wait for input when it begins; true when it is to end at once. A wait that does not
-  // calls EndWait when it ends.
-  bool PassWait();
+  // Called by every wait for input when it begins, and EndWait when it ends.
+  void BeginWait();
   void EndWait();
   // True while the run is still before its start page: fades show their last frame only.
   bool BeforeStartPage() const;
@@ -32,8 +33,20 @@ class TPages {
   std::string TakeReloadNotice(bool AtEnd);
 
  private:
+  friend class TStartPagePolicy;
   int64_t Start = 1;
   int64_t WaitsBegun = 0;  // in this run
   bool InWait = false;
   bool ReloadPending = false;  // by F8, and the notice not shown yet
+};
+
+// The first wait policy: the waits before the start page end before they begin, and the fades before it
+// show their last frame only.
+class TStartPagePolicy : public TWaitPolicy {
+ public:
+  explicit TStartPagePolicy(const TPages& Pages) : Pages(Pages) {}
+  TWaitVerdict Ask(const TWaitMoment& Moment) override;
+
+ private:
+  const TPages& Pages;
 };

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -32,10 +33,10 @@ void CheckScriptReadable(const std::string& Script) {
 }  // namespace
 
 TPlayer::TPlayer(TWindowSystem& Window, std::FILE* Diagnostics)
-    : Window(Window),
-      Diagnostics(Diagnostics),
-      Form(Window, *this),
-      Comforts(std::make_unique<TComforts>(*this)) {
+    : Window(Window), Diagnostics(Diagnostics), Form(Window, *this), StartPage(Pages) {
+  // The start page is asked first; the comforts add the open screen's hold, skip and auto-advance.
+  WaitPolicies.Add(StartPage);
+  Comforts = std::make_unique<TComforts>(*this);
   InitializeVEKMain();
 }
 
@@ -64,13 +65,22 @@ void TPlayer::RunGame() {
   } Scope{Running};
   Running = true;
   Pages.Begin();
-  try {
-    Comforts->Play(FindScript());
-    Pages.SayIfStartPagePassed();
-    if (const std::string Notice = Pages.TakeReloadNotice(true); !Notice.empty()) Comforts->Notify(Notice);
-  } catch (const TReloadRequest&) {
-    RestartScript();
+  const std::string Script = FindScript();
+  // The one place where a run begins again: at a save loaded meanwhile, or afresh after a reload.
+  for (;;) {
+    try {
+      Comforts->Play(Script);
+      break;
+    } catch (const TRestartRequest& Request) {
+      if (Request.From == TRestartRequest::TFrom::Save) continue;
+      Comforts->RunEnded();
+      RestartScript();
+      return;
+    }
   }
+  Comforts->RunEnded();
+  Pages.SayIfStartPagePassed();
+  if (const std::string Notice = Pages.TakeReloadNotice(true); !Notice.empty()) Comforts->Notify(Notice);
 }
 
 void TPlayer::RestartScript() {
@@ -117,19 +127,26 @@ void TPlayer::ReloadScript() {
     return;
   }
   Pages.Reloaded();
-  if (Running) throw TReloadRequest();
+  if (Running) throw TRestartRequest{TRestartRequest::TFrom::Reload};
   RestartScript();
 }
 
 void TPlayer::WaitForInput(TWaitKind Kind) {
-  if (Pages.PassWait()) return;
+  Pages.BeginWait();
+  TWaitMoment Moment{false, Kind, Pages.CurrentPage(), Window.Ticks(), true};
+  // Asked before anything of the wait shows: the start page passes the pages before it unseen.
+  if (WaitPolicies.Ask(Moment) == TWaitVerdict::EndNow) {
+    Pages.EndWait();
+    return;
+  }
+  Moment.Beginning = false;
   Form.LastInput = 0;
   const TPageWait Page(*Comforts, Kind);
   if (const std::string Notice = Pages.TakeReloadNotice(false); !Notice.empty()) Comforts->Notify(Notice);
   bool Told = false;
   for (;;) {
     Window.ProcessMessages();
-    const TWaitMoment Moment{false, Kind, Pages.CurrentPage(), Window.Ticks()};
+    Moment.Now = Window.Ticks();
     if (!Told) {
       // The first turn has presented the picture: the page is on the screen now.
       Told = true;
@@ -140,11 +157,14 @@ void TPlayer::WaitForInput(TWaitKind Kind) {
       }
       PageEvents.Tell(Shown);
     }
-    if (Form.LastInput != 0) break;
-    const TWaitVerdict Verdict = WaitPolicies.Ask(Moment);
-    if (Verdict == TWaitVerdict::EndNow) break;
-    if (Verdict == TWaitVerdict::NoSay && Comforts->WaitOver(Moment)) break;
-    Comforts->Sleep(WaitPolicies.WakeAt(Moment));
+    if (Form.LastInput != 0 || WaitPolicies.Ask(Moment) == TWaitVerdict::EndNow) break;
+    // Sleeps until the next event, or until the time a policy wants to look again.
+    if (const std::optional<uint64_t> WakeAt = WaitPolicies.WakeAt(Moment)) {
+      const uint64_t Now = Window.Ticks();
+      if (Now < *WakeAt) Window.WaitMessageTimeout(static_cast<int>(std::min<uint64_t>(*WakeAt - Now, 1000)));
+    } else {
+      Window.WaitMessage();
+    }
   }
   Form.LastInput = 0;
   Pages.EndWait();

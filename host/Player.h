@@ -11,6 +11,7 @@
 #include "base/Rect.h"
 #include "host/MainUnit.h"
 #include "host/Pages.h"
+#include "host/Restart.h"
 #include "host/SaveGame.h"
 #include "host/VEKMain.h"
 #include "host/reader/PageEvents.h"
@@ -41,9 +42,12 @@ class TPlayer {
   TBasic Form;
   // The start page and the count of pages in the run.
   TPages Pages;
+  TStartPagePolicy StartPage;
   // Told of every page once its picture shows and its wait begins.
   TPageEvents PageEvents;
-  // Asked at every turn of a wait for input and at every fade frame, after the player's own rules.
+  // Asked as every wait for input begins, at every turn of its loop and at every fade frame, in order:
+  // the start page, an open screen of the player's, the policies added since (a reader's aids), then
+  // skip and auto-advance.
   TWaitPolicies WaitPolicies;
   // The player's own keys and screens beyond the script's input: saves, skip, auto-advance, history.
   std::unique_ptr<TComforts> Comforts;
@@ -66,16 +70,16 @@ class TPlayer {
   void RunToEnd();
   // F8: when the game's script loads without a fault, the run starts anew from the beginning and goes on
   // to the page shown now; otherwise an error box says why and the run under way goes on. Inside a run
-  // the new run begins through TReloadRequest.
+  // the new run begins through TRestartRequest.
   void ReloadScript();
   // Closes the window, which ends the process.
   void Close() { Form.Close(); }
 
   // Handles every pending window message (input, close requests) and repaints a changed picture.
   void ProcessMessages() { Window.ProcessMessages(); }
-  // The wait of "press any key" and "display dialog" (Kind tells which): resets LastInput, processes
-  // messages (sleeping while none is pending) until a key or the left or right button sets LastInput, and
-  // resets it again. Skip and auto-advance end it sooner; the script cannot tell.
+  // The wait of "press any key" and "display dialog" (Kind tells which), the one wait loop: resets
+  // LastInput, processes messages (sleeping while none is pending) until a key or the left or right button
+  // sets LastInput or a wait policy ends the wait, and resets it again; the script cannot tell.
   void WaitForInput(TWaitKind Kind = TWaitKind::Key);
 
   // The image area the drawing commands draw in.
@@ -89,7 +93,3 @@ class TPlayer {
  private:
   const TBitmap NoBackground;
 };
-
-// Thrown by F8 to end the run under way; the player catches it and runs the script anew. Not a
-// std::exception, so that no handler for faults takes it.
-struct TReloadRequest {};

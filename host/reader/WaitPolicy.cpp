@@ -3,9 +3,21 @@
 
 #include <algorithm>
 
-void TWaitPolicies::Add(TWaitPolicy& Policy) { Policies.push_back(&Policy); }
+void TWaitPolicies::Add(TWaitPolicy& Policy) {
+  Policies.insert(Policies.end() - static_cast<std::ptrdiff_t>(Last), &Policy);
+}
 
-void TWaitPolicies::Remove(TWaitPolicy& Policy) { std::erase(Policies, &Policy); }
+void TWaitPolicies::AddLast(TWaitPolicy& Policy) {
+  Policies.push_back(&Policy);
+  ++Last;
+}
+
+void TWaitPolicies::Remove(TWaitPolicy& Policy) {
+  const auto At = std::find(Policies.begin(), Policies.end(), &Policy);
+  if (At == Policies.end()) return;
+  if (Policies.end() - At <= static_cast<std::ptrdiff_t>(Last)) --Last;
+  Policies.erase(At);
+}
 
 TWaitVerdict TWaitPolicies::Ask(const TWaitMoment& Moment) const {
   // Copied: a policy may take itself (or another) out of the list while it is asked.

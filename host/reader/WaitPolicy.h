@@ -2,6 +2,7 @@
 // whether the wait ends now, holds, or is none of its business.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -21,6 +22,9 @@ struct TWaitMoment {
   TWaitKind Kind = TWaitKind::Key;  // the kind of the wait (for a fade: Key)
   int64_t Page = 0;                 // the page shown now, counted from 1 in the run
   uint64_t Now = 0;                 // the window's clock, in milliseconds
+  // The wait is about to begin: nothing of it is shown yet. A policy that ends it now passes the page
+  // unseen, as the start page passes the pages before it.
+  bool Beginning = false;
 };
 
 class TWaitPolicy {
@@ -45,8 +49,11 @@ class TWaitPolicy {
 // The policies in the order they are asked; the list holds them, it does not own them.
 class TWaitPolicies {
  public:
-  // Adds Policy at the end of the list (it must outlive the list, or be removed first).
+  // Adds Policy to the list (it must outlive the list, or be removed first), after every policy added
+  // before it and before those added by AddLast.
   void Add(TWaitPolicy& Policy);
+  // Adds Policy at the very end: the player's skip and auto-advance, which the policies before may hold.
+  void AddLast(TWaitPolicy& Policy);
   // Takes Policy out of the list; nothing when it is not in it.
   void Remove(TWaitPolicy& Policy);
 
@@ -59,4 +66,5 @@ class TWaitPolicies {
 
  private:
   std::vector<TWaitPolicy*> Policies;
+  size_t Last = 0;  // how many at the end came by AddLast
 };

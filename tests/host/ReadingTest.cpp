@@ -1,8 +1,10 @@
 // The reader's aids on the player: pages spoken in order through a fake speaker, auto-advance held for
 // the speaker's done, V remembered, Ctrl+C and the text log; none of it seen by the script or the picture.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,12 +32,21 @@ class TReadingTest : public THostTest {
  protected:
   void SetUp() override {
     THostTest::SetUp();
+    // The pages read go beside the game, never to the user's own folder.
+    if (const char* Value = std::getenv("XDG_DATA_HOME")) OldData = Value;
+    ::setenv("XDG_DATA_HOME", (Folder.string() + "-data").c_str(), 1);
     Settings = std::make_unique<TSettings>(Folder / "config" / "settings");
   }
   void TearDown() override {
     Reading.reset();
     THostTest::TearDown();
+    std::filesystem::remove_all(Folder.string() + "-data");
+    if (OldData)
+      ::setenv("XDG_DATA_HOME", OldData->c_str(), 1);
+    else
+      ::unsetenv("XDG_DATA_HOME");
   }
+  std::optional<std::string> OldData;
   // A new window and player, for a run of its own.
   void Fresh() {
     Reading.reset();
@@ -89,6 +100,22 @@ TEST_F(TReadingTest, EachPageIsSpokenAsItAppearsNameFirst) {
   for (const TFakeSpeaker::TSpoken& Item : Speaker->Spoken) EXPECT_EQ(Item.Language, "ko");
   EXPECT_EQ(Seen(), 3);
   EXPECT_EQ(Window->WaitCount, 3);
+}
+
+TEST_F(TReadingTest, PagesThatSkipPassesAreNotSpoken) {
+  ThreePages();
+  VoiceOn();
+  Attach();
+  // On the first page (already spoken): skip passes unread pages too, and Ctrl stays held to the end.
+  Window->OnWait = [](TMemoryWindow& W) {
+    W.PostKey(VirtualKey::F4);
+    W.PostKey(VirtualKey::Ctrl);
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Seen(), 3);
+  EXPECT_EQ(Window->WaitCount, 1);
+  ASSERT_NE(Speaker, nullptr);
+  EXPECT_EQ(Speaker->Texts(), std::vector<std::string>{ThreePagesSpoken[0]});
 }
 
 TEST_F(TReadingTest, SpeakingChangesNothingTheScriptOrThePictureShows) {
@@ -260,6 +287,38 @@ TEST_F(TReadingTest, CtrlCCopiesThePageShownWhenCtrlWentDown) {
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(Seen(), 3);
   EXPECT_GE(Waits, 4);
+}
+
+TEST_F(TReadingTest, CtrlCCopiesThePageCtrlWentDownOnThoughSkipPassedIt) {
+  Script({"add dialog(\"One\")", "display dialog()", "add dialog(\"Two\")", "display dialog()",
+          "halt program()"});
+  // A first run reads page 1 only.
+  Attach();
+  Window->OnWait = [Waits = 0](TMemoryWindow& W) mutable {
+    if (++Waits == 1)
+      W.PostMouse(TMouseButton::Left);
+    else
+      W.PostClose();
+  };
+  Run();
+  Fresh();
+  Attach();
+  // Ctrl goes down on page 1, read before: skip passes it and stops at page 2, new; then the C comes.
+  std::string Copied;
+  Window->OnWait = [&, Waits = 0](TMemoryWindow& W) mutable {
+    ++Waits;
+    if (Waits == 1) {
+      W.PostKey(VirtualKey::Ctrl, {.Ctrl = true});
+    } else if (Waits == 2) {
+      W.PostKey('C', {.Ctrl = true});
+    } else {
+      Copied = W.Clipboard;
+      W.PostKeyUp(VirtualKey::Ctrl);
+      W.PostMouse(TMouseButton::Left);
+    }
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Copied, "One");
 }
 
 TEST_F(TReadingTest, TheTextLogHasEachDialogPageAsAJsonLine) {

@@ -16,32 +16,37 @@ constexpr unsigned Codes = (LastLead - FirstLead + 1) * Trails;
 }  // namespace
 
 // clang-format off
-// Fills Table (Codes entries, lead by lead, trail by trail) with each double-byte code's character, 0 where
-// the code is none: every code followed by a line feed, through the decoder in one go.
-EM_JS(void, VekCp949Table, (uint16_t* Table, int FirstLead_, int FirstTrail_, int Trails_, int Codes_), {
-  const Bytes = new Uint8Array(Codes_ * 3);
-  for (let I = 0; I < Codes_; I++) {
-    Bytes[I * 3] = FirstLead_ + Math.floor(I / Trails_);
-    Bytes[I * 3 + 1] = FirstTrail_ + I % Trails_;
+// Fills Row (Trails entries) with the character of each double-byte code that begins with Lead, 0 where the
+// code is none: each code followed by a line feed, through the decoder in one go. A code that is none reads
+// as U+FFFD (and its trail byte, when that is ASCII), so only a lone character before a line feed counts.
+EM_JS(void, VekCp949Row, (uint16_t* Row, int Lead, int FirstTrail_, int Trails_), {
+  const Bytes = new Uint8Array(Trails_ * 3);
+  for (let I = 0; I < Trails_; I++) {
+    Bytes[I * 3] = Lead;
+    Bytes[I * 3 + 1] = FirstTrail_ + I;
     Bytes[I * 3 + 2] = 10;
   }
-  // A code that is none reads as U+FFFD (and its trail byte, when that is ASCII).
-  const Lines = new TextDecoder("euc-kr").decode(Bytes).split(String.fromCharCode(10));
-  for (let I = 0; I < Codes_; I++) {
-    const Line = Lines[I] || "";
-    HEAPU16[(Table >> 1) + I] = Line.length === 1 && Line.charCodeAt(0) !== 0xFFFD ? Line.charCodeAt(0) : 0;
+  const Text = new TextDecoder("euc-kr").decode(Bytes);
+  let At = 0;
+  for (let I = 0; I < Trails_; I++) {
+    const Code = Text.charCodeAt(At);
+    HEAPU16[(Row >> 1) + I] = Text.charCodeAt(At + 1) === 10 && Code !== 0xFFFD ? Code : 0;
+    At = Text.indexOf(String.fromCharCode(10), At) + 1;
   }
 });
 // clang-format on
 
 std::string DecodeCp949Pair(unsigned char Lead, unsigned char Trail) {
-  static const std::vector<uint16_t> Table = [] {
-    std::vector<uint16_t> Read(Codes);
-    VekCp949Table(Read.data(), FirstLead, FirstTrail, Trails, Codes);
-    return Read;
-  }();
+  // Read a lead byte's row at a time, when a text first needs it: a page's text needs few rows.
+  static std::vector<uint16_t> Table(Codes);
+  static std::vector<bool> Read(LastLead - FirstLead + 1);
   if (Lead < FirstLead || Lead > LastLead || Trail < FirstTrail || Trail > LastTrail) return {};
-  const uint16_t Code = Table[(Lead - FirstLead) * Trails + (Trail - FirstTrail)];
+  const unsigned Row = Lead - FirstLead;
+  if (!Read[Row]) {
+    VekCp949Row(Table.data() + Row * Trails, Lead, FirstTrail, Trails);
+    Read[Row] = true;
+  }
+  const uint16_t Code = Table[Row * Trails + (Trail - FirstTrail)];
   if (Code == 0) return {};
   if (Code < 0x800) return {static_cast<char>(0xC0 | Code >> 6), static_cast<char>(0x80 | (Code & 0x3F))};
   return {static_cast<char>(0xE0 | Code >> 12), static_cast<char>(0x80 | (Code >> 6 & 0x3F)),

@@ -236,6 +236,23 @@ describe('games from zip archives', () => {
     assert.deepEqual(Array.from(Shown.Data.slice((479 * 640 + 639) * 4, (479 * 640 + 639) * 4 + 3)), [10, 120, 230]);
   });
 
+  test('CP949 text reads as the desktop reads it, codes that stand for no character too', async () => {
+    // An extension syllable, a common one, symbols that decoders read differently, a hanja, the last
+    // syllable; then codes of CP949's form that stand for nothing (A2 E8, FE FE), after which reading
+    // goes on from the next byte.
+    const Text = Buffer.from([0x81, 0x41, 0xB0, 0xA1, 0x20, 0xA1, 0xA4, 0xA1, 0xAA, 0xA2, 0xE6, 0xCA, 0xA1, 0xC6, 0x52,
+      0x20, 0xA2, 0xE8, 0xFE, 0xFE, 0x41]);
+    const Game = Script([...Header, Buffer.concat([Buffer.from('add dialog("'), Text, Buffer.from('")')]), 'display dialog()']);
+    const Folder = mkdtempSync(join(tmpdir(), 'vek-cp949-'));
+    writeFileSync(join(Folder, 'Main.Vek'), Game);
+    const Desktop = Trace(Folder).find((Command) => Command.cmd === 'add dialog').texts[0];
+    rmSync(Folder, { recursive: true, force: true });
+    assert.ok(Desktop.startsWith('갂가 ·―€伽힣') && Desktop.includes('\uFFFD'), Desktop);
+    await PlayZip(Page, MakeZip([{ Name: 'Main.Vek', Data: Game }]), 'cp949.zip');
+    assert.equal(await Page.evaluate(() => VekPage.LastFault), '');
+    assert.equal(await Page.evaluate(() => document.getElementById('reading-text').textContent), Desktop.trim());
+  });
+
   test('a fault shows its box over the picture, which stays', async () => {
     const Zip = MakeZip([
       { Name: 'Main.Vek', Data: Script(['variable x', ...Header, 'load back ground("Blue")', 'x = 1 / 0', 'press any key()']) },

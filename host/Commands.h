@@ -7,6 +7,10 @@
 
 class TPlayer;  // host/Player.h
 
+// "debug value" and "debug string": said on the player's diagnostics (Display.cpp); both give 0.
+int32_t DebugValue(TPlayer& Player, const TExcuteCommandParam& Param);
+int32_t DebugString(TPlayer& Player, const TExcuteCommandParam& Param);
+
 // "halt program": closes the window, which ends the process (never returns normally).
 void HaltProgram(TPlayer& Player);
 
@@ -18,7 +22,7 @@ void DrawBitmap(TPlayer& Player, const TExcuteCommandParam& Param);
 void RefreshBackGround(TPlayer& Player);
 void Print(TPlayer& Player, const TExcuteCommandParam& Param);
 
-// The dialog box (Dialog.cpp).
+// The dialog box (DialogCommands.cpp).
 void SetDialogClip(TPlayer& Player, const TExcuteCommandParam& Param);
 void PressAnyKey(TPlayer& Player);
 void AddName(TPlayer& Player, const TExcuteCommandParam& Param);

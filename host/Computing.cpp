@@ -1,11 +1,8 @@
 // The step loop's watch while a script computes between waits.
 #include "host/Computing.h"
 
-#include "host/Player.h"
-
 void TComputeWatch::Look() {
   Countdown = StepsPerClock;
-  TWindowSystem& Window = Player.Window;
   const uint64_t Now = Window.Ticks();
   if (!Started) {
     Started = true;
@@ -14,5 +11,5 @@ void TComputeWatch::Look() {
   if (++Clocks < ClocksPerAsk && Now - LastAsked < AskInterval) return;
   Clocks = 0;
   LastAsked = Now;
-  if (Window.EndRequested()) Player.Close();
+  if (Window.EndRequested()) End();
 }

@@ -2,17 +2,19 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+
+#include "platform/Window.h"
 
 // Told of every statement a run steps through. Every StepsPerClock statements it reads the window's clock,
 // and when AskInterval milliseconds (or ClocksPerAsk clock readings) have passed since it last asked, it
 // asks the window whether the user wants the player to end (TWindowSystem::EndRequested: a close request,
 // SIGTERM, SIGINT, Escape) and closes the window if so, which ends the player. Keys and clicks are not
 // touched: they reach the script at its next wait, as ever.
-class TPlayer;  // host/Player.h
-
 class TComputeWatch {
  public:
-  explicit TComputeWatch(TPlayer& Player) : Player(Player) {}
+  // End: what ends the player (closing its window).
+  TComputeWatch(TWindowSystem& Window, std::function<void()> End) : Window(Window), End(std::move(End)) {}
 
   static constexpr uint32_t StepsPerClock = 64;
   static constexpr uint64_t AskInterval = 10;
@@ -25,7 +27,8 @@ class TComputeWatch {
  private:
   void Look();
 
-  TPlayer& Player;
+  TWindowSystem& Window;
+  std::function<void()> End;
   uint32_t Countdown = StepsPerClock;
   uint32_t Clocks = 0;
   bool Started = false;

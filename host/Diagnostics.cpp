@@ -7,7 +7,6 @@
 #include <tuple>
 
 #include "engine/Messages.h"
-#include "host/Player.h"
 #include "host/ScriptFile.h"
 #include "platform/Cp949.h"
 
@@ -41,18 +40,15 @@ void WatchEngine(TVEK& Engine, std::FILE* To) {
   };
 }
 
-int32_t DebugValue(TPlayer& Player, const TExcuteCommandParam& Param) {
-  if (Player.Diagnostics == nullptr || Player.ScriptEngine == nullptr) return 0;
+void SayDebugValue(const TVEK* Engine, std::FILE* To, const TExcuteCommandParam& Param) {
+  if (To == nullptr || Engine == nullptr) return;
   const std::string Value = std::to_string(Param.Values[1]);
   const std::string& Text = Param.Texts[1];
-  Say(Player.Diagnostics, Place(*Player.ScriptEngine) + "debug value: " +
-                              (Text == Value ? Value : Cp949ToUtf8(Text) + " = " + Value) + "\n");
-  return 0;
+  Say(To,
+      Place(*Engine) + "debug value: " + (Text == Value ? Value : Cp949ToUtf8(Text) + " = " + Value) + "\n");
 }
 
-int32_t DebugString(TPlayer& Player, const TExcuteCommandParam& Param) {
-  if (Player.Diagnostics == nullptr || Player.ScriptEngine == nullptr) return 0;
-  Say(Player.Diagnostics,
-      Place(*Player.ScriptEngine) + "debug string: " + Cp949ToUtf8(Param.Texts[1]) + "\n");
-  return 0;
+void SayDebugString(const TVEK* Engine, std::FILE* To, const TExcuteCommandParam& Param) {
+  if (To == nullptr || Engine == nullptr) return;
+  Say(To, Place(*Engine) + "debug string: " + Cp949ToUtf8(Param.Texts[1]) + "\n");
 }

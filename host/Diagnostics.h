@@ -7,8 +7,6 @@
 
 #include "engine/VEKUnit.h"
 
-class TPlayer;  // host/Player.h
-
 // Writes Engine's complaints to To (nullptr: nowhere, for the tools that report in their own way) as
 // "FILE:LINE: warning: MESSAGE", each once: a message about a full table once for all the lines it comes for,
 // another loader message once for each detail, a complaint of the run once for each line and detail (a loop
@@ -16,7 +14,7 @@ class TPlayer;  // host/Player.h
 void WatchEngine(TVEK& Engine, std::FILE* To);
 
 // "debug value": "FILE:LINE: debug value: TEXT = VALUE" for its first argument (the value alone when the
-// text is the number); "debug string": "FILE:LINE: debug string: TEXT". Both give 0, and go to the
-// player's diagnostics.
-int32_t DebugValue(TPlayer& Player, const TExcuteCommandParam& Param);
-int32_t DebugString(TPlayer& Player, const TExcuteCommandParam& Param);
+// text is the number); "debug string": "FILE:LINE: debug string: TEXT". Written to To (nothing when To
+// or Engine is null), the place taken from Engine.
+void SayDebugValue(const TVEK* Engine, std::FILE* To, const TExcuteCommandParam& Param);
+void SayDebugString(const TVEK* Engine, std::FILE* To, const TExcuteCommandParam& Param);

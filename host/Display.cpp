@@ -1,9 +1,21 @@
-// Display and bitmap commands: sizing the image area, the text style, backgrounds, bitmaps and text.
+// Display and bitmap commands: sizing the image area, the text style, backgrounds, bitmaps and text; the
+// debug commands and the halt.
 #include "base/Faults.h"
 #include "host/Commands.h"
+#include "host/Diagnostics.h"
 #include "host/Player.h"
 #include "platform/BitmapFile.h"
 #include "platform/FileNames.h"
+
+int32_t DebugValue(TPlayer& Player, const TExcuteCommandParam& Param) {
+  SayDebugValue(Player.ScriptEngine, Player.Diagnostics, Param);
+  return 0;
+}
+
+int32_t DebugString(TPlayer& Player, const TExcuteCommandParam& Param) {
+  SayDebugString(Player.ScriptEngine, Player.Diagnostics, Param);
+  return 0;
+}
 
 void HaltProgram(TPlayer& Player) {
   Player.Pages.SayIfStartPagePassed();

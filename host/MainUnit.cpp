@@ -8,10 +8,7 @@
 #include <filesystem>
 
 #include "base/Faults.h"
-#include "host/Comforts.h"
-#include "host/Player.h"
 #include "host/Screenshot.h"
-#include "host/reader/ActionDispatch.h"
 #include "platform/VirtualKeys.h"
 
 void TImage::SetWidth(int Width) {
@@ -90,8 +87,8 @@ void TTimer::SetEnabled(bool Enabled) {
     Window.StopTimer();
 }
 
-TBasic::TBasic(TWindowSystem& Window, TPlayer& Player)
-    : Window(Window), Player(Player), MainImage(Window), Timer(Window) {
+TBasic::TBasic(TWindowSystem& Window, TFormOwner& Owner)
+    : Window(Window), Owner(Owner), MainImage(Window), Timer(Window) {
   Window.SetEvents(this);
   Window.SetCaption("VEK");
   Window.SetClientSize(MainImage.Width(), MainImage.Height());
@@ -106,7 +103,7 @@ TBasic::~TBasic() {
 
 void TBasic::FormKeyDown(uint16_t Key, TShiftState Shift) {
   // The player's screens take every key while they are open, Escape included.
-  if (Player.Comforts->KeyDown(Key, Shift)) return;
+  if (Owner.TakeKey(Key, Shift)) return;
   if (Key == VirtualKey::Escape) {
     Close();
     return;
@@ -121,34 +118,34 @@ void TBasic::FormKeyDown(uint16_t Key, TShiftState Shift) {
     return;
   }
   if (Key == VirtualKey::F8) {
-    Player.ReloadScript();
+    Owner.Reload();
     return;
   }
   LastInput = Key;
 }
 
 void TBasic::FormMouseDown(TMouseButton Button) {
-  if (Player.Comforts->MouseDown(Button)) return;
+  if (Owner.TakeMouse(Button)) return;
   if (Button == TMouseButton::Left) LastInput = 1;
   if (Button == TMouseButton::Right) LastInput = 2;
 }
 
-void TBasic::MouseWheel(int Steps) { Player.Comforts->MouseWheel(Steps); }
+void TBasic::MouseWheel(int Steps) { Owner.TakeWheel(Steps); }
 
-void TBasic::MouseMoved(int X, int Y) { Player.Comforts->MouseMoved(X, Y); }
+void TBasic::MouseMoved(int X, int Y) { Owner.TakeMove(X, Y); }
 
-void TBasic::PadButton(TPadButton Button, bool Down) { PadButtonPressed(Player, Button, Down); }
+void TBasic::PadButton(TPadButton Button, bool Down) { Owner.TakePad(Button, Down); }
 
-void TBasic::ActionRequested(int Index, bool On) { PerformActionNumber(Player, Index, On); }
+void TBasic::ActionRequested(int Index, bool On) { Owner.TakeAction(Index, On); }
 
 void TBasic::TimerTimer() {
   Timer.SetEnabled(false);
-  Player.RunGame();
+  Owner.RunGame();
 }
 
 void TBasic::FormCloseQuery(bool& CanClose) {
   CanClose = true;
-  if (Player.ScriptEngine != nullptr) Player.ScriptEngine->Halted = true;
+  Owner.Closing();
   // Unwinds whatever runs (a wait, a fade, the script) up to the program's outermost level, which
   // finalises the units and exits with this code.
   throw TProcessExit(0);

@@ -64,17 +64,34 @@ class TTimer {
 
 // The one window. Creating it sets the caption "VEK", sizes the client area to the image area (640 x 480)
 // and enables the timer (1 ms), whose first tick runs "Main.Vek" on the player.
-class TPlayer;  // host/Player.h
+// What the window part hands on to the player it belongs to.
+class TFormOwner {
+ public:
+  virtual ~TFormOwner() = default;
+  // The player's own input, offered before the window part's: true when it was taken.
+  virtual bool TakeKey(uint16_t Key, TShiftState Shift) = 0;
+  virtual bool TakeMouse(TMouseButton Button) = 0;
+  virtual void TakeWheel(int Steps) = 0;
+  virtual void TakeMove(int X, int Y) = 0;
+  virtual void TakePad(TPadButton Button, bool Down) = 0;
+  virtual void TakeAction(int Index, bool On) = 0;
+  // F8: the game reloaded at the page shown.
+  virtual void Reload() = 0;
+  // The start timer's tick: the game's run.
+  virtual void RunGame() = 0;
+  // The window is about to close: the engine halts.
+  virtual void Closing() = 0;
+};
 
 class TBasic : public TWindowEvents {
  public:
-  TBasic(TWindowSystem& Window, TPlayer& Player);
+  TBasic(TWindowSystem& Window, TFormOwner& Owner);
   ~TBasic() override;
   TBasic(const TBasic&) = delete;
   TBasic& operator=(const TBasic&) = delete;
 
   TWindowSystem& Window;
-  TPlayer& Player;
+  TFormOwner& Owner;
   TImage MainImage;
   TTimer Timer;
   uint16_t LastInput = 0;  // last key code or mouse button (1 left, 2 right); 0: nothing since the reset
@@ -85,7 +102,7 @@ class TBasic : public TWindowEvents {
   void FormKeyDown(uint16_t Key, TShiftState Shift);
   // Left stores 1, right 2; other buttons change nothing.
   void FormMouseDown(TMouseButton Button);
-  // Switches the timer off, then has the player run "Main.Vek".
+  // Switches the timer off, then has the owner run "Main.Vek".
   void TimerTimer();
   // Sets CanClose and the engine's Halted flag, then ends the process: throws TProcessExit(0).
   void FormCloseQuery(bool& CanClose);

@@ -14,6 +14,7 @@
 #include "host/Computing.h"
 #include "host/Diagnostics.h"
 #include "host/ScriptFile.h"
+#include "host/reader/ActionDispatch.h"
 #include "platform/ScriptText.h"
 
 namespace {
@@ -58,6 +59,17 @@ void TPlayer::FinalizeVEKMain() {
   DialogText.clear();
 }
 
+bool TPlayer::TakeKey(uint16_t Key, TShiftState Shift) { return Comforts->KeyDown(Key, Shift); }
+bool TPlayer::TakeMouse(TMouseButton Button) { return Comforts->MouseDown(Button); }
+void TPlayer::TakeWheel(int Steps) { Comforts->MouseWheel(Steps); }
+void TPlayer::TakeMove(int X, int Y) { Comforts->MouseMoved(X, Y); }
+void TPlayer::TakePad(TPadButton Button, bool Down) { PadButtonPressed(Form, *Comforts, Button, Down); }
+void TPlayer::TakeAction(int Index, bool On) { PerformActionNumber(Form, *Comforts, Index, On); }
+
+void TPlayer::Closing() {
+  if (ScriptEngine != nullptr) ScriptEngine->Halted = true;
+}
+
 void TPlayer::RunGame() {
   struct TScope {
     bool& Running;
@@ -99,7 +111,7 @@ void TPlayer::RunScriptFile(const std::string& FileName) {
 
 void TPlayer::RunToEnd() {
   // A script may compute for ever between two waits; the player still closes meanwhile.
-  TComputeWatch Watch(*this);
+  TComputeWatch Watch(Window, [this] { Close(); });
   try {
     while (!ScriptEngine->Halted) {
       ScriptEngine->StepLine();

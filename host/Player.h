@@ -19,13 +19,13 @@
 
 class TComforts;  // host/Comforts.h
 
-class TPlayer {
+class TPlayer : public TFormOwner {
  public:
   // Creates the engine and the window part on Window, whose start timer then runs the game at its first
   // tick. Diagnostics: where the engine's complaints and the debug commands go (nullptr: nowhere).
   explicit TPlayer(TWindowSystem& Window, std::FILE* Diagnostics = nullptr);
   // Disposes of the engine first, then the rest.
-  ~TPlayer();
+  ~TPlayer() override;
   TPlayer(const TPlayer&) = delete;
   TPlayer& operator=(const TPlayer&) = delete;
 
@@ -60,7 +60,7 @@ class TPlayer {
 
   // The timer's tick: runs "Main.Vek" (found as FindScript finds it) to its end, from a save when one is
   // to be loaded.
-  void RunGame();
+  void RunGame() override;
   // Starts the game afresh: a new engine, dialog state and picture, and the start timer on again.
   void RestartScript();
   // Loads FileName into ScriptEngine, resets it and steps until it halts. A fault of a statement passes
@@ -74,6 +74,16 @@ class TPlayer {
   void ReloadScript();
   // Closes the window, which ends the process.
   void Close() { Form.Close(); }
+
+  // The window part's input and events (TFormOwner): the comforts' keys and screens first.
+  bool TakeKey(uint16_t Key, TShiftState Shift) override;
+  bool TakeMouse(TMouseButton Button) override;
+  void TakeWheel(int Steps) override;
+  void TakeMove(int X, int Y) override;
+  void TakePad(TPadButton Button, bool Down) override;
+  void TakeAction(int Index, bool On) override;
+  void Reload() override { ReloadScript(); }
+  void Closing() override;
 
   // Handles every pending window message (input, close requests) and repaints a changed picture.
   void ProcessMessages() { Window.ProcessMessages(); }

@@ -5,8 +5,6 @@
 #include <type_traits>
 
 #include "host/Commands.h"
-#include "host/Diagnostics.h"
-#include "host/Player.h"
 #include "host/ScriptFile.h"
 
 namespace {

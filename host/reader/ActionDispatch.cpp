@@ -2,18 +2,18 @@
 #include "host/reader/ActionDispatch.h"
 
 #include "host/Comforts.h"
-#include "host/Player.h"
+#include "host/MainUnit.h"
 #include "platform/VirtualKeys.h"
 
-void PerformAction(TPlayer& Player, TAction Action) {
+void PerformAction(TBasic& Form, const TComforts& Comforts, TAction Action) {
   switch (Action) {
     case TAction::GoOn:
-      Player.Form.FormMouseDown(TMouseButton::Left);
+      Form.FormMouseDown(TMouseButton::Left);
       return;
     case TAction::Menu:
       // The page's menu where there is one; on the desktop the help screen, which lists every action.
-      if (Player.Comforts->Screen() == TComforts::TScreen::None && !Player.Window.OpenMenu())
-        Player.Form.FormKeyDown(VirtualKey::F1, {});
+      if (Comforts.Screen() == TComforts::TScreen::None && !Form.Window.OpenMenu())
+        Form.FormKeyDown(VirtualKey::F1, {});
       return;
     case TAction::Quit:
     case TAction::Help:
@@ -29,7 +29,7 @@ void PerformAction(TPlayer& Player, TAction Action) {
     case TAction::Screenshot: {
       // The row's first key, with the modifiers it needs.
       const TActionKey& Key = ActionRow(Action).Keys.front();
-      Player.Form.FormKeyDown(Key.Code, {false, Key.Ctrl, Key.Alt});
+      Form.FormKeyDown(Key.Code, {false, Key.Ctrl, Key.Alt});
       return;
     }
     default:
@@ -37,15 +37,15 @@ void PerformAction(TPlayer& Player, TAction Action) {
   }
 }
 
-void PerformActionNumber(TPlayer& Player, int Index, bool On) {
+void PerformActionNumber(TBasic& Form, const TComforts& Comforts, int Index, bool On) {
   const auto Rows = ActionRows();
   if (Index < 0 || static_cast<size_t>(Index) >= Rows.size() || !On) return;
-  PerformAction(Player, Rows[static_cast<size_t>(Index)].Action);
+  PerformAction(Form, Comforts, Rows[static_cast<size_t>(Index)].Action);
 }
 
-void PadButtonPressed(TPlayer& Player, TPadButton Button, bool Down) {
+void PadButtonPressed(TBasic& Form, const TComforts& Comforts, TPadButton Button, bool Down) {
   if (!Down) return;
-  if (Player.Comforts->Screen() != TComforts::TScreen::None) {
+  if (Comforts.Screen() != TComforts::TScreen::None) {
     uint16_t Key = 0;
     switch (Button) {
       case TPadButton::Up:
@@ -75,8 +75,8 @@ void PadButtonPressed(TPlayer& Player, TPadButton Button, bool Down) {
       default:
         return;
     }
-    Player.Form.FormKeyDown(Key, {});
+    Form.FormKeyDown(Key, {});
     return;
   }
-  if (const std::optional<TAction> Action = ActionForPad(Button)) PerformAction(Player, *Action);
+  if (const std::optional<TAction> Action = ActionForPad(Button)) PerformAction(Form, Comforts, *Action);
 }

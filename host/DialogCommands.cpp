@@ -1,0 +1,70 @@
+// Dialog box commands: the dialog area, the speaker's name, the wrapped text, the waits and the restore.
+#include <string>
+#include <vector>
+
+#include "base/Faults.h"
+#include "host/Commands.h"
+#include "host/Dialog.h"
+#include "host/Player.h"
+
+namespace {
+
+constexpr TColor NameColor{255, 230, 50};
+constexpr TColor LineColor{255, 230, 255};
+// The name stands this far left of the text; "clear dialog" restores that margin too.
+constexpr int NameIndent = 20;
+constexpr int LineSpacing = 20;
+
+}  // namespace
+
+void SetDialogClip(TPlayer& Player, const TExcuteCommandParam& Param) {
+  Player.DialogClip = {Param.Values[1], Param.Values[2], Param.Values[3], Param.Values[4]};
+}
+
+void PressAnyKey(TPlayer& Player) { Player.WaitForInput(); }
+
+void AddName(TPlayer& Player, const TExcuteCommandParam& Param) { Player.DialogName = Param.Texts[1]; }
+
+void AddDialog(TPlayer& Player, const TExcuteCommandParam& Param) {
+  Player.DialogText += ' ';
+  Player.DialogText += Param.Texts[1];
+}
+
+void DisplayDialog(TPlayer& Player) {
+  std::string& DialogName = Player.DialogName;
+  std::string& DialogText = Player.DialogText;
+  TImage& Area = Player.Image();
+  TCanvas& Canvas = Area.Canvas();
+  const TRect Clip = Player.DialogClip;
+  if (!DialogName.empty()) {
+    Canvas.Font.Color = NameColor;
+    Canvas.TextOut(TRect::Pin(int64_t{Clip.Left} - NameIndent), Clip.Top, DialogName);
+  }
+  const std::vector<std::string> Lines =
+      WrapDialogText(DialogText, int64_t{Clip.Right} - Clip.Left,
+                     [&Canvas](std::string_view Line) { return Canvas.TextWidth(Line); });
+  Canvas.Font.Color = LineColor;
+  const int64_t PictureHeight = Area.Picture().Height();
+  for (size_t K = 1; K <= Lines.size(); ++K) {
+    const int64_t Y = Clip.Top + LineSpacing * static_cast<int64_t>(K);
+    // Lines below the picture would draw nothing; rendering them all could take long for a huge text.
+    if (Y >= PictureHeight) break;
+    Canvas.TextOut(Clip.Left, TRect::Pin(Y), Lines[K - 1]);
+  }
+  Player.WaitForInput(TWaitKind::Dialog);
+  DialogName.clear();
+  DialogText.clear();
+}
+
+void ClearDialog(TPlayer& Player) {
+  const TBitmap& Source = Player.BackgroundOrEmpty();
+  const TRect& DialogClip = Player.DialogClip;
+  TImage& Area = Player.Image();
+  TCanvas& Canvas = Area.Canvas();
+  // Cut to the picture first: nothing outside it is copied anyway, and the cut keeps every coordinate the
+  // copy works with small. The copy itself keeps to the part that Background holds.
+  const TRect Restore = TRect::Pinned(int64_t{DialogClip.Left} - NameIndent, DialogClip.Top, DialogClip.Right,
+                                      DialogClip.Bottom)
+                            .Intersected(Area.Picture().Rect());
+  Canvas.CopyRect(Restore, Source, Restore);
+}

@@ -143,8 +143,9 @@ describe('each page for readers', () => {
         assert.deepEqual(Spoken.map((Said) => Said.Text), [Want.Speaker, Want.Text].filter(Boolean), `page ${Number} spoken`);
       } else {
         assert.match(Shown.Text, /key/i, `page ${Number}: a key is awaited`);
-        assert.equal(Spoken.length, 1, `page ${Number}`);
-        assert.match(Spoken[0].Text, /키/, `page ${Number} says a key is awaited`);
+        // V on the first page says that the voice goes on, then reads the page.
+        assert.deepEqual(Spoken.map((Said) => Said.Text), [...(Number === 1 ? ['음성 읽기를 켭니다.'] : []), '키를 누르면 계속합니다.'],
+          `page ${Number} says a key is awaited`);
       }
       for (const Said of Spoken) assert.deepEqual([Said.Lang, Said.Voice], ['ko-KR', 'ko-KR'], `page ${Number}: ${Said.Text}`);
       if (Number === 4) break;  // past the name and the key page; the live region goes on below
@@ -176,9 +177,23 @@ describe('each page for readers', () => {
     assert.equal((await Current(Page)).Number, 1, 'the page stays while it is being spoken');
     await Page.evaluate(() => Speech.Finish());
     await Page.waitForFunction(() => VekPage.Reading.Current.Number === 2, { timeout: 3000 });
+    // Pages that skip passes are not spoken; the one it stops at is, once Ctrl is let go.
+    await Page.keyboard.press('F2');
+    await Page.keyboard.press('F4');  // skip passes unread pages too
+    await Page.evaluate(() => { Speech.Spoken.length = 0; });
+    await Page.keyboard.down('Control');
+    await Page.waitForFunction(() => VekPage.Reading.Current.Number >= 6, { timeout: 8000 });
+    await Page.keyboard.up('Control');
+    await AtWait(Page);
+    const Stop = await Page.evaluate(() => VekPage.Reading.Current);
+    const Passed = await Page.evaluate(() => Speech.Spoken.map((Said) => Said.Text));
+    const Stopped = Stop.Kind === 'key' ? ['키를 누르면 계속합니다.'] : [Stop.Speaker, Stop.Text].map((T) => T.trim()).filter(Boolean);
+    assert.deepEqual(Passed, Stopped, `only page ${Stop.Number}, where skip stopped, is spoken`);
     // With the voice off, auto-advance turns the pages by its clock alone.
+    await Page.keyboard.press('F2');
     await Page.keyboard.press('KeyV');
-    await Page.waitForFunction(() => VekPage.Reading.Current.Number >= 3, { timeout: 8000 });
+    const Off = (await Current(Page)).Number;
+    await Page.waitForFunction((From) => VekPage.Reading.Current.Number >= From + 2, { timeout: 8000 }, Off);
     assert.deepEqual(Errors, []);
     await Close();
   });
@@ -293,7 +308,7 @@ describe('copying the page', () => {
       await Sleep(300);
     };
     await Copy();  // a "press any key" page has no dialog yet
-    assert.match(await Page.$eval('#notice', (Notice) => Notice.textContent), /No page/);
+    assert.match(await Page.$eval('#notice', (Notice) => Notice.textContent), /No dialog page/);
     const Expected = Pages();
     for (const Number of [2, 3]) {
       await TurnTo(Page, Number);
@@ -303,7 +318,7 @@ describe('copying the page', () => {
       assert.equal(Text, Want.Speaker ? Want.Speaker + '\n' + Want.Text : Want.Text, `page ${Number}`);
       assert.equal((await Current(Page)).Number, Number, 'Ctrl+C does not turn the page');
     }
-    assert.match(await Page.$eval('#notice', (Notice) => Notice.textContent), /copied/);
+    assert.match(await Page.$eval('#notice', (Notice) => Notice.textContent), /clipboard/);
     assert.deepEqual(Errors, []);
     await Close();
   });

@@ -81,9 +81,10 @@ export function MakeBridge(Screen, Fit, Show) {
     Show.Fault(Text);
   };
   // A page's wait began (Kind 'dialog' or 'key'; Speaker and Text as UTF-8): the readers' side of the page
-  // hears of it, and says whether auto-advance is to wait until it has been spoken.
-  Page.pageShown = (Number, Kind, Speaker, Text) =>
-    (Page.Reading ? Page.Reading.Shown({ Number, Kind, Speaker, Text }) : false);
+  // hears of it. speakPage: the page's voice is to speak it now (when the voice is on); pageSpeaking: whether
+  // it still does, which holds auto-advance.
+  Page.pageShown = (Number, Kind, Speaker, Text) => { if (Page.Reading) Page.Reading.Shown({ Number, Kind, Speaker, Text }); };
+  Page.speakPage = (Number) => { if (Page.Reading) Page.Reading.Speak(Number); };
   Page.pageSpeaking = (Number) => (Page.Reading ? Page.Reading.Voice.Speaking(Number) : false);
   Page.textReady = TextReady;
   Page.loadText = LoadText;

@@ -4,13 +4,13 @@
 import { MakeVoice } from './speech.js';
 import { Tr } from './words.js';
 
-// The page's words here, in the reader's language.
+// The page's words here, in the reader's language (the copy's notices are the desktop's).
 export const Words = {
   Picture: Tr('The game\'s picture'),
   KeyAwaited: Tr('Press any key to go on.'),
-  Copied: Tr('Page copied'),
-  NothingToCopy: Tr('No page to copy yet'),
-  CannotCopy: Tr('The page could not be copied'),
+  Copied: Tr('The page\'s text is on the clipboard (Ctrl+C).'),
+  NothingToCopy: Tr('No dialog page to copy yet.'),
+  CannotCopy: Tr('The page could not be put on the clipboard.'),
 };
 
 const NoticeMilliseconds = 4000;
@@ -59,6 +59,7 @@ export function MakeReading(Stage, Screen, Post) {
 
   let Current = null;  // the page shown: { Number, Kind, Speaker, Text }
   let LastDialog = null;
+  let AtCtrl;          // the dialog page shown when Ctrl went down (skip may pass pages while it is held)
   let NoticeTimer = 0;
 
   const Reading = {
@@ -76,7 +77,7 @@ export function MakeReading(Stage, Screen, Post) {
   const Voice = MakeVoice({ Notice: Reading.Notice, Done: (Number) => Post.Spoken(Number) });
   Reading.Voice = Voice;
 
-  // A page's wait has begun; true when the player is to hold auto-advance until it is spoken.
+  // A page's wait has begun.
   Reading.Shown = (Page) => {
     Current = Page;
     if (Page.Kind === 'dialog') {
@@ -89,18 +90,22 @@ export function MakeReading(Stage, Screen, Post) {
       SpeakerLine.hidden = true;
       TextLine.textContent = Words.KeyAwaited;
     }
-    return Voice.Page(Page);
+  };
+  // The player asks for the page shown to be spoken (once skip no longer passes it).
+  Reading.Speak = (Number) => {
+    if (Current && Current.Number === Number) Voice.Page(Current);
   };
   // A new game begins: nothing of the last one's pages stays.
   Reading.Reset = () => {
     Voice.Stop();
     Current = LastDialog = null;
+    AtCtrl = undefined;
     SpeakerLine.textContent = TextLine.textContent = '';
   };
 
   // Copies the dialog page shown last (a "press any key" page leaves the dialog's text on the picture).
   Reading.Copy = () => {
-    const Text = PageText(LastDialog);
+    const Text = PageText(AtCtrl !== undefined ? AtCtrl : LastDialog);
     if (!Text) {
       Reading.Notice(Words.NothingToCopy);
       return Promise.resolve(false);
@@ -128,6 +133,7 @@ export function MakeReading(Stage, Screen, Post) {
   // releases stay the page's too.
   const Taken = new Set();
   window.addEventListener('keydown', (Event) => {
+    if (Event.key === 'Control' && AtCtrl === undefined) AtCtrl = LastDialog;
     if (IsControl(Event.target) && Event.target !== Screen) return;
     const Plain = !Event.ctrlKey && !Event.altKey && !Event.metaKey;
     let Mine = false;
@@ -144,9 +150,11 @@ export function MakeReading(Stage, Screen, Post) {
     Event.stopImmediatePropagation();
   }, true);
   window.addEventListener('keyup', (Event) => {
+    if (Event.key === 'Control') AtCtrl = undefined;
     if (!Taken.delete(Event.code)) return;
     Event.stopImmediatePropagation();
   }, true);
+  window.addEventListener('blur', () => { AtCtrl = undefined; });  // Ctrl's release never comes
   // The browser's own Copy (its menu) with nothing selected copies the page too.
   document.addEventListener('copy', (Event) => {
     const Text = PageText(LastDialog);

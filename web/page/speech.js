@@ -1,33 +1,36 @@
 // The page's own voice: reads each page aloud with the browser's speech (a Korean voice), the speaker's name
 // first; turned on and off with V or the menu, and remembered in the browser.
 //
-// What is spoken, as on the desktop: a dialog page is its speaker's name (when it has one), then its text;
-// a "press any key" page says that a key is awaited. The voice is the browser's first ko-KR voice (else any
-// ko voice), at the browser's normal rate and pitch. Auto-advance holds until the page has been spoken: the
-// page tells the player with a Spoken event carrying the page's number.
+// What is spoken, as on the desktop (host/reader/Voicing.h): a dialog page is its speaker's name (when it
+// has one), then its text, as two utterances; a "press any key" page says that a key is awaited; V says
+// that the voice goes on (and reads the page shown) or off. Pages that skip passes are not spoken (the
+// player asks for each page once skip no longer passes it). The voice is the browser's first ko-KR voice
+// (else any ko voice), at the browser's normal rate and pitch. Auto-advance holds until the page has been
+// spoken, but no longer than 3 s and 250 ms a character: the page tells the player with a Spoken event.
 import { Tr } from './words.js';
 
-// What the voice says for the player itself (in Korean: the voice is Korean).
+// What the voice says for the player itself (in Korean: the voice is Korean), as on the desktop.
 export const Spoken = {
-  KeyAwaited: '키를 누르면 다음으로 넘어갑니다.',
-  On: '음성으로 읽기를 켰습니다.',
+  KeyAwaited: '키를 누르면 계속합니다.',
+  On: '음성 읽기를 켭니다.',
+  Off: '음성 읽기를 끕니다.',
 };
 // What the page shows about the voice.
 export const Notices = {
   NoSpeech: Tr('This browser cannot speak: the voice stays off.'),
   NoKoreanVoice: Tr('This browser has no Korean voice: pages are read in its default voice, which may not speak Korean.'),
-  On: Tr('Voice on (V)'),
-  Off: Tr('Voice off (V)'),
+  On: Tr('Self-voicing on (V).'),
+  Off: Tr('Self-voicing off (V).'),
 };
 
 const SettingKey = 'vek.voice';
 // Without any word from the browser's speech this long after a page, the page counts as spoken, so that a
 // silent speech service never stops auto-advance.
 const SilenceLimit = 4000;
-// Once speaking, a page counts as spoken at the latest after this long per character and a margin: some
-// browsers never tell the end of an utterance.
-const CharacterLimit = 400;
-const EndMargin = 5000;
+// A page counts as spoken at the latest this long after it began, a margin and a time per character (as on
+// the desktop): some browsers never tell the end of an utterance.
+const EndMargin = 3000;
+const CharacterLimit = 250;
 // How long the list of voices may take to arrive before the page says there is no Korean one.
 const VoicesLimit = 1500;
 
@@ -92,7 +95,8 @@ export function MakeVoice(Tell) {
     const Mine = ++Generation;
     Synthesis.cancel();
     const Chosen = KoreanVoice(Synthesis.getVoices());
-    const Ceiling = Texts.join('').length * CharacterLimit + EndMargin;
+    const Ceiling = EndMargin + Array.from(Texts.join('')).length * CharacterLimit;
+    const Began = performance.now();
     // The utterances are held until the page is done: one the browser collects early tells no end.
     const Held = [];
     if (Pending && Pending.Number === Number) Pending.Utterances = Held;
@@ -108,18 +112,19 @@ export function MakeVoice(Tell) {
       Utterance.addEventListener('start', () => {
         if (Index > 0 || Mine !== Generation || !Pending || Pending.Number !== Number) return;
         clearTimeout(Pending.Timer);
-        Pending.Timer = setTimeout(() => Finish(Number), Ceiling);
+        Pending.Timer = setTimeout(() => Finish(Number), Math.max(0, Began + Ceiling - performance.now()));
       });
       Held.push(Utterance);
       Synthesis.speak(Utterance);
     });
   };
 
-  // Speaks a page; true when the player is to hold auto-advance until Done tells it the page was spoken.
-  Voice.Page = (Page) => {
+  // Speaks a page (after the texts Before); true when the player is to hold auto-advance until Done tells
+  // it the page was spoken.
+  Voice.Page = (Page, Before = []) => {
     if (Pending) Finish(Pending.Number);
     if (!On) return false;
-    const Texts = PageUtterances(Page);
+    const Texts = [...Before, ...PageUtterances(Page)];
     if (Texts.length === 0) return false;
     Pending = { Number: Page.Number, Timer: setTimeout(() => Finish(Page.Number), SilenceLimit) };
     Say(Texts, Page.Number);
@@ -138,9 +143,11 @@ export function MakeVoice(Tell) {
     Tell.Notice(On ? Notices.On : Notices.Off);
     if (On) {
       CheckVoices();
-      if (Current) Voice.Page(Current); else Say([Spoken.On]);
+      // The page shown now is read at once, after the words that say so.
+      if (Current) Voice.Page(Current, [Spoken.On]); else Say([Spoken.On]);
     } else {
       Voice.Stop();
+      Say([Spoken.Off]);
     }
     for (const Listener of Listeners) Listener(On);
   };

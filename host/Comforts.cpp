@@ -597,6 +597,7 @@ int TComforts::SlotAt(int X, int Y) const {
 void TComforts::Redraw() {
   try {
     Draw();
+    if (ScreenChanged) ScreenChanged();
   } catch (const std::exception& Fault) {
     // Without a font nothing of the player's can be drawn; the story itself goes on.
     std::fprintf(stderr, "vek: %s\n", Fault.what());
@@ -688,12 +689,14 @@ void TComforts::DrawHistory() {
     Lines.clear();
     WrappedHistory.clear();
     const int Width = std::max(40, Overlay.Width() - 60);
-    for (const THistoryPage& Page : HistoryPages) {
+    for (size_t Index = 0; Index < HistoryPages.size(); ++Index) {
+      const THistoryPage& Page = HistoryPages[Index];
+      const int Of = static_cast<int>(Index);
       if (!Lines.empty()) Lines.push_back({"", false});
-      if (!Page.Name.empty()) Lines.push_back({Page.Name, true});
+      if (!Page.Name.empty()) Lines.push_back({Page.Name, true, Of});
       for (std::string& Line :
            WrapDialogText(Page.Text, Width, [&Text](std::string_view Part) { return Text.TextWidth(Part); }))
-        Lines.push_back({std::move(Line), false});
+        Lines.push_back({std::move(Line), false, Of});
     }
     for (const TLine& Line : Lines)
       if (!Line.Text.empty()) WrappedHistory.push_back(Line.Text);

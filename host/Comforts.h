@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -86,10 +87,21 @@ class TComforts {
   // The history as the history screen lays it out: one entry a line, CP949.
   const std::vector<std::string>& HistoryLines() const { return WrappedHistory; }
 
+  // For the reader's aids (host/reader/ScreenItems.cpp): the open screen's name and the item under its
+  // selection, as spoken (UTF-8; empty without a screen): the keys on the help screen, the chosen page on
+  // the history screen, the chosen slot on the save and load screens.
+  std::string ScreenTitle() const;
+  std::string ScreenItem() const;
+  // The history screen's chosen page: the last one its view shows (null without the screen).
+  const THistoryPage* ChosenHistoryPage() const;
+  // Told each time the overlay was drawn afresh (a screen opened, moved or closed, a notice, a marker).
+  std::function<void()> ScreenChanged;
+
  private:
   struct TLine {
     std::string Text;
     bool Name = false;
+    int Page = -1;  // the history page it shows; -1 for the blank between two
   };
   struct TSlotCard {
     bool Exists = false;

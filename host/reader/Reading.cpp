@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "base/Words.h"
 #include "host/Comforts.h"
 #include "host/Player.h"
 #include "host/reader/Actions.h"
@@ -20,13 +21,28 @@ TReading::TReading(TPlayer& Player, TVoicing::TConnect Connect, TSettings* Setti
     Voicing.PageShown(Page);
   });
   Player.WaitPolicies.Add(Voicing);
+  if (Player.Comforts != nullptr) Player.Comforts->ScreenChanged = [this] { ScreenDrawn(); };
   Player.Window.SetEvents(this);
 }
 
 TReading::~TReading() {
+  if (Player.Comforts != nullptr) Player.Comforts->ScreenChanged = nullptr;
   Player.Window.SetEvents(&Player.Form);
   Player.WaitPolicies.Remove(Voicing);
   Player.PageEvents.Forget(Listener);
+}
+
+void TReading::ScreenDrawn() {
+  const TComforts& Comforts = *Player.Comforts;
+  const int Screen = static_cast<int>(Comforts.Screen());
+  std::string Item = Comforts.ScreenItem();
+  const bool Opened = Screen != LastScreen;
+  LastScreen = Screen;
+  if (!Opened && Item == LastItem) return;
+  LastItem = Item;
+  if (Item.empty()) return;
+  const std::string Language = CurrentLanguage().empty() ? "en" : CurrentLanguage();
+  Voicing.ScreenItem(Opened ? Comforts.ScreenTitle() + ".\n" + Item : Item, Language);
 }
 
 void TReading::Notify(const std::string& Message) {
@@ -45,7 +61,13 @@ void TReading::KeyDown(uint16_t Key, TShiftState Shift) {
       return;
     }
     if (*Action == TAction::CopyPage) {
-      TextOut.CopyShown();
+      // On the history screen, the page chosen there.
+      const THistoryPage* Chosen =
+          Player.Comforts != nullptr ? Player.Comforts->ChosenHistoryPage() : nullptr;
+      if (Chosen != nullptr)
+        TextOut.Copy(Chosen->Name, Chosen->Text);
+      else
+        TextOut.CopyShown();
       return;
     }
   }

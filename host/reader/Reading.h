@@ -36,7 +36,11 @@ class TReading : public TWindowEvents {
 
  private:
   void Notify(const std::string& Message);
+  // A screen of the player's was drawn: its name when it opened, and its item when that changed.
+  void ScreenDrawn();
 
   TPlayer& Player;
   int Listener = 0;
+  int LastScreen = 0;  // TComforts::TScreen as a number
+  std::string LastItem;
 };

@@ -96,9 +96,9 @@ bool TVoicing::Ready() {
   return false;
 }
 
-void TVoicing::Speak(const std::string& Text, bool IsPage) {
+void TVoicing::Speak(const std::string& Text, bool IsPage, const std::string& Language) {
   if (!Ready()) return;
-  const TSpeaker::TUtterance Utterance = Speaker->Speak(Text, DefaultSpeechLanguage);
+  const TSpeaker::TUtterance Utterance = Speaker->Speak(Text, Language);
   State->PageUtterance = IsPage ? Utterance : 0;
 }
 
@@ -133,8 +133,8 @@ void TVoicing::PageShown(const TShownPage& Shown) {
   State->PageUtterance = 0;
 }
 
-void TVoicing::ScreenItem(const std::string& Item) {
-  if (Enabled && !Item.empty()) Speak(Item, false);
+void TVoicing::ScreenItem(const std::string& Item, const std::string& Language) {
+  if (Enabled && !Item.empty()) Speak(Item, false, Language);
 }
 
 TWaitVerdict TVoicing::Ask(const TWaitMoment& Moment) {

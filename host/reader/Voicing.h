@@ -3,7 +3,10 @@
 //   - "display dialog": the speaker's name, then ". ", then the text (CP949 decoded to UTF-8, the blanks
 //     at its ends dropped); a page without a name is its text alone.
 //   - "press any key": "키를 누르면 계속합니다." (a key is awaited).
-//   - the player's own screens: the item under the selection, as the screen writes it.
+//   - the player's own screens, in the player's words' language: the screen's name as it opens, then
+//     the item under the selection (the help screen: every key and what it does; the history: the
+//     chosen page, the last one the view shows, name first; the slots: "Slot N: " and the page's first
+//     words, or "empty").
 //   - V: "음성 읽기를 켭니다." when it goes on; "음성 읽기를 끕니다." when it goes off.
 // Voice "ko" at the service's own rate (settings: voice = on/off, speech-rate = -100..100). Pages that
 // skip passes (Ctrl held) are not spoken; the page skip stops at is. Auto-advance waits until the page
@@ -57,8 +60,9 @@ class TVoicing : public TWaitPolicy {
 
   // A page was shown.
   void PageShown(const TShownPage& Page);
-  // A screen of the player's shows Item (UTF-8) under its selection.
-  void ScreenItem(const std::string& Item);
+  // A screen of the player's shows Item (UTF-8) under its selection, in the player's words' Language
+  // ("ko", "en").
+  void ScreenItem(const std::string& Item, const std::string& Language);
 
   // Never ends or holds a wait; asked at each turn, it speaks the page once skip no longer passes it.
   TWaitVerdict Ask(const TWaitMoment& Moment) override;
@@ -67,7 +71,7 @@ class TVoicing : public TWaitPolicy {
 
  private:
   struct TState;  // what the speaker's thread reports into, through the window's posted tasks
-  void Speak(const std::string& Text, bool Page);
+  void Speak(const std::string& Text, bool Page, const std::string& Language = DefaultSpeechLanguage);
   bool Ready();  // connects on first use; false when silent
 
   TWindowSystem& Window;

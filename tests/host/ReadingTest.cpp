@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Words.h"
 #include "host/Comforts.h"
 #include "host/reader/Reading.h"
 #include "host/reader/Settings.h"
@@ -32,6 +33,7 @@ class TReadingTest : public THostTest {
  protected:
   void SetUp() override {
     THostTest::SetUp();
+    SetLanguage("");  // the player's words in English, whatever the machine's locale
     // The pages read go beside the game, never to the user's own folder.
     if (const char* Value = std::getenv("XDG_DATA_HOME")) OldData = Value;
     ::setenv("XDG_DATA_HOME", (Folder.string() + "-data").c_str(), 1);
@@ -319,6 +321,44 @@ TEST_F(TReadingTest, CtrlCCopiesThePageCtrlWentDownOnThoughSkipPassedIt) {
   };
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(Copied, "One");
+}
+
+TEST_F(TReadingTest, TheScreensSpeakTheItemUnderTheSelectionAndTheHistoryCopiesItsChosenPage) {
+  ThreePages();
+  VoiceOn();
+  Attach();
+  std::string Copied;
+  int Waits = 0;
+  Window->OnWait = [&](TMemoryWindow& W) {
+    switch (++Waits) {
+      case 1:
+      case 2:
+        W.PostMouse(TMouseButton::Left);
+        break;
+      case 3:  // on the last page: the history, then Ctrl+C copies its chosen page
+        W.PostKey(VirtualKey::F3);
+        W.PostKey('C', {.Ctrl = true});
+        break;
+      case 4:
+        Copied = W.Clipboard;
+        W.PostKey(VirtualKey::Escape);
+        W.PostKey(VirtualKey::F6);  // the save screen: slot 1, then 2
+        W.PostKey(VirtualKey::Down);
+        W.PostKey(VirtualKey::Escape);
+        break;
+      default:
+        W.PostMouse(TMouseButton::Left);
+    }
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Seen(), 3);
+  EXPECT_EQ(Copied, "Last words");  // the history shows the newest page at its end
+  ASSERT_NE(Speaker, nullptr);
+  std::vector<std::string> Screens;
+  for (const TFakeSpeaker::TSpoken& Item : Speaker->Spoken)
+    if (Item.Language == "en") Screens.push_back(Item.Text);
+  EXPECT_EQ(Screens, (std::vector<std::string>{"History.\nLast words", "Save: choose a slot.\nSlot 1: empty",
+                                               "Slot 2: empty"}));
 }
 
 TEST_F(TReadingTest, TheTextLogHasEachDialogPageAsAJsonLine) {

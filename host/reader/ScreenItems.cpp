@@ -1,0 +1,82 @@
+// What self-voicing says of the player's own screens: the screen's name, and the item under its selection.
+#include <algorithm>
+#include <string>
+
+#include "base/Words.h"
+#include "host/Comforts.h"
+#include "host/SaveFiles.h"
+#include "host/reader/Actions.h"
+#include "platform/Cp949.h"
+
+namespace {
+
+std::string Translated(std::string_view English) { return std::string(Tr(English)); }
+
+std::string_view TrimBlanks(std::string_view Text) {
+  const size_t First = Text.find_first_not_of(" \t\r\n");
+  if (First == std::string_view::npos) return {};
+  return Text.substr(First, Text.find_last_not_of(" \t\r\n") - First + 1);
+}
+
+}  // namespace
+
+std::string TComforts::ScreenTitle() const {
+  switch (OpenScreen) {
+    case TScreen::Help:
+      return Tr("The player's keys");
+    case TScreen::History:
+      return Tr("History");
+    case TScreen::Save:
+      return Tr("Save: choose a slot");
+    case TScreen::Load:
+      return Tr("Load: choose a slot");
+    case TScreen::None:
+      break;
+  }
+  return {};
+}
+
+const THistoryPage* TComforts::ChosenHistoryPage() const {
+  if (OpenScreen != TScreen::History || HistoryTop < 0 || Lines.empty()) return nullptr;
+  const int Bottom = std::min(HistoryTop + VisibleHistoryLines(), static_cast<int>(Lines.size())) - 1;
+  for (int Line = Bottom; Line >= 0; --Line) {
+    const int Page = Lines[static_cast<size_t>(Line)].Page;
+    if (Page >= 0 && static_cast<size_t>(Page) < HistoryPages.size())
+      return &HistoryPages[static_cast<size_t>(Page)];
+  }
+  return nullptr;
+}
+
+std::string TComforts::ScreenItem() const {
+  switch (OpenScreen) {
+    case TScreen::Help: {
+      // The help screen has no selection: all of it, key by key.
+      std::string Said;
+      for (const THelpLine& Line : HelpLines(TActionPlace::Desktop, Translated)) {
+        if (Line.Keys.empty() || Line.Help.empty()) continue;
+        if (!Said.empty()) Said += "\n";
+        Said += Line.Keys + ": " + Line.Help + ".";
+      }
+      return Said;
+    }
+    case TScreen::History: {
+      const THistoryPage* Page = ChosenHistoryPage();
+      if (Page == nullptr) return Tr("No page has been read yet.");
+      const std::string Name = Cp949ToUtf8(TrimBlanks(Page->Name));
+      const std::string Text = Cp949ToUtf8(TrimBlanks(Page->Text));
+      return Name.empty() ? Text : Name + ". " + Text;
+    }
+    case TScreen::Save:
+    case TScreen::Load: {
+      const TSlotCard& Card = Cards[std::clamp(Selected, 0, SlotCount - 1)];
+      const std::string Slot = std::to_string(std::clamp(Selected, 0, SlotCount - 1) + 1);
+      if (!Card.Exists) return Filled(Tr("Slot {1}: empty"), {Slot});
+      // The summary is the page's first words (CP949); a refusal is the player's own (UTF-8).
+      return Filled(Tr("Slot {1}: {2}"),
+                    {Slot, Card.Refused.empty() ? Cp949ToUtf8(Card.Summary) : Card.Refused});
+    }
+    case TScreen::None:
+      break;
+  }
+  return {};
+}

@@ -40,7 +40,10 @@ void TReading::ScreenDrawn() {
   LastScreen = Screen;
   if (!Opened && Item == LastItem) return;
   LastItem = Item;
-  if (Item.empty()) return;
+  if (Item.empty()) {
+    if (Opened) Voicing.PageAgain();  // a screen closed
+    return;
+  }
   const std::string Language = CurrentLanguage().empty() ? "en" : CurrentLanguage();
   Voicing.ScreenItem(Opened ? Comforts.ScreenTitle() + ".\n" + Item : Item, Language);
 }

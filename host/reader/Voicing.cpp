@@ -133,6 +133,13 @@ void TVoicing::PageShown(const TShownPage& Shown) {
   State->PageUtterance = 0;
 }
 
+void TVoicing::PageAgain() {
+  if (!Enabled || Page == 0) return;
+  PagePending = false;
+  Speak(PageText, true);
+  HoldUntil = Window.Ticks() + SpeechHoldLimit(PageText);
+}
+
 void TVoicing::ScreenItem(const std::string& Item, const std::string& Language) {
   if (Enabled && !Item.empty()) Speak(Item, false, Language);
 }

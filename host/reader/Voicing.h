@@ -6,7 +6,7 @@
 //   - the player's own screens, in the player's words' language: the screen's name as it opens, then
 //     the item under the selection (the help screen: every key and what it does; the history: the
 //     chosen page, the last one the view shows, name first; the slots: "Slot N: " and the page's first
-//     words, or "empty").
+//     words, or "empty"); back on the page, the page again.
 //   - V: "음성 읽기를 켭니다." when it goes on; "음성 읽기를 끕니다." when it goes off.
 // Voice "ko" at the service's own rate (settings: voice = on/off, speech-rate = -100..100). Pages that
 // skip passes (Ctrl held) are not spoken; the page skip stops at is. Auto-advance waits until the page
@@ -60,6 +60,8 @@ class TVoicing : public TWaitPolicy {
 
   // A page was shown.
   void PageShown(const TShownPage& Page);
+  // The reader is back on the page from a screen of the player's: it is read again.
+  void PageAgain();
   // A screen of the player's shows Item (UTF-8) under its selection, in the player's words' Language
   // ("ko", "en").
   void ScreenItem(const std::string& Item, const std::string& Language);

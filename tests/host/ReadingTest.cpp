@@ -1,5 +1,6 @@
 // The reader's aids on the player: pages spoken in order through a fake speaker, auto-advance held for
 // the speaker's done, V remembered, Ctrl+C and the text log; none of it seen by the script or the picture.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -359,6 +360,9 @@ TEST_F(TReadingTest, TheScreensSpeakTheItemUnderTheSelectionAndTheHistoryCopiesI
     if (Item.Language == "en") Screens.push_back(Item.Text);
   EXPECT_EQ(Screens, (std::vector<std::string>{"History.\nLast words", "Save: choose a slot.\nSlot 1: empty",
                                                "Slot 2: empty"}));
+  // Back on the page from each screen, the page is read again.
+  const std::vector<std::string> All = Speaker->Texts();
+  EXPECT_EQ(std::count(All.begin(), All.end(), "Last words"), 3);
 }
 
 TEST_F(TReadingTest, TheTextLogHasEachDialogPageAsAJsonLine) {

@@ -41,6 +41,8 @@ EM_JS(void, VekPresent, (const uint8_t* Pixels, int Width, int Height), {
 });
 EM_JS(int, VekOpenMenu, (), { return VekPage.openMenu && VekPage.openMenu() ? 1 : 0; });
 EM_JS(void, VekShowError, (const char* Text), { VekPage.showError(UTF8ToString(Text)); });
+// Whether the page can put text on the clipboard; it does so while the key or click that asked is handled.
+EM_JS(int, VekCopyText, (const char* Text), { return VekPage.copyText(UTF8ToString(Text)) ? 1 : 0; });
 // clang-format on
 
 namespace {
@@ -87,6 +89,8 @@ class TWebWindow : public TWindowBase {
   bool PadHeld(TPadButton Button) const override {
     return (HeldPad & (1u << static_cast<unsigned>(Button))) != 0;
   }
+
+  bool SetClipboardText(const std::string& Text) override { return VekCopyText(Text.c_str()) != 0; }
 
   void ShowError(const std::string& Text) override {
     // What the run drew up to the fault stays behind the box.

@@ -319,6 +319,10 @@ describe('copying the page', () => {
       assert.equal((await Current(Page)).Number, Number, 'Ctrl+C does not turn the page');
     }
     assert.match(await Page.$eval('#notice', (Notice) => Notice.textContent), /clipboard/);
+    // What the player itself puts on the clipboard (a page chosen on its screens) gets there too.
+    assert.equal(await Page.evaluate(() => VekPage.copyText('하린\n별이 떴다.')), true);
+    await Sleep(300);
+    assert.equal(await Page.evaluate(() => navigator.clipboard.readText()), '하린\n별이 떴다.');
     assert.deepEqual(Errors, []);
     await Close();
   });

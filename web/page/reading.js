@@ -103,29 +103,40 @@ export function MakeReading(Stage, Screen, Post) {
     SpeakerLine.textContent = TextLine.textContent = '';
   };
 
-  // Copies the dialog page shown last (a "press any key" page leaves the dialog's text on the picture).
+  // Puts Text on the clipboard, and says how it went (Told: the caller says that it went well).
+  const Put = (Text, Told = false) => {
+    const ByEvent = () => {
+      const Fill = (Event) => {
+        Event.clipboardData.setData('text/plain', Text);
+        Event.preventDefault();
+      };
+      document.addEventListener('copy', Fill, { once: true, capture: true });
+      const Done = !!(document.execCommand && document.execCommand('copy'));
+      document.removeEventListener('copy', Fill, { capture: true });
+      return Done;
+    };
+    const Writing = navigator.clipboard && navigator.clipboard.writeText
+      ? navigator.clipboard.writeText(Text).then(() => true, ByEvent) : Promise.resolve(ByEvent());
+    return Writing.then((Done) => {
+      if (!Done || !Told) Reading.Notice(Done ? Words.Copied : Words.CannotCopy);
+      return Done;
+    });
+  };
+  // Text the player copies (a page chosen on its own screens); the player tells the reader it did.
+  Reading.CopyText = (Text) => {
+    if (!Text) return false;
+    Put(Text, true);
+    return true;
+  };
+  // Copies the dialog page shown when Ctrl went down, else the last (a "press any key" page leaves the
+  // dialog's text on the picture).
   Reading.Copy = () => {
     const Text = PageText(AtCtrl !== undefined ? AtCtrl : LastDialog);
     if (!Text) {
       Reading.Notice(Words.NothingToCopy);
       return Promise.resolve(false);
     }
-    const ByEvent = () => {
-      const Put = (Event) => {
-        Event.clipboardData.setData('text/plain', Text);
-        Event.preventDefault();
-      };
-      document.addEventListener('copy', Put, { once: true, capture: true });
-      const Done = document.execCommand && document.execCommand('copy');
-      document.removeEventListener('copy', Put, { capture: true });
-      return !!Done;
-    };
-    const Writing = navigator.clipboard && navigator.clipboard.writeText
-      ? navigator.clipboard.writeText(Text).then(() => true, ByEvent) : Promise.resolve(ByEvent());
-    return Writing.then((Done) => {
-      Reading.Notice(Done ? Words.Copied : Words.CannotCopy);
-      return Done;
-    });
+    return Put(Text);
   };
 
   const Selected = () => { const Selection = window.getSelection && window.getSelection(); return Selection ? String(Selection) : ''; };

@@ -498,6 +498,9 @@ describe('fonts', () => {
       .map((Slice) => Slice.File);
     assert.ok(Fetched.length > 0);
     assert.deepEqual([...Fetched].sort(), [...Needed].sort());
+    // The demo's listing names that text, so the page fetches its slices while the player loads.
+    const Listed = JSON.parse(readFileSync(join(Site, 'demo', 'game.json'), 'utf8')).FirstText.map((Hint) => Hint.Text).join('');
+    assert.deepEqual([...new Set(Text.trim())].filter((Char) => !Listed.includes(Char)), [], 'characters the listing leaves out');
     console.log(`first page: ${Fetched.length} font slices of ${Slices.Slices.length}`);
     await Page.close();
   });

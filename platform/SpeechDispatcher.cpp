@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -31,6 +32,10 @@ struct TCommand {
 
 class TServiceSpeaker;
 
+// How long a text may wait for the service's first word of it (its begin) before the service counts as
+// not speaking at all: far longer than a synthesizer takes to start.
+constexpr auto UnansweredLimit = std::chrono::seconds(5);
+
 // What the speaker and its thread share. The thread may outlive the speaker (a service that hangs is
 // left to itself when the speaker ends), so it holds this, not the speaker.
 struct TShared {
@@ -44,6 +49,10 @@ struct TShared {
   std::map<size_t, TSpeaker::TUtterance> Messages;
   // Ends the service told of before spd_say returned the message's number (Finished or not).
   std::map<size_t, bool> Early;
+  // Since when a text was asked for and the service has said nothing (no begin, end or cancel): a service
+  // that is stuck, or cannot reach the sound output, never answers.
+  std::optional<std::chrono::steady_clock::time_point> Unanswered;
+  bool Silent = false;  // told as trouble: nothing more is handed to the service
 };
 
 class TServiceSpeaker : public TSpeaker {
@@ -64,6 +73,21 @@ class TServiceSpeaker : public TSpeaker {
 
   TUtterance Speak(std::string_view Text, std::string_view Language) override {
     if (Text.empty()) return 0;
+    bool Stuck = false;
+    {
+      std::lock_guard Lock(Shared->Lock);
+      if (Shared->Silent) return 0;
+      const auto Now = std::chrono::steady_clock::now();
+      if (Shared->Unanswered && Now - *Shared->Unanswered > UnansweredLimit) {
+        Stuck = Shared->Silent = true;
+      } else if (!Shared->Unanswered) {
+        Shared->Unanswered = Now;
+      }
+    }
+    if (Stuck) {
+      TellTrouble("the speech service gives no answer, perhaps for want of a sound output");
+      return 0;
+    }
     const TUtterance Utterance = ++Last;
     Push({TCommand::TKind::Speak, Utterance, std::string(Text), std::string(Language), 0});
     return Utterance;
@@ -132,6 +156,7 @@ void Reached(size_t Message, bool Finished) {
   TSpeaker::TUtterance Utterance = 0;
   {
     std::lock_guard Lock(Shared->Lock);
+    Shared->Unanswered.reset();
     const auto Found = Shared->Messages.find(Message);
     if (Found == Shared->Messages.end()) {
       Shared->Early[Message] = Finished;
@@ -143,6 +168,16 @@ void Reached(size_t Message, bool Finished) {
   Tell(Shared, Utterance, Finished);
 }
 
+void Began(size_t, size_t, SPDNotificationType) {
+  std::shared_ptr<TShared> Shared;
+  {
+    std::lock_guard Lock(LiveLock);
+    Shared = Live.lock();
+  }
+  if (Shared == nullptr) return;
+  std::lock_guard Lock(Shared->Lock);
+  Shared->Unanswered.reset();
+}
 void Ended(size_t Message, size_t, SPDNotificationType) { Reached(Message, true); }
 void Cut(size_t Message, size_t, SPDNotificationType) { Reached(Message, false); }
 
@@ -163,8 +198,10 @@ void TServiceSpeaker::Serve(std::shared_ptr<TShared> Shared) {
     std::lock_guard Lock(LiveLock);
     Live = Shared;
   }
+  Connection->callback_begin = &Began;
   Connection->callback_end = &Ended;
   Connection->callback_cancel = &Cut;
+  spd_set_notification_on(Connection, SPD_BEGIN);
   spd_set_notification_on(Connection, SPD_END);
   spd_set_notification_on(Connection, SPD_CANCEL);
   spd_set_voice_rate(Connection, DefaultSpeechRate);

@@ -11,8 +11,8 @@
 // Voice "ko" at the service's own rate (settings: voice = on/off, speech-rate = -100..100). Pages that
 // skip passes (Ctrl held) are not spoken; the page skip stops at is. Auto-advance waits until the page
 // has been spoken (its time at least, as ever), but never longer than 3 s + 250 ms a character, for a
-// service that never says it is done. A speech service that cannot be reached is said once (standard
-// error and the notice bar); the player goes on silent.
+// service that never says it is done. A speech service that cannot be reached, or does not answer, is
+// said once (standard error and the notice bar); the player goes on silent.
 #pragma once
 
 #include <cstdint>

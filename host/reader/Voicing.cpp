@@ -103,6 +103,15 @@ void TVoicing::Speak(const std::string& Text, bool IsPage, const std::string& La
 }
 
 void TVoicing::Toggle() {
+  // Said first, so that a speech service found missing just now has the notice bar after it.
+  if (Notify) {
+    if (Enabled)
+      Notify(Tr("Self-voicing off (V)."));
+    else if (!Trouble.empty())
+      Notify(Filled(Tr("Self-voicing on (V), but without a voice: {1}."), {Trouble}));
+    else
+      Notify(Tr("Self-voicing on (V)."));
+  }
   if (Enabled) {
     Speak(Spoken::VoiceOff, false);
     Enabled = false;
@@ -119,7 +128,6 @@ void TVoicing::Toggle() {
     }
     PagePending = false;
   }
-  if (Notify) Notify(Enabled ? Tr("Self-voicing on (V).") : Tr("Self-voicing off (V)."));
   if (Settings != nullptr)
     if (const std::string Why = Settings->SetFlag(VoiceKey, Enabled); !Why.empty() && Notify)
       Notify(Filled(Tr("The setting is not remembered: {1}"), {Why}));

@@ -262,6 +262,12 @@ TEST_F(TReadingTest, WithoutASpeechServiceItIsSaidOnceAndTheReadingGoesOn) {
     if (ServiceFails) {
       EXPECT_EQ(Speaker->Texts().size(), 1u);  // after the failure, silence
     }
+    // Turned off and on again, voicing says that it has no voice.
+    Reading->Voicing.Toggle();
+    Reading->Voicing.Toggle();
+    EXPECT_NE(Player->Comforts->Notice().find("without a voice"), std::string::npos)
+        << Player->Comforts->Notice();
+    EXPECT_EQ(Connects, 1);
   }
 }
 

@@ -178,6 +178,14 @@ std::optional<TAction> ActionForKey(uint16_t Key, TShiftState Shift) {
   return std::nullopt;
 }
 
+std::optional<TAction> ActionForInput(uint16_t Input) {
+  if (Input <= 0xFF) return std::nullopt;
+  for (const TActionRow& Row : Rows)
+    for (const TActionKey& Key : Row.Keys)
+      if (Key.Code == Input) return Row.Action;
+  return std::nullopt;
+}
+
 std::optional<TAction> ActionForPad(TPadButton Button) {
   if (Button == TPadButton::None) return std::nullopt;
   for (const TActionRow& Row : Rows)
@@ -304,7 +312,8 @@ std::vector<THelpLine> HelpLines(TActionPlace Place, const TTranslate& Translate
   const bool Page = Place == TActionPlace::Page;
   for (const TActionRow& Row : Rows) {
     if (!(Page ? InPage(Row) : OnDesktop(Row))) continue;
-    if (!Page && Row.Keys.empty() && Row.Pad == TPadButton::None) continue;
+    // What only a menu reaches, the menu lists.
+    if (Row.Keys.empty() && Row.Pad == TPadButton::None && (!Page || Row.Gesture.empty())) continue;
     Lines.push_back({KeyText(Row, Translate), PadName(Row.Pad, Translate),
                      Page && !Row.Gesture.empty() ? Words(Row.Gesture, Translate) : std::string(),
                      Words(Row.Help, Translate)});

@@ -84,6 +84,8 @@ bool InPage(const TActionRow& Row);
 // The action a key going down asks for (Alt and Ctrl as held with it); none for a key of the script's.
 // Only keys proper: a row's held key is asked for here as well, its inputs beyond the keyboard are not.
 std::optional<TAction> ActionForKey(uint16_t Key, TShiftState Shift);
+// The action of an input beyond the keyboard (ActionInput::WheelUp...); none for one no row has.
+std::optional<TAction> ActionForInput(uint16_t Input);
 // The action of a gamepad button; none for a button that has none of its own (the D-pad).
 std::optional<TAction> ActionForPad(TPadButton Button);
 
@@ -110,6 +112,15 @@ struct THelpLine {
   std::string Gesture;
   std::string Help;
 };
-// The help screen's lines for Place, in the table's order: on the desktop each row it reaches by key or
-// button, in the page each row it has (gestures too); the last line tells of the D-pad.
+// The help screen's lines for Place, in the table's order: each row it has that a key, a button or (in
+// the page) a gesture reaches; the last line tells of the D-pad.
 std::vector<THelpLine> HelpLines(TActionPlace Place, const TTranslate& Translate = {});
+
+// Where this build of the player runs: the page or the desktop.
+constexpr TActionPlace PlayerPlace() {
+#ifdef __EMSCRIPTEN__
+  return TActionPlace::Page;
+#else
+  return TActionPlace::Desktop;
+#endif
+}

@@ -268,8 +268,9 @@ TEST(Actions, HelpLinesListWhatEachPlaceHas) {
   EXPECT_EQ(Find(Desktop, ActionRow(TAction::OpenGame).Help), nullptr);
   EXPECT_EQ(Find(Desktop, ActionRow(TAction::LargeText).Help), nullptr);  // no key or button yet
   EXPECT_EQ(Desktop.back().Pad, "D-pad");
-  // The page: its own rows and the gestures.
-  ASSERT_NE(Find(Page, ActionRow(TAction::OpenGame).Help), nullptr);
+  // The page: the gestures too; what only the menu reaches, the menu lists.
+  EXPECT_EQ(Find(Page, ActionRow(TAction::OpenGame).Help), nullptr);
+  ASSERT_NE(Find(Page, ActionRow(TAction::History).Help), nullptr);
   EXPECT_EQ(Find(Page, ActionRow(TAction::History).Help)->Gesture, "swipe down");
   EXPECT_EQ(Find(Page, ActionRow(TAction::Menu).Help)->Gesture, "long press, two-finger tap");
   EXPECT_EQ(Page.back().Pad, "D-pad");

@@ -87,6 +87,38 @@ TEST(SpeechService, NeverHoldsTheCaller) {
   if (!Trouble.empty()) std::printf("speech service: %s\n", Trouble.c_str());
 }
 
+// A service that cannot be reached is told as trouble, once, from the speaker's own thread.
+TEST(SpeechService, AServiceThatCannotBeReachedIsToldAsTrouble) {
+  const std::filesystem::path Folder = MakeTestFolder("vek-speech-");
+  // No socket there, and a service that cannot be started: no service is started for the test either.
+  const char* Old = std::getenv("SPEECHD_ADDRESS");
+  const std::string Saved = Old != nullptr ? Old : "";
+  ::setenv("SPEECHD_ADDRESS", ("unix_socket:" + (Folder / "none.sock").string()).c_str(), 1);
+  ::setenv("SPEECHD_CMD", (Folder / "no-such-service").c_str(), 1);
+  std::mutex Lock;
+  std::condition_variable Changed;
+  std::vector<std::string> Troubles;
+  {
+    std::unique_ptr<TSpeaker> Speaker = CreateSpeechService();
+    Speaker->OnTrouble([&](const std::string& Why) {
+      std::lock_guard Guard(Lock);
+      Troubles.push_back(Why);
+      Changed.notify_all();
+    });
+    Speaker->Speak("안녕하세요.", DefaultSpeechLanguage);
+    std::unique_lock Guard(Lock);
+    Changed.wait_for(Guard, std::chrono::seconds(10), [&] { return !Troubles.empty(); });
+  }
+  if (Old != nullptr)
+    ::setenv("SPEECHD_ADDRESS", Saved.c_str(), 1);
+  else
+    ::unsetenv("SPEECHD_ADDRESS");
+  ::unsetenv("SPEECHD_CMD");
+  std::filesystem::remove_all(Folder);
+  ASSERT_EQ(Troubles.size(), 1u);
+  EXPECT_FALSE(Troubles[0].empty());
+}
+
 // The Korean voice the service speaks with: the synthesizer writes a sentence to a wave file.
 TEST(SpeechService, KoreanVoiceSpeaksToAFile) {
   if (std::system("command -v espeak-ng >/dev/null 2>&1") != 0) GTEST_SKIP() << "espeak-ng is not installed";

@@ -1,10 +1,17 @@
-// The page's modules under node: zip archives read with their bounds, and the picture's fit to the stage.
+// The page's modules under node: zip archives read with their bounds, the picture's fit to the stage, and
+// the page's list of modules to fetch with it.
 import assert from 'node:assert/strict';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { describe, test } from 'node:test';
 
 import { FitPicture } from '../../web/page/layout.js';
 import { DefaultLimits, ReadZip } from '../../web/page/zip.js';
+import { Graph, WithPreloads } from '../../web/preload-modules.mjs';
 import { MakeZip } from './zips.mjs';
+
+const Site = process.env.VEK_SITE || new URL('../../build-web/site', import.meta.url).pathname;
 
 // Reads Zip, collecting what it hands over: { Files: {Path: Buffer}, Fault }.
 async function Read(Zip, Limits = DefaultLimits) {
@@ -95,5 +102,32 @@ describe('the picture on the stage', () => {
       assert.deepEqual(Fit && [Fit.Width, Fit.Height], Case.Shown, Case.Name);
       if (Fit) assert.equal(Fit.Sharp, Case.Sharp, Case.Name);
     }
+  });
+});
+
+describe('the modules fetched with the page', () => {
+  test('every module reached by static imports, each once; dynamic imports and missing files left out', () => {
+    const Folder = mkdtempSync(join(tmpdir(), 'vek-modules-'));
+    const Files = {
+      'main.js': "import { A } from './a.js';\nimport {\n  B,\n} from \"./b.js\";\nimport './side.js';\nconst Later = () => import('./later.js');\n",
+      'a.js': "export * from './b.js';\nimport { Gone } from './gone.js';\n",
+      'b.js': "import { A } from './a.js';\nexport const B = 1;\n",
+      'side.js': '', 'later.js': '', 'unused.js': '',
+    };
+    for (const [Name, Text] of Object.entries(Files)) writeFileSync(join(Folder, Name), Text);
+    try {
+      assert.deepEqual(Graph(Folder, 'main.js'), ['main.js', 'a.js', 'b.js', 'side.js']);
+    } finally {
+      rmSync(Folder, { recursive: true, force: true });
+    }
+    const Page = '<head>\n<link rel="modulepreload" href="old.js">\n<link rel="stylesheet" href="p.css">\n</head>';
+    assert.equal(WithPreloads(Page, ['main.js', 'a.js']),
+      '<head>\n<link rel="modulepreload" href="main.js">\n<link rel="modulepreload" href="a.js">\n<link rel="stylesheet" href="p.css">\n</head>');
+  });
+
+  test('the built page lists every module it imports', () => {
+    const Listed = [...readFileSync(join(Site, 'index.html'), 'utf8').matchAll(/<link rel="modulepreload" href="([^"]+)">/g)].map((Match) => Match[1]);
+    assert.deepEqual(Listed, Graph(Site, 'main.js'));
+    assert.ok(Listed.length > 5 && Listed.includes('fonts.js'), Listed.join(' '));
   });
 });

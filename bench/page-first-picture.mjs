@@ -1,8 +1,13 @@
 // The page's first picture, measured (never asserted): bytes on the wire before the demo's first picture and
 // the time to it, on localhost and on a throttled "slow 4G" line with a 4x slower processor, cold cache and
-// warm, medians of several runs, side by side in one table.
+// warm, medians of several runs, side by side in one table; with --waterfall, each condition's requests
+// (sent, headers in, done, bytes as sent) and the page's marks for the run nearest the median. "Cold" is a
+// fresh browser profile each run; "warm" one that visited the page before. Bytes count what came over the
+// wire (compressed, with headers) for requests done before the first picture.
 // Run: make bench-web, or node bench/page-first-picture.mjs [--runs N] [--waterfall] [--site DIR]
 // (after make web; the node packages are the page tests' own, from tests/web).
+import { loadavg } from 'node:os';
+
 import { Launch, Serve, Site } from '../tests/web/helpers.mjs';
 
 const Options = { Runs: 5, Waterfall: false, Site };
@@ -105,11 +110,17 @@ function PrintWaterfall(Title, Run) {
   }
 }
 
+const Loads = (Values) => Values.map((Value) => Value.toFixed(2)).join(' ');
+const LoadBefore = loadavg();
 const Server = await Serve(Options.Site);
 const Chrome = await Launch();
 const Results = new Map();
 const Warm = new Map();
 try {
+  // One load not counted, so the browser's own start (its processes, its font cache) falls on no run.
+  const Start = await Chrome.Browser.createIncognitoBrowserContext();
+  await Load(Start, Server.Address, Profiles[0]);
+  await Start.close();
   // Each condition's runs interleave with the others', so a change in the machine's load falls on all.
   for (let Run = 0; Run < Options.Runs; Run++) {
     for (const Profile of Profiles) {
@@ -137,8 +148,8 @@ try {
   Server.Stop();
 }
 
-const Load_ = (await import('node:os')).loadavg();
-console.log(`\nfirst picture of the demo, medians of ${Options.Runs} runs (machine load ${Load_.map((Value) => Value.toFixed(2)).join(' ')})`);
+console.log(`\nfirst picture of the demo, medians of ${Options.Runs} runs (machine load ${Loads(LoadBefore)} before, ` +
+  `${Loads(loadavg())} after)`);
 console.log('condition'.padEnd(18) + 'first picture'.padStart(15) + 'range'.padStart(16) + 'on the wire'.padStart(14) + 'requests'.padStart(10) + '  target');
 for (const [Key, Runs] of Results) {
   const Firsts = Runs.map((Run) => Run.First);

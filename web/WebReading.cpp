@@ -1,14 +1,17 @@
 // The page hears of every shown page (UTF-8); its voice speaks the page once skip no longer passes it, and
-// auto-advance holds while it does.
+// auto-advance holds while it does. The player's own screens and notices go to the page as text too.
 #include "web/WebReading.h"
 
 #include <emscripten.h>
 
 #include <string>
 
+#include "base/Words.h"
+#include "host/Comforts.h"
 #include "host/Player.h"
 #include "host/reader/Actions.h"
 #include "host/reader/PageEvents.h"
+#include "host/reader/TextOut.h"
 #include "host/reader/WaitPolicy.h"
 #include "platform/Cp949.h"
 
@@ -19,6 +22,12 @@ EM_JS(void, VekPageShown, (double Number, const char* Kind, const char* Speaker,
 });
 // The page's voice speaks page Number when it is on; the page posts a Spoken event once it has.
 EM_JS(void, VekSpeakPage, (double Number), { VekPage.speakPage(Number); });
+// A screen of the player's (Title: its name when it has just opened, else empty) shows Item under its
+// selection, in Language; Copy: what Ctrl+C copies there (empty: the page shown). All empty: no screen.
+EM_JS(void, VekScreenShown, (const char* Title, const char* Item, const char* Language, const char* Copy), {
+  VekPage.screenShown(UTF8ToString(Title), UTF8ToString(Item), UTF8ToString(Language), UTF8ToString(Copy));
+});
+EM_JS(void, VekPlayerNotice, (const char* Text), { VekPage.playerNotice(UTF8ToString(Text)); });
 EM_JS(int, VekPageSpeaking, (double Number), { return VekPage.pageSpeaking(Number) ? 1 : 0; });
 // clang-format on
 
@@ -61,16 +70,41 @@ class TWebReading::TImpl {
                    Cp949ToUtf8(Page.Name).c_str(), Cp949ToUtf8(Page.Text).c_str());
     });
     Player.WaitPolicies.Add(Policy);
+    if (Player.Comforts != nullptr) Player.Comforts->ScreenChanged = [this] { ScreenDrawn(); };
   }
   ~TImpl() {
+    if (Player.Comforts != nullptr) Player.Comforts->ScreenChanged = nullptr;
     Player.WaitPolicies.Remove(Policy);
     Player.PageEvents.Forget(Listener);
   }
 
  private:
+  // The overlay was drawn afresh: what changed of the screen or the notice goes to the page.
+  void ScreenDrawn() {
+    const TComforts& Comforts = *Player.Comforts;
+    if (Comforts.Notice() != LastNotice) {
+      LastNotice = Comforts.Notice();
+      if (!LastNotice.empty()) VekPlayerNotice(LastNotice.c_str());
+    }
+    const int Screen = static_cast<int>(Comforts.Screen());
+    const std::string Item = Comforts.ScreenItem();
+    const bool Opened = Screen != LastScreen;
+    LastScreen = Screen;
+    if (!Opened && Item == LastItem) return;
+    LastItem = Item;
+    const THistoryPage* Chosen = Comforts.ChosenHistoryPage();
+    const std::string Copy = Chosen != nullptr ? ClipboardText(Chosen->Name, Chosen->Text) : std::string();
+    const std::string Language = CurrentLanguage().empty() ? "en" : CurrentLanguage();
+    VekScreenShown(Opened ? Comforts.ScreenTitle().c_str() : "", Item.c_str(), Language.c_str(),
+                   Copy.c_str());
+  }
+
   TPlayer& Player;
   TSpokenPolicy Policy;
   int Listener = 0;
+  int LastScreen = 0;  // TComforts::TScreen::None
+  std::string LastItem;
+  std::string LastNotice;
 };
 
 TWebReading::TWebReading(TPlayer& Player) : Impl(std::make_unique<TImpl>(Player)) {}

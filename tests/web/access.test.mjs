@@ -220,6 +220,50 @@ describe('each page for readers', () => {
   });
 });
 
+describe('the player\'s own screens for readers', () => {
+  test('a screen\'s name and chosen item go to a live region and the voice; Ctrl+C on the history copies its page', async () => {
+    const { Page, Context, Errors, Close } = await Open();
+    await Context.overridePermissions(Server.Address, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    const Expected = Pages();
+    // On page 4 the history's chosen page is its last, the page shown (the demo's history fits its view).
+    for (const Number of [2, 3, 4]) await TurnTo(Page, Number);
+    const Chosen = Expected[3];
+    const Shown = Chosen;
+    assert.ok(Chosen.Speaker);
+    await Page.keyboard.press('KeyV');
+    await Page.evaluate(() => { Speech.Spoken.length = 0; });
+    const Screen = () => Page.$eval('#player-screen', (Region) => [Region.getAttribute('aria-live'), Region.textContent]);
+    await Page.keyboard.press('F3');
+    await Page.waitForFunction(() => document.getElementById('player-screen').textContent !== '');
+    const [Live, History] = await Screen();
+    assert.equal(Live, 'polite');
+    assert.equal(History, `History\n${Chosen.Speaker}. ${Chosen.Text}`, 'the history names itself, then its chosen page');
+    const Said = await Page.evaluate(() => Speech.Spoken.at(-1));
+    assert.deepEqual(Said, { Text: `History.\n${Chosen.Speaker}. ${Chosen.Text}`, Lang: 'en-US', Voice: 'en-US' },
+      'spoken in the words\' language');
+    await Page.keyboard.down('Control');
+    await Page.keyboard.press('KeyC');
+    await Page.keyboard.up('Control');
+    await Sleep(300);
+    assert.equal(await Page.evaluate(() => navigator.clipboard.readText()), Chosen.Speaker + '\n' + Chosen.Text,
+      'Ctrl+C on the history copies the page chosen there');
+    // Closed, the screen leaves the region empty and the voice reads the page again.
+    await Page.keyboard.press('F3');
+    await Page.waitForFunction(() => document.getElementById('player-screen').textContent === '');
+    await Sleep(200);
+    assert.deepEqual((await Page.evaluate(() => Speech.Spoken)).slice(-2).map((Item) => Item.Text), [Shown.Speaker, Shown.Text]);
+    await Page.keyboard.press('F1');
+    await Page.waitForFunction(() => document.getElementById('player-screen').textContent.startsWith('The player\'s keys\n'));
+    await Page.keyboard.press('F1');
+    // The player's notices, drawn over the picture, are a status for screen readers too.
+    await Page.keyboard.press('F5');
+    await Page.waitForFunction(() => document.getElementById('player-notice').textContent !== '');
+    assert.equal(await Page.$eval('#player-notice', (Notice) => Notice.getAttribute('role')), 'status');
+    assert.deepEqual(Errors, []);
+    await Close();
+  });
+});
+
 // The accessibility tree's nodes, flattened.
 function Nodes(Tree, Out = []) {
   if (!Tree) return Out;

@@ -84,6 +84,9 @@ export function MakeBridge(Screen, Fit, Show) {
   // hears of it. speakPage: the page's voice is to speak it now (when the voice is on); pageSpeaking: whether
   // it still does, which holds auto-advance.
   Page.pageShown = (Number, Kind, Speaker, Text) => { if (Page.Reading) Page.Reading.Shown({ Number, Kind, Speaker, Text }); };
+  // The player's own screens (the item under the selection) and notices, for screen readers and the voice.
+  Page.screenShown = (Title, Item, Language, Copy) => { if (Page.Reading) Page.Reading.Screen({ Title, Item, Language, Copy }); };
+  Page.playerNotice = (Text) => { if (Page.Reading) Page.Reading.PlayerNotice(Text); };
   Page.copyText = (Text) => (Page.Reading ? Page.Reading.CopyText(Text) : false);
   Page.speakPage = (Number) => { if (Page.Reading) Page.Reading.Speak(Number); };
   Page.pageSpeaking = (Number) => (Page.Reading ? Page.Reading.Voice.Speaking(Number) : false);

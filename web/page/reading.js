@@ -44,10 +44,17 @@ export function MakeReading(Stage, Screen, Post) {
   const SpeakerLine = Element('p', 'reading-speaker');
   const TextLine = Element('p', 'reading-text');
   Region.append(SpeakerLine, TextLine);
+  // The player's own screens (help, history, slots): the screen's name as it opens, then the item under
+  // the selection; and the player's notices, which the picture's overlay shows to the eye.
+  const ScreenRegion = Element('section', 'player-screen', 'unseen');
+  ScreenRegion.setAttribute('aria-live', 'polite');
+  ScreenRegion.setAttribute('aria-atomic', 'true');
+  const PlayerNotice = Element('div', 'player-notice', 'unseen');
+  PlayerNotice.setAttribute('role', 'status');
   const Notice = Element('div', 'notice');
   Notice.setAttribute('role', 'status');
   Notice.hidden = true;
-  Stage.append(Region, Notice);
+  Stage.append(Region, ScreenRegion, PlayerNotice, Notice);
 
   // The canvas: an image whose description is the page it shows; it takes the keyboard for the game.
   Screen.setAttribute('role', 'img');
@@ -61,6 +68,8 @@ export function MakeReading(Stage, Screen, Post) {
   let LastDialog = null;
   let AtCtrl;          // the dialog page shown when Ctrl went down (skip may pass pages while it is held)
   let NoticeTimer = 0;
+  let ScreenCopy = '';   // what Ctrl+C copies on the player's screen shown (the history's chosen page)
+  let ScreenOpen = false;
 
   const Reading = {
     get Current() { return Current; },
@@ -95,11 +104,29 @@ export function MakeReading(Stage, Screen, Post) {
   Reading.Speak = (Number) => {
     if (Current && Current.Number === Number) Voice.Page(Current);
   };
+  // A screen of the player's shows Item (Title: the screen's name, when it has just opened); all empty: the
+  // screen closed, and the voice reads the page again.
+  Reading.Screen = ({ Title, Item, Language, Copy }) => {
+    ScreenCopy = Copy || '';
+    if (!Title && !Item) {
+      ScreenRegion.textContent = '';
+      if (ScreenOpen && Current) Voice.Page(Current);
+      ScreenOpen = false;
+      return;
+    }
+    ScreenOpen = true;
+    ScreenRegion.textContent = Title ? Title + '\n' + Item : Item;
+    Voice.Item(Title ? Title + '.\n' + Item : Item, Language);
+  };
+  Reading.PlayerNotice = (Text) => { PlayerNotice.textContent = Text; };
   // A new game begins: nothing of the last one's pages stays.
   Reading.Reset = () => {
     Voice.Stop();
     Current = LastDialog = null;
     AtCtrl = undefined;
+    ScreenCopy = '';
+    ScreenOpen = false;
+    ScreenRegion.textContent = PlayerNotice.textContent = '';
     SpeakerLine.textContent = TextLine.textContent = '';
   };
 
@@ -128,10 +155,10 @@ export function MakeReading(Stage, Screen, Post) {
     Put(Text, true);
     return true;
   };
-  // Copies the dialog page shown when Ctrl went down, else the last (a "press any key" page leaves the
-  // dialog's text on the picture).
+  // Copies the page chosen on the history screen; else the dialog page shown when Ctrl went down, else the
+  // last (a "press any key" page leaves the dialog's text on the picture).
   Reading.Copy = () => {
-    const Text = PageText(AtCtrl !== undefined ? AtCtrl : LastDialog);
+    const Text = ScreenCopy || PageText(AtCtrl !== undefined ? AtCtrl : LastDialog);
     if (!Text) {
       Reading.Notice(Words.NothingToCopy);
       return Promise.resolve(false);

@@ -91,10 +91,13 @@ export function MakeVoice(Tell) {
     Synthesis.addEventListener?.('voiceschanged', () => { clearTimeout(Timer); Decide(); }, { once: true });
   };
 
-  const Say = (Texts, Number) => {
+  // Speaks Texts in Language ('ko': the story's; the player's own words may be in another), for page Number.
+  const Say = (Texts, Number, Language = 'ko') => {
     const Mine = ++Generation;
     Synthesis.cancel();
-    const Chosen = KoreanVoice(Synthesis.getVoices());
+    const Voices = Synthesis.getVoices();
+    const Chosen = Language === 'ko' ? KoreanVoice(Voices)
+      : Voices.find((Voice) => (Voice.lang || '').toLowerCase().split(/[-_]/)[0] === Language) || null;
     const Ceiling = EndMargin + Array.from(Texts.join('')).length * CharacterLimit;
     const Began = performance.now();
     // The utterances are held until the page is done: one the browser collects early tells no end.
@@ -102,7 +105,7 @@ export function MakeVoice(Tell) {
     if (Pending && Pending.Number === Number) Pending.Utterances = Held;
     Texts.forEach((Text, Index) => {
       const Utterance = new SpeechSynthesisUtterance(Text);
-      Utterance.lang = Chosen ? Chosen.lang : 'ko-KR';
+      Utterance.lang = Chosen ? Chosen.lang : Language === 'ko' ? 'ko-KR' : Language;
       if (Chosen) Utterance.voice = Chosen;
       if (Index === Texts.length - 1 && Number !== undefined) {
         const End = () => { if (Mine === Generation) Finish(Number); };
@@ -152,6 +155,12 @@ export function MakeVoice(Tell) {
     for (const Listener of Listeners) Listener(On);
   };
   Voice.Toggle = (Current) => Voice.Set(!On, Current);
+  // Speaks an item of the player's own screens, in Language; it holds nothing.
+  Voice.Item = (Text, Language) => {
+    if (!On || !Text) return;
+    if (Pending) Finish(Pending.Number);
+    Say([Text], undefined, Language || 'en');
+  };
   // A game ends or another begins: nothing of its pages goes on being spoken.
   Voice.Stop = () => {
     if (!Synthesis) return;

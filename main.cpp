@@ -284,7 +284,7 @@ int main(int argc, char** argv) {
     Window = CreateSdlWindowSystem();
     Player = std::make_unique<TPlayer>(*Window, stderr);
     Player->Pages.SetStartPage(StartPage);
-    if (LoadSlot >= 0) Player->Comforts->LoadAtStart(LoadSlot);
+    if (LoadSlot >= 0) Player->LoadAtStart(LoadSlot);
     Reading = std::make_unique<TReading>(*Player, CreateSpeechService, &Settings);
     if (TextLog != nullptr) Reading->TextOut.LogTo(std::exchange(TextLog, nullptr), TextLogName);
     if (WatchGame) {

@@ -104,24 +104,24 @@ TBasic::~TBasic() {
 void TBasic::FormKeyDown(uint16_t Key, TShiftState Shift) {
   // The player's screens take every key while they are open, Escape included.
   if (Owner.TakeKey(Key, Shift)) return;
-  if (Key == VirtualKey::Escape) {
-    Close();
-    return;
+  // The window's own keys, from the table of actions: a script never sees them, so they work in the
+  // middle of a wait.
+  switch (ActionForKey(Key, Shift).value_or(TAction::GoOn)) {
+    case TAction::Quit:
+      Close();
+      return;
+    case TAction::FullScreen:
+      Window.ToggleFullScreen();
+      return;
+    case TAction::Screenshot:
+      TakeScreenshot();
+      return;
+    case TAction::Reload:
+      Owner.Reload();
+      return;
+    default:
+      LastInput = Key;
   }
-  // The player's own keys: a script never sees them, so they work in the middle of a wait.
-  if (Key == VirtualKey::F11 || (Key == VirtualKey::Enter && Shift.Alt)) {
-    Window.ToggleFullScreen();
-    return;
-  }
-  if (Key == VirtualKey::F12) {
-    TakeScreenshot();
-    return;
-  }
-  if (Key == VirtualKey::F8) {
-    Owner.Reload();
-    return;
-  }
-  LastInput = Key;
 }
 
 void TBasic::FormMouseDown(TMouseButton Button) {

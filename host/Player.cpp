@@ -37,7 +37,7 @@ TPlayer::TPlayer(TWindowSystem& Window, std::FILE* Diagnostics)
     : Window(Window), Diagnostics(Diagnostics), Form(Window, *this), StartPage(Pages) {
   // The start page is asked first; the comforts add the open screen's hold, skip and auto-advance.
   WaitPolicies.Add(StartPage);
-  Comforts = std::make_unique<TComforts>(*this);
+  Comforts = std::make_unique<TComforts>(Window, Form.MainImage, WaitPolicies);
   InitializeVEKMain();
 }
 
@@ -59,10 +59,6 @@ void TPlayer::FinalizeVEKMain() {
   DialogText.clear();
 }
 
-bool TPlayer::TakeKey(uint16_t Key, TShiftState Shift) { return Comforts->KeyDown(Key, Shift); }
-bool TPlayer::TakeMouse(TMouseButton Button) { return Comforts->MouseDown(Button); }
-void TPlayer::TakeWheel(int Steps) { Comforts->MouseWheel(Steps); }
-void TPlayer::TakeMove(int X, int Y) { Comforts->MouseMoved(X, Y); }
 void TPlayer::TakePad(TPadButton Button, bool Down) { PadButtonPressed(Form, *Comforts, Button, Down); }
 void TPlayer::TakeAction(int Index, bool On) { PerformActionNumber(Form, *Comforts, Index, On); }
 
@@ -81,7 +77,14 @@ void TPlayer::RunGame() {
   // The one place where a run begins again: at a save loaded meanwhile, or afresh after a reload.
   for (;;) {
     try {
-      Comforts->Play(Script);
+      Comforts->BeginRun(Script, PendingSave.has_value());
+      if (PendingSave) {
+        const TSaveGame Save = std::move(*PendingSave);
+        PendingSave.reset();
+        Resume(Save, Script);
+      } else {
+        RunScriptFile(Script);
+      }
       break;
     } catch (const TRestartRequest& Request) {
       if (Request.From == TRestartRequest::TFrom::Save) continue;
@@ -153,7 +156,8 @@ void TPlayer::WaitForInput(TWaitKind Kind) {
   }
   Moment.Beginning = false;
   Form.LastInput = 0;
-  const TPageWait Page(*Comforts, Kind);
+  const TPageWait Page(*Comforts, Kind, DialogName, DialogText,
+                       ScriptEngine != nullptr ? ScriptEngine->CurrentLine : 0);
   if (const std::string Notice = Pages.TakeReloadNotice(false); !Notice.empty()) Comforts->Notify(Notice);
   bool Told = false;
   for (;;) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/Bitmap.h"
@@ -17,7 +18,8 @@
 #include "host/reader/PageEvents.h"
 #include "host/reader/WaitPolicy.h"
 
-class TComforts;  // host/Comforts.h
+class TComforts;     // host/Comforts.h
+struct TSlotChoice;  // host/reader/SlotsScreen.h
 
 class TPlayer : public TFormOwner {
  public:
@@ -52,6 +54,8 @@ class TPlayer : public TFormOwner {
   // The player's own keys and screens beyond the script's input: saves, skip, auto-advance, history.
   std::unique_ptr<TComforts> Comforts;
   bool Running = false;  // a script run is under way (inside the timer tick)
+  // The save the next run begins at.
+  std::optional<TSaveGame> PendingSave;
 
   // Creates ScriptEngine with the host's callbacks and tables (disposing of the one there was).
   void InitializeVEKMain();
@@ -72,10 +76,26 @@ class TPlayer : public TFormOwner {
   // to the page shown now; otherwise an error box says why and the run under way goes on. Inside a run
   // the new run begins through TRestartRequest.
   void ReloadScript();
+  // The saves (reader/Saves.cpp). Why the page cannot be saved now; empty when it can.
+  std::string CannotSave() const;
+  // Saves the waiting page in Slot (QuickSlot, 1 to 10); the notice says how it went. True when saved.
+  bool SaveSlot(int Slot);
+  // Loads Slot: when the save is good, the run goes on from it (from inside a run this leaves by
+  // TRestartRequest; after the run, a new run starts at the next tick). Otherwise the notice says why
+  // and nothing changes.
+  void LoadSlot(int Slot);
+  // Before the window runs: the run is to begin at Slot's save. False, with the reason in the notice,
+  // when it cannot; the story then begins at its start.
+  bool LoadAtStart(int Slot);
+  // Opens the save (Saving) or load screen with each slot's card.
+  void OpenSlots(bool Saving);
+  // Acts on a slot chosen on the slot screen open.
+  void ChooseSlot(const TSlotChoice& Choice);
+
   // Closes the window, which ends the process.
   void Close() { Form.Close(); }
 
-  // The window part's input and events (TFormOwner): the comforts' keys and screens first.
+  // The window part's input and events (TFormOwner); keys and clicks in reader/Keys.cpp.
   bool TakeKey(uint16_t Key, TShiftState Shift) override;
   bool TakeMouse(TMouseButton Button) override;
   void TakeWheel(int Steps) override;
@@ -101,5 +121,11 @@ class TPlayer : public TFormOwner {
   const TBitmap& BackgroundOrEmpty() const;
 
  private:
+  TSaveGame Capture() const;
+  // Reads and checks Slot's save against the script as it is now; the reason when it cannot be used.
+  std::optional<TSaveGame> ReadSave(int Slot, std::string& Why);
+  // Runs FileName from Save: the page waits again, then the rest of the run.
+  void Resume(const TSaveGame& Save, const std::string& FileName);
+
   const TBitmap NoBackground;
 };

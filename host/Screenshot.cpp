@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/Faults.h"
+#include "host/LocalTime.h"
 #include "platform/BitmapFile.h"
 
 namespace {
@@ -20,10 +21,8 @@ constexpr int MaxPerSecond = 1000;
 
 std::filesystem::path SaveScreenshot(const TBitmap& Picture, const std::filesystem::path& Folder,
                                      std::time_t Time) {
-  std::tm Local{};
-  if (localtime_r(&Time, &Local) == nullptr) throw TRunTimeFault("Cannot save a screenshot: no local time");
-  char Stem[32];
-  std::strftime(Stem, sizeof Stem, "vek-%Y%m%d-%H%M%S", &Local);
+  const std::string Stem = LocalTimeText(static_cast<int64_t>(Time), "vek-%Y%m%d-%H%M%S");
+  if (Stem.empty()) throw TRunTimeFault("Cannot save a screenshot: no local time");
   for (int Number = 1; Number <= MaxPerSecond; ++Number) {
     const std::string Name =
         std::string(Stem) + (Number == 1 ? std::string() : "-" + std::to_string(Number)) + ".png";

@@ -47,6 +47,17 @@ void TCanvas::Changed() {
   if (OnChange) OnChange();
 }
 
+void TCanvas::Fill(const TRect& Rect, TColor Color, uint8_t Alpha) {
+  const TRect Area = Rect.Intersected(Target.Rect());
+  if (Area.IsEmpty()) return;
+  const TPixel Pixel{Color.B, Color.G, Color.R, Alpha};
+  for (int Row = Area.Top; Row < Area.Bottom; ++Row) {
+    const std::span<TPixel> Line = Target.Row(Row);
+    std::fill(Line.begin() + Area.Left, Line.begin() + Area.Right, Pixel);
+  }
+  Changed();
+}
+
 void TCanvas::Draw(int X, int Y, const TBitmap& Source) {
   CopyPixels(Target, Landing(X, Y, Source.Width(), Source.Height(), Target), Source, X, Y);
   Changed();

@@ -1,4 +1,4 @@
-// A drawing surface on a bitmap: opaque bitmap copies, rectangle copies and CP949 text.
+// A drawing surface on a bitmap: opaque bitmap copies, rectangle copies and fills, and CP949 text.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +47,9 @@ class TCanvas {
   int TextWidth(std::string_view Cp949Text);
   // The height in pixels of a line's box in the current font.
   int TextHeight();
+  // Sets every pixel of Rect (clipped to the target) to Color, its fourth byte to Alpha: opaque by
+  // default; an overlay's fourth byte is its opacity.
+  void Fill(const TRect& Rect, TColor Color, uint8_t Alpha = 255);
   // Copies the pixels of SourceRect in Source onto DestRect of the target. Both rectangles should have
   // the same size; only pixels inside both bitmaps (and both rectangles) are copied.
   void CopyRect(const TRect& DestRect, const TBitmap& Source, const TRect& SourceRect);

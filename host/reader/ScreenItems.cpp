@@ -37,14 +37,7 @@ std::string TComforts::ScreenTitle() const {
 }
 
 const THistoryPage* TComforts::ChosenHistoryPage() const {
-  if (OpenScreen != TScreen::History || HistoryTop < 0 || Lines.empty()) return nullptr;
-  const int Bottom = std::min(HistoryTop + VisibleHistoryLines(), static_cast<int>(Lines.size())) - 1;
-  for (int Line = Bottom; Line >= 0; --Line) {
-    const int Page = Lines[static_cast<size_t>(Line)].Page;
-    if (Page >= 0 && static_cast<size_t>(Page) < HistoryPages.size())
-      return &HistoryPages[static_cast<size_t>(Page)];
-  }
-  return nullptr;
+  return OpenScreen == TScreen::History ? HistoryView.Chosen(PagesRead.Pages()) : nullptr;
 }
 
 std::string TComforts::ScreenItem() const {
@@ -68,8 +61,9 @@ std::string TComforts::ScreenItem() const {
     }
     case TScreen::Save:
     case TScreen::Load: {
-      const TSlotCard& Card = Cards[std::clamp(Selected, 0, SlotCount - 1)];
-      const std::string Slot = std::to_string(std::clamp(Selected, 0, SlotCount - 1) + 1);
+      const int Selected = std::clamp(Slots.Selection(), 0, SlotCount - 1);
+      const TSlotCard& Card = Slots.Shown()[static_cast<size_t>(Selected)];
+      const std::string Slot = std::to_string(Selected + 1);
       if (!Card.Exists) return Filled(Tr("Slot {1}: empty"), {Slot});
       // The summary is the page's first words (CP949); a refusal is the player's own (UTF-8).
       return Filled(Tr("Slot {1}: {2}"),

@@ -163,7 +163,7 @@ TEST_F(TComfortsTest, LoadBringsBackTheSavedPageAndTheStoryGoesOnAsBefore) {
 
   // Across a restart of the player, as "vek --load quick" does.
   Restart();
-  ASSERT_TRUE(Comforts().LoadAtStart(QuickSlot));
+  ASSERT_TRUE(Player->LoadAtStart(QuickSlot));
   const std::vector<TPage> Third = Read();
   ASSERT_EQ(Numbers(Third), (std::vector<int32_t>{3, 4, 5, 6}));
   for (const TPage& Page : Third)

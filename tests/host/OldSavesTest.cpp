@@ -92,7 +92,7 @@ TEST_F(TOldSavesTest, AFirstFormatSaveLoadsAndTheStoryGoesOnAsBefore) {
     EXPECT_NE(Why.find("was made for another Main.Vek"), std::string::npos) << Why;
 
     Restart();
-    ASSERT_TRUE(Player->Comforts->LoadAtStart(3));
+    ASSERT_TRUE(Player->LoadAtStart(3));
     const std::vector<TBitmap> Loaded = Pictures();
     ASSERT_EQ(Loaded.size(), Fresh.size() - Case.Wait);
     for (size_t I = 0; I < Loaded.size(); ++I)

@@ -59,12 +59,7 @@ TBitmap Shrunk(const TBitmap& Picture) {
 }
 
 void Fill(TBitmap& Target, int X, int Y, int Width, int Height, uint8_t Grey) {
-  for (int Row = std::max(Y, 0); Row < std::min(Y + Height, Target.Height()); ++Row)
-    for (int Column = std::max(X, 0); Column < std::min(X + Width, Target.Width()); ++Column) {
-      uint8_t* P = Target.ScanLine(Row) + static_cast<size_t>(Column) * 4;
-      P[0] = P[1] = P[2] = Grey;
-      P[3] = 255;
-    }
+  TCanvas(Target).Fill(TRect::Pinned(X, Y, int64_t{X} + Width, int64_t{Y} + Height), {Grey, Grey, Grey});
 }
 
 // Text broken into at most Count lines of Width pixels; the last one ends with "..." when text is left.

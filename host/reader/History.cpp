@@ -1,0 +1,14 @@
+// The history of the pages read.
+#include "host/reader/History.h"
+
+#include <string>
+
+#include "engine/VEKUnit.h"
+#include "host/reader/Overlay.h"
+
+void THistory::Add(std::string_view Name, std::string_view Text) {
+  Text = TrimBlanks(Text);
+  Kept.push_back({std::string(Name.substr(0, CutLength(Name, SaveShortTextLimit))),
+                  std::string(Text.substr(0, CutLength(Text, SaveDialogLimit)))});
+  if (Kept.size() > HistoryLimit) Kept.erase(Kept.begin());
+}

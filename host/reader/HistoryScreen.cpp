@@ -1,0 +1,110 @@
+// The history screen's layout, scrolling and drawing.
+#include "host/reader/HistoryScreen.h"
+
+#include <algorithm>
+
+#include "host/Dialog.h"
+#include "host/reader/Overlay.h"
+#include "platform/VirtualKeys.h"
+
+namespace {
+
+constexpr int LineHeight = 18;
+constexpr int Margin = 10;  // below the last line, and the title's and the lines' left edge
+constexpr int NameX = 20;
+constexpr int TextX = 40;
+constexpr int WrapMargin = 60;  // the text's lines are this much narrower than the overlay
+constexpr int MinWrap = 40;
+
+}  // namespace
+
+int THistoryScreen::Visible() const {
+  return std::max(1, (Overlay.Height() - OverlayStyle::TitleHeight - Margin) / LineHeight);
+}
+
+THistoryScreen::TKeyResult THistoryScreen::Key(uint16_t Key) {
+  int Lines = 0;
+  switch (Key) {
+    case VirtualKey::F3:
+      return TKeyResult::Close;
+    case VirtualKey::Up:
+      Lines = -1;
+      break;
+    case VirtualKey::Down:
+      Lines = 1;
+      break;
+    case VirtualKey::PageUp:
+      Lines = -Visible();
+      break;
+    case VirtualKey::PageDown:
+      Lines = Visible();
+      break;
+    case VirtualKey::Home:
+      Lines = -static_cast<int>(Laid.size());
+      break;
+    case VirtualKey::End:
+      Lines = static_cast<int>(Laid.size());
+      break;
+    default:
+      return TKeyResult::Ignored;
+  }
+  return Scroll(Lines) ? TKeyResult::Moved : TKeyResult::Close;
+}
+
+bool THistoryScreen::Scroll(int Lines) {
+  const int Last = std::max(0, static_cast<int>(Laid.size()) - Visible());
+  if (Lines > 0 && Top >= Last) return false;
+  Top = std::clamp(Top + Lines, 0, Last);
+  return true;
+}
+
+const THistoryPage* THistoryScreen::Chosen(const std::vector<THistoryPage>& Pages) const {
+  if (Top < 0 || Laid.empty()) return nullptr;
+  const int Bottom = std::min(Top + Visible(), static_cast<int>(Laid.size())) - 1;
+  for (int Line = Bottom; Line >= 0; --Line) {
+    const int Page = Laid[static_cast<size_t>(Line)].Page;
+    if (Page >= 0 && static_cast<size_t>(Page) < Pages.size()) return &Pages[static_cast<size_t>(Page)];
+  }
+  return nullptr;
+}
+
+void THistoryScreen::Draw(TBitmap& Target, const std::vector<THistoryPage>& Pages) {
+  FillArea(Target, 0, 0, Target.Width(), Target.Height(), OverlayStyle::Panel);
+  TCanvas Title = TextCanvas(Target, OverlayStyle::Title, OverlayStyle::TitleSize, true);
+  Title.TextOut(NameX, 8, "History");
+  TCanvas Text = TextCanvas(Target, OverlayStyle::Text, OverlayStyle::TextSize);
+  if (Top < 0) {
+    // Laid out once the screen opens: names on their own line, each text wrapped to the window.
+    Laid.clear();
+    Wrapped.clear();
+    const int Width = std::max(MinWrap, Target.Width() - WrapMargin);
+    for (size_t Index = 0; Index < Pages.size(); ++Index) {
+      const THistoryPage& Page = Pages[Index];
+      const int Of = static_cast<int>(Index);
+      if (!Laid.empty()) Laid.push_back({"", false});
+      if (!Page.Name.empty()) Laid.push_back({Page.Name, true, Of});
+      for (std::string& Line :
+           WrapDialogText(Page.Text, Width, [&Text](std::string_view Part) { return Text.TextWidth(Part); }))
+        Laid.push_back({std::move(Line), false, Of});
+    }
+    for (const TLine& Line : Laid)
+      if (!Line.Text.empty()) Wrapped.push_back(Line.Text);
+    Top = std::max(0, static_cast<int>(Laid.size()) - Visible());
+  }
+  if (Laid.empty()) {
+    Text.Font.Color = OverlayStyle::Dim;
+    Text.TextOut(30, OverlayStyle::TitleHeight + Margin, "No page has been read yet.");
+    return;
+  }
+  const int Rows = Visible();
+  for (int Row = 0; Row < Rows && Top + Row < static_cast<int>(Laid.size()); ++Row) {
+    const TLine& Line = Laid[static_cast<size_t>(Top + Row)];
+    Text.Font.Color = Line.Name ? OverlayStyle::Name : OverlayStyle::Text;
+    Text.TextOut(Line.Name ? NameX : TextX, OverlayStyle::TitleHeight + Row * LineHeight, Line.Text);
+  }
+  // Where the view stands in the whole: a thin bar at the right edge.
+  const int Track = Target.Height() - OverlayStyle::TitleHeight - Margin;
+  const int Total = std::max(static_cast<int>(Laid.size()), Rows);
+  FillArea(Target, Target.Width() - 8, OverlayStyle::TitleHeight + Track * Top / Total, 4,
+           std::max(4, Track * Rows / Total), OverlayStyle::Bar);
+}

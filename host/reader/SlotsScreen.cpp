@@ -1,0 +1,121 @@
+// The slot screens' choosing and drawing.
+#include "host/reader/SlotsScreen.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "host/Dialog.h"
+#include "host/LocalTime.h"
+#include "host/SaveGame.h"
+#include "host/reader/Overlay.h"
+#include "platform/VirtualKeys.h"
+
+namespace {
+
+constexpr int Rows = 5;     // the cards stand in two columns of five
+constexpr int Columns = 2;  // Rows x Columns is SlotCount
+static_assert(Rows * Columns == SlotCount, "the slot screen has a card for every slot");
+constexpr int CellMargin = 6;    // around a card in its cell
+constexpr int CardPadding = 6;   // inside a card, around the thumbnail
+constexpr int NumberWidth = 26;  // the slot's number, before its time
+constexpr int TextTop = 6;
+
+}  // namespace
+
+void TSlotsScreen::Open(bool Saving, TSlotCards Cards) {
+  ForSaving = Saving;
+  this->Cards = std::move(Cards);
+}
+
+TSlotChoice TSlotsScreen::Choose(int Slot) {
+  Selected = Slot - 1;
+  return {TSlotChoice::TKind::Choose, Slot};
+}
+
+TSlotChoice TSlotsScreen::Key(uint16_t Key) {
+  if ((Key == VirtualKey::F6 && ForSaving) || (Key == VirtualKey::F7 && !ForSaving))
+    return {TSlotChoice::TKind::Close};
+  if (Key >= '1' && Key <= '9') return Choose(Key - '0');
+  if (Key == '0') return Choose(SlotCount);
+  if (Key == VirtualKey::Enter || Key == VirtualKey::Space) return Choose(Selected + 1);
+  if (Key == VirtualKey::Up || Key == VirtualKey::Down) {
+    Selected = (Selected / Rows) * Rows + (Selected % Rows + (Key == VirtualKey::Up ? Rows - 1 : 1)) % Rows;
+    return {TSlotChoice::TKind::Moved};
+  }
+  if (Key == VirtualKey::Left || Key == VirtualKey::Right) {
+    Selected = (Selected + Rows) % SlotCount;
+    return {TSlotChoice::TKind::Moved};
+  }
+  return {};
+}
+
+TSlotChoice TSlotsScreen::Click(TMouseButton Button, int X, int Y, int Width, int Height) {
+  if (Button == TMouseButton::Right) return {TSlotChoice::TKind::Close};
+  if (Button == TMouseButton::Left)
+    if (const int Slot = SlotAt(X, Y, Width, Height); Slot > 0) return Choose(Slot);
+  return {};
+}
+
+TSlotChoice TSlotsScreen::Point(int X, int Y, int Width, int Height) {
+  const int Slot = SlotAt(X, Y, Width, Height);
+  if (Slot <= 0 || Slot - 1 == Selected) return {};
+  Selected = Slot - 1;
+  return {TSlotChoice::TKind::Moved};
+}
+
+int TSlotsScreen::SlotAt(int X, int Y, int Width, int Height) const {
+  if (Overlay.Empty() || Width <= 0 || Height <= 0) return 0;
+  const int64_t OX = int64_t{X} * Overlay.Width() / Width;
+  const int64_t OY = int64_t{Y} * Overlay.Height() / Height;
+  if (OX < 0 || OY < OverlayStyle::TitleHeight || OX >= Overlay.Width() || OY >= Overlay.Height()) return 0;
+  const int Column = static_cast<int>(OX * Columns / Overlay.Width());
+  const int Row = static_cast<int>((OY - OverlayStyle::TitleHeight) * Rows /
+                                   std::max(1, Overlay.Height() - OverlayStyle::TitleHeight));
+  return Column * Rows + std::min(Row, Rows - 1) + 1;
+}
+
+void TSlotsScreen::Draw(TBitmap& Target) const {
+  FillArea(Target, 0, 0, Target.Width(), Target.Height(), OverlayStyle::Panel);
+  TCanvas Title = TextCanvas(Target, OverlayStyle::Title, OverlayStyle::TitleSize, true);
+  Title.TextOut(16, 8, ForSaving ? "Save: choose a slot" : "Load: choose a slot");
+  TCanvas Hint = TextCanvas(Target, OverlayStyle::Dim, OverlayStyle::HintSize);
+  const std::string Help = "1-0, arrows, Enter or a click; Escape: back";
+  Hint.TextOut(Target.Width() - Hint.TextWidth(Help) - 16, 12, Help);
+
+  const int CellWidth = Target.Width() / Columns;
+  const int CellHeight = std::max(1, (Target.Height() - OverlayStyle::TitleHeight) / Rows);
+  TCanvas Text = TextCanvas(Target, OverlayStyle::Text, OverlayStyle::TextSize);
+  for (int Index = 0; Index < SlotCount; ++Index) {
+    const TSlotCard& Slot = Cards[static_cast<size_t>(Index)];
+    const int X = (Index / Rows) * CellWidth + CellMargin;
+    const int Y = OverlayStyle::TitleHeight + (Index % Rows) * CellHeight + CellMargin / 2;
+    FillArea(Target, X, Y, CellWidth - 2 * CellMargin, CellHeight - CellMargin,
+             Index == Selected ? OverlayStyle::Chosen : OverlayStyle::Card);
+    const int ThumbX = X + CardPadding;
+    const int ThumbY = Y + std::max(0, (CellHeight - CellMargin - SaveThumbnailHeight) / 2);
+    if (!Slot.Thumbnail.Empty())
+      TCanvas(Target).Draw(ThumbX, ThumbY, Slot.Thumbnail);
+    else
+      FillArea(Target, ThumbX, ThumbY, SaveThumbnailWidth, SaveThumbnailHeight, OverlayStyle::Empty);
+    const int TextX = ThumbX + SaveThumbnailWidth + 8;
+    const int TextWidth = X + CellWidth - 2 * CellMargin - TextX - 4;
+    Text.Font.Color = OverlayStyle::Name;
+    Text.TextOut(TextX, Y + TextTop, std::to_string(Index + 1));
+    Text.Font.Color = OverlayStyle::Text;
+    if (!Slot.Exists) {
+      Text.Font.Color = OverlayStyle::Dim;
+      Text.TextOut(TextX + NumberWidth, Y + TextTop, "empty");
+      continue;
+    }
+    if (Slot.SavedAt != 0)
+      Text.TextOut(TextX + NumberWidth, Y + TextTop, LocalTimeText(Slot.SavedAt, "%Y-%m-%d %H:%M"));
+    const bool Refused = !Slot.Refused.empty();
+    if (Refused) Text.Font.Color = OverlayStyle::Refused;
+    const std::vector<std::string> Words =
+        WrapDialogText(Refused ? Slot.Refused : Slot.Summary, TextWidth,
+                       [&Text](std::string_view Part) { return Text.TextWidth(Part); });
+    for (size_t Line = 0; Line < Words.size() && Line < (Refused ? 3u : 2u); ++Line)
+      Text.TextOut(TextX, Y + (Refused ? 24 : 28) + static_cast<int>(Line) * (Refused ? 16 : 20),
+                   Words[Line]);
+  }
+}

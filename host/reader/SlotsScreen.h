@@ -1,0 +1,57 @@
+// The save and load screens (F6, F7): the slots as cards, chosen by number, arrows, Enter or a click.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "base/Bitmap.h"
+#include "host/SaveFiles.h"
+#include "platform/Window.h"
+
+// What the slot screen shows of one slot.
+struct TSlotCard {
+  bool Exists = false;
+  std::string Refused;  // why it cannot be loaded; empty when it can
+  int64_t SavedAt = 0;
+  std::string Summary;
+  TBitmap Thumbnail;
+};
+using TSlotCards = std::array<TSlotCard, SlotCount>;
+
+// What the reader asked of the screen.
+struct TSlotChoice {
+  enum class TKind { Nothing, Moved, Close, Choose } Kind = TKind::Nothing;
+  int Slot = 0;  // Choose: 1 to SlotCount
+};
+
+class TSlotsScreen {
+ public:
+  // The screen lays its cards out on Overlay, which it reads.
+  explicit TSlotsScreen(const TBitmap& Overlay) : Overlay(Overlay) {}
+
+  void Open(bool Saving, TSlotCards Cards);
+  bool Saving() const { return ForSaving; }
+  // A key on the screen: a number chooses its slot (0 the tenth), Enter or Space the one selected, the
+  // arrows move in the two columns, the screen's own key (F6 or F7) closes it.
+  TSlotChoice Key(uint16_t Key);
+  // A click at the pointer's place (X, Y on an image area Width x Height): left chooses the slot there,
+  // right closes the screen.
+  TSlotChoice Click(TMouseButton Button, int X, int Y, int Width, int Height);
+  // The pointer moved there: the slot under it is selected.
+  TSlotChoice Point(int X, int Y, int Width, int Height);
+  void Draw(TBitmap& Target) const;
+  // The slot selected (0 for the first) and the cards.
+  int Selection() const { return Selected; }
+  const TSlotCards& Shown() const { return Cards; }
+
+ private:
+  TSlotChoice Choose(int Slot);
+  // The slot (1 to SlotCount) at (X, Y) of an image area Width x Height; 0 for none.
+  int SlotAt(int X, int Y, int Width, int Height) const;
+
+  const TBitmap& Overlay;
+  TSlotCards Cards;
+  bool ForSaving = false;
+  int Selected = 0;
+};

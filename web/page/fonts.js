@@ -42,8 +42,7 @@ export function LineHeight(Pixels, Bold) { return Metrics(Pixels, Bold).Height; 
 
 // One line as coverage (alpha) with its box: { BoxWidth, BoxHeight, Width, Height, Coverage }.
 export function RenderText(Value, Pixels, Bold) {
-  const Line = Metrics(Pixels, Bold);
-  Text.font = FontOf(Pixels, Bold);
+  const Line = Metrics(Pixels, Bold);  // which sets the font
   const Measured = Text.measureText(Value);
   const BoxWidth = Math.min(MaxTextWidth, Math.round(Measured.width));
   const Width = Math.min(MaxTextWidth, Math.max(BoxWidth, Math.ceil(Measured.actualBoundingBoxRight || 0), 1));
@@ -51,14 +50,15 @@ export function RenderText(Value, Pixels, Bold) {
   if (TextCanvas.width < Width || TextCanvas.height < Height) {
     TextCanvas.width = Math.max(TextCanvas.width, Width);
     TextCanvas.height = Math.max(TextCanvas.height, Height);
+    Text.font = FontOf(Pixels, Bold);  // a canvas that grows forgets its font
   }
   Text.clearRect(0, 0, Width, Height);
-  Text.font = FontOf(Pixels, Bold);
   Text.fillStyle = '#fff';
   Text.textBaseline = 'alphabetic';
   Text.fillText(Value, 0, Line.Ascent);
-  const Pixels_ = Text.getImageData(0, 0, Width, Height).data;
+  // Each pixel's alpha, the top byte of its little-endian RGBA word.
+  const Words = new Uint32Array(Text.getImageData(0, 0, Width, Height).data.buffer);
   const Coverage = new Uint8Array(Width * Height);
-  for (let I = 0; I < Coverage.length; I++) Coverage[I] = Pixels_[I * 4 + 3];
+  for (let I = 0; I < Coverage.length; I++) Coverage[I] = Words[I] >>> 24;
   return { BoxWidth, BoxHeight: Line.Height, Width, Height, Coverage };
 }

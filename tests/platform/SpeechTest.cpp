@@ -90,10 +90,11 @@ TEST(SpeechService, NeverHoldsTheCaller) {
 // A service that cannot be reached is told as trouble, once, from the speaker's own thread.
 TEST(SpeechService, AServiceThatCannotBeReachedIsToldAsTrouble) {
   const std::filesystem::path Folder = MakeTestFolder("vek-speech-");
-  // No socket there, and a service that cannot be started: no service is started for the test either.
+  // An address the library cannot use, and a service that cannot be started: nothing is started for the
+  // test. (A missing socket would do as well, but the library then leaks the reason its start failed.)
   const char* Old = std::getenv("SPEECHD_ADDRESS");
   const std::string Saved = Old != nullptr ? Old : "";
-  ::setenv("SPEECHD_ADDRESS", ("unix_socket:" + (Folder / "none.sock").string()).c_str(), 1);
+  ::setenv("SPEECHD_ADDRESS", "no-such-method:", 1);
   ::setenv("SPEECHD_CMD", (Folder / "no-such-service").c_str(), 1);
   std::mutex Lock;
   std::condition_variable Changed;

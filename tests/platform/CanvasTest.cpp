@@ -213,3 +213,35 @@ TEST(CanvasChange, EveryDrawReportsAChange) {
   Canvas.TextWidth("x");
   EXPECT_EQ(Changes, 3);
 }
+
+TEST(CanvasFill, SetsColourAndOpacityInsideTheTargetOnly) {
+  struct TCase {
+    const char* What;
+    TRect Rect;
+    int Filled;  // pixels of the 4 x 3 target set
+  };
+  const TCase Cases[] = {
+      {"inside", {1, 1, 3, 2}, 2}, {"over every edge", {-5, -5, 50, 50}, 12}, {"outside", {4, 0, 9, 3}, 0},
+      {"empty", {2, 2, 2, 3}, 0},  {"turned round", {3, 2, 1, 0}, 0},
+  };
+  for (const TCase& Case : Cases) {
+    TBitmap Target(4, 3);  // white
+    TCanvas Canvas(Target);
+    int Changes = 0;
+    Canvas.OnChange = [&Changes] { ++Changes; };
+    Canvas.Fill(Case.Rect, {10, 20, 30}, 190);
+    int Filled = 0;
+    for (int Y = 0; Y < Target.Height(); ++Y)
+      for (const TPixel& Pixel : Target.Row(Y))
+        if (Pixel == TPixel{30, 20, 10, 190})
+          ++Filled;
+        else
+          EXPECT_EQ(Pixel, (TPixel{255, 255, 255, 255})) << Case.What;
+    EXPECT_EQ(Filled, Case.Filled) << Case.What;
+    EXPECT_LE(Changes, 1) << Case.What;
+  }
+  // Opaque unless told otherwise.
+  TBitmap Target(1, 1);
+  TCanvas(Target).Fill(Target.Rect(), {1, 2, 3});
+  EXPECT_EQ(Target.Row(0)[0], (TPixel{3, 2, 1, 255}));
+}

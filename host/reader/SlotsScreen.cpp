@@ -18,7 +18,15 @@ static_assert(Rows * Columns == SlotCount, "the slot screen has a card for every
 constexpr int CellMargin = 6;    // around a card in its cell
 constexpr int CardPadding = 6;   // inside a card, around the thumbnail
 constexpr int NumberWidth = 26;  // the slot's number, before its time
-constexpr int TextTop = 6;
+constexpr int TextTop = 6;       // the number and the time, below the card's top
+constexpr int TextGap = 8;       // between the thumbnail and the texts
+constexpr int TextRight = 4;     // room left at the card's right
+constexpr int TitleX = 16;       // the title at the left, the hint at the right
+constexpr int TitleY = 8;
+constexpr int HintY = 12;
+// The summary's lines, or the reason a save cannot be loaded (which takes more, closer lines).
+constexpr int SummaryTop = 28, SummaryStep = 20, SummaryLines = 2;
+constexpr int RefusedTop = 24, RefusedStep = 16, RefusedLines = 3;
 
 }  // namespace
 
@@ -77,10 +85,10 @@ int TSlotsScreen::SlotAt(int X, int Y, int Width, int Height) const {
 void TSlotsScreen::Draw(TBitmap& Target) const {
   FillArea(Target, 0, 0, Target.Width(), Target.Height(), OverlayStyle::Panel);
   TCanvas Title = TextCanvas(Target, OverlayStyle::Title, OverlayStyle::TitleSize, true);
-  Title.TextOut(16, 8, ForSaving ? "Save: choose a slot" : "Load: choose a slot");
+  Title.TextOut(TitleX, TitleY, ForSaving ? "Save: choose a slot" : "Load: choose a slot");
   TCanvas Hint = TextCanvas(Target, OverlayStyle::Dim, OverlayStyle::HintSize);
   const std::string Help = "1-0, arrows, Enter or a click; Escape: back";
-  Hint.TextOut(Target.Width() - Hint.TextWidth(Help) - 16, 12, Help);
+  Hint.TextOut(Target.Width() - Hint.TextWidth(Help) - TitleX, HintY, Help);
 
   const int CellWidth = Target.Width() / Columns;
   const int CellHeight = std::max(1, (Target.Height() - OverlayStyle::TitleHeight) / Rows);
@@ -97,8 +105,8 @@ void TSlotsScreen::Draw(TBitmap& Target) const {
       TCanvas(Target).Draw(ThumbX, ThumbY, Slot.Thumbnail);
     else
       FillArea(Target, ThumbX, ThumbY, SaveThumbnailWidth, SaveThumbnailHeight, OverlayStyle::Empty);
-    const int TextX = ThumbX + SaveThumbnailWidth + 8;
-    const int TextWidth = X + CellWidth - 2 * CellMargin - TextX - 4;
+    const int TextX = ThumbX + SaveThumbnailWidth + TextGap;
+    const int TextWidth = X + CellWidth - 2 * CellMargin - TextX - TextRight;
     Text.Font.Color = OverlayStyle::Name;
     Text.TextOut(TextX, Y + TextTop, std::to_string(Index + 1));
     Text.Font.Color = OverlayStyle::Text;
@@ -114,8 +122,10 @@ void TSlotsScreen::Draw(TBitmap& Target) const {
     const std::vector<std::string> Words =
         WrapDialogText(Refused ? Slot.Refused : Slot.Summary, TextWidth,
                        [&Text](std::string_view Part) { return Text.TextWidth(Part); });
-    for (size_t Line = 0; Line < Words.size() && Line < (Refused ? 3u : 2u); ++Line)
-      Text.TextOut(TextX, Y + (Refused ? 24 : 28) + static_cast<int>(Line) * (Refused ? 16 : 20),
-                   Words[Line]);
+    const int Top = Refused ? RefusedTop : SummaryTop;
+    const int Step = Refused ? RefusedStep : SummaryStep;
+    const size_t Lines = Refused ? RefusedLines : SummaryLines;
+    for (size_t Line = 0; Line < Words.size() && Line < Lines; ++Line)
+      Text.TextOut(TextX, Y + Top + static_cast<int>(Line) * Step, Words[Line]);
   }
 }

@@ -75,9 +75,9 @@ class TSpeaker {
 };
 
 // The speech-dispatcher speaker. It talks to the service on a thread of its own, so that a service that
-// is slow or hangs never holds the caller: it connects there (starting the service when it is installed
-// but not running), and a service that cannot be reached, or a player built without it, is told as
-// trouble. Texts asked for while one waits to be spoken replace it (told done, not Finished).
+// is slow or hangs never holds the caller: it connects there at the first request (starting the service
+// when it is installed but not running), and a service that cannot be reached, or a player built without it,
+// is told as trouble. Texts asked for while one waits to be spoken replace it (told done, not Finished).
 std::unique_ptr<TSpeaker> CreateSpeechService();
 
 // A speaker that speaks nothing: it records each text, and the test says when the speaking is done.

@@ -57,13 +57,11 @@ struct TShared {
 
 class TServiceSpeaker : public TSpeaker {
  public:
-  TServiceSpeaker() : Shared(std::make_shared<TShared>()) {
-    Shared->Owner = this;
-    std::thread(&Serve, Shared).detach();
-  }
+  TServiceSpeaker() : Shared(std::make_shared<TShared>()) { Shared->Owner = this; }
   ~TServiceSpeaker() override {
     std::unique_lock Lock(Shared->Lock);
     Shared->Owner = nullptr;
+    if (!Started) return;
     Shared->Ending = true;
     Shared->Commands.clear();
     Shared->Wake.notify_all();
@@ -101,6 +99,12 @@ class TServiceSpeaker : public TSpeaker {
 
  private:
   void Push(TCommand Command) {
+    // The thread starts with the first request, once the caller has set its handlers: a trouble found
+    // at once (no service) is not told before anyone listens.
+    if (!Started) {
+      Started = true;
+      std::thread(&Serve, Shared).detach();
+    }
     std::vector<TUtterance> Dropped;
     {
       std::lock_guard Lock(Shared->Lock);
@@ -122,6 +126,7 @@ class TServiceSpeaker : public TSpeaker {
 
   std::shared_ptr<TShared> Shared;
   TUtterance Last = 0;
+  bool Started = false;  // the service's thread runs (only the caller's thread reads or writes this)
 };
 
 void Tell(const std::shared_ptr<TShared>& Shared, TSpeaker::TUtterance Utterance, bool Finished) {

@@ -191,6 +191,13 @@ window.Module = {
   print: (Line) => console.log(Line),
   printErr: (Line) => console.warn(Line),
   onRuntimeInitialized: () => { Page.Times.Player = performance.now(); PlayerLoaded(Module); Ready(); },
+  // The player's WebAssembly has been compiling since index.html asked for it; here it meets its imports.
+  instantiateWasm: (Imports, Receive) => {
+    window.VekOpening.Wasm.then((Compiled) => WebAssembly.instantiate(Compiled, Imports))
+      .then((Instance) => Receive(Instance))
+      .catch((Fault) => Page.showError('Cannot load the player: ' + (Fault && Fault.message ? Fault.message : Fault)));
+    return {};
+  },
 };
 Promise.all([Fonts, Runtime, Demo]).then(([, , { Title, Files }]) => {
   const FS = Module.FS;

@@ -73,9 +73,6 @@ void PrintRow(std::FILE* To, const std::string& Input, std::string_view Help) {
                  static_cast<int>(Help.size()), Help.data());
 }
 
-// The table's English in the reader's language.
-std::string Translated(std::string_view English) { return std::string(Tr(English)); }
-
 void PrintUsage(std::FILE* To) {
   std::fputs(Tr("Usage: vek [--load SLOT] [--page N] [--watch] [GAME-FOLDER | GAME-FOLDER/Main.Vek]\n"
                 "       vek --help | --version\n"
@@ -286,6 +283,7 @@ int main(int argc, char** argv) {
     Player->Pages.SetStartPage(StartPage);
     if (LoadSlot >= 0) Player->LoadAtStart(LoadSlot);
     Reading = std::make_unique<TReading>(*Player, CreateSpeechService, &Settings);
+    Player->Comforts->UseSettings(&Settings);
     if (TextLog != nullptr) Reading->TextOut.LogTo(std::exchange(TextLog, nullptr), TextLogName);
     if (WatchGame) {
       try {

@@ -23,6 +23,9 @@ std::string CurrentLanguage();
 const char* Tr(const char* Id);
 std::string_view Tr(std::string_view Id);
 
+// Tr as a function object for tables that take one (TTranslate): the text as a string.
+inline std::string Translated(std::string_view English) { return std::string(Tr(English)); }
+
 // Marks an id for the template where a table holds it and Tr looks it up later.
 constexpr const char* TrLater(const char* Id) { return Id; }
 

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/Words.h"
 #include "host/MainUnit.h"
 #include "host/SaveFiles.h"
 #include "host/reader/HelpScreen.h"
 #include "host/reader/Overlay.h"
+#include "host/reader/Settings.h"
 #include "platform/VirtualKeys.h"
 
 namespace {
@@ -32,6 +34,7 @@ TComforts::TComforts(TWindowSystem& Window, const TImage& Image, TWaitPolicies& 
   Policies.Add(ScreenHold);
   Policies.AddLast(Skip);
   Policies.AddLast(AutoAdvance);
+  ShowLookAround(Look);
 }
 
 TComforts::~TComforts() {
@@ -52,7 +55,7 @@ void TComforts::BeginRun(const std::string& FileName, bool FromSave) {
     Seen.Open(Folder(), ScriptHash, ScriptSize);
   } catch (const std::exception& Fault) {
     Seen.Open({}, ScriptHash, ScriptSize);  // read pages kept for this run only
-    std::fprintf(stderr, "vek: the pages read are not remembered: %s\n", Fault.what());
+    std::fputs(Filled(Tr("vek: the pages read are not remembered: {1}\n"), {Fault.what()}).c_str(), stderr);
   }
   ToldOfSeen();
   if (!FromSave) PagesRead.Clear();
@@ -106,8 +109,8 @@ void TComforts::Loading() {
 void TComforts::ToggleSkipUnread() {
   Seen.SetSkipUnseen(!Seen.SkipUnseen());
   ToldOfSeen();
-  Notify(Seen.SkipUnseen() ? "Skip passes every page now, unread ones too (F4)."
-                           : "Skip passes pages read before only, and stops at a new one (F4).");
+  Notify(Seen.SkipUnseen() ? Tr("Skip passes every page now, unread ones too (F4).")
+                           : Tr("Skip passes pages read before only, and stops at a new one (F4)."));
 }
 
 void TComforts::ToggleAuto() {
@@ -117,6 +120,41 @@ void TComforts::ToggleAuto() {
 
 void TComforts::StopAuto() {
   if (AutoAdvance.Stop()) Redraw();  // the marker goes
+}
+
+void TComforts::UseSettings(TSettings* Use) {
+  Settings = Use;
+  if (Settings != nullptr) Look = LookOf(*Settings);
+  HistoryView.Open();  // laid out again at its size, should it be open
+  ShowLookAround(Look);
+  Redraw();
+}
+
+void TComforts::ToggleLargeText() {
+  Look.Large = !Look.Large;
+  LookChanged(Look.Large ? Tr("Large text on") : Tr("Large text off"));
+}
+
+void TComforts::ToggleHighContrast() {
+  Look.HighContrast = !Look.HighContrast;
+  LookChanged(Look.HighContrast ? Tr("High contrast on") : Tr("High contrast off"));
+}
+
+void TComforts::LookChanged(const std::string& Said) {
+  if (OpenScreen == TScreen::History) HistoryView.Open();  // laid out again in the new size
+  ShowLookAround(Look);
+  if (Settings != nullptr) {
+    if (const std::string Why = Remember(*Settings, Look); !Why.empty())
+      std::fputs(Filled(Tr("vek: the look of the player's screens is not remembered: {1}\n"), {Why}).c_str(),
+                 stderr);
+    else if (SaveWritten != nullptr)
+      SaveWritten();  // the page keeps its files in the browser's storage
+  }
+  // On a screen the new look shows itself; on the page the notice bar says what changed.
+  if (OpenScreen == TScreen::None)
+    Notify(Said);
+  else
+    Redraw();
 }
 
 // ---- The screens.
@@ -129,6 +167,7 @@ void TComforts::SetScreen(TScreen Screen) {
 void TComforts::Open(TScreen Screen) {
   SetScreen(Screen);
   NoticeText.clear();
+  HelpView.Top = 0;
   if (Screen == TScreen::History) HistoryView.Open();
   Redraw();
 }
@@ -146,6 +185,24 @@ void TComforts::Close() {
 }
 
 TSlotChoice TComforts::ScreenKey(uint16_t Key) {
+  if (OpenScreen == TScreen::Help && Key != VirtualKey::Escape) {
+    // The help screen is where the desktop's reader changes the look; what does not fit (larger text)
+    // scrolls with the arrows and the page keys; any other key leaves.
+    if (Key == 'L') {
+      ToggleLargeText();
+    } else if (Key == 'C') {
+      ToggleHighContrast();
+    } else if (HelpView.Scrolls && (Key == VirtualKey::Up || Key == VirtualKey::Down)) {
+      HelpView.Top += Key == VirtualKey::Up ? -1 : 1;
+      Redraw();
+    } else if (HelpView.Scrolls && (Key == VirtualKey::PageUp || Key == VirtualKey::PageDown)) {
+      HelpView.Top += Key == VirtualKey::PageUp ? -HelpView.Shown : HelpView.Shown;
+      Redraw();
+    } else {
+      Close();
+    }
+    return {};
+  }
   if (Key == VirtualKey::Escape || OpenScreen == TScreen::Help) {
     Close();
     return {};
@@ -177,6 +234,11 @@ TSlotChoice TComforts::ScreenClick(TMouseButton Button) {
 void TComforts::MouseWheel(int Steps) {
   if (OpenScreen == TScreen::None) {
     if (Steps > 0) Open(TScreen::History);
+    return;
+  }
+  if (OpenScreen == TScreen::Help && HelpView.Scrolls) {
+    HelpView.Top -= Steps;
+    Redraw();
     return;
   }
   if (OpenScreen != TScreen::History) return;
@@ -218,7 +280,7 @@ void TComforts::Draw() {
 
   switch (OpenScreen) {
     case TScreen::Help:
-      DrawHelpScreen(Overlay);
+      DrawHelpScreen(Overlay, Look, HelpView);
       break;
     case TScreen::History:
       HistoryView.Draw(Overlay, PagesRead.Pages());
@@ -231,18 +293,21 @@ void TComforts::Draw() {
       break;
   }
   if (OpenScreen == TScreen::None && (AutoAdvance.On() || Skip.Shown())) {
-    const std::string Mark = Skip.Shown() ? "SKIP" : "AUTO";
-    TCanvas Canvas = TextCanvas(Overlay, OverlayStyle::Text, MarkerSize, true);
-    const int MarkWidth = Canvas.TextWidth(Mark) + 2 * MarkerPadding;
-    FillArea(Overlay, Width - MarkWidth - MarkerMargin, MarkerMargin, MarkWidth, MarkerHeight,
-             OverlayStyle::Box);
-    Canvas.TextOut(Width - MarkWidth - MarkerMargin + MarkerPadding, MarkerMargin + 2, Mark);
+    const std::string Mark = ScreenText(Skip.Shown() ? Tr("SKIP") : Tr("AUTO"));
+    TCanvas Canvas = TextCanvas(Overlay, Look.Text(), Look.Scaled(MarkerSize), true);
+    const int MarkWidth = Canvas.TextWidth(Mark) + 2 * Look.Scaled(MarkerPadding);
+    FillArea(Overlay, Width - MarkWidth - MarkerMargin, MarkerMargin, MarkWidth, Look.Scaled(MarkerHeight),
+             Look.Box());
+    Canvas.TextOut(Width - MarkWidth - MarkerMargin + Look.Scaled(MarkerPadding),
+                   MarkerMargin + Look.Scaled(2), Mark);
   }
   if (!NoticeText.empty()) {
-    TCanvas Canvas = TextCanvas(Overlay, OverlayStyle::Text, NoticeSize);
-    FillArea(Overlay, 0, Height - NoticeHeight, Width, NoticeHeight, OverlayStyle::Box);
-    Canvas.TextOut(NoticeMargin, Height - NoticeHeight + 4,
-                   Fitted(Canvas, NoticeText, Width - 2 * NoticeMargin));
+    // The notice is the player's (UTF-8); the canvas draws CP949.
+    TCanvas Canvas = TextCanvas(Overlay, Look.Text(), Look.Scaled(NoticeSize));
+    const int Bar = Look.Scaled(NoticeHeight);
+    FillArea(Overlay, 0, Height - Bar, Width, Bar, Look.Box());
+    Canvas.TextOut(NoticeMargin, Height - Bar + Look.Scaled(4),
+                   Fitted(Canvas, ScreenText(NoticeText), Width - 2 * NoticeMargin));
   }
   Window.SetOverlay(&Overlay);
   Window.Invalidate();

@@ -14,14 +14,17 @@
 #include "base/Bitmap.h"
 #include "host/SaveGame.h"
 #include "host/SeenPages.h"
+#include "host/reader/HelpScreen.h"
 #include "host/reader/History.h"
 #include "host/reader/HistoryScreen.h"
+#include "host/reader/ScreenLook.h"
 #include "host/reader/SkipAuto.h"
 #include "host/reader/SlotsScreen.h"
 #include "host/reader/WaitPolicy.h"
 #include "platform/Window.h"
 
-class TImage;  // host/MainUnit.h
+class TImage;     // host/MainUnit.h
+class TSettings;  // host/reader/Settings.h
 
 class TComforts {
  public:
@@ -77,6 +80,13 @@ class TComforts {
   void ToggleAuto();
   void StopAuto();
 
+  // The look of the player's screens (larger text, high contrast), taken from Settings and kept there as
+  // the reader changes it (none: for this run only). L and C on the help screen change it too.
+  void UseSettings(TSettings* Settings);
+  const TScreenLook& CurrentLook() const { return Look; }
+  void ToggleLargeText();
+  void ToggleHighContrast();
+
   // A save is about to be loaded: the notice and a screen open go.
   void Loading();
   // Shows Message in the notice bar until the page waiting (or the next one) ends, and on standard error.
@@ -116,10 +126,15 @@ class TComforts {
   bool ResumingPage = false;
   std::string NoticeText;
   TScreen OpenScreen = TScreen::None;
+  void LookChanged(const std::string& Said);
+
   TBitmap Overlay;
+  TScreenLook Look;
+  TSettings* Settings = nullptr;
+  THelpView HelpView;
   THistory PagesRead;
-  THistoryScreen HistoryView{Overlay};
-  TSlotsScreen Slots{Overlay};
+  THistoryScreen HistoryView{Overlay, Look};
+  TSlotsScreen Slots{Overlay, Look};
   TScreenPolicy ScreenHold{State};
   TSkipPolicy Skip;
   TAutoPolicy AutoAdvance;

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "base/Words.h"
+
 void TPages::SetStartPage(int64_t Page) { Start = Page < 1 ? 1 : Page; }
 
 // During a wait its page is shown; between two waits the next page is being drawn.
@@ -36,8 +38,8 @@ void TPages::Reloaded() {
 std::string TPages::TakeReloadNotice(bool AtEnd) {
   if (!ReloadPending || (!AtEnd && !InWait)) return {};
   ReloadPending = false;
-  if (AtEnd) return "Reloaded; the story now ends before page " + std::to_string(Start);
-  return "Reloaded at page " + std::to_string(WaitsBegun);
+  if (AtEnd) return Filled(Tr("Reloaded; the story now ends before page {1}"), {std::to_string(Start)});
+  return Filled(Tr("Reloaded at page {1}"), {std::to_string(WaitsBegun)});
 }
 
 TWaitVerdict TStartPagePolicy::Ask(const TWaitMoment& Moment) {

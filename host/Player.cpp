@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "base/Faults.h"
+#include "base/Words.h"
 #include "host/Comforts.h"
 #include "host/Computing.h"
 #include "host/Diagnostics.h"
@@ -138,7 +139,7 @@ void TPlayer::ReloadScript() {
     CheckScriptReadable(Script);
     Trial->LoadScript(Script);
   } catch (const std::exception& Fault) {
-    Window.ShowError(std::string("The script was not reloaded: ") + Fault.what());
+    Window.ShowError(Filled(Tr("The script was not reloaded: {1}"), {Fault.what()}));
     return;
   }
   Pages.Reloaded();

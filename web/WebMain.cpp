@@ -10,8 +10,10 @@
 
 #include "base/Faults.h"
 #include "base/Words.h"
+#include "host/Comforts.h"
 #include "host/Player.h"
 #include "host/SaveFiles.h"
+#include "host/reader/Settings.h"
 #include "web/WebReading.h"
 #include "web/WebWindow.h"
 
@@ -64,11 +66,14 @@ extern "C" int VekPlayGame(const char* FolderText) {
   std::unique_ptr<TWindowSystem> Window;
   std::unique_ptr<TPlayer> Player;
   std::unique_ptr<TWebReading> Reading;
+  // The reader's settings live beside the saves, in the browser's storage.
+  TSettings Settings("/home/web_user/.local/share/vek/settings");
   int Code = 0;
   try {
     Window = CreateWebWindowSystem();
     Player = std::make_unique<TPlayer>(*Window);
     Reading = std::make_unique<TWebReading>(*Player);
+    Player->Comforts->UseSettings(&Settings);
     Window->Run();
   } catch (const TProcessExit& Exit) {
     Code = Exit.Code;

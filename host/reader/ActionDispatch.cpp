@@ -5,7 +5,7 @@
 #include "host/MainUnit.h"
 #include "platform/VirtualKeys.h"
 
-void PerformAction(TBasic& Form, const TComforts& Comforts, TAction Action) {
+void PerformAction(TBasic& Form, TComforts& Comforts, TAction Action) {
   switch (Action) {
     case TAction::GoOn:
       Form.FormMouseDown(TMouseButton::Left);
@@ -32,18 +32,24 @@ void PerformAction(TBasic& Form, const TComforts& Comforts, TAction Action) {
       Form.FormKeyDown(Key.Code, {false, Key.Ctrl, Key.Alt});
       return;
     }
+    case TAction::LargeText:
+      Comforts.ToggleLargeText();
+      return;
+    case TAction::HighContrast:
+      Comforts.ToggleHighContrast();
+      return;
     default:
       return;
   }
 }
 
-void PerformActionNumber(TBasic& Form, const TComforts& Comforts, int Index, bool On) {
+void PerformActionNumber(TBasic& Form, TComforts& Comforts, int Index, bool On) {
   const auto Rows = ActionRows();
   if (Index < 0 || static_cast<size_t>(Index) >= Rows.size() || !On) return;
   PerformAction(Form, Comforts, Rows[static_cast<size_t>(Index)].Action);
 }
 
-void PadButtonPressed(TBasic& Form, const TComforts& Comforts, TPadButton Button, bool Down) {
+void PadButtonPressed(TBasic& Form, TComforts& Comforts, TPadButton Button, bool Down) {
   if (!Down) return;
   if (Comforts.Screen() != TComforts::TScreen::None) {
     uint16_t Key = 0;

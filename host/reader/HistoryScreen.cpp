@@ -3,14 +3,15 @@
 
 #include <algorithm>
 
+#include "base/Words.h"
 #include "host/Dialog.h"
 #include "host/reader/Overlay.h"
 #include "platform/VirtualKeys.h"
 
 namespace {
 
-constexpr int LineHeight = 18;
-constexpr int Margin = 10;  // below the last line, and the title's and the lines' left edge
+constexpr int LineHeight = 18;  // at the usual size; the look scales every measure here
+constexpr int Margin = 10;      // below the last line, and the title's and the lines' left edge
 constexpr int NameX = 20;
 constexpr int TextX = 40;
 constexpr int WrapMargin = 60;  // the text's lines are this much narrower than the overlay
@@ -19,7 +20,7 @@ constexpr int MinWrap = 40;
 }  // namespace
 
 int THistoryScreen::Visible() const {
-  return std::max(1, (Overlay.Height() - OverlayStyle::TitleHeight - Margin) / LineHeight);
+  return std::max(1, (Overlay.Height() - Look.TitleHeight() - Look.Scaled(Margin)) / Look.Scaled(LineHeight));
 }
 
 THistoryScreen::TKeyResult THistoryScreen::Key(uint16_t Key) {
@@ -69,10 +70,11 @@ const THistoryPage* THistoryScreen::Chosen(const std::vector<THistoryPage>& Page
 }
 
 void THistoryScreen::Draw(TBitmap& Target, const std::vector<THistoryPage>& Pages) {
-  FillArea(Target, 0, 0, Target.Width(), Target.Height(), OverlayStyle::Panel);
-  TCanvas Title = TextCanvas(Target, OverlayStyle::Title, OverlayStyle::TitleSize, true);
-  Title.TextOut(NameX, 8, "History");
-  TCanvas Text = TextCanvas(Target, OverlayStyle::Text, OverlayStyle::TextSize);
+  const int TitleHeight = Look.TitleHeight();
+  FillArea(Target, 0, 0, Target.Width(), Target.Height(), Look.Panel());
+  TCanvas Title = TextCanvas(Target, Look.Title(), Look.TitleSize(), true);
+  Title.TextOut(NameX, Look.Scaled(8), ScreenText(Tr("History")));
+  TCanvas Text = TextCanvas(Target, Look.Text(), Look.TextSize());
   if (Top < 0) {
     // Laid out once the screen opens: names on their own line, each text wrapped to the window.
     Laid.clear();
@@ -92,19 +94,19 @@ void THistoryScreen::Draw(TBitmap& Target, const std::vector<THistoryPage>& Page
     Top = std::max(0, static_cast<int>(Laid.size()) - Visible());
   }
   if (Laid.empty()) {
-    Text.Font.Color = OverlayStyle::Dim;
-    Text.TextOut(30, OverlayStyle::TitleHeight + Margin, "No page has been read yet.");
+    Text.Font.Color = Look.Dim();
+    Text.TextOut(30, TitleHeight + Look.Scaled(Margin), ScreenText(Tr("No page has been read yet.")));
     return;
   }
   const int Rows = Visible();
   for (int Row = 0; Row < Rows && Top + Row < static_cast<int>(Laid.size()); ++Row) {
     const TLine& Line = Laid[static_cast<size_t>(Top + Row)];
-    Text.Font.Color = Line.Name ? OverlayStyle::Name : OverlayStyle::Text;
-    Text.TextOut(Line.Name ? NameX : TextX, OverlayStyle::TitleHeight + Row * LineHeight, Line.Text);
+    Text.Font.Color = Line.Name ? Look.Name() : Look.Text();
+    Text.TextOut(Line.Name ? NameX : TextX, TitleHeight + Row * Look.Scaled(LineHeight), Line.Text);
   }
   // Where the view stands in the whole: a thin bar at the right edge.
-  const int Track = Target.Height() - OverlayStyle::TitleHeight - Margin;
+  const int Track = Target.Height() - TitleHeight - Look.Scaled(Margin);
   const int Total = std::max(static_cast<int>(Laid.size()), Rows);
-  FillArea(Target, Target.Width() - 8, OverlayStyle::TitleHeight + Track * Top / Total, 4,
-           std::max(4, Track * Rows / Total), OverlayStyle::Bar);
+  FillArea(Target, Target.Width() - 8, TitleHeight + Track * Top / Total, 4,
+           std::max(4, Track * Rows / Total), Look.Bar());
 }

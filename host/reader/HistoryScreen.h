@@ -7,14 +7,15 @@
 
 #include "base/Bitmap.h"
 #include "host/SaveGame.h"
+#include "host/reader/ScreenLook.h"
 
 class THistoryScreen {
  public:
   // Lines a notch of the wheel moves.
   static constexpr int WheelLines = 3;
 
-  // The screen lays its lines out on Overlay, which it reads.
-  explicit THistoryScreen(const TBitmap& Overlay) : Overlay(Overlay) {}
+  // The screen lays its lines out on Overlay, which it reads, in the reader's Look.
+  THistoryScreen(const TBitmap& Overlay, const TScreenLook& Look) : Overlay(Overlay), Look(Look) {}
 
   // Opens on the pages: laid out at the next drawing, then shown from their end.
   void Open() { Top = -1; }
@@ -40,6 +41,7 @@ class THistoryScreen {
   int Visible() const;
 
   const TBitmap& Overlay;
+  const TScreenLook& Look;
   std::vector<TLine> Laid;
   std::vector<std::string> Wrapped;
   int Top = 0;

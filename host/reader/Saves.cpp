@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 
+#include "base/Words.h"
 #include "host/Comforts.h"
 #include "host/Player.h"
 #include "host/SaveFiles.h"
@@ -24,10 +25,11 @@ std::string Summary(std::string_view Text) {
 }  // namespace
 
 std::string TPlayer::CannotSave() const {
-  if (!Comforts->Waiting()) return "Saving works while a page waits for a key or a click.";
+  if (!Comforts->Waiting()) return Tr("Saving works while a page waits for a key or a click.");
   if (ScriptEngine == nullptr || ScriptEngine->BracketDepth > 0)
-    return "This page cannot be saved: it waits inside a bracket [ ], and the rest of that statement "
-           "could not be resumed.";
+    return Tr(
+        "This page cannot be saved: it waits inside a bracket [ ], and the rest of that statement "
+        "could not be resumed.");
   return {};
 }
 
@@ -66,12 +68,12 @@ bool TPlayer::SaveSlot(int Slot) {
   try {
     const std::filesystem::path Path = Comforts->Folder() / SlotFileName(Slot);
     WriteFileAtomically(Path, FormatSaveGame(Capture()));
-    Comforts->Notify("Saved in " + SlotTitle(Slot) + ".");
+    Comforts->Notify(Filled(Tr("Saved in {1}."), {SlotTitle(Slot)}));
     std::printf("vek: saved in %s: %s\n", SlotTitle(Slot).c_str(), Path.c_str());
     std::fflush(stdout);
     return true;
   } catch (const std::exception& Fault) {
-    Comforts->Notify(std::string("Not saved: ") + Fault.what());
+    Comforts->Notify(Filled(Tr("Not saved: {1}"), {Fault.what()}));
     return false;
   }
 }
@@ -82,24 +84,26 @@ std::optional<TSaveGame> TPlayer::ReadSave(int Slot, std::string& Why) {
     std::string Bytes;
     const uintmax_t Limit = SaveFileLimit(Form.MainImage.Width(), Form.MainImage.Height());
     if (!ReadSaveFile(Comforts->Folder() / SlotFileName(Slot), Bytes, Limit)) {
-      Why = "There is no save in " + SlotTitle(Slot) + ".";
+      Why = Filled(Tr("There is no save in {1}."), {SlotTitle(Slot)});
       return std::nullopt;
     }
     TSaveGame Save = ParseSaveGame(Bytes, Limit);
     CheckSaveScripts(Save, ScriptFile);
     uint64_t Hash = 0, Size = 0;
     if (!HashScriptFile(ScriptFile, Hash, Size)) {
-      Why = "The save in " + SlotTitle(Slot) + " cannot be loaded: " + ScriptFile + " cannot be read.";
+      Why =
+          Filled(Tr("The save in {1} cannot be loaded: {2} cannot be read."), {SlotTitle(Slot), ScriptFile});
       return std::nullopt;
     }
     if (Hash != Save.ScriptHash || Size != Save.ScriptSize) {
-      Why = "The save in " + SlotTitle(Slot) + " was made for another " + ScriptFile +
-            ": the script has changed since, so the story could not go on from there.";
+      Why = Filled(Tr("The save in {1} was made for another {2}: the script has changed since, so the story "
+                      "could not go on from there."),
+                   {SlotTitle(Slot), ScriptFile});
       return std::nullopt;
     }
     return Save;
   } catch (const std::exception& Fault) {
-    Why = "The save in " + SlotTitle(Slot) + " cannot be loaded: " + Fault.what() + ".";
+    Why = Filled(Tr("The save in {1} cannot be loaded: {2}."), {SlotTitle(Slot), Fault.what()});
     return std::nullopt;
   }
 }
@@ -122,7 +126,7 @@ void TPlayer::LoadSlot(int Slot) {
 bool TPlayer::LoadAtStart(int Slot) {
   std::string Why;
   PendingSave = ReadSave(Slot, Why);
-  if (!PendingSave) Comforts->Notify(Why + " The story begins at its start.");
+  if (!PendingSave) Comforts->Notify(Filled(Tr("{1} The story begins at its start."), {Why}));
   return PendingSave.has_value();
 }
 

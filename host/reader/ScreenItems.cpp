@@ -6,19 +6,10 @@
 #include "host/Comforts.h"
 #include "host/SaveFiles.h"
 #include "host/reader/Actions.h"
+#include "host/reader/Overlay.h"
 #include "platform/Cp949.h"
 
-namespace {
-
-std::string Translated(std::string_view English) { return std::string(Tr(English)); }
-
-std::string_view TrimBlanks(std::string_view Text) {
-  const size_t First = Text.find_first_not_of(" \t\r\n");
-  if (First == std::string_view::npos) return {};
-  return Text.substr(First, Text.find_last_not_of(" \t\r\n") - First + 1);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::string TComforts::ScreenTitle() const {
   switch (OpenScreen) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/Words.h"
 #include "host/Dialog.h"
 #include "host/LocalTime.h"
 #include "host/SaveGame.h"
@@ -24,9 +25,7 @@ constexpr int TextRight = 4;     // room left at the card's right
 constexpr int TitleX = 16;       // the title at the left, the hint at the right
 constexpr int TitleY = 8;
 constexpr int HintY = 12;
-// The summary's lines, or the reason a save cannot be loaded (which takes more, closer lines).
-constexpr int SummaryTop = 28, SummaryStep = 20, SummaryLines = 2;
-constexpr int RefusedTop = 24, RefusedStep = 16, RefusedLines = 3;
+constexpr int LineStep = 16;  // the summary's lines, or the reason a save cannot be loaded, as many as fit
 
 }  // namespace
 
@@ -75,57 +74,67 @@ int TSlotsScreen::SlotAt(int X, int Y, int Width, int Height) const {
   if (Overlay.Empty() || Width <= 0 || Height <= 0) return 0;
   const int64_t OX = int64_t{X} * Overlay.Width() / Width;
   const int64_t OY = int64_t{Y} * Overlay.Height() / Height;
-  if (OX < 0 || OY < OverlayStyle::TitleHeight || OX >= Overlay.Width() || OY >= Overlay.Height()) return 0;
+  const int TitleHeight = Look.TitleHeight();
+  if (OX < 0 || OY < TitleHeight || OX >= Overlay.Width() || OY >= Overlay.Height()) return 0;
   const int Column = static_cast<int>(OX * Columns / Overlay.Width());
-  const int Row = static_cast<int>((OY - OverlayStyle::TitleHeight) * Rows /
-                                   std::max(1, Overlay.Height() - OverlayStyle::TitleHeight));
+  const int Row = static_cast<int>((OY - TitleHeight) * Rows / std::max(1, Overlay.Height() - TitleHeight));
   return Column * Rows + std::min(Row, Rows - 1) + 1;
 }
 
 void TSlotsScreen::Draw(TBitmap& Target) const {
-  FillArea(Target, 0, 0, Target.Width(), Target.Height(), OverlayStyle::Panel);
-  TCanvas Title = TextCanvas(Target, OverlayStyle::Title, OverlayStyle::TitleSize, true);
-  Title.TextOut(TitleX, TitleY, ForSaving ? "Save: choose a slot" : "Load: choose a slot");
-  TCanvas Hint = TextCanvas(Target, OverlayStyle::Dim, OverlayStyle::HintSize);
-  const std::string Help = "1-0, arrows, Enter or a click; Escape: back";
-  Hint.TextOut(Target.Width() - Hint.TextWidth(Help) - TitleX, HintY, Help);
+  const int TitleHeight = Look.TitleHeight();
+  FillArea(Target, 0, 0, Target.Width(), Target.Height(), Look.Panel());
+  TCanvas Title = TextCanvas(Target, Look.Title(), Look.TitleSize(), true);
+  const std::string Heading = ScreenText(ForSaving ? Tr("Save: choose a slot") : Tr("Load: choose a slot"));
+  Title.TextOut(TitleX, Look.Scaled(TitleY), Heading);
+  TCanvas Hint = TextCanvas(Target, Look.Dim(), Look.HintSize());
+  // The hint takes the room the heading leaves, and gives way where there is too little.
+  const int HintRoom = Target.Width() - Title.TextWidth(Heading) - 3 * TitleX;
+  const std::string Help =
+      Fitted(Hint, ScreenText(Tr("1-0, arrows, Enter or a click; Escape: back")), HintRoom);
+  if (HintRoom > 40) Hint.TextOut(Target.Width() - Hint.TextWidth(Help) - TitleX, Look.Scaled(HintY), Help);
 
   const int CellWidth = Target.Width() / Columns;
-  const int CellHeight = std::max(1, (Target.Height() - OverlayStyle::TitleHeight) / Rows);
-  TCanvas Text = TextCanvas(Target, OverlayStyle::Text, OverlayStyle::TextSize);
+  const int CellHeight = std::max(1, (Target.Height() - TitleHeight) / Rows);
+  TCanvas Text = TextCanvas(Target, Look.Text(), Look.TextSize());
+  const int Line = Look.Scaled(LineStep);
+  const int Number = Text.TextWidth("10") + Look.Scaled(NumberWidth - 14);
   for (int Index = 0; Index < SlotCount; ++Index) {
     const TSlotCard& Slot = Cards[static_cast<size_t>(Index)];
     const int X = (Index / Rows) * CellWidth + CellMargin;
-    const int Y = OverlayStyle::TitleHeight + (Index % Rows) * CellHeight + CellMargin / 2;
+    const int Y = TitleHeight + (Index % Rows) * CellHeight + CellMargin / 2;
+    if (Look.Outlined())
+      FillArea(Target, X - 1, Y - 1, CellWidth - 2 * CellMargin + 2, CellHeight - CellMargin + 2,
+               Look.Outline());
     FillArea(Target, X, Y, CellWidth - 2 * CellMargin, CellHeight - CellMargin,
-             Index == Selected ? OverlayStyle::Chosen : OverlayStyle::Card);
+             Index == Selected ? Look.Chosen() : Look.Card());
     const int ThumbX = X + CardPadding;
     const int ThumbY = Y + std::max(0, (CellHeight - CellMargin - SaveThumbnailHeight) / 2);
     if (!Slot.Thumbnail.Empty())
       TCanvas(Target).Draw(ThumbX, ThumbY, Slot.Thumbnail);
     else
-      FillArea(Target, ThumbX, ThumbY, SaveThumbnailWidth, SaveThumbnailHeight, OverlayStyle::Empty);
+      FillArea(Target, ThumbX, ThumbY, SaveThumbnailWidth, SaveThumbnailHeight, Look.Empty());
     const int TextX = ThumbX + SaveThumbnailWidth + TextGap;
     const int TextWidth = X + CellWidth - 2 * CellMargin - TextX - TextRight;
-    Text.Font.Color = OverlayStyle::Name;
+    Text.Font.Color = Look.Name();
     Text.TextOut(TextX, Y + TextTop, std::to_string(Index + 1));
-    Text.Font.Color = OverlayStyle::Text;
+    Text.Font.Color = Look.Text();
     if (!Slot.Exists) {
-      Text.Font.Color = OverlayStyle::Dim;
-      Text.TextOut(TextX + NumberWidth, Y + TextTop, "empty");
+      Text.Font.Color = Look.Dim();
+      Text.TextOut(TextX + Number, Y + TextTop, ScreenText(Tr("empty")));
       continue;
     }
     if (Slot.SavedAt != 0)
-      Text.TextOut(TextX + NumberWidth, Y + TextTop, LocalTimeText(Slot.SavedAt, "%Y-%m-%d %H:%M"));
+      Text.TextOut(TextX + Number, Y + TextTop, LocalTimeText(Slot.SavedAt, "%Y-%m-%d %H:%M"));
     const bool Refused = !Slot.Refused.empty();
-    if (Refused) Text.Font.Color = OverlayStyle::Refused;
+    if (Refused) Text.Font.Color = Look.Refused();
+    // Why a slot is refused is the player's (UTF-8); a summary is the script's own text (CP949).
     const std::vector<std::string> Words =
-        WrapDialogText(Refused ? Slot.Refused : Slot.Summary, TextWidth,
+        WrapDialogText(Refused ? ScreenText(Slot.Refused) : Slot.Summary, TextWidth,
                        [&Text](std::string_view Part) { return Text.TextWidth(Part); });
-    const int Top = Refused ? RefusedTop : SummaryTop;
-    const int Step = Refused ? RefusedStep : SummaryStep;
-    const size_t Lines = Refused ? RefusedLines : SummaryLines;
-    for (size_t Line = 0; Line < Words.size() && Line < Lines; ++Line)
-      Text.TextOut(TextX, Y + Top + static_cast<int>(Line) * Step, Words[Line]);
+    const int First = Y + TextTop + Line + Look.Scaled(4);
+    for (size_t Row = 0; Row < Words.size() && First + static_cast<int>(Row + 1) * Line <= Y + CellHeight - 4;
+         ++Row)
+      Text.TextOut(TextX, First + static_cast<int>(Row) * Line, Words[Row]);
   }
 }

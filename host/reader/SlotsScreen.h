@@ -7,6 +7,7 @@
 
 #include "base/Bitmap.h"
 #include "host/SaveFiles.h"
+#include "host/reader/ScreenLook.h"
 #include "platform/Window.h"
 
 // What the slot screen shows of one slot.
@@ -27,8 +28,8 @@ struct TSlotChoice {
 
 class TSlotsScreen {
  public:
-  // The screen lays its cards out on Overlay, which it reads.
-  explicit TSlotsScreen(const TBitmap& Overlay) : Overlay(Overlay) {}
+  // The screen lays its cards out on Overlay, which it reads, in the reader's Look.
+  TSlotsScreen(const TBitmap& Overlay, const TScreenLook& Look) : Overlay(Overlay), Look(Look) {}
 
   void Open(bool Saving, TSlotCards Cards);
   bool Saving() const { return ForSaving; }
@@ -51,6 +52,7 @@ class TSlotsScreen {
   int SlotAt(int X, int Y, int Width, int Height) const;
 
   const TBitmap& Overlay;
+  const TScreenLook& Look;
   TSlotCards Cards;
   bool ForSaving = false;
   int Selected = 0;

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { AtWait, Launch, Serve } from './helpers.mjs';
+import { AtWait, Canvas, Launch, Serve } from './helpers.mjs';
 
 let Server;
 let Chrome;
@@ -73,4 +73,60 @@ describe('the page\'s words', () => {
       await Page.close();
     });
   }
+});
+
+// Waits until the canvas differs from Before; the canvas then.
+async function Changed(Page, Before) {
+  for (let Try = 0; Try < 50; Try++) {
+    const Now = await Canvas(Page);
+    if (Buffer.compare(Buffer.from(Now.Data), Buffer.from(Before.Data)) !== 0) return Now;
+    await new Promise((Resolve) => setTimeout(Resolve, 100));
+  }
+  throw new Error('the canvas did not change');
+}
+
+const Same = (A, B) => Buffer.compare(Buffer.from(A.Data), Buffer.from(B.Data)) === 0;
+
+describe('the player\'s screens in the page', () => {
+  test('F1 shows the help in Korean for ko-KR and in English otherwise, over the same picture', async () => {
+    const Shown = {};
+    for (const Language of ['ko-KR', 'en-US']) {
+      const { Page, Errors } = await OpenIn(Language);
+      const Before = await Canvas(Page);
+      await Page.keyboard.press('F1');
+      const Help = await Changed(Page, Before);
+      await Page.screenshot({ path: '/tmp/vek-words-f1-' + Language + '.png' });
+      Shown[Language] = { Before, Help };
+      assert.deepEqual(Errors, []);
+      await Page.close();
+    }
+    assert.ok(Same(Shown['ko-KR'].Before, Shown['en-US'].Before), 'the game\'s picture is the same in both');
+    assert.ok(!Same(Shown['ko-KR'].Help, Shown['en-US'].Help), 'the help screen\'s words differ');
+  });
+
+  test('larger text and high contrast from the page\'s actions: the screens and the page\'s own boxes take them, remembered', async () => {
+    const { Page, Errors } = await OpenIn('ko-KR');
+    await Page.keyboard.press('F1');
+    const Usual = await Changed(Page, await Canvas(Page));
+    const Ask = (Id) => Page.evaluate(async (Which) => (await import('./actions.js')).Perform(Which), Id);
+    assert.equal(await Ask('large-text'), true);
+    const Large = await Changed(Page, Usual);
+    assert.equal(await Ask('high-contrast'), true);
+    await Changed(Page, Large);
+    await Page.screenshot({ path: '/tmp/vek-words-f1-large-contrast.png' });
+    const Classes = () => Page.evaluate(() => Array.from(document.documentElement.classList).sort());
+    assert.deepEqual(await Classes(), ['high-contrast', 'large-text']);
+    // Kept in the browser's storage with the saves: a reload starts in the same look.
+    await new Promise((Resolve) => setTimeout(Resolve, 500));
+    await Page.reload();
+    await AtWait(Page);
+    assert.deepEqual(await Classes(), ['high-contrast', 'large-text']);
+    // Back to the usual look for the tests after this one.
+    await Ask('large-text');
+    await Ask('high-contrast');
+    await new Promise((Resolve) => setTimeout(Resolve, 500));
+    assert.deepEqual(await Classes(), []);
+    assert.deepEqual(Errors, []);
+    await Page.close();
+  });
 });

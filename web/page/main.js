@@ -92,6 +92,11 @@ const Reading = MakeReading(Stage, Screen, { Spoken: (Number) => Queue.Post(Pack
 Page.Reading = Reading;
 // The player's own screens speak the page's language.
 Page.language = Language();
+// The page's own boxes, notices and menu take the look the reader chose for the player's screens.
+Page.screenLook = (Large, HighContrast) => {
+  document.documentElement.classList.toggle('large-text', Large);
+  document.documentElement.classList.toggle('high-contrast', HighContrast);
+};
 ShowWords();
 ListenForInput(Stage, Screen, { FaultShown: () => !FaultBox.hidden, HideFault, ToggleFullScreen, SaveScreenshot });
 document.getElementById('fault-ok').addEventListener('click', HideFault);

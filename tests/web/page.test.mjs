@@ -472,6 +472,19 @@ describe('saves and openings', () => {
   });
 });
 
+describe('start-up', () => {
+  test('a browser that cannot compile WebAssembly as it downloads still plays the demo', async () => {
+    const Page = await Chrome.Browser.newPage();
+    const Errors = [];
+    Page.on('pageerror', (Error_) => Errors.push(Error_.message));
+    await Page.evaluateOnNewDocument(() => { delete WebAssembly.compileStreaming; });
+    await Page.goto(Server.Address);
+    await AtWait(Page);
+    assert.deepEqual([Errors, await Page.evaluate(() => VekPage.LastFault)], [[], '']);
+    await Page.close();
+  });
+});
+
 describe('fonts', () => {
   test('the first page fetches only the font slices its text needs', async () => {
     const Slices = JSON.parse(readFileSync(join(Site, 'fonts', 'slices.json'), 'utf8'));

@@ -159,9 +159,10 @@ TImportResult ImportSaves(std::string_view Bundle, const std::filesystem::path& 
         }
       }
     } else if (ScriptKnown) {
-      const TSaveHeader Header = ParseSaveHeader(New);
-      if (Header.ScriptHash != ScriptHash || Header.ScriptSize != ScriptSize)
-        Result.OtherScript.push_back(Named);
+      // Nothing unpacked: the page runs this where it cannot wait for the browser's inflater.
+      uint64_t Hash = 0, Size = 0;
+      ReadSaveScript(New, Hash, Size);
+      if (Hash != ScriptHash || Size != ScriptSize) Result.OtherScript.push_back(Named);
     }
     if (Exists && Old == New) {
       Result.Same.push_back(Named);

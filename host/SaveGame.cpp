@@ -404,6 +404,13 @@ TSaveHeader ParseSaveHeader(std::string_view Prefix) {
   return Header;
 }
 
+void ReadSaveScript(std::string_view Prefix, uint64_t& ScriptHash, uint64_t& ScriptSize) {
+  const TFrame Frame = ReadFrame(Prefix.substr(0, std::min(Prefix.size(), SaveHeaderLimit)), false);
+  TSaveSerializer Reader(Frame.Version, Frame.Header, {}, 0);
+  Reader.U64(ScriptHash);
+  Reader.U64(ScriptSize);
+}
+
 void CheckSaveFrame(std::string_view Bytes) { ReadFrame(Bytes, true); }
 
 void CheckSaveScripts(const TSaveGame& Save, std::string_view ScriptName) {

@@ -100,6 +100,9 @@ inline constexpr size_t SaveHeaderLimit = 64 * 1024;
 // file is shorter), checked as far as those bytes go: the slot screen reads nothing else. A TSaveRefused
 // as ParseSaveGame gives for what it sees.
 TSaveHeader ParseSaveHeader(std::string_view Prefix);
+// Which script a save was made for (its header's first fields), read without unpacking anything: the page
+// asks this where it cannot wait for the browser to unpack a picture. A TSaveRefused as ParseSaveHeader.
+void ReadSaveScript(std::string_view Prefix, uint64_t& ScriptHash, uint64_t& ScriptSize);
 // The file's frame alone: magic, format, lengths and checksums, no picture inflated. A TSaveRefused when
 // ParseSaveGame would refuse the frame.
 void CheckSaveFrame(std::string_view Bytes);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "host/Comforts.h"
+#include "host/SaveBundle.h"
 #include "host/SaveFiles.h"
 #include "host/SaveGame.h"
 #include "platform/VirtualKeys.h"
@@ -99,4 +100,41 @@ TEST_F(TOldSavesTest, AFirstFormatSaveLoadsAndTheStoryGoesOnAsBefore) {
       EXPECT_TRUE(Loaded[I] == Fresh[Case.Wait + I]) << "wait " << Case.Wait + I + 1;
     EXPECT_TRUE(Window->Errors.empty());
   }
+}
+
+// A saves file the page exported (the demo's first dialog page, saved there): imported as vek does, the
+// page's save loads on the desktop; the pages after it are drawn as in a fresh reading.
+TEST_F(TOldSavesTest, ASaveMadeInThePageLoadsOnTheDesktop) {
+  const std::filesystem::path Fixtures = std::filesystem::path(VEK_FIXTURES) / "saves";
+  const std::filesystem::path Demo = std::filesystem::path(VEK_FIXTURES) / ".." / ".." / "demo";
+  for (const char* Name : {"Sky.Bmp", "Harin.Bmp", "Lantern.Bmp", "Vignette.Bmp"}) {
+    if (!std::filesystem::exists(Demo / Name)) GTEST_SKIP() << "the demo's bitmaps are drawn by the build";
+    std::filesystem::copy_file(Demo / Name, Folder / Name);
+  }
+  std::filesystem::copy_file(Fixtures / "demo" / "Main.Vek", Folder / "Main.Vek");
+  const std::vector<TBitmap> Fresh = Pictures();
+  ASSERT_GT(Fresh.size(), 3u);
+
+  std::string Bundle;
+  ASSERT_TRUE(ReadSaveFile(Fixtures / "demo" / "from-page.vsaves", Bundle));
+  uint64_t Hash = 0, Size = 0;
+  ASSERT_TRUE(HashScriptFile("Main.Vek", Hash, Size));
+  const TImportResult Result =
+      ImportSaves(Bundle, GameSaveFolder(Folder, "Main.Vek"), false, true, Hash, Size);
+  // The fresh reading read every page the page had: its pages read are joined to nothing new.
+  EXPECT_EQ(Result.Written, (std::vector<std::string>{"the quick slot"}));
+  EXPECT_EQ(Result.Same, (std::vector<std::string>{"the pages read"}));
+  EXPECT_TRUE(Result.OtherScript.empty());
+
+  Restart();
+  ASSERT_TRUE(Player->LoadAtStart(QuickSlot));
+  const std::vector<TBitmap> Loaded = Pictures();
+  ASSERT_EQ(Loaded.size(), Fresh.size() - 1);
+  // The saved page itself shows the page's own text; the sky above the dialog is the same.
+  ASSERT_EQ(Loaded[0].Width(), Fresh[1].Width());
+  for (int Y = 0; Y < 300; Y += 7)
+    for (int X = 0; X < Loaded[0].Width(); X += 5)
+      ASSERT_EQ(PixelAt(Loaded[0], X, Y), PixelAt(Fresh[1], X, Y)) << X << ", " << Y;
+  for (size_t I = 1; I < Loaded.size(); ++I) EXPECT_TRUE(Loaded[I] == Fresh[1 + I]) << "wait " << I + 2;
+  EXPECT_TRUE(Window->Errors.empty());
 }

@@ -8,6 +8,7 @@ import { AddMenuItem, ShowMenu } from './menu.js';
 import { MakeReading } from './reading.js';
 import { PerformOwn, PlayerLoaded, SetPageAction } from './actions.js';
 import { ListenForGamepads } from './gamepad.js';
+import { AddSaveItems } from './saves.js';
 import { EventKind, Pack } from './events.js';
 import { Queue } from './input.js';
 import { Filled, Language, Tr } from './words.js';
@@ -140,6 +141,7 @@ SetPageAction('voice', () => Reading.Voice.Toggle(Reading.Current));
 SetPageAction('copy-page', () => Reading.Copy());
 AddMenuItem({ Id: 'voice', Label: Tr('Voice'), Title: Tr('Read the pages aloud (V)'), Run: () => Reading.Voice.Toggle(Reading.Current) });
 AddMenuItem({ Id: 'copy-page', Label: Tr('Copy text'), Title: Tr('Copy the page\'s text (Ctrl+C)'), Run: () => Reading.Copy() });
+AddSaveItems(SetStatus, (Text) => { Page.LastFault = Text; Show.Fault(Text); });
 ShowMenu();
 // The voice's buttons show whether it is on.
 const ShowVoice = (On) => {

@@ -1,0 +1,202 @@
+// Saves that move, in headless Chromium: a saves file exported by the page imports with `vek --import-saves`,
+// the one `vek --export-saves` writes imports into a fresh browser profile and loads the same page, a save
+// the desktop made loads in the page, and an import asks before it replaces a slot.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { AtWait, Canvas, Click, Launch, OpenPage, Reference, Root, Serve, Vektool } from './helpers.mjs';
+
+const Player = process.env.VEK_PLAYER || join(dirname(Vektool), 'vek');
+const Fixtures = join(Root, 'tests', 'fixtures', 'saves');
+const SavesRoot = '/home/web_user/.local/share/vek/saves';
+
+let Server;
+let Work;
+before(async () => {
+  Server = await Serve();
+  Work = mkdtempSync(join(tmpdir(), 'vek-saves-test-'));
+});
+after(() => {
+  Server?.Stop();
+  if (Work) rmSync(Work, { recursive: true, force: true });
+});
+
+// How many pixels of two canvases differ.
+function Differing(A, B) {
+  assert.equal(A.Data.length, B.Data.length);
+  let Count = 0;
+  for (let I = 0; I < A.Data.length; I += 4) {
+    if (A.Data[I] !== B.Data[I] || A.Data[I + 1] !== B.Data[I + 1] || A.Data[I + 2] !== B.Data[I + 2]) Count++;
+  }
+  return Count;
+}
+
+const Sleep = (Milliseconds) => new Promise((Resolve) => setTimeout(Resolve, Milliseconds));
+
+// `vek` with its own home; { Code, Out }.
+function Vek(Home, ...Arguments) {
+  const Run = spawnSync(Player, Arguments, { encoding: 'utf8', env: { ...process.env, HOME: Home, XDG_DATA_HOME: '' } });
+  return { Code: Run.status, Out: Run.stdout + Run.stderr };
+}
+
+// The saves file of Entries ([{ Name, Bytes }]) as vek writes it: magic, format, count, names and bytes, and
+// the 64-bit FNV-1a checksum of it all.
+function SavesFile(Entries) {
+  const Parts = [Buffer.from('VEKSAVES', 'latin1')];
+  const U32 = (Value) => { const B = Buffer.alloc(4); B.writeUInt32LE(Value); return B; };
+  const U64 = (Value) => { const B = Buffer.alloc(8); B.writeBigUInt64LE(BigInt(Value)); return B; };
+  Parts.push(U32(1), U32(Entries.length));
+  for (const Entry of Entries) Parts.push(U32(Entry.Name.length), Buffer.from(Entry.Name, 'latin1'), U64(Entry.Bytes.length), Entry.Bytes);
+  const Body = Buffer.concat(Parts);
+  let Hash = 0xcbf29ce484222325n;
+  for (const Byte of Body) Hash = ((Hash ^ BigInt(Byte)) * 0x100000001b3n) & 0xffffffffffffffffn;
+  return Buffer.concat([Body, U64(Hash)]);
+}
+
+// Quick-saves the page shown and waits until the save is in the browser's storage.
+async function QuickSave(Page) {
+  const Stamp = () => Page.evaluate((Root) => {
+    const FS = Module.FS;
+    if (!FS.analyzePath(Root).exists) return '';
+    return FS.readdir(Root).filter((Name) => Name[0] !== '.' && FS.analyzePath(Root + '/' + Name + '/quick.vsav').exists)
+      .map((Name) => FS.stat(Root + '/' + Name + '/quick.vsav').mtime.getTime()).join();
+  }, SavesRoot);
+  const Before = await Stamp();
+  await Page.keyboard.press('F5');
+  for (let Tries = 0; Tries < 100 && (await Stamp()) === Before; Tries++) await Sleep(50);
+  await Sleep(300);  // the browser's storage is written after the file
+}
+
+// Clicks the menu's Export saves and gives the downloaded file's bytes.
+async function ExportFromPage(Page) {
+  await Page.evaluate(() => {
+    window.Downloads = [];
+    HTMLAnchorElement.prototype.click = function Caught() { window.Downloads.push({ Href: this.href, Name: this.download }); };
+  });
+  await Page.click('#bar-export-saves');
+  await Page.waitForFunction(() => window.Downloads.length > 0);
+  const [Name, Base64] = await Page.evaluate(async () => {
+    const { Href, Name: Named } = window.Downloads[0];
+    const Bytes = new Uint8Array(await (await fetch(Href)).arrayBuffer());
+    let Text = '';
+    for (let I = 0; I < Bytes.length; I += 0x8000) Text += String.fromCharCode.apply(null, Bytes.subarray(I, I + 0x8000));
+    return [Named, btoa(Text)];
+  });
+  return { Name, Bytes: Buffer.from(Base64, 'base64') };
+}
+
+// Imports File through the menu's hidden file input; Answer: what the reader says if asked to replace.
+async function ImportIntoPage(Page, File, Answer = true) {
+  const Asked = [];
+  const OnDialog = async (Dialog) => { Asked.push(Dialog.message()); await (Answer ? Dialog.accept() : Dialog.dismiss()); };
+  Page.on('dialog', OnDialog);
+  await Page.evaluate(() => {
+    window.SavedStatus = document.getElementById('status').textContent = '';
+    VekPage.LastFault = '';
+  });
+  await (await Page.$('#import-saves')).uploadFile(File);
+  await Page.waitForFunction(() => document.getElementById('status').textContent !== '' || VekPage.LastFault !== '');
+  Page.off('dialog', OnDialog);
+  await Sleep(300);  // the browser's storage is written after the files
+  return { Asked, Status: await Page.$eval('#status', (Element) => Element.textContent), Fault: await Page.evaluate(() => VekPage.LastFault) };
+}
+
+async function QuickLoad(Page) {
+  await Page.keyboard.press('F9');
+  await Sleep(500);
+  await AtWait(Page);
+}
+
+test('saves move from the page to vek and from vek into a fresh browser profile, and load the same page', async () => {
+  // The page: the demo's first dialog page, saved.
+  const First = await Launch();
+  const { Page, Errors } = await OpenPage(First.Browser, Server.Address);
+  await Click(Page);
+  await AtWait(Page);
+  const Saved = await Canvas(Page);  // before the save's notice shows
+  await QuickSave(Page);
+  const Exported = await ExportFromPage(Page);
+  assert.equal(Exported.Name, 'demo.vsaves');
+  assert.match(await Page.$eval('#status', (Element) => Element.textContent), /Exported the quick slot/);
+  assert.deepEqual(Errors, []);
+  await First.Close();
+
+  // vek brings it into a fresh home and writes it out again: the very same file.
+  const FromPage = join(Work, 'from-page.vsaves');
+  writeFileSync(FromPage, Exported.Bytes);
+  const Home = join(Work, 'home');
+  let Run = Vek(Home, '--import-saves', FromPage, join(Root, 'demo'));
+  assert.equal(Run.Code, 0, Run.Out);
+  assert.match(Run.Out, /Imported the quick slot/);
+  const FromVek = join(Work, 'from-vek.vsaves');
+  Run = Vek(Home, '--export-saves', FromVek, join(Root, 'demo'));
+  assert.equal(Run.Code, 0, Run.Out);
+  assert.deepEqual(readFileSync(FromVek), Exported.Bytes);
+
+  // A fresh profile: nothing saved, then the saves file from vek, and F9 shows the saved page.
+  const Second = await Launch();
+  const Fresh = await OpenPage(Second.Browser, Server.Address);
+  const Imported = await ImportIntoPage(Fresh.Page, FromVek);
+  assert.deepEqual(Imported.Asked, []);
+  assert.equal(Imported.Fault, '');
+  assert.match(Imported.Status, /Imported the quick slot/);
+  await QuickLoad(Fresh.Page);
+  const Loaded = await Canvas(Fresh.Page);
+  assert.equal(Differing(Loaded, Saved), 0, 'the loaded page is the saved one');
+
+  // Again: nothing to do. Then a save of another page in the quick slot: the import asks, and does only
+  // when told to.
+  assert.match((await ImportIntoPage(Fresh.Page, FromVek)).Status, /here already/);
+  await Click(Fresh.Page);
+  await AtWait(Fresh.Page);
+  const Later = await Canvas(Fresh.Page);
+  await QuickSave(Fresh.Page);
+  const Declined = await ImportIntoPage(Fresh.Page, FromVek, false);
+  assert.equal(Declined.Asked.length, 1);
+  assert.match(Declined.Asked[0], /would replace what is in the quick slot/);
+  assert.match(Declined.Fault, /Nothing was imported/);
+  await QuickLoad(Fresh.Page);
+  assert.equal(Differing(await Canvas(Fresh.Page), Later), 0, 'declined: the later save stays');
+  const Agreed = await ImportIntoPage(Fresh.Page, FromVek, true);
+  assert.equal(Agreed.Asked.length, 1);
+  assert.match(Agreed.Status, /Replaced: the quick slot/);
+  await QuickLoad(Fresh.Page);
+  assert.equal(Differing(await Canvas(Fresh.Page), Saved), 0, 'replaced');
+  assert.deepEqual(Fresh.Errors, []);
+  await Second.Close();
+});
+
+test('saves the desktop made, of either format, load in the page', async (Context) => {
+  if (Buffer.compare(readFileSync(join(Fixtures, 'demo', 'Main.Vek')), readFileSync(join(Root, 'demo', 'Main.Vek'))) !== 0) {
+    Context.skip('the demo has changed since its saves were made');
+    return;
+  }
+  const Browser = await Launch();
+  const { Page, Errors } = await OpenPage(Browser.Browser, Server.Address);
+  await Click(Page);
+  await AtWait(Page);
+  // The page the saves were made at, as the desktop draws it (its text is the desktop's, not the page's).
+  const Desktop = Reference(join(Root, 'demo'), 2);
+  for (const Name of ['page-1.v1.vsav', 'page-1.v2.vsav']) {
+    const File = join(Work, Name + '.vsaves');
+    writeFileSync(File, SavesFile([{ Name: 'slot-2.vsav', Bytes: readFileSync(join(Fixtures, 'demo', Name)) }]));
+    const Imported = await ImportIntoPage(Page, File, true);
+    assert.equal(Imported.Fault, '', Name);
+    // The load screen, slot 2.
+    await Page.keyboard.press('F7');
+    await Sleep(300);
+    await Page.keyboard.press('2');
+    await Sleep(500);
+    await AtWait(Page);
+    assert.equal(await Page.evaluate(() => VekPage.LastFault), '', Name);
+    assert.equal(Differing(await Canvas(Page), Desktop), 0, Name);
+    await Click(Page);
+    await AtWait(Page);
+  }
+  assert.deepEqual(Errors, []);
+  await Browser.Close();
+});

@@ -1,0 +1,59 @@
+// The page's export and import of the running game's saves, called by web/page/saves.js through fixed
+// files of the page's memory: the same saves file `vek --export-saves` writes and `--import-saves` reads.
+// They run while the player sleeps in its wait, so they must never wait themselves: nothing here unpacks a
+// picture (the browser's inflater would wait), and a call that did would return before it was done.
+#include <emscripten.h>
+
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/SaveBundle.h"
+#include "host/SaveFiles.h"
+#include "host/SaveGame.h"
+
+namespace {
+
+constexpr const char* ExportFile = "/tmp/vek-saves-export";
+constexpr const char* ImportFile = "/tmp/vek-saves-import";
+std::string Message;
+
+// The running game's saves, where the player keeps them (it plays in the game's folder).
+std::filesystem::path Folder() { return GameSaveFolder(std::filesystem::current_path(), "Main.Vek"); }
+
+}  // namespace
+
+// Writes the game's saves to ExportFile; 0 when done (Message names what it holds), 1 when not (why).
+extern "C" EMSCRIPTEN_KEEPALIVE int VekExportSaves() {
+  try {
+    std::vector<std::string> Titles;
+    const std::string Bundle = ExportSaves(Folder(), Titles);
+    std::string Why;
+    if (!WriteFileAtomically(ExportFile, Bundle, Why)) throw TSaveRefused(Why);
+    Message = Titles.empty() ? "This game has no saves yet." : "Exported " + JoinTitles(Titles) + ".";
+    return 0;
+  } catch (const std::exception& Fault) {
+    Message = std::string("The saves were not exported: ") + Fault.what();
+    return 1;
+  }
+}
+
+// Brings in the saves file at ImportFile; 0 when done, 1 when it would replace saves and Replace is 0
+// (nothing written; Message names them), 2 when the file is refused. Message says what happened.
+extern "C" EMSCRIPTEN_KEEPALIVE int VekImportSaves(int Replace) {
+  try {
+    std::string Bundle;
+    if (!ReadSaveFile(ImportFile, Bundle)) throw TSaveRefused("no file was given");
+    uint64_t Hash = 0, Size = 0;
+    const bool Known = HashScriptFile("Main.Vek", Hash, Size);
+    const TImportResult Result = ImportSaves(Bundle, Folder(), Replace != 0, Known, Hash, Size);
+    Message = DescribeImport(Result, "Import it again and agree to replace them.");
+    return Result.WouldReplace.empty() ? 0 : 1;
+  } catch (const std::exception& Fault) {
+    Message = std::string("The saves were not imported: ") + Fault.what();
+    return 2;
+  }
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* VekSavesMessage() { return Message.c_str(); }

@@ -1,0 +1,71 @@
+// A game's saves as one file, out of the page and into it: the menu's "Export saves" downloads the running
+// game's saves (the same file `vek --export-saves` writes), "Import saves…" brings one in (from the page or
+// from vek), and asks before it replaces a slot that holds another save.
+import { SetPageAction } from './actions.js';
+import { AddMenuItem } from './menu.js';
+import { Tr } from './words.js';
+
+const ExportFile = '/tmp/vek-saves-export';
+const ImportFile = '/tmp/vek-saves-import';
+
+// The running game's name for the file: its folder's, without the page's hash.
+function GameName() {
+  const Folder = Module.FS.cwd().split('/').filter(Boolean).pop() || 'game';
+  return Folder.replace(/-[0-9a-f]{8}$/, '') || 'game';
+}
+
+function Download(Bytes, Name) {
+  const Link = document.createElement('a');
+  Link.href = URL.createObjectURL(new Blob([Bytes], { type: 'application/octet-stream' }));
+  Link.download = Name;
+  Link.click();
+  setTimeout(() => URL.revokeObjectURL(Link.href), 10000);
+}
+
+const Said = () => Module.UTF8ToString(Module._VekSavesMessage());
+
+// Tell(Text): says how it went; Fault(Text): says why it did not.
+export function AddSaveItems(Tell, Fault) {
+  const Input = document.createElement('input');
+  Input.type = 'file';
+  Input.id = 'import-saves';
+  Input.accept = '.vsaves';
+  Input.hidden = true;
+  document.body.appendChild(Input);
+
+  const Export = () => {
+    if (!window.Module || !Module._VekExportSaves) return;
+    if (Module._VekExportSaves() !== 0) {
+      Fault(Said());
+      return;
+    }
+    const Bytes = Module.FS.readFile(ExportFile);
+    Module.FS.unlink(ExportFile);
+    Download(Bytes, GameName() + '.vsaves');
+    Tell(Said());
+  };
+  const Import = async (File) => {
+    Module.FS.writeFile(ImportFile, new Uint8Array(await File.arrayBuffer()));
+    try {
+      let Code = Module._VekImportSaves(0);
+      if (Code === 1 && window.confirm(Said().replace(/ Import it again.*$/, '') + '\n\n' + Tr('Replace them?'))) {
+        Code = Module._VekImportSaves(1);
+      }
+      if (Code === 0) Tell(Said()); else Fault(Said());
+    } finally {
+      Module.FS.unlink(ImportFile);
+    }
+  };
+  Input.addEventListener('change', () => {
+    const File = Input.files && Input.files[0];
+    Input.value = '';
+    if (File) Import(File).catch((Problem) => Fault('The saves were not imported: ' + (Problem.message || Problem)));
+  });
+
+  const ChooseFile = () => Input.click();
+  // The player's table names both actions; the page does them itself, from its menu or any other way in.
+  SetPageAction('export-saves', Export);
+  SetPageAction('import-saves', ChooseFile);
+  AddMenuItem({ Id: 'export-saves', Label: Tr('Export saves'), Title: Tr('this game\'s saves as one file'), Run: Export });
+  AddMenuItem({ Id: 'import-saves', Label: Tr('Import saves'), Title: Tr('saves from an exported file'), Run: ChooseFile });
+}

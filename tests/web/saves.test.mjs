@@ -102,7 +102,10 @@ async function ImportIntoPage(Page, File, Answer = true) {
   await Page.waitForFunction(() => document.getElementById('status').textContent !== '' || VekPage.LastFault !== '');
   Page.off('dialog', OnDialog);
   await Sleep(300);  // the browser's storage is written after the files
-  return { Asked, Status: await Page.$eval('#status', (Element) => Element.textContent), Fault: await Page.evaluate(() => VekPage.LastFault) };
+  const Result = { Asked, Status: await Page.$eval('#status', (Element) => Element.textContent), Fault: await Page.evaluate(() => VekPage.LastFault) };
+  // The fault box takes the next key: the reader closes it first.
+  if (await Page.$eval('#fault', (Box) => !Box.hidden)) await Page.click('#fault-ok');
+  return Result;
 }
 
 async function QuickLoad(Page) {

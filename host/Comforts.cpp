@@ -12,18 +12,7 @@
 #include "host/reader/Settings.h"
 #include "platform/VirtualKeys.h"
 
-namespace {
-
-// The marker of skip or auto-advance at the top right, and the notice bar at the bottom.
-constexpr int MarkerSize = 9;
-constexpr int MarkerMargin = 6;
-constexpr int MarkerPadding = 5;
-constexpr int MarkerHeight = 18;
-constexpr int NoticeSize = 10;
-constexpr int NoticeHeight = 26;
-constexpr int NoticeMargin = 10;
-
-}  // namespace
+using namespace OverlayStyle;
 
 TComforts::TComforts(TWindowSystem& Window, const TImage& Image, TWaitPolicies& Policies)
     : Window(Window),
@@ -31,6 +20,9 @@ TComforts::TComforts(TWindowSystem& Window, const TImage& Image, TWaitPolicies& 
       Policies(Policies),
       Skip(Window, Seen, State, [this] { Redraw(); }),
       AutoAdvance(Window, Policies, State) {
+  Seen.Written = [this] {
+    if (Stored) Stored();
+  };
   Policies.Add(ScreenHold);
   Policies.AddLast(Skip);
   Policies.AddLast(AutoAdvance);
@@ -147,8 +139,8 @@ void TComforts::LookChanged(const std::string& Said) {
     if (const std::string Why = Remember(*Settings, Look); !Why.empty())
       std::fputs(Filled(Tr("vek: the look of the player's screens is not remembered: {1}\n"), {Why}).c_str(),
                  stderr);
-    else if (SaveWritten != nullptr)
-      SaveWritten();  // the page keeps its files in the browser's storage
+    else if (Stored)
+      Stored();  // the page keeps its files in the browser's storage
   }
   // On a screen the new look shows itself; on the page the notice bar says what changed.
   if (OpenScreen == TScreen::None)

@@ -44,6 +44,9 @@ class TComforts {
   uint64_t ScriptSize = 0;
   std::filesystem::path SaveFolder;
   std::filesystem::path Folder();
+  // Called after each save or pages-read file is written, where the host keeps saves beyond its own file
+  // system (the page hands them to the browser's storage); empty on the desktop.
+  std::function<void()> Stored;
 
   // A run of FileName begins: the script is hashed and its pages read are opened; a run from the start
   // (not FromSave) begins with an empty history.

@@ -65,8 +65,6 @@ void SyncFolder(const std::filesystem::path& Folder) {
 
 }  // namespace
 
-void (*SaveWritten)() = nullptr;
-
 std::filesystem::path GameSaveFolder(const std::filesystem::path& GameFolder, std::string_view ScriptName) {
   std::filesystem::path Data;
   const char* XdgData = std::getenv("XDG_DATA_HOME");
@@ -133,7 +131,6 @@ bool WriteFileAtomically(const std::filesystem::path& Path, std::string_view Byt
     return Refuse(Reason);
   }
   SyncFolder(Path.parent_path());
-  if (SaveWritten != nullptr) SaveWritten();
   return true;
 }
 

@@ -28,9 +28,6 @@ std::string SlotTitle(int Slot);
 void WriteFileAtomically(const std::filesystem::path& Path, std::string_view Bytes);
 // The same without exceptions (but for memory): false, with the reason in Why.
 bool WriteFileAtomically(const std::filesystem::path& Path, std::string_view Bytes, std::string& Why);
-// Called after each save file is written, where the host keeps saves beyond its own file system (the page
-// hands them to the browser's storage); null on the desktop.
-extern void (*SaveWritten)();
 
 // The largest save file taken for a game whose display is ImageWidth x ImageHeight: four times a save
 // of two pictures that size (never less than for a 1920 x 1080 display), and the longest texts a save

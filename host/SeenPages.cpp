@@ -116,5 +116,8 @@ void TSeenPages::Write() {
     // Unreadable: written anew below, as a damaged file is.
   }
   std::string Why;
-  if (!WriteFileAtomically(File, Format(Contents), Why)) Trouble = Why;
+  if (!WriteFileAtomically(File, Format(Contents), Why))
+    Trouble = Why;
+  else if (Written)
+    Written();
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,8 @@
 // on one line (in brackets) are one page.
 class TSeenPages {
  public:
+  // Called after the file was written, where the host keeps saves beyond its own file system.
+  std::function<void()> Written;
   // The file's name in the game's save folder.
   static constexpr const char* FileName = "seen-pages";
 

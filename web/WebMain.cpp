@@ -72,6 +72,7 @@ extern "C" int VekPlayGame(const char* FolderText) {
   try {
     Window = CreateWebWindowSystem();
     Player = std::make_unique<TPlayer>(*Window);
+    Player->Comforts->Stored = VekStoreSaves;
     Reading = std::make_unique<TWebReading>(*Player);
     Player->Comforts->UseSettings(&Settings);
     Window->Run();
@@ -93,7 +94,6 @@ int main() {
   VekPageLanguage(Language, sizeof Language);
   SetLanguage(LanguageOfLocale(Language));
   VekMountSaves();
-  SaveWritten = VekStoreSaves;
   for (;;) {
     char Next[4096] = {};
     VekNextGame(Next, sizeof Next);

@@ -32,6 +32,14 @@ inline constexpr int TextSize = 10;
 inline constexpr int HintSize = 9;
 // The band a screen's title takes at its top.
 inline constexpr int TitleHeight = 34;
+// The marker of skip or auto-advance at the top right, and the notice bar at the bottom.
+inline constexpr int MarkerSize = 9;
+inline constexpr int MarkerMargin = 6;
+inline constexpr int MarkerPadding = 5;
+inline constexpr int MarkerHeight = 18;
+inline constexpr int NoticeSize = 10;
+inline constexpr int NoticeHeight = 26;
+inline constexpr int NoticeMargin = 10;
 // The overlay never grows beyond this on a side, whatever size a script gives its display.
 inline constexpr int MaxSide = 2048;
 }  // namespace OverlayStyle

@@ -68,6 +68,7 @@ bool TPlayer::SaveSlot(int Slot) {
   try {
     const std::filesystem::path Path = Comforts->Folder() / SlotFileName(Slot);
     WriteFileAtomically(Path, FormatSaveGame(Capture()));
+    if (Comforts->Stored) Comforts->Stored();
     Comforts->Notify(Filled(Tr("Saved in {1}."), {SlotTitle(Slot)}));
     std::printf("vek: saved in %s: %s\n", SlotTitle(Slot).c_str(), Path.c_str());
     std::fflush(stdout);

@@ -19,6 +19,10 @@
 #include <cstdlib>
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 // A request for the service's thread.
@@ -189,7 +193,15 @@ void Cut(size_t Message, size_t, SPDNotificationType) { Reached(Message, false);
 void TServiceSpeaker::Serve(std::shared_ptr<TShared> Shared) {
   char* Error = nullptr;
   // Autospawn: a service installed but not running is started, as every client of it does.
+  // When it cannot start the service, the library keeps the text it formats for the reason and never frees
+  // it: once a process and not ours to free, so the leak checker of a sanitized build is told to look away.
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_disable();
+#endif
   SPDConnection* Connection = spd_open2("vek", "reader", nullptr, SPD_MODE_THREADED, nullptr, 1, &Error);
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_enable();
+#endif
   if (Connection == nullptr) {
     std::string Why = Error != nullptr && *Error != '\0' ? Error : "speech-dispatcher could not be reached";
     while (!Why.empty() && (Why.back() == '\n' || Why.back() == '.')) Why.pop_back();

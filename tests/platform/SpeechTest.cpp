@@ -87,28 +87,34 @@ TEST(SpeechService, NeverHoldsTheCaller) {
   if (!Trouble.empty()) std::printf("speech service: %s\n", Trouble.c_str());
 }
 
-// A service that cannot be reached is told as trouble, once, from the speaker's own thread.
+// A service that cannot be reached is told as trouble, once, from the speaker's own thread: an address the
+// library cannot use, and a socket that is not there with a service that cannot be started (the path on
+// which the library leaks the reason its start failed; the sanitized run must not count it). Nothing is
+// started for the test.
 TEST(SpeechService, AServiceThatCannotBeReachedIsToldAsTrouble) {
   const std::filesystem::path Folder = MakeTestFolder("vek-speech-");
-  // An address the library cannot use, and a service that cannot be started: nothing is started for the
-  // test. (A missing socket would do as well, but the library then leaks the reason its start failed.)
   const char* Old = std::getenv("SPEECHD_ADDRESS");
   const std::string Saved = Old != nullptr ? Old : "";
-  ::setenv("SPEECHD_ADDRESS", "no-such-method:", 1);
+  const std::string Addresses[] = {"no-such-method:", "unix_socket:" + (Folder / "none.sock").string()};
   ::setenv("SPEECHD_CMD", (Folder / "no-such-service").c_str(), 1);
-  std::mutex Lock;
-  std::condition_variable Changed;
-  std::vector<std::string> Troubles;
-  {
-    std::unique_ptr<TSpeaker> Speaker = CreateSpeechService();
-    Speaker->OnTrouble([&](const std::string& Why) {
-      std::lock_guard Guard(Lock);
-      Troubles.push_back(Why);
-      Changed.notify_all();
-    });
-    Speaker->Speak("안녕하세요.", DefaultSpeechLanguage);
-    std::unique_lock Guard(Lock);
-    Changed.wait_for(Guard, std::chrono::seconds(10), [&] { return !Troubles.empty(); });
+  for (const std::string& Address : Addresses) {
+    ::setenv("SPEECHD_ADDRESS", Address.c_str(), 1);
+    std::mutex Lock;
+    std::condition_variable Changed;
+    std::vector<std::string> Troubles;
+    {
+      std::unique_ptr<TSpeaker> Speaker = CreateSpeechService();
+      Speaker->OnTrouble([&](const std::string& Why) {
+        std::lock_guard Guard(Lock);
+        Troubles.push_back(Why);
+        Changed.notify_all();
+      });
+      Speaker->Speak("안녕하세요.", DefaultSpeechLanguage);
+      std::unique_lock Guard(Lock);
+      Changed.wait_for(Guard, std::chrono::seconds(10), [&] { return !Troubles.empty(); });
+    }
+    ASSERT_EQ(Troubles.size(), 1u) << Address;
+    EXPECT_FALSE(Troubles[0].empty()) << Address;
   }
   if (Old != nullptr)
     ::setenv("SPEECHD_ADDRESS", Saved.c_str(), 1);
@@ -116,8 +122,6 @@ TEST(SpeechService, AServiceThatCannotBeReachedIsToldAsTrouble) {
     ::unsetenv("SPEECHD_ADDRESS");
   ::unsetenv("SPEECHD_CMD");
   std::filesystem::remove_all(Folder);
-  ASSERT_EQ(Troubles.size(), 1u);
-  EXPECT_FALSE(Troubles[0].empty());
 }
 
 // The Korean voice the service speaks with: the synthesizer writes a sentence to a wave file.

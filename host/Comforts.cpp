@@ -1,4 +1,5 @@
-// The reader's comforts: the screens of the player's own and what they show, over the window.
+// The reader's comforts: the screens of the player's own, the waits' marks and the notice; drawn in
+// reader/ComfortsDraw.cpp, their look in reader/ComfortsLook.cpp.
 #include "host/Comforts.h"
 
 #include <algorithm>
@@ -7,9 +8,7 @@
 #include "base/Words.h"
 #include "host/MainUnit.h"
 #include "host/SaveFiles.h"
-#include "host/reader/HelpScreen.h"
 #include "host/reader/Overlay.h"
-#include "host/reader/Settings.h"
 #include "platform/VirtualKeys.h"
 
 using namespace OverlayStyle;
@@ -114,41 +113,6 @@ void TComforts::StopAuto() {
   if (AutoAdvance.Stop()) Redraw();  // the marker goes
 }
 
-void TComforts::UseSettings(TSettings* Use) {
-  Settings = Use;
-  if (Settings != nullptr) Look = LookOf(*Settings);
-  HistoryView.Open();  // laid out again at its size, should it be open
-  ShowLookAround(Look);
-  Redraw();
-}
-
-void TComforts::ToggleLargeText() {
-  Look.Large = !Look.Large;
-  LookChanged(Look.Large ? Tr("Large text on") : Tr("Large text off"));
-}
-
-void TComforts::ToggleHighContrast() {
-  Look.HighContrast = !Look.HighContrast;
-  LookChanged(Look.HighContrast ? Tr("High contrast on") : Tr("High contrast off"));
-}
-
-void TComforts::LookChanged(const std::string& Said) {
-  if (OpenScreen == TScreen::History) HistoryView.Open();  // laid out again in the new size
-  ShowLookAround(Look);
-  if (Settings != nullptr) {
-    if (const std::string Why = Remember(*Settings, Look); !Why.empty())
-      std::fputs(Filled(Tr("vek: the look of the player's screens is not remembered: {1}\n"), {Why}).c_str(),
-                 stderr);
-    else if (Stored)
-      Stored();  // the page keeps its files in the browser's storage
-  }
-  // On a screen the new look shows itself; on the page the notice bar says what changed.
-  if (OpenScreen == TScreen::None)
-    Notify(Said);
-  else
-    Redraw();
-}
-
 // ---- The screens.
 
 void TComforts::SetScreen(TScreen Screen) {
@@ -245,62 +209,4 @@ void TComforts::MouseMoved(int X, int Y) {
   PointerY = Y;
   if (OpenScreen != TScreen::Save && OpenScreen != TScreen::Load) return;
   if (Slots.Point(X, Y, Image.Width(), Image.Height()).Kind == TSlotChoice::TKind::Moved) Redraw();
-}
-
-// ---- Drawing over the window.
-
-void TComforts::Redraw() {
-  try {
-    Draw();
-    if (ScreenChanged) ScreenChanged();
-  } catch (const std::exception& Fault) {
-    // Without a font nothing of the player's can be drawn; the story itself goes on.
-    std::fprintf(stderr, "vek: %s\n", Fault.what());
-    Window.SetOverlay(nullptr);
-  }
-}
-
-void TComforts::Draw() {
-  if (OpenScreen == TScreen::None && !AutoAdvance.On() && !Skip.Shown() && NoticeText.empty()) {
-    Window.SetOverlay(nullptr);
-    return;
-  }
-  const int Width = std::clamp(Image.Width(), 1, OverlayStyle::MaxSide);
-  const int Height = std::clamp(Image.Height(), 1, OverlayStyle::MaxSide);
-  if (Overlay.Width() != Width || Overlay.Height() != Height) Overlay.SetSize(Width, Height);
-  TCanvas(Overlay).Fill(Overlay.Rect(), {}, 0);
-
-  switch (OpenScreen) {
-    case TScreen::Help:
-      DrawHelpScreen(Overlay, Look, HelpView);
-      break;
-    case TScreen::History:
-      HistoryView.Draw(Overlay, PagesRead.Pages());
-      break;
-    case TScreen::Save:
-    case TScreen::Load:
-      Slots.Draw(Overlay);
-      break;
-    case TScreen::None:
-      break;
-  }
-  if (OpenScreen == TScreen::None && (AutoAdvance.On() || Skip.Shown())) {
-    const std::string Mark = ScreenText(Skip.Shown() ? Tr("SKIP") : Tr("AUTO"));
-    TCanvas Canvas = TextCanvas(Overlay, Look.Text(), Look.Scaled(MarkerSize), true);
-    const int MarkWidth = Canvas.TextWidth(Mark) + 2 * Look.Scaled(MarkerPadding);
-    FillArea(Overlay, Width - MarkWidth - MarkerMargin, MarkerMargin, MarkWidth, Look.Scaled(MarkerHeight),
-             Look.Box());
-    Canvas.TextOut(Width - MarkWidth - MarkerMargin + Look.Scaled(MarkerPadding),
-                   MarkerMargin + Look.Scaled(2), Mark);
-  }
-  if (!NoticeText.empty()) {
-    // The notice is the player's (UTF-8); the canvas draws CP949.
-    TCanvas Canvas = TextCanvas(Overlay, Look.Text(), Look.Scaled(NoticeSize));
-    const int Bar = Look.Scaled(NoticeHeight);
-    FillArea(Overlay, 0, Height - Bar, Width, Bar, Look.Box());
-    Canvas.TextOut(NoticeMargin, Height - Bar + Look.Scaled(4),
-                   Fitted(Canvas, ScreenText(NoticeText), Width - 2 * NoticeMargin));
-  }
-  Window.SetOverlay(&Overlay);
-  Window.Invalidate();
 }

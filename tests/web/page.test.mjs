@@ -362,7 +362,7 @@ describe('the page on phones', () => {
     // The menu holds the bar's actions; a tap beside it closes it and reaches no game.
     await Page.tap('#menu-button');
     const Items = await Page.$$eval('#menu button', (Buttons) => Buttons.filter((B) => B.offsetWidth > 0).map((B) => B.textContent));
-    assert.deepEqual(Items, ['Open folder…', 'Open zip…', 'Full screen', 'Screenshot', 'Voice', 'Copy text', 'Export saves', 'Import saves']);
+    assert.deepEqual(Items, ['Open folder…', 'Open zip…', 'Full screen', 'Screenshot', 'Voice', 'Copy text', 'Export saves', 'Import saves', 'Large text', 'High contrast']);
     if (Shots) await Page.screenshot({ path: join(Shots, 'phone-menu.png') });
     const Before = await Page.evaluate(() => VekPage.Presents);
     await Page.touchscreen.tap(20, Portrait.Top + Portrait.Height / 2);

@@ -109,13 +109,17 @@ describe('the player\'s screens in the page', () => {
     await Page.keyboard.press('F1');
     const Usual = await Changed(Page, await Canvas(Page));
     const Ask = (Id) => Page.evaluate(async (Which) => (await import('./actions.js')).Perform(Which), Id);
-    assert.equal(await Ask('large-text'), true);
+    // The bar's button (also in the menu) asks for it as the action does.
+    await Page.click('#bar-large-text');
     const Large = await Changed(Page, Usual);
     assert.equal(await Ask('high-contrast'), true);
     await Changed(Page, Large);
     await Page.screenshot({ path: '/tmp/vek-words-f1-large-contrast.png' });
     const Classes = () => Page.evaluate(() => Array.from(document.documentElement.classList).sort());
     assert.deepEqual(await Classes(), ['high-contrast', 'large-text']);
+    const Pressed = () => Page.evaluate(() => ['large-text', 'high-contrast'].map((Id) =>
+      [document.getElementById('bar-' + Id).getAttribute('aria-pressed'), document.getElementById('bar-' + Id).textContent]));
+    assert.deepEqual(await Pressed(), [['true', '큰 글씨'], ['true', '고대비']]);
     // Kept in the browser's storage with the saves: a reload starts in the same look.
     await new Promise((Resolve) => setTimeout(Resolve, 500));
     await Page.reload();

@@ -6,7 +6,7 @@ import { ListenForInput } from './input.js';
 import { KeepFitted } from './layout.js';
 import { AddMenuItem, ShowMenu } from './menu.js';
 import { MakeReading } from './reading.js';
-import { PerformOwn, PlayerLoaded, SetPageAction } from './actions.js';
+import { Perform, PerformOwn, PlayerLoaded, SetPageAction } from './actions.js';
 import { ListenForGamepads } from './gamepad.js';
 import { AddSaveItems } from './saves.js';
 import { EventKind, Pack } from './events.js';
@@ -97,6 +97,13 @@ Page.language = Language();
 Page.screenLook = (Large, HighContrast) => {
   document.documentElement.classList.toggle('large-text', Large);
   document.documentElement.classList.toggle('high-contrast', HighContrast);
+  // The look's buttons show whether each is on.
+  for (const [Id, On] of [['large-text', Large], ['high-contrast', HighContrast]]) {
+    document.getElementById('bar-' + Id)?.setAttribute('aria-pressed', String(On));
+    const Item = document.getElementById('menu-' + Id);
+    Item?.setAttribute('role', 'menuitemcheckbox');
+    Item?.setAttribute('aria-checked', String(On));
+  }
 };
 ShowWords();
 ListenForInput(Stage, Screen, { FaultShown: () => !FaultBox.hidden, HideFault, ToggleFullScreen, SaveScreenshot });
@@ -142,6 +149,9 @@ SetPageAction('copy-page', () => Reading.Copy());
 AddMenuItem({ Id: 'voice', Label: Tr('Voice'), Title: Tr('Read the pages aloud (V)'), Run: () => Reading.Voice.Toggle(Reading.Current) });
 AddMenuItem({ Id: 'copy-page', Label: Tr('Copy text'), Title: Tr('Copy the page\'s text (Ctrl+C)'), Run: () => Reading.Copy() });
 AddSaveItems(SetStatus, (Text) => { Page.LastFault = Text; Show.Fault(Text); });
+// The look of the player's screens, which the player switches and remembers.
+AddMenuItem({ Id: 'large-text', Label: Tr('Large text'), Title: Tr('larger text on the player\'s screens, or not'), Run: () => Perform('large-text') });
+AddMenuItem({ Id: 'high-contrast', Label: Tr('High contrast'), Title: Tr('high contrast on the player\'s screens, or not'), Run: () => Perform('high-contrast') });
 ShowMenu();
 // The voice's buttons show whether it is on.
 const ShowVoice = (On) => {

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/Words.h"
 #include "tools/vektool/Tool.h"
 
 namespace {
@@ -46,6 +47,8 @@ void PrintOverview(std::FILE* To) {
 }  // namespace
 
 int main(int ArgCount, char** Args) {
+  // What vektool prints is read by other programs: the player's words stay English whatever the locale.
+  SetLanguage("");
   if (ArgCount < 2) {
     PrintOverview(stderr);
     return ExitUsage;

@@ -64,6 +64,8 @@ class TComforts {
   std::optional<TWaitKind> Waiting() const { return State.Waiting; }
   // Whether skip is on now (fades ask the wait policies, which ask this).
   bool Skipping() { return Skip.Skipping(); }
+  // The page's skip held on or off (TSkipPolicy::Hold).
+  void HoldSkip(bool On) { Skip.Hold(On); }
   // The pages read and the skip setting (F4).
   const TSeenPages& SeenPages() const { return Seen; }
 

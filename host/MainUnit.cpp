@@ -107,21 +107,26 @@ void TBasic::FormKeyDown(uint16_t Key, TShiftState Shift) {
   if (Owner.TakeKey(Key, Shift)) return;
   // The window's own keys, from the table of actions: a script never sees them, so they work in the
   // middle of a wait.
-  switch (ActionForKey(Key, Shift).value_or(TAction::GoOn)) {
+  if (const std::optional<TAction> Action = ActionForKey(Key, Shift); Action && Perform(*Action)) return;
+  LastInput = Key;
+}
+
+bool TBasic::Perform(TAction Action) {
+  switch (Action) {
     case TAction::Quit:
       Close();
-      return;
+      return true;
     case TAction::FullScreen:
       Window.ToggleFullScreen();
-      return;
+      return true;
     case TAction::Screenshot:
       TakeScreenshot();
-      return;
+      return true;
     case TAction::Reload:
       Owner.Reload();
-      return;
+      return true;
     default:
-      LastInput = Key;
+      return false;
   }
 }
 

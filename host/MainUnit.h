@@ -100,6 +100,8 @@ class TBasic : public TWindowEvents {
   // screen, F12 (123) takes a screenshot, and none of these reaches the script; any other key code goes
   // to LastInput.
   void FormKeyDown(uint16_t Key, TShiftState Shift);
+  // Does one of the window's own actions (quit, reload, full screen, screenshot); false for any other.
+  bool Perform(TAction Action);
   // Left stores 1, right 2; other buttons change nothing.
   void FormMouseDown(TMouseButton Button);
   // Switches the timer off, then has the owner run "Main.Vek".

@@ -60,9 +60,6 @@ void TPlayer::FinalizeVEKMain() {
   DialogText.clear();
 }
 
-void TPlayer::TakePad(TPadButton Button, bool Down) { PadButtonPressed(Form, *Comforts, Button, Down); }
-void TPlayer::TakeAction(int Index, bool On) { PerformActionNumber(Form, *Comforts, Index, On); }
-
 void TPlayer::Closing() {
   if (ScriptEngine != nullptr) ScriptEngine->Halted = true;
 }

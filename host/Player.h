@@ -95,7 +95,12 @@ class TPlayer : public TFormOwner {
   // Closes the window, which ends the process.
   void Close() { Form.Close(); }
 
-  // The window part's input and events (TFormOwner); keys and clicks in reader/Keys.cpp.
+  // Does one of the comforts' actions (the screens, saves, skip and auto-advance) as its key does with no
+  // screen open; false for any other (the window's own, the reader's aids). In reader/Keys.cpp.
+  bool Perform(TAction Action);
+
+  // The window part's input and events (TFormOwner); keys and clicks in reader/Keys.cpp, the page's
+  // actions and the game controllers in reader/ActionDispatch.cpp.
   bool TakeKey(uint16_t Key, TShiftState Shift) override;
   bool TakeMouse(TMouseButton Button) override;
   void TakeWheel(int Steps) override;

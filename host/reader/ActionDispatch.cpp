@@ -1,37 +1,33 @@
-// Actions from the page and the game controllers, through the player's own handling of keys and clicks.
+// Actions from the page and the game controllers, through the player's own dispatch of the keys' actions.
 #include "host/reader/ActionDispatch.h"
+
+#include <algorithm>
 
 #include "host/Comforts.h"
 #include "host/MainUnit.h"
+#include "host/Player.h"
 #include "platform/VirtualKeys.h"
 
-void PerformAction(TBasic& Form, TComforts& Comforts, TAction Action) {
+void PerformAction(TPlayer& Player, TAction Action) {
+  TComforts& Comforts = *Player.Comforts;
+  const bool OnScreen = Comforts.Screen() != TComforts::TScreen::None;
   switch (Action) {
     case TAction::GoOn:
-      Form.FormMouseDown(TMouseButton::Left);
+      Player.Form.FormMouseDown(TMouseButton::Left);
       return;
     case TAction::Menu:
       // The page's menu where there is one; on the desktop the help screen, which lists every action.
-      if (Comforts.Screen() == TComforts::TScreen::None && !Form.Window.OpenMenu())
-        Form.FormKeyDown(VirtualKey::F1, {});
+      if (!OnScreen && !Player.Window.OpenMenu()) Player.Perform(TAction::Help);
       return;
     case TAction::Quit:
-    case TAction::Help:
-    case TAction::Auto:
-    case TAction::History:
-    case TAction::SkipUnread:
-    case TAction::QuickSave:
-    case TAction::QuickLoad:
-    case TAction::SaveScreen:
-    case TAction::LoadScreen:
-    case TAction::Reload:
-    case TAction::FullScreen:
-    case TAction::Screenshot: {
-      // The row's first key, with the modifiers it needs.
-      const TActionKey& Key = ActionRow(Action).Keys.front();
-      Form.FormKeyDown(Key.Code, {false, Key.Ctrl, Key.Alt});
+      // On one of the player's screens, Escape goes back to the page.
+      if (OnScreen)
+        Player.TakeKey(VirtualKey::Escape, {});
+      else
+        Player.Form.Perform(Action);
       return;
-    }
+    case TAction::Skip:
+      return;  // it lasts: begun and ended by HoldAction
     case TAction::LargeText:
       Comforts.ToggleLargeText();
       return;
@@ -39,19 +35,31 @@ void PerformAction(TBasic& Form, TComforts& Comforts, TAction Action) {
       Comforts.ToggleHighContrast();
       return;
     default:
+      // As the action's key: the comforts' own first, then the window's.
+      if (!Player.Perform(Action)) Player.Form.Perform(Action);
       return;
   }
 }
 
-void PerformActionNumber(TBasic& Form, TComforts& Comforts, int Index, bool On) {
-  const auto Rows = ActionRows();
-  if (Index < 0 || static_cast<size_t>(Index) >= Rows.size() || !On) return;
-  PerformAction(Form, Comforts, Rows[static_cast<size_t>(Index)].Action);
+void HoldAction(TPlayer& Player, TAction Action, bool On) {
+  if (Action == TAction::Skip) Player.Comforts->HoldSkip(On);
 }
 
-void PadButtonPressed(TBasic& Form, TComforts& Comforts, TPadButton Button, bool Down) {
+void PerformActionNumber(TPlayer& Player, int Index, bool On) {
+  const auto Rows = ActionRows();
+  if (Index < 0 || static_cast<size_t>(Index) >= Rows.size()) return;
+  const TActionRow& Row = Rows[static_cast<size_t>(Index)];
+  const bool Lasts =
+      std::any_of(Row.Keys.begin(), Row.Keys.end(), [](const TActionKey& Key) { return Key.Held; });
+  if (Lasts)
+    HoldAction(Player, Row.Action, On);
+  else if (On)
+    PerformAction(Player, Row.Action);
+}
+
+void PadButtonPressed(TPlayer& Player, TPadButton Button, bool Down) {
   if (!Down) return;
-  if (Comforts.Screen() != TComforts::TScreen::None) {
+  if (Player.Comforts->Screen() != TComforts::TScreen::None) {
     uint16_t Key = 0;
     switch (Button) {
       case TPadButton::Up:
@@ -81,8 +89,12 @@ void PadButtonPressed(TBasic& Form, TComforts& Comforts, TPadButton Button, bool
       default:
         return;
     }
-    Form.FormKeyDown(Key, {});
+    Player.Form.FormKeyDown(Key, {});
     return;
   }
-  if (const std::optional<TAction> Action = ActionForPad(Button)) PerformAction(Form, Comforts, *Action);
+  if (const std::optional<TAction> Action = ActionForPad(Button)) PerformAction(Player, *Action);
 }
+
+void TPlayer::TakePad(TPadButton Button, bool Down) { PadButtonPressed(*this, Button, Down); }
+
+void TPlayer::TakeAction(int Index, bool On) { PerformActionNumber(*this, Index, On); }

@@ -10,7 +10,15 @@ bool TPlayer::TakeKey(uint16_t Key, TShiftState Shift) {
     return true;
   }
   const std::optional<TAction> Action = ActionForKey(Key, Shift);
-  switch (Action.value_or(TAction::GoOn)) {
+  if (Action && Perform(*Action)) return true;
+  // A key for the script (or the window's Escape and F8) ends auto-advance; the window's full screen and
+  // screenshot leave it on.
+  if (Action != TAction::FullScreen && Action != TAction::Screenshot) Comforts->StopAuto();
+  return false;
+}
+
+bool TPlayer::Perform(TAction Action) {
+  switch (Action) {
     case TAction::Skip:
       return true;  // skip's key, held or repeated: never a key that turns a page
     case TAction::Help:
@@ -40,12 +48,7 @@ bool TPlayer::TakeKey(uint16_t Key, TShiftState Shift) {
     case TAction::QuickLoad:
       LoadSlot(QuickSlot);
       return true;
-    case TAction::FullScreen:
-    case TAction::Screenshot:
-      return false;  // the window's own, which leave auto-advance on
     default:
-      // A key for the script (or the window's Escape and F8) ends auto-advance.
-      Comforts->StopAuto();
       return false;
   }
 }

@@ -17,7 +17,7 @@ TWaitVerdict TScreenPolicy::Ask(const TWaitMoment&) {
 }
 
 bool TSkipPolicy::Skipping() {
-  const bool Held = ActionHeld(TAction::Skip, Window);  // Ctrl, or a controller's skip button
+  const bool Held = Requested || ActionHeld(TAction::Skip, Window);  // Ctrl, a controller's button
   if (!Held) Blocked = false;
   bool Skip = !State.ScreenOpen && Held && !Blocked;
   if (Skip && State.Waiting && !Seen.SkipUnseen() && !Seen.Seen(State.WaitLine)) {

@@ -36,10 +36,10 @@ class TScreenPolicy : public TWaitPolicy {
   const TReaderState& State;
 };
 
-// Skip: the skip action held (Ctrl, or a controller's button) and no screen open: fades jump to their last
-// frame, and a wait ends at once when its page was read before (or the reader lets skip pass unread pages
-// too). A page not read before stops skip until the key is let go and held again. Changes of its marker
-// are drawn by Redraw.
+// Skip: the skip action held (Ctrl, a controller's button, or the page's skip on) and no screen open: fades
+// jump to their last frame, and a wait ends at once when its page was read before (or the reader lets skip
+// pass unread pages too). A page not read before stops skip until the key is let go and held again. Changes
+// of its marker are drawn by Redraw.
 class TSkipPolicy : public TWaitPolicy {
  public:
   TSkipPolicy(const TWindowSystem& Window, const TSeenPages& Seen, const TReaderState& State,
@@ -48,6 +48,11 @@ class TSkipPolicy : public TWaitPolicy {
 
   // Whether skip is on now (updating its marker).
   bool Skipping();
+  // The page's skip (a toggle on a touch screen): held on as its key would be, until held off.
+  void Hold(bool On) {
+    Requested = On;
+    MarkerChanged = true;
+  }
   bool Shown() const { return MarkerShown; }
   // The wait under way was ended by skip (its page then does not count as read).
   bool PassedWait() const { return Passed; }
@@ -66,6 +71,7 @@ class TSkipPolicy : public TWaitPolicy {
   bool MarkerShown = false;
   bool MarkerChanged = false;  // since the wait loop last had the window draw
   bool Blocked = false;        // skip met a page not read before; its key has not been let go since
+  bool Requested = false;      // the page holds skip on
   bool Passed = false;
 };
 

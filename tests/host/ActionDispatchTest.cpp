@@ -9,6 +9,7 @@
 #include "host/Comforts.h"
 #include "host/SaveFiles.h"
 #include "host/reader/Actions.h"
+#include "platform/VirtualKeys.h"
 #include "tests/host/HostFixture.h"
 
 namespace {
@@ -153,29 +154,62 @@ TEST_F(TActionDispatchTest, ThePagesRequestsActAsTheirKeys) {
       [&](TMemoryWindow& W) { W.PostAction(Index(TAction::GoOn)); },
       [&](TMemoryWindow& W) { W.PostAction(Index(TAction::GoOn)); },
       [&](TMemoryWindow& W) { W.PostAction(Index(TAction::QuickLoad)); },
-      [&](TMemoryWindow& W) { W.PostAction(Index(TAction::Quit)); },
+      // Without a menu of the window's own, the menu is the help screen; the page's history replaces it.
+      [&](TMemoryWindow& W) { W.PostAction(Index(TAction::Menu)); },
+      [&](TMemoryWindow& W) {
+        EXPECT_EQ(Comforts().Screen(), TComforts::TScreen::Help);
+        W.PostAction(Index(TAction::History));
+      },
+      [&](TMemoryWindow& W) {
+        EXPECT_EQ(Comforts().Screen(), TComforts::TScreen::History);
+        W.PostAction(Index(TAction::Quit));  // what Escape does on a screen: back
+      },
+      [&](TMemoryWindow& W) {
+        EXPECT_EQ(Comforts().Screen(), TComforts::TScreen::None);
+        W.PostAction(Index(TAction::Quit));
+      },
   });
-  EXPECT_EQ(Pages, (std::vector<int32_t>{1, 2, 2, 3, 4, 2}));
+  EXPECT_EQ(Pages, (std::vector<int32_t>{1, 2, 2, 3, 4, 2, 2, 2, 2}));
 }
 
-// The left shoulder held skips as Ctrl held does: pages read before pass, the first new one stops it.
-TEST_F(TActionDispatchTest, TheShoulderHeldSkipsPagesReadBefore) {
+// The left shoulder held, or the page's skip turned on, skips as Ctrl held does: pages read before pass,
+// the first new one stops it.
+TEST_F(TActionDispatchTest, TheShoulderOrThePageHoldSkipAsCtrlDoes) {
   const std::vector<int32_t> First = Play({
       [](TMemoryWindow& W) { W.PostMouse(TMouseButton::Left); },
       [](TMemoryWindow& W) { W.PostMouse(TMouseButton::Left); },
       [](TMemoryWindow& W) { W.PostMouse(TMouseButton::Left); },
-      [](TMemoryWindow& W) { W.PostKey(27); },
+      [](TMemoryWindow& W) { W.PostKey(VirtualKey::Escape); },
   });
   ASSERT_EQ(First, (std::vector<int32_t>{1, 2, 3, 4}));
-  Restart();
-  Window->PostPad(TPadButton::LeftShoulder, true);
-  const std::vector<int32_t> Skipped = Play({
-      [](TMemoryWindow& W) {
-        W.PostPad(TPadButton::LeftShoulder, false);
-        W.PostMouse(TMouseButton::Left);
-      },
-  });
-  EXPECT_EQ(Skipped, (std::vector<int32_t>{4, 5, 6, 7, 8}));
+  // Skip passes pages 1 to 3 and stops at the first new one; the reader ends there, so that each way of
+  // skipping meets the same pages.
+  struct TWay {
+    const char* Name;
+    std::function<void(TMemoryWindow&, bool On)> Hold;
+  };
+  const TWay Ways[] = {
+      {"the left shoulder", [](TMemoryWindow& W, bool On) { W.PostPad(TPadButton::LeftShoulder, On); }},
+      {"the page's skip", [](TMemoryWindow& W, bool On) { W.PostAction(Index(TAction::Skip), On); }},
+      {"Ctrl",
+       [](TMemoryWindow& W, bool On) {
+         On ? W.PostKey(VirtualKey::Ctrl, {false, true, false}) : W.PostKeyUp(VirtualKey::Ctrl);
+       }},
+  };
+  for (const TWay& Way : Ways) {
+    Restart();
+    Way.Hold(*Window, true);
+    bool Marked = true;
+    const std::vector<int32_t> Skipped = Play({
+        [&](TMemoryWindow& W) {
+          Marked = Comforts().Skipping();  // stopped, though still held
+          Way.Hold(W, false);
+          W.PostKey(VirtualKey::Escape);
+        },
+    });
+    EXPECT_EQ(Skipped, (std::vector<int32_t>{4})) << Way.Name;
+    EXPECT_FALSE(Marked) << Way.Name;
+  }
   // The right shoulder switches auto-advance on, as F2 does: the pages after it turn by themselves.
   Restart();
   EXPECT_EQ(Play({[](TMemoryWindow& W) { Press(W, TPadButton::RightShoulder); }}), (std::vector<int32_t>{1}));

@@ -60,8 +60,8 @@ void DrawHelpScreen(TBitmap& Target, const TScreenLook& Look, THelpView& View) {
   const int HelpWidth = std::max(40, Width - HelpX - Margin / 2);
   std::vector<TRow> Rows;
   for (size_t I = 0; I < Lines.size(); ++I)
-    Rows.push_back({WrapDialogText(Ways[I], KeysWidth, Measure),
-                    WrapDialogText(ScreenText(Lines[I].Help), HelpWidth, Measure)});
+    Rows.push_back({WrapScreenText(Ways[I], KeysWidth, Measure),
+                    WrapScreenText(ScreenText(Lines[I].Help), HelpWidth, Measure)});
   const int Step = Look.Scaled(LineStep);
   const auto RowHeight = [&](const TRow& Row) {
     return static_cast<int>(std::max<size_t>({1, Row.Keys.size(), Row.Help.size()})) * Step +

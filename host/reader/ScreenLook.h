@@ -3,7 +3,10 @@
 // picture, never in it, so neither choice changes anything a script draws or observes.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "host/reader/Overlay.h"
 
@@ -46,6 +49,11 @@ std::string Remember(TSettings& Settings, const TScreenLook& Look);
 
 // In the page, its own boxes, notices and menu take the look too (html.large-text, html.high-contrast).
 void ShowLookAround(const TScreenLook& Look);
+
+// The player's own words (CP949) in lines of at most Width: broken at blanks, so that a Korean word (or an
+// English one) stays whole, and inside a word only where the word alone is wider than a line.
+std::vector<std::string> WrapScreenText(std::string_view Cp949Text, int Width,
+                                        const std::function<int(std::string_view)>& Measure);
 
 // The player's own words (UTF-8, from the catalogues) as the overlay's canvas draws them (CP949).
 std::string ScreenText(std::string_view Utf8);

@@ -129,9 +129,10 @@ void TSlotsScreen::Draw(TBitmap& Target) const {
     const bool Refused = !Slot.Refused.empty();
     if (Refused) Text.Font.Color = Look.Refused();
     // Why a slot is refused is the player's (UTF-8); a summary is the script's own text (CP949).
-    const std::vector<std::string> Words =
-        WrapDialogText(Refused ? ScreenText(Slot.Refused) : Slot.Summary, TextWidth,
-                       [&Text](std::string_view Part) { return Text.TextWidth(Part); });
+    const auto Measure = [&Text](std::string_view Part) { return Text.TextWidth(Part); };
+    const std::vector<std::string> Words = Refused
+                                               ? WrapScreenText(ScreenText(Slot.Refused), TextWidth, Measure)
+                                               : WrapDialogText(Slot.Summary, TextWidth, Measure);
     const int First = Y + TextTop + Line + Look.Scaled(4);
     for (size_t Row = 0; Row < Words.size() && First + static_cast<int>(Row + 1) * Line <= Y + CellHeight - 4;
          ++Row)

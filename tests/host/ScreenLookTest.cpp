@@ -12,6 +12,7 @@
 
 #include "base/Words.h"
 #include "host/Comforts.h"
+#include "host/reader/ScreenLook.h"
 #include "host/reader/Settings.h"
 #include "platform/VirtualKeys.h"
 #include "tests/host/HostFixture.h"
@@ -142,6 +143,26 @@ TEST_F(TScreenLookTest, LargeTextScrollsTheHelpAndIsRememberedWithHighContrast) 
   ASSERT_EQ(Again.size(), 1u);
   EXPECT_TRUE(Again[0].Look.Large && Again[0].Look.HighContrast);
   EXPECT_EQ(Pixel(*Again[0].Overlay, 1, 1), 0xFF000000u);
+}
+
+TEST(ScreenText, WordsStayWholeWhereTheyFit) {
+  // Each byte one unit wide: a Korean syllable (two bytes in CP949) is two.
+  const auto Bytes = [](std::string_view Part) { return static_cast<int>(Part.size()); };
+  const std::string Ga = "\xB0\xA1", Na = "\xB3\xAA", Da = "\xB4\xD9";  // 가 나 다
+  const struct {
+    std::string Text;
+    int Width;
+    std::vector<std::string> Lines;
+  } Cases[] = {
+      {"ab cd ef", 5, {"ab cd", "ef"}},
+      {"ab cd ef", 8, {"ab cd ef"}},
+      {"abcdefgh ij", 3, {"abc", "def", "gh", "ij"}},    // a word wider than a line is cut
+      {"  ab   cd ", 5, {"ab cd"}},                      // blanks between words count once
+      {Ga + Na + " " + Da + Na, 5, {Ga + Na, Da + Na}},  // a Korean word is never cut where it fits
+      {"", 5, {}},
+  };
+  for (const auto& Case : Cases)
+    EXPECT_EQ(WrapScreenText(Case.Text, Case.Width, Bytes), Case.Lines) << Case.Text;
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ class TInstall {
   Finish() {
     const Scripts = this.Paths.filter((Path) => Path.split('/').pop().toLowerCase() === 'main.vek')
       .sort((A, B) => A.split('/').length - B.split('/').length || (A < B ? -1 : 1));
-    if (Scripts.length === 0) throw new Error('"' + this.Label + '" holds no Main.Vek: it is not a game.');
+    if (Scripts.length === 0) throw new Error(Filled(Tr('"{1}" holds no Main.Vek: it is not a game.'), this.Label));
     const Script = Scripts[0];
     const Inner = Script.includes('/') ? Script.slice(0, Script.lastIndexOf('/')) : '';
     const Bytes = this.FS.readFile(this.Root + '/' + Script);

@@ -70,7 +70,7 @@ constexpr std::array<TActionRow, 22> Rows{{
     {FullScreen, "full-screen", FullScreenKeys, TPadButton::None, "", Both, TrLater("Full screen"),
      TrLater("window or full screen")},
     {Screenshot, "screenshot", ScreenshotKeys, TPadButton::None, "", Both, TrLater("Screenshot"),
-     TrLater("save the picture as a PNG file in the game folder")},
+     TrLater("save the picture as a PNG file")},
     {Voice, "voice", VoiceKeys, TPadButton::None, "", Both, TrLater("Voice"),
      TrLater("read the pages aloud, or not")},
     {CopyPage, "copy-page", CopyPageKeys, TPadButton::None, "", Both, TrLater("Copy text"),

@@ -95,7 +95,7 @@ describe('the player\'s actions in the page', () => {
     await Page.close();
   });
 
-  test('a game controller goes on with A, opens and leaves the help with B, and is polled only while connected', async () => {
+  test('a game controller goes on with A, opens the menu with B and leaves a screen with it, and is polled only while connected', async () => {
     const Page = await Chrome.Browser.newPage();
     await Page.setViewport({ width: 900, height: 700 });
     const Errors = [];
@@ -131,13 +131,22 @@ describe('the player\'s actions in the page', () => {
     const Second = await Canvas(Page);
     assert.ok(Differing(First, Second) > 0, 'A went on');
 
-    await Then(Page, () => window.PressPad(1, true));  // B: the help screen, with no menu of the page's
+    // B opens the page's menu (here the test's own), which the player then never hears of.
+    await Page.evaluate(() => import('./actions.js').then((Actions) => {
+      window.MenusOpened = 0;
+      Actions.SetPageAction('menu', () => { window.MenusOpened++; });
+    }));
+    await Page.evaluate(() => window.PressPad(1, true));
+    await Page.waitForFunction(() => window.MenusOpened === 1);
     await Page.evaluate(() => window.PressPad(1, false));
-    assert.ok(Differing(Second, await Canvas(Page)) > 1000, 'B opened the help');
     await new Promise((Resolve) => setTimeout(Resolve, 100));  // the release seen
-    await Then(Page, () => window.PressPad(1, true));  // and B on a screen goes back
+    // On a screen of the player's, B goes back to the page.
+    await Then(Page, Perform, 'help');
+    assert.ok(Differing(Second, await Canvas(Page)) > 1000, 'the help shows');
+    await Then(Page, () => window.PressPad(1, true));
     await Page.evaluate(() => window.PressPad(1, false));
     assert.equal(Differing(Second, await Canvas(Page)), 0, 'B went back to the page');
+    assert.equal(await Page.evaluate(() => window.MenusOpened), 1);
 
     await Page.evaluate(() => window.ConnectPad(false));
     await Page.waitForFunction(() => !VekPage.Gamepads.Polling());

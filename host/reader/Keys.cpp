@@ -62,6 +62,13 @@ bool TPlayer::TakeMouse(TMouseButton Button) {
   return true;
 }
 
-void TPlayer::TakeWheel(int Steps) { Comforts->MouseWheel(Steps); }
+void TPlayer::TakeWheel(int Steps) {
+  // The wheel turned up on the page asks for its action of the table (the history); on a screen it scrolls.
+  if (Steps > 0 && Comforts->Screen() == TComforts::TScreen::None) {
+    if (const std::optional<TAction> Action = ActionForInput(ActionInput::WheelUp)) Perform(*Action);
+    return;
+  }
+  Comforts->MouseWheel(Steps);
+}
 
 void TPlayer::TakeMove(int X, int Y) { Comforts->MouseMoved(X, Y); }

@@ -19,7 +19,7 @@
 namespace {
 
 // Makes the file's bytes or a folder's names last through a crash. In the page there is no disk to sync:
-// the browser's storage is written after each save (SaveWritten), and there a sync would wait for that
+// the browser's storage is written after each save (the comforts' Stored), and there a sync would wait for that
 // storage, which a call from the page while the player sleeps must never do.
 int SyncHandle(int Handle) {
 #ifdef __EMSCRIPTEN__

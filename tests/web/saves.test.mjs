@@ -150,6 +150,12 @@ test('saves move from the page to vek and from vek into a fresh browser profile,
   await QuickLoad(Fresh.Page);
   const Loaded = await Canvas(Fresh.Page);
   assert.equal(Differing(Loaded, Saved), 0, 'the loaded page is the saved one');
+  // The imported saves are in the browser's storage: after a reload F9 still finds them.
+  await Sleep(500);
+  await Fresh.Page.reload();
+  await AtWait(Fresh.Page);
+  await QuickLoad(Fresh.Page);
+  assert.equal(Differing(await Canvas(Fresh.Page), Saved), 0, 'after a reload');
 
   // Again: nothing to do. Then a save of another page in the quick slot: the import asks, and does only
   // when told to.

@@ -157,6 +157,16 @@ class TWebWindow : public TWindowBase {
       case evClose:
         if (Events != nullptr) Events->CloseRequested();
         break;
+      case evPointer:
+        if (Events != nullptr) {
+          const uint32_t Mask = (1u << EventPointerBits) - 1;
+          Events->MouseMoved(static_cast<int>(Event & Mask),
+                             static_cast<int>((Event >> EventPointerBits) & Mask));
+        }
+        break;
+      case evWheel:
+        if (Events != nullptr && Code != 0) Events->MouseWheel(static_cast<int16_t>(Code));
+        break;
       case evBlur:
         Held = {};
         HeldPad = 0;

@@ -6,7 +6,7 @@ import { extname, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 
-export const Compressible = new Set(['.html', '.js', '.mjs', '.css', '.wasm', '.json', '.txt', '.svg', '.bmp', '.vek', '.ttf']);
+export const Compressible = new Set(['.html', '.js', '.mjs', '.css', '.wasm', '.json', '.webmanifest', '.txt', '.svg', '.bmp', '.vek', '.ttf']);
 
 function Walk(Folder) {
   for (const Entry of readdirSync(Folder, { withFileTypes: true })) {

@@ -15,7 +15,7 @@ const Port = Number(process.argv[3] || process.env.PORT || 8014);
 const Types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript', '.css': 'text/css',
   '.wasm': 'application/wasm', '.ttf': 'font/ttf', '.woff2': 'font/woff2', '.json': 'application/json',
-  '.png': 'image/png', '.txt': 'text/plain; charset=utf-8', '.zip': 'application/zip',
+  '.png': 'image/png', '.webmanifest': 'application/manifest+json', '.txt': 'text/plain; charset=utf-8', '.zip': 'application/zip',
 };
 
 // The file a request names, or null when the name leads outside the root.

@@ -108,6 +108,14 @@ TEST(Pack, ThePagesHookCarriesTheTitleAndFilesAsData) {
       "<html><head><script>look()</script></head><body><script>x()</script></body></html>", "x", {});
   EXPECT_LT(Scripted.find("shipped-game"), Scripted.find("<script>look()"));
   EXPECT_THROW(ShippedPage("<html><body></body></html>", "x", {}), std::runtime_error);
+  // A page that links its manifest already keeps one link.
+  const std::string Linked =
+      ShippedPage("<head><link rel=\"manifest\" href=\"manifest.webmanifest\">\n</head>", "x", {"Main.Vek"});
+  EXPECT_EQ(Linked.find("rel=\"manifest\""), Linked.rfind("rel=\"manifest\"")) << Linked;
+  // The service worker's version gains the pack's stamp; a worker without one is left as it is.
+  EXPECT_EQ(PackedWorker("const Version = \"abc\";\nconst Files = [];\n", "1234"),
+            "const Version = \"abc-1234\";\nconst Files = [];\n");
+  EXPECT_EQ(PackedWorker("self.x = 1;\n", "1234"), "self.x = 1;\n");
   EXPECT_EQ(JsonString("a\nb\\"), "\"a\\u000ab\\\\\"");
 }
 

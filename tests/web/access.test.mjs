@@ -278,7 +278,7 @@ describe('controls for the keyboard and screen readers', () => {
     await TurnTo(Page, 2);
     const Tree = Nodes(await Page.accessibility.snapshot({ interestingOnly: true }));
     const Named = (Role, Name) => Tree.some((Node) => Node.role === Role && Node.name === Name);
-    for (const Name of ['Open folder…', 'Open zip…', 'Full screen', 'Screenshot', 'Voice', 'Copy text']) {
+    for (const Name of ['Open a game…', 'Full screen', 'Screenshot', 'Voice', 'Copy text']) {
       assert.ok(Named('button', Name), `a button "${Name}"`);
     }
     const Picture = Tree.find((Node) => Node.role === 'image');
@@ -299,7 +299,7 @@ describe('controls for the keyboard and screen readers', () => {
       await Page.keyboard.press('Tab');
       Reached.push(await Page.evaluate(() => document.activeElement.id));
     }
-    for (const Id of ['bar-open-folder', 'bar-open-zip', 'bar-fullscreen', 'bar-screenshot', 'bar-voice', 'bar-copy-page', 'screen']) {
+    for (const Id of ['bar-open-game', 'bar-full-screen', 'bar-screenshot', 'bar-voice', 'bar-copy-page', 'menu-button', 'screen']) {
       assert.ok(Reached.includes(Id), `Tab reaches ${Id}: ${Reached.join(' ')}`);
     }
     assert.equal((await Current(Page)).Number, 1, 'Tab is not a key for the game');
@@ -332,7 +332,7 @@ describe('controls for the keyboard and screen readers', () => {
     await Page.waitForSelector('#menu:not([hidden])');
     const Tree = Nodes(await Page.accessibility.snapshot({ interestingOnly: true }));
     assert.ok(Tree.some((Node) => Node.role === 'button' && Node.name === 'Menu'), 'the menu button is named');
-    for (const Name of ['Open folder…', 'Full screen', 'Copy text']) {
+    for (const Name of ['Open a game…', 'Full screen', 'Copy text']) {
       assert.ok(Tree.some((Node) => Node.role === 'menuitem' && Node.name === Name), `a menu item "${Name}"`);
     }
     assert.ok(Tree.some((Node) => Node.role === 'menuitemcheckbox' && Node.name === 'Voice'), 'the voice is a checked item');

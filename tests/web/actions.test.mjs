@@ -83,8 +83,9 @@ describe('the player\'s actions in the page', () => {
     assert.equal(Differing(AtSave, await Canvas(Page)), 0, 'the quick load shows the saved page');
 
     // Unknown ids and rows only the page does (without a page action for them) ask nothing of the player.
+    // Opening a game is the page's own (its shelf of games).
     assert.deepEqual(await Page.evaluate(() => import('./actions.js').then((Actions) =>
-      [Actions.Perform('no-such-action'), Actions.Perform('open-game')])), [false, false]);
+      [Actions.Perform('no-such-action'), Actions.HasPageAction('open-game')])), [false, true]);
     // A page action takes its row over.
     assert.equal(await Page.evaluate(() => import('./actions.js').then((Actions) => {
       let Ran = 0;

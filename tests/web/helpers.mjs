@@ -34,6 +34,17 @@ export async function Launch() {
     args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
   });
+  // Pages of the browser's own profile run without the page's service worker (the page plays on without
+  // one): a worker process that ends with the page it served makes this version of the driver take a dead
+  // tab's answer for the next new page's. The tests of the worker open pages in fresh profiles.
+  const NewPage = Browser.newPage.bind(Browser);
+  Browser.newPage = async () => {
+    const Page = await NewPage();
+    await Page.evaluateOnNewDocument(() => {
+      if (navigator.serviceWorker) navigator.serviceWorker.register = () => Promise.reject(new Error('not in this test'));
+    });
+    return Page;
+  };
   return { Browser, Close: async () => { await Browser.close(); rmSync(Profile, { recursive: true, force: true }); } };
 }
 

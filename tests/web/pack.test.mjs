@@ -48,6 +48,10 @@ describe('a packed game', () => {
     assert.ok(!existsSync(join(Out, 'demo')), 'the demo stays out');
     const Manifest = JSON.parse(readFileSync(join(Out, 'manifest.webmanifest'), 'utf8'));
     assert.equal(Manifest.name, Title);
+    for (const Icon of Manifest.icons) assert.ok(existsSync(join(Out, Icon.src)), Icon.src);
+    // The service worker keeps the pack's files under a version of the site's and the game's.
+    const Version = (Folder) => /const Version = "([^"]+)"/.exec(readFileSync(join(Folder, 'sw.js'), 'utf8'))[1];
+    assert.match(Version(Out), new RegExp('^' + Version(Site) + '-[0-9a-f]{8}$'));
     // The zip holds the folder's files as they are.
     const Listed = spawnSync('python3', ['-c',
       'import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); assert z.testzip() is None; print("\\n".join(z.namelist()))',
@@ -57,9 +61,11 @@ describe('a packed game', () => {
     assert.ok(Names.includes('index.html') && Names.includes('game/Main.Vek') && Names.includes('vek.wasm.gz'));
   });
 
-  test('served on its own, the page plays it under its title to its end', async () => {
+  test('served on its own, the page plays it under its title to its end, and again offline', async () => {
     const Server = await Serve(Out);
-    const Page = await Chrome.Browser.newPage();
+    // A fresh profile, where the page's service worker works as for a new reader.
+    const Context = await Chrome.Browser.createIncognitoBrowserContext();
+    const Page = await Context.newPage();
     try {
       await Page.setViewport({ width: 900, height: 700 });
       const Errors = [];
@@ -80,9 +86,18 @@ describe('a packed game', () => {
       await Click(Page);
       await Page.waitForFunction('VekPage.State === "ended"');
       assert.match(await Page.$eval('#ended', (Box) => (Box.hidden ? '' : Box.textContent)), /has ended/);
+      // Once visited, the pack plays with no network: its page, player and game from the service worker.
+      assert.equal(await Page.evaluate(() => VekPage.Offline), true);
+      await Page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+      Server.Stop();
+      await Page.setOfflineMode(true);
+      await Page.reload();
+      await AtWait(Page);
+      const Again = await Canvas(Page);
+      assert.deepEqual(Array.from(Again.Data.subarray(At, At + 3)), Sky, 'the game plays offline');
       assert.deepEqual(Errors, []);
     } finally {
-      await Page.close();
+      await Context.close();
       Server.Stop();
     }
   });

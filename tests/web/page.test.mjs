@@ -359,10 +359,11 @@ describe('the page on phones', () => {
     assert.ok(Portrait.Sideways <= 0, 'no sideways scroll in portrait');
     assert.deepEqual([Portrait.Bar, Portrait.MenuButton, Portrait.Actions, Portrait.Corner], [true, true, false, false]);
 
-    // The menu holds the bar's actions; a tap beside it closes it and reaches no game.
+    // The menu holds the bar's actions among the player's; a tap beside it closes it and reaches no game.
+    await Page.waitForFunction('VekPage.MenuReady');
     await Page.tap('#menu-button');
     const Items = await Page.$$eval('#menu button', (Buttons) => Buttons.filter((B) => B.offsetWidth > 0).map((B) => B.textContent));
-    assert.deepEqual(Items, ['Open folder…', 'Open zip…', 'Full screen', 'Screenshot', 'Voice', 'Copy text', 'Export saves', 'Import saves', 'Large text', 'High contrast']);
+    for (const Item of ['Open a game…', 'Full screen', 'Screenshot', 'Voice', 'Copy text', 'Export saves', 'Import saves', 'Large text', 'High contrast']) assert.ok(Items.includes(Item), Item);
     if (Shots) await Page.screenshot({ path: join(Shots, 'phone-menu.png') });
     const Before = await Page.evaluate(() => VekPage.Presents);
     await Page.touchscreen.tap(20, Portrait.Top + Portrait.Height / 2);
@@ -382,11 +383,11 @@ describe('the page on phones', () => {
     await Page.close();
   });
 
-  test('the desktop keeps its bar with every action', async () => {
+  test('the desktop keeps its bar with the page\'s actions, the menu button beside them', async () => {
     const { Page } = await OpenPage(Chrome.Browser, Server.Address);
     const Desktop = await Measure(Page);
     if (Shots) await Page.screenshot({ path: join(Shots, 'desktop.png') });
-    assert.deepEqual([Desktop.Bar, Desktop.Actions, Desktop.MenuButton, Desktop.Corner], [true, true, false, false]);
+    assert.deepEqual([Desktop.Bar, Desktop.Actions, Desktop.MenuButton, Desktop.Corner], [true, true, true, false]);
     assert.ok(Desktop.Width >= 0.98 * Desktop.ViewWidth || Desktop.Height >= 0.98 * (Desktop.ViewHeight - 40));
     await Page.close();
   });

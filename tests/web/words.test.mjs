@@ -60,7 +60,7 @@ describe('the page\'s words', () => {
       const Seen = await Words(Page);
       assert.equal(Seen.Lang, Case.Lang);
       assert.equal(Seen.Player, Case.Player);
-      const Full = Seen.Bar.find(([Id]) => Id === 'bar-fullscreen');
+      const Full = Seen.Bar.find(([Id]) => Id === 'bar-full-screen');
       assert.deepEqual(Full.slice(1), Case.Full);
       assert.equal(Seen.Menu, Case.Menu);
       assert.equal(Seen.Ok, Case.Ok);

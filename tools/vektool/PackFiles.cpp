@@ -217,12 +217,14 @@ std::vector<TPackEntry> SiteEntries(const fs::path& Site) {
     const std::string Top = Relative.begin()->string();
     const std::string Extension = Lower(It->path().extension().string());
     if (It->is_directory(Failure)) {
-      if (Top == "demo" || Top.starts_with(".") || (BuildFolder && Top != "fonts"))
+      if (Top == "demo" || Top.starts_with(".") || (BuildFolder && Top != "fonts" && Top != "icons"))
         It.disable_recursion_pending();
       continue;
     }
     if (!It->is_regular_file(Failure) || Extension == ".gz" || Extension == ".br") continue;
-    if (BuildFolder && Top != "fonts" &&
+    // The pack writes a manifest of its own, under the game's title.
+    if (Relative == "manifest.webmanifest") continue;
+    if (BuildFolder && Top != "fonts" && Top != "icons" &&
         std::none_of(std::begin(PageKinds), std::end(PageKinds),
                      [&](const char* K) { return Extension == K; }))
       continue;
@@ -267,17 +269,34 @@ std::string ShippedPage(std::string_view Index, std::string_view Title,
   const size_t Head = Script < HeadEnd ? Script : HeadEnd;
   std::string Files;
   for (const std::string& File : GameFiles) Files += (Files.empty() ? "" : ",") + JsonString(File);
-  Page.insert(Head,
-              "<link rel=\"manifest\" href=\"manifest.webmanifest\">\n"
-              "<script id=\"shipped-game\" type=\"application/json\">{\"Title\":" +
-                  JsonString(Title) + ",\"Folder\":\"game\",\"Files\":[" + Files + "]}</script>\n");
+  const bool Linked = Page.find("rel=\"manifest\"") < Head;
+  Page.insert(Head, std::string(Linked ? "" : "<link rel=\"manifest\" href=\"manifest.webmanifest\">\n") +
+                        "<script id=\"shipped-game\" type=\"application/json\">{\"Title\":" +
+                        JsonString(Title) + ",\"Folder\":\"game\",\"Files\":[" + Files + "]}</script>\n");
   return Page;
 }
 
 std::string WebManifest(std::string_view Title) {
   return "{\n  \"name\": " + JsonString(Title) + ",\n  \"short_name\": " + JsonString(Title) +
          ",\n  \"start_url\": \"./\",\n  \"scope\": \"./\",\n  \"display\": \"standalone\",\n"
-         "  \"background_color\": \"#f0f0f0\",\n  \"theme_color\": \"#f0f0f0\"\n}\n";
+         "  \"background_color\": \"#202124\",\n  \"theme_color\": \"#202124\",\n"
+         "  \"icons\": [\n"
+         "    { \"src\": \"icons/icon-192.png\", \"sizes\": \"192x192\", \"type\": \"image/png\" },\n"
+         "    { \"src\": \"icons/icon-512.png\", \"sizes\": \"512x512\", \"type\": \"image/png\" },\n"
+         "    { \"src\": \"icons/icon-maskable-512.png\", \"sizes\": \"512x512\", \"type\": \"image/png\", "
+         "\"purpose\": \"maskable\" }\n"
+         "  ]\n}\n";
+}
+
+std::string PackedWorker(std::string_view Worker, std::string_view Stamp) {
+  static constexpr std::string_view Mark = "const Version = \"";
+  std::string Text(Worker);
+  const size_t At = Text.find(Mark);
+  if (At == std::string::npos) return Text;
+  const size_t End = Text.find('"', At + Mark.size());
+  if (End == std::string::npos) return Text;
+  Text.insert(End, "-" + std::string(Stamp));
+  return Text;
 }
 
 std::string Gzip(std::string_view Data) { return Deflate(Data, 15 + 16); }
@@ -363,9 +382,23 @@ TPackSummary WritePack(const fs::path& Game, const fs::path& Site, const std::st
   const std::vector<TPackEntry> GameFiles = GameEntries(Game, Out);
   std::vector<std::string> Names;
   for (const TPackEntry& Each : GameFiles) Names.push_back(Each.Path.substr(5));
+  // The page's service worker keeps a pack's files under a version of their own: the site's, and a hash of
+  // the title and the game, so that a reader's browser takes up a pack made again with a changed game.
+  uLong Stamp = crc32(0, reinterpret_cast<const Bytef*>(Title.data()), static_cast<uInt>(Title.size()));
+  for (const TPackEntry& Each : GameFiles) {
+    const std::string Data = ReadWhole(Each.Source);
+    Stamp = crc32(Stamp, reinterpret_cast<const Bytef*>(Each.Path.data()),
+                  static_cast<uInt>(Each.Path.size() + 1));
+    Stamp = crc32(Stamp, reinterpret_cast<const Bytef*>(Data.data()), static_cast<uInt>(Data.size()));
+  }
+  char StampText[16];
+  std::snprintf(StampText, sizeof StampText, "%08lx", static_cast<unsigned long>(Stamp));
   for (TPackEntry& Each : Entries)
     if (Each.Path == "index.html") {
       Each.Data = ShippedPage(ReadWhole(Each.Source), Title, Names);
+      Each.Source.clear();
+    } else if (Each.Path == "sw.js") {
+      Each.Data = PackedWorker(ReadWhole(Each.Source), StampText);
       Each.Source.clear();
     }
   Entries.push_back({{}, "manifest.webmanifest", WebManifest(Title)});
@@ -412,8 +445,9 @@ TPackSummary WritePack(const fs::path& Game, const fs::path& Site, const std::st
   for (const auto& [Path, Bytes] : Fetched) {
     const bool TopLevel = Path.find('/') == std::string::npos;
     const std::string Name = Lower(Path);
-    if ((TopLevel && (Name.ends_with(".html") || Name.ends_with(".js") || Name.ends_with(".css") ||
-                      Name.ends_with(".wasm"))) ||
+    if ((TopLevel && Name != "sw.js" &&
+         (Name.ends_with(".html") || Name.ends_with(".js") || Name.ends_with(".css") ||
+          Name.ends_with(".wasm"))) ||
         Path == "fonts/slices.json" || Path.starts_with("game/"))
       Summary.FirstPictureBytes += Bytes;
   }

@@ -26,15 +26,17 @@ struct TPackSummary {
 // 512 MB (the page's own limits) are a std::runtime_error.
 std::vector<TPackEntry> GameEntries(const std::filesystem::path& Game, const std::filesystem::path& Out);
 // The page's files in the folder `make web` builds: the top level's html, js, css, wasm and the fonts/
-// folder; the demo and the build's own files are left out.
+// folder; the demo, the site's manifest (a pack writes its own) and the build's own files are left out.
 std::vector<TPackEntry> SiteEntries(const std::filesystem::path& Site);
 
 // index.html made to play the shipped game: Title in its <title>, the web app manifest linked, and the
 // game described in <script id="shipped-game" type="application/json">, which the page reads.
 std::string ShippedPage(std::string_view Index, std::string_view Title,
                         const std::vector<std::string>& GameFiles);
-// The web app manifest for a game of Title.
+// The web app manifest for a game of Title, with the page's icons.
 std::string WebManifest(std::string_view Title);
+// The page's service worker (sw.js) with Stamp added to the version it keeps its files under.
+std::string PackedWorker(std::string_view Worker, std::string_view Stamp);
 // Text as a JSON string, quotes included ("</" written "<\/" so that it may stand in a <script>).
 std::string JsonString(std::string_view Text);
 

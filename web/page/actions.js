@@ -39,6 +39,9 @@ export function ActionRows() { return Rows; }
 
 export function SetPageAction(Id, Run) { PageActions.set(Id, Run); }
 
+// Whether the page does action Id itself.
+export function HasPageAction(Id) { return PageActions.has(Id); }
+
 // Runs the page's own handler for Id; false when the page has none.
 export function PerformOwn(Id, On) {
   const Own = PageActions.get(Id);

@@ -1,6 +1,8 @@
-// Input for the player: keys and mouse buttons become packed events in a bounded queue, which the player
-// drains; a player waiting for input sleeps until one arrives.
-import { EventKind, Pack } from './events.js';
+// Input for the player: keys, mouse buttons, the pointer's place and the wheel become packed events in a
+// bounded queue, which the player drains; a player waiting for input sleeps until one arrives. Touch goes
+// through the gestures (gestures.js), which post the same events.
+import { EventKind, Pack, PackPointer, PackWheel } from './events.js';
+import { FollowGestures } from './gestures.js';
 import { IsControl } from './reading.js';
 
 const MaxQueuedEvents = 256;
@@ -72,7 +74,30 @@ function IsPageKey(Event) {
   return Event.key === 'F11' || Event.key === 'F12' || (Event.key === 'Enter' && Event.altKey);
 }
 
-// Listens on the window and the stage. Page: { FaultShown(), HideFault(), ToggleFullScreen(), SaveScreenshot() }.
+// The client-area pixel under a point of the page (CSS pixels), or null when it lies outside the picture.
+export function PixelAt(Screen, ClientX, ClientY) {
+  const Box = Screen.getBoundingClientRect();
+  if (!(Box.width > 0 && Box.height > 0)) return null;
+  const X = Math.floor((ClientX - Box.left) * Screen.width / Box.width);
+  const Y = Math.floor((ClientY - Box.top) * Screen.height / Box.height);
+  if (X < 0 || Y < 0 || X >= Screen.width || Y >= Screen.height) return null;
+  return { X, Y };
+}
+
+// A click of Button (1 left, 2 right, 3 middle) at Place ({ X, Y }, or null: no new place).
+export function PostClick(Button, Place) {
+  if (Place) Queue.Post(PackPointer(Place.X, Place.Y));
+  Queue.Post(Pack(EventKind.Mouse, Button));
+}
+
+export function PostWheel(Steps) { if (Steps) Queue.Post(PackWheel(Steps)); }
+
+// Pixels of wheel travel to one notch: what browsers give for one notch of a wheel that has them.
+const PixelsPerNotch = 100;
+const LinesPerNotch = 3;
+
+// Listens on the window and the stage. Page: { FaultShown(), HideFault(), ToggleFullScreen(), SaveScreenshot(),
+// OpenMenu() }.
 export function ListenForInput(Stage, Screen, Page) {
   window.addEventListener('keydown', (Event) => {
     if (Page.FaultShown() && (Event.key === 'Enter' || Event.key === 'Escape')) {
@@ -100,11 +125,37 @@ export function ListenForInput(Stage, Screen, Page) {
     if (Accepting) Queue.Post(Pack(EventKind.KeyUp, VirtualKey(Event)));
   });
   window.addEventListener('blur', () => Queue.Post(Pack(EventKind.Blur, 0)));
-  Stage.addEventListener('mousedown', (Event) => {
-    if (Event.target !== Screen && Event.target !== Stage) return;  // the boxes' and the menu's own buttons
+  // The boxes' and the menu's own buttons lie on the stage too: only the picture and the stage around it
+  // belong to the game.
+  const OnGame = (Event) => Event.target === Screen || Event.target === Stage;
+  Stage.addEventListener('pointerdown', (Event) => {
+    if (Event.pointerType === 'touch' || Event.pointerType === 'pen' || !OnGame(Event)) return;
     const Button = { 0: 1, 2: 2, 1: 3 }[Event.button];
-    if (Button) Queue.Post(Pack(EventKind.Mouse, Button));
+    if (Button) PostClick(Button, PixelAt(Screen, Event.clientX, Event.clientY));
     Event.preventDefault();
   });
+  // The pointer's place matters to the player's slot screens; only a move to another pixel is sent.
+  let Last = '';
+  Stage.addEventListener('pointermove', (Event) => {
+    if (Event.pointerType !== 'mouse' || !Accepting) return;
+    const Place = PixelAt(Screen, Event.clientX, Event.clientY);
+    const Key = Place ? Place.X + ',' + Place.Y : '';
+    if (!Place || Key === Last) return;
+    Last = Key;
+    Queue.Post(PackPointer(Place.X, Place.Y));
+  });
+  let Travel = 0;
+  Stage.addEventListener('wheel', (Event) => {
+    if (!OnGame(Event)) return;
+    Event.preventDefault();
+    const Pixels = Event.deltaMode === 1 ? Event.deltaY * PixelsPerNotch / LinesPerNotch
+      : Event.deltaMode === 2 ? Event.deltaY * PixelsPerNotch * 3 : Event.deltaY;
+    Travel += Pixels;
+    const Notches = Math.trunc(Travel / PixelsPerNotch);
+    if (!Notches) return;
+    Travel -= Notches * PixelsPerNotch;
+    PostWheel(-Notches);  // a wheel turned away from the reader scrolls up: positive notches
+  }, { passive: false });
   Stage.addEventListener('contextmenu', (Event) => Event.preventDefault());
+  FollowGestures(Stage, Screen, { OnGame, OpenMenu: Page.OpenMenu });
 }

@@ -1,17 +1,20 @@
-// The page that plays vek games: wires the canvas, input, menu and game openings to the WebAssembly player,
-// and starts the demo once the player, the list of font slices and the demo's files are in.
+// The page that plays vek games: wires the canvas, input, menu, shelf and game openings to the WebAssembly
+// player, and starts the demo once the player, the list of font slices and the demo's files are in.
 import { MakeBridge } from './bridge.js';
 import { DemoRoot, OpenFiles, OpenZip, Walk } from './files.js';
-import { ListenForInput } from './input.js';
+import { ListenForInput, Queue } from './input.js';
 import { KeepFitted } from './layout.js';
-import { AddMenuItem, ShowMenu } from './menu.js';
+import { AddMenuItem, MenuItems, OpenMenu, ShowMenu } from './menu.js';
 import { MakeReading } from './reading.js';
-import { Perform, PerformOwn, PlayerLoaded, SetPageAction } from './actions.js';
+import { HasPageAction, LoadActions, Perform, PerformOwn, PlayerLoaded, SetPageAction } from './actions.js';
 import { ListenForGamepads } from './gamepad.js';
 import { AddSaveItems } from './saves.js';
 import { EventKind, Pack } from './events.js';
-import { Queue } from './input.js';
 import { Filled, Language, Tr } from './words.js';
+import { AskToLast, KeepOffline } from './offline.js';
+import { Gestures, MenuRows } from './player-actions.js';
+import { KeepGame, SetThumbnail, TakeGame } from './shelf.js';
+import { SetUpShelf, ShowShelf } from './shelf-view.js';
 
 const Screen = document.getElementById('screen');
 const Stage = document.getElementById('stage');
@@ -67,6 +70,13 @@ function HideFault() {
   FaultBox.hidden = true;
   if (Focused) Screen.focus({ preventScroll: true });
 }
+
+// One plain word to the reader beside the picture, until dismissed.
+function Say(Text) {
+  document.getElementById('storage-note-text').textContent = Text;
+  document.getElementById('storage-note').hidden = false;
+}
+document.getElementById('storage-note-ok').addEventListener('click', () => { document.getElementById('storage-note').hidden = true; });
 const Show = {
   Fault(Message) {
     document.getElementById('fault-text').textContent = Message;
@@ -106,16 +116,29 @@ Page.screenLook = (Large, HighContrast) => {
   }
 };
 ShowWords();
-ListenForInput(Stage, Screen, { FaultShown: () => !FaultBox.hidden, HideFault, ToggleFullScreen, SaveScreenshot });
+ListenForInput(Stage, Screen, { FaultShown: () => !FaultBox.hidden, HideFault, ToggleFullScreen, SaveScreenshot, OpenMenu });
 document.getElementById('fault-ok').addEventListener('click', HideFault);
 document.getElementById('again').addEventListener('click', () => Page.PlayAgain());
 
+// The kept game whose first page, once shown, becomes its picture on the shelf, and its keeping under way.
+let Thumbnailed = null;
+let Keeping = Promise.resolve();
+
 // Runs an opening and plays its game, or shows what went wrong in the fault box; the game that plays goes on.
-function Attempt(Label, Work) {
+// Keep: what to keep on the shelf once it opened ({ Zip } or { Files }), or a kept game ({ Id, Thumbnail }).
+function Attempt(Label, Work, Keep) {
   Work().then((Game) => {
     if (!Game) return;
-    SetStatus(Label());
+    SetStatus(Label().replace(/\.zip$/i, ''));
     Page.StartGame(Game);
+    if (Keep && Keep.Id) {
+      if (!Keep.Thumbnail) Thumbnailed = Game.Root;
+    } else if (Keep) {
+      Thumbnailed = Game.Root;
+      Keeping = KeepGame(Game.Root, Label(), Keep).catch((Fault) => {
+        Say(Filled(Tr('The game plays, but it could not be kept in this browser: {1}.'), Fault && Fault.message ? Fault.message : Fault));
+      });
+    }
   }).catch((Fault) => {
     Page.LastFault = Filled(Tr('Cannot open the game: {1}'), Fault && Fault.message ? Fault.message : Fault);
     Show.Fault(Page.LastFault);
@@ -127,41 +150,71 @@ FolderInput.addEventListener('change', () => {
   FolderInput.value = '';
   if (List.length === 0) return;
   const Label = (List[0].webkitRelativePath || List[0].name).split('/')[0];
-  Attempt(() => Label, () => OpenFiles(Module.FS, List.map((File) => ({ Path: File.webkitRelativePath || File.name, File })), Label));
+  const Entries = List.map((File) => ({ Path: File.webkitRelativePath || File.name, File }));
+  Attempt(() => Label, () => OpenFiles(Module.FS, Entries, Label), { Files: Entries.map((Each) => ({ Path: Each.Path, Data: Each.File })) });
 });
 ZipInput.addEventListener('change', () => {
   const File = ZipInput.files && ZipInput.files[0];
   ZipInput.value = '';
-  if (File) Attempt(() => File.name, () => OpenZip(Module.FS, File));
+  if (File) Attempt(() => File.name, () => OpenZip(Module.FS, File), { Zip: File });
 });
 
-AddMenuItem({ Id: 'open-folder', Label: Tr('Open folder…'), Title: Tr('Open a game\'s folder'), Run: () => FolderInput.click() });
-AddMenuItem({ Id: 'open-zip', Label: Tr('Open zip…'), Title: Tr('Open a game in a .zip'), Run: () => ZipInput.click() });
-AddMenuItem({ Id: 'fullscreen', Label: Tr('Full screen'), Title: Tr('Full screen (F11, Alt+Enter)'), Run: ToggleFullScreen });
-AddMenuItem({ Id: 'screenshot', Label: Tr('Screenshot'), Title: Tr('Save the picture as PNG (F12)'), Run: SaveScreenshot });
-// The actions of the player's table that the page does itself, as its own keys for them do.
+// ----- the shelf of kept games -----
+let Opening = { Title: 'The demo', Keep: [] };
+function PlayKept(Game) {
+  Attempt(() => Game.Name, async () => {
+    const Kept = await TakeGame(Game.Id);
+    if (Kept.Zip) return OpenZip(Module.FS, { name: Game.Name, size: Kept.Zip.size, arrayBuffer: () => Kept.Zip.arrayBuffer() });
+    return OpenFiles(Module.FS, Kept.Files.map((Each) => ({ Path: Each.Path, File: Each.Data })), Game.Name);
+  }, Game);
+}
+SetUpShelf({
+  Opening: () => Opening,
+  PlayOpening: () => {
+    SetStatus(Opening.Title);
+    Page.StartGame({ Folder: DemoRoot, Root: DemoRoot });
+  },
+  PlayKept,
+  OpenFolder: () => FolderInput.click(),
+  OpenZip: () => ZipInput.click(),
+});
+
+// ----- the menu: the player's actions from its table; those that are the page's own are done here -----
 Page.openMenu = () => PerformOwn('menu');
 Page.Gamepads = ListenForGamepads();
+SetPageAction('open-game', ShowShelf);
 SetPageAction('full-screen', ToggleFullScreen);
 SetPageAction('screenshot', SaveScreenshot);
 SetPageAction('voice', () => Reading.Voice.Toggle(Reading.Current));
 SetPageAction('copy-page', () => Reading.Copy());
-AddMenuItem({ Id: 'voice', Label: Tr('Voice'), Title: Tr('Read the pages aloud (V)'), Run: () => Reading.Voice.Toggle(Reading.Current) });
-AddMenuItem({ Id: 'copy-page', Label: Tr('Copy text'), Title: Tr('Copy the page\'s text (Ctrl+C)'), Run: () => Reading.Copy() });
 AddSaveItems(SetStatus, (Text) => { Page.LastFault = Text; Show.Fault(Text); });
 // The look of the player's screens, which the player switches and remembers.
 AddMenuItem({ Id: 'large-text', Label: Tr('Large text'), Title: Tr('larger text on the player\'s screens, or not'), Run: () => Perform('large-text') });
 AddMenuItem({ Id: 'high-contrast', Label: Tr('High contrast'), Title: Tr('high contrast on the player\'s screens, or not'), Run: () => Perform('high-contrast') });
-ShowMenu();
+// The page's own actions sit in the wide bar too.
+const InBar = new Set(['open-game', 'full-screen', 'screenshot', 'voice', 'copy-page']);
+const Labels = { 'open-game': Tr('Open a game…') };
 // The voice's buttons show whether it is on.
 const ShowVoice = (On) => {
   document.getElementById('bar-voice')?.setAttribute('aria-pressed', String(On));
-  const Item = document.getElementById('menu-voice');
-  Item?.setAttribute('role', 'menuitemcheckbox');
-  Item?.setAttribute('aria-checked', String(On));
+  document.getElementById('menu-voice')?.setAttribute('aria-checked', String(On));
 };
-Reading.Voice.Watch(ShowVoice);
-ShowVoice(Reading.Voice.On);
+LoadActions().then((Table) => {
+  // Items other parts of the page added (the saves') keep their own buttons, after the table's rows.
+  const Others = MenuItems.splice(0);
+  for (const Row of MenuRows(Table, HasPageAction)) {
+    if (Others.some((Item) => Item.Id === Row.Id)) continue;
+    const Also = [Row.Keys, Row.Gesture].filter(Boolean).map(Tr).join('; ');
+    AddMenuItem({ Id: Row.Id, Label: Labels[Row.Id] || Tr(Row.Label), Title: (Labels[Row.Id] || Tr(Row.Label)) + (Also ? ' (' + Also + ')' : ''),
+      Toggle: Row.Toggle, Checkbox: Row.Id === 'voice', Bar: InBar.has(Row.Id), Run: (On) => Perform(Row.Id, On) });
+  }
+  MenuItems.push(...Others);
+  ShowMenu(Gestures.map(([Gesture, Does]) => [Tr(Gesture), Tr(Does)]));
+  Reading.Voice.Watch(ShowVoice);
+  ShowVoice(Reading.Voice.On);
+  Page.MenuReady = true;
+});
+Page.MenuReady = false;
 // A bar button pressed with the pointer hands the keyboard back to the game.
 document.getElementById('actions').addEventListener('click', (Event) => {
   if (Event.detail > 0) Screen.focus({ preventScroll: true });
@@ -201,6 +254,10 @@ const Fonts = FontList.then(() => { Page.Times.Fonts = performance.now(); })
   .catch(() => SetStatus(Tr('The Korean font did not load; text uses a stand-in')));
 const Demo = Promise.all([Listing, Arriving])
   .then(([Game, Files]) => { Page.Times.Demo = performance.now(); return { Title: Game.Title, Files }; });
+Listing.then((Game) => {
+  Opening.Keep = Game.Files.map((Name) => Game.Folder + '/' + Name.split('/').map(encodeURIComponent).join('/'));
+  if (Game.Folder === 'demo') Opening.Keep.push('demo/game.json');
+}, () => {});
 let Ready;
 const Runtime = new Promise((Resolve) => { Ready = Resolve; });
 
@@ -226,10 +283,58 @@ Promise.all([Fonts, Runtime, Demo]).then(([, , { Title, Files }]) => {
   }
   SetStatus(Title);
   Page.StartGame({ Folder: DemoRoot, Root: DemoRoot });
+  Opening.Title = Title;
 }).catch((Fault) => {
   SetStatus(Tr('The demo did not load'));
   Page.showError(Filled(Tr('Cannot load the demo: {1}'), Fault.message));
 });
+
+// ----- at each game's first page: the shelf's picture of a kept game; after the first, the page made to work
+// offline -----
+function Thumbnail() {
+  const Small = document.createElement('canvas');
+  Small.width = 160;
+  Small.height = Math.max(1, Math.round(160 * Screen.height / Math.max(1, Screen.width)));
+  Small.getContext('2d').drawImage(Screen, 0, 0, Small.width, Small.height);
+  return new Promise((Resolve) => Small.toBlob(Resolve, 'image/png'));
+}
+let FirstWait = true;
+let PlayingFolder = '';
+const NextGame = Page.nextGame;
+Page.nextGame = () => NextGame().then((Folder) => { PlayingFolder = Folder; return Folder; });
+const Waited = Page.waitEvent;
+Page.waitEvent = (Milliseconds) => {
+  if (Milliseconds < 0 && Page.State === 'playing') {
+    if (Thumbnailed && (PlayingFolder === Thumbnailed || PlayingFolder.startsWith(Thumbnailed + '/'))) {
+      const Id = Thumbnailed;
+      Thumbnailed = null;
+      // The picture now; stored once the game itself is on the shelf.
+      Thumbnail().then((Picture) => Keeping.then(() => Picture && SetThumbnail(Id, Picture))).catch(() => {});
+    }
+    if (FirstWait) {
+      FirstWait = false;
+      AfterFirstPage();
+    }
+  }
+  return Waited(Milliseconds);
+};
+// A few seconds after the first page (or after its wait for a game that computes before it), so that
+// nothing competes with the first picture: the service worker fetches the whole player and font, and the
+// browser is asked to keep the page's data.
+const OfflineDelay = 3000;
+let Settled = false;
+let Offline = null;
+Page.Offline = new Promise((Resolve) => { Offline = Resolve; });
+function AfterFirstPage() {
+  if (Settled) return;
+  Settled = true;
+  setTimeout(() => {
+    Offline(KeepOffline(Opening.Keep));
+    // Translators: said once when the browser may clear the page's storage.
+    AskToLast(() => Say(Tr('This browser may delete your saves and the games kept here: it has not agreed to keep this page\'s data (in a private window, everything goes when the window closes).')));
+  }, OfflineDelay);
+}
+setTimeout(AfterFirstPage, 10000);
 
 Fit();
 const Player = document.createElement('script');

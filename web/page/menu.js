@@ -1,51 +1,87 @@
-// The page's actions as one list: on wide screens each is a button in the bar; on narrow screens, in
-// landscape and in full screen they sit in a menu opened by a button (in the bar, or in the stage's corner
-// when the bar is hidden). Any part of the page may add to the list before ShowMenu builds it.
+// The page's menu: every action as a button, opened by the ☰ button (in the bar, or in the stage's corner
+// when the bar is hidden), a long press or a two-finger tap on the picture. On wide screens the items marked
+// for the bar also sit in the bar. Any part of the page may add to the list before ShowMenu builds it.
 export const MenuItems = [];
 
-// Item: { Id, Label, Title, Run() }.
+// Item: { Id, Label, Title, Run(On), Bar (also in the wide bar unless false), Toggle (a button that stays
+// pressed, kept here), Checkbox (a button whose state its owner shows) }.
 export function AddMenuItem(Item) { MenuItems.push(Item); }
 
-export function ShowMenu() {
+const Triggers = () => [document.getElementById('menu-button'), document.getElementById('menu-corner')];
+const MenuElement = () => document.getElementById('menu');
+const Pressed = new Map();  // a toggle's Id -> whether it is on
+
+function SetOpen(Open) {
+  const Menu = MenuElement();
+  Menu.hidden = !Open;
+  for (const Trigger of Triggers()) Trigger.setAttribute('aria-expanded', String(Open));
+  if (Open) Menu.querySelector('button')?.focus({ preventScroll: true });
+  else if (Menu.contains(document.activeElement)) document.getElementById('screen').focus({ preventScroll: true });
+}
+
+export function OpenMenu() { SetOpen(true); }
+export function CloseMenu() { SetOpen(false); }
+export function MenuOpen() { return !MenuElement().hidden; }
+
+// Whether the toggle Id is on.
+export function IsOn(Id) { return Pressed.get(Id) === true; }
+
+// Hint: lines [[gesture, what it does]] shown under the items, for readers who use touch.
+export function ShowMenu(Hint = []) {
   const Bar = document.getElementById('actions');
-  const Menu = document.getElementById('menu');
-  const Triggers = [document.getElementById('menu-button'), document.getElementById('menu-corner')];
+  const Menu = MenuElement();
+  const Holder = document.getElementById('menu-items');
   const Make = (Item, Inside) => {
     const Button = document.createElement('button');
     Button.type = 'button';
     Button.id = (Inside ? 'menu-' : 'bar-') + Item.Id;
     Button.textContent = Item.Label;
     if (Item.Title) Button.title = Item.Title;
-    if (Inside) Button.setAttribute('role', 'menuitem');
+    if (Inside) Button.setAttribute('role', Item.Toggle || Item.Checkbox ? 'menuitemcheckbox' : 'menuitem');
+    if (Item.Toggle) Button.setAttribute(Inside ? 'aria-checked' : 'aria-pressed', String(IsOn(Item.Id)));
     Button.addEventListener('click', () => {
-      Close();
-      Item.Run();
+      CloseMenu();
+      if (Item.Toggle) {
+        const On = !IsOn(Item.Id);
+        Pressed.set(Item.Id, On);
+        document.getElementById('menu-' + Item.Id)?.setAttribute('aria-checked', String(On));
+        document.getElementById('bar-' + Item.Id)?.setAttribute('aria-pressed', String(On));
+        Item.Run(On);
+      } else {
+        Item.Run();
+      }
     });
     return Button;
   };
-  Bar.replaceChildren(...MenuItems.map((Item) => Make(Item, false)));
-  Menu.replaceChildren(...MenuItems.map((Item) => Make(Item, true)));
-  const Close = () => {
-    Menu.hidden = true;
-    for (const Trigger of Triggers) Trigger.setAttribute('aria-expanded', 'false');
-  };
-  for (const Trigger of Triggers) {
-    Trigger.addEventListener('click', () => {
-      Menu.hidden = !Menu.hidden;
-      Trigger.setAttribute('aria-expanded', String(!Menu.hidden));
-      if (!Menu.hidden) Menu.querySelector('button')?.focus();
-    });
+  Bar.replaceChildren(...MenuItems.filter((Item) => Item.Bar !== false).map((Item) => Make(Item, false)));
+  Holder.replaceChildren(...MenuItems.map((Item) => Make(Item, true)));
+  const Items = [Holder];
+  if (Hint.length) {
+    const List = document.createElement('dl');
+    List.className = 'hint';
+    List.setAttribute('aria-label', 'Touch');
+    for (const [Gesture, Does] of Hint) {
+      const Term = document.createElement('dt');
+      Term.textContent = Gesture;
+      const Said = document.createElement('dd');
+      Said.textContent = Does;
+      List.append(Term, Said);
+    }
+    Items.push(List);
   }
+  Menu.replaceChildren(...Items);
+  for (const Trigger of Triggers()) Trigger.addEventListener('click', () => SetOpen(Menu.hidden));
   // A press outside the open menu closes it and goes no further: the game does not see it.
   window.addEventListener('pointerdown', (Event) => {
-    if (Menu.hidden || Menu.contains(Event.target) || Triggers.some((Trigger) => Trigger.contains(Event.target))) return;
-    Close();
+    if (Menu.hidden || Menu.contains(Event.target) || Triggers().some((Trigger) => Trigger.contains(Event.target))) return;
+    CloseMenu();
     Event.preventDefault();
     Event.stopPropagation();
   }, true);
   window.addEventListener('keydown', (Event) => {
     if (Event.key === 'Escape' && !Menu.hidden) {
-      Close();
+      CloseMenu();
+      Triggers().find((Trigger) => Trigger.offsetWidth > 0)?.focus();
       Event.preventDefault();
       Event.stopImmediatePropagation();
     }

@@ -15,7 +15,6 @@
 #include "host/Computing.h"
 #include "host/Diagnostics.h"
 #include "host/ScriptFile.h"
-#include "host/reader/ActionDispatch.h"
 #include "platform/ScriptText.h"
 
 namespace {

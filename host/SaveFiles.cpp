@@ -19,8 +19,8 @@
 namespace {
 
 // Makes the file's bytes or a folder's names last through a crash. In the page there is no disk to sync:
-// the browser's storage is written after each save (the comforts' Stored), and there a sync would wait for that
-// storage, which a call from the page while the player sleeps must never do.
+// the browser's storage is written after each save (the comforts' Stored), and there a sync would wait for
+// that storage, which a call from the page while the player sleeps must never do.
 int SyncHandle(int Handle) {
 #ifdef __EMSCRIPTEN__
   (void)Handle;
@@ -147,7 +147,12 @@ uintmax_t SaveFileLimit(int ImageWidth, int ImageHeight) {
   return std::min<uintmax_t>(4 * 2 * 4 * Area + SaveTextAllowance, MaxSaveFileSize);
 }
 
-bool ReadSaveFile(const std::filesystem::path& Path, std::string& Bytes, uintmax_t Limit) {
+namespace {
+
+// Reads a regular file into Bytes: all of it, refused when larger than Limit, or (Prefix) only its first
+// Limit bytes. False when the file does not exist. Opened without blocking and checked before a byte is
+// read, so a pipe, a device or a huge file costs nothing.
+bool ReadRegularFile(const std::filesystem::path& Path, std::string& Bytes, uintmax_t Limit, bool Prefix) {
   const int File = ::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (File < 0) {
     if (errno == ENOENT) return false;
@@ -157,16 +162,15 @@ bool ReadSaveFile(const std::filesystem::path& Path, std::string& Bytes, uintmax
     int File;
     ~TClose() { ::close(File); }
   } Closer{File};
-  // The size is known before a byte is read: a file larger than any save of this game costs nothing.
   struct stat Info {};
   if (::fstat(File, &Info) != 0)
     throw TSaveRefused("cannot read " + Path.string() + ": " + std::strerror(errno));
   if (!S_ISREG(Info.st_mode)) throw TSaveRefused(Path.string() + " is not a file");
   const auto Size = static_cast<uintmax_t>(Info.st_size);
-  if (Size > std::min(Limit, MaxSaveFileSize))
+  if (!Prefix && Size > Limit)
     throw TSaveRefused(Path.string() + " is far too large to be a save of this game (" +
                        std::to_string(Size >> 20) + " MB)");
-  Bytes.assign(static_cast<size_t>(Size), '\0');
+  Bytes.assign(static_cast<size_t>(std::min(Size, Limit)), '\0');
   size_t Done = 0;
   while (Done < Bytes.size()) {
     const ssize_t Count = ::read(File, Bytes.data() + Done, Bytes.size() - Done);
@@ -179,30 +183,15 @@ bool ReadSaveFile(const std::filesystem::path& Path, std::string& Bytes, uintmax
   return true;
 }
 
+}  // namespace
+
+bool ReadSaveFile(const std::filesystem::path& Path, std::string& Bytes, uintmax_t Limit) {
+  return ReadRegularFile(Path, Bytes, std::min(Limit, MaxSaveFileSize), false);
+}
+
 bool ReadSaveHeader(const std::filesystem::path& Path, TSaveHeader& Header) {
-  const int File = ::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (File < 0) {
-    if (errno == ENOENT) return false;
-    throw TSaveRefused("cannot read " + Path.string() + ": " + std::strerror(errno));
-  }
-  struct TClose {
-    int File;
-    ~TClose() { ::close(File); }
-  } Closer{File};
-  struct stat Info {};
-  if (::fstat(File, &Info) != 0)
-    throw TSaveRefused("cannot read " + Path.string() + ": " + std::strerror(errno));
-  if (!S_ISREG(Info.st_mode)) throw TSaveRefused(Path.string() + " is not a file");
-  std::string Bytes(SaveHeaderLimit, '\0');
-  size_t Done = 0;
-  while (Done < Bytes.size()) {
-    const ssize_t Count = ::read(File, Bytes.data() + Done, Bytes.size() - Done);
-    if (Count < 0 && errno == EINTR) continue;
-    if (Count < 0) throw TSaveRefused("cannot read " + Path.string() + ": " + std::strerror(errno));
-    if (Count == 0) break;
-    Done += static_cast<size_t>(Count);
-  }
-  Bytes.resize(Done);
+  std::string Bytes;
+  if (!ReadRegularFile(Path, Bytes, SaveHeaderLimit, true)) return false;
   Header = ParseSaveHeader(Bytes);
   return true;
 }

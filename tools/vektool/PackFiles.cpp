@@ -311,7 +311,10 @@ bool Compressible(std::string_view Path) {
 
 std::string ZipArchive(const std::vector<TPackEntry>& Entries) {
   std::string Zip, Directory;
-  const auto [Time, Date] = DosTimeNow();
+  // Named, not a structured binding: the entries' header lambda captures them, which clang does not take.
+  const std::pair<uint32_t, uint32_t> Stamp = DosTimeNow();
+  const uint32_t Time = Stamp.first;
+  const uint32_t Date = Stamp.second;
   for (const TPackEntry& Entry : Entries) {
     const std::string Data = Entry.Source.empty() ? Entry.Data : ReadWhole(Entry.Source);
     const uLong Crc = crc32(0, reinterpret_cast<const Bytef*>(Data.data()), static_cast<uInt>(Data.size()));

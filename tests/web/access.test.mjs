@@ -3,9 +3,9 @@
 // labelled and reachable by Tab, and Ctrl+C copies the page.
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import { AtWait, Click, Launch, Root, Serve, Trace } from './helpers.mjs';
+import { AtWait, Click, Root, ServedInBrowser, Trace } from './helpers.mjs';
 
 const Demo = join(Root, 'demo');
 
@@ -68,22 +68,13 @@ function StubSpeech(Voices) {
   window.SpeechSynthesisUtterance = Utterance;
 }
 
-let Server;
-let Chrome;
-before(async () => {
-  Server = await Serve();
-  Chrome = await Launch();
-});
-after(async () => {
-  await Chrome?.Close();
-  Server?.Stop();
-});
+const Served = ServedInBrowser();
 
 async function Sleep(Milliseconds) { await new Promise((Resolve) => setTimeout(Resolve, Milliseconds)); }
 
 // Opens the page with the speech stand-in (Voices as for StubSpeech) in a fresh browser context.
 async function Open({ Voices = ['en-US', 'ko-KR'], Viewport = { width: 900, height: 700 }, Phone = false } = {}) {
-  const Context = await Chrome.Browser.createIncognitoBrowserContext();
+  const Context = await Served.Browser.createIncognitoBrowserContext();
   const Page = await Context.newPage();
   const Errors = [];
   Page.on('pageerror', (Error_) => Errors.push(Error_.message));
@@ -94,7 +85,7 @@ async function Open({ Voices = ['en-US', 'ko-KR'], Viewport = { width: 900, heig
     await Page.setViewport(Viewport);
   }
   await Page.evaluateOnNewDocument(StubSpeech, Voices);
-  await Page.goto(Server.Address);
+  await Page.goto(Served.Address);
   await AtWait(Page);
   return { Page, Context, Errors, Close: () => Context.close() };
 }
@@ -193,7 +184,8 @@ describe('each page for readers', () => {
     await Page.keyboard.press('F2');
     await Page.keyboard.press('KeyV');
     const Off = (await Current(Page)).Number;
-    await Page.waitForFunction((From) => VekPage.Reading.Current.Number >= From + 2, { timeout: 8000 }, Off);
+    // Two of the demo's pages take about 8 s of auto-advance's clock (1.5 s and 40 ms a character each).
+    await Page.waitForFunction((From) => VekPage.Reading.Current.Number >= From + 2, { timeout: 20000 }, Off);
     assert.deepEqual(Errors, []);
     await Close();
   });
@@ -223,7 +215,7 @@ describe('each page for readers', () => {
 describe('the player\'s own screens for readers', () => {
   test('a screen\'s name and chosen item go to a live region and the voice; Ctrl+C on the history copies its page', async () => {
     const { Page, Context, Errors, Close } = await Open();
-    await Context.overridePermissions(Server.Address, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    await Context.overridePermissions(Served.Address, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
     const Expected = Pages();
     // On page 4 the history's chosen page is its last, the page shown (the demo's history fits its view).
     for (const Number of [2, 3, 4]) await TurnTo(Page, Number);
@@ -344,7 +336,7 @@ describe('controls for the keyboard and screen readers', () => {
 describe('copying the page', () => {
   test('Ctrl+C puts the page\'s text on the clipboard and leaves the page shown', async () => {
     const { Page, Context, Errors, Close } = await Open();
-    await Context.overridePermissions(Server.Address, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    await Context.overridePermissions(Served.Address, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
     const Copy = async () => {
       await Page.keyboard.down('Control');
       await Page.keyboard.press('KeyC');

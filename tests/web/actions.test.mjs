@@ -2,20 +2,11 @@
 // for by name doing what their keys do, and a game controller (a stubbed navigator.getGamepads) driving
 // the player as the desktop's controllers do.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import { AtWait, Canvas, Launch, OpenPage, Serve } from './helpers.mjs';
+import { AtWait, Canvas, OpenPage, ServedInBrowser } from './helpers.mjs';
 
-let Server;
-let Chrome;
-before(async () => {
-  Server = await Serve();
-  Chrome = await Launch();
-});
-after(async () => {
-  await Chrome?.Close();
-  Server?.Stop();
-});
+const Served = ServedInBrowser();
 
 // Runs Work in the page, then waits until the player has shown a new picture and sleeps again.
 async function Then(Page, Work, ...Arguments) {
@@ -41,7 +32,7 @@ function Differing(A, B) {
 
 describe('the player\'s actions in the page', () => {
   test('the table comes from the player, one row an action, numbered in order', async () => {
-    const { Page, Errors } = await OpenPage(Chrome.Browser, Server.Address);
+    const { Page, Errors } = await OpenPage(Served.Browser, Served.Address);
     const Rows = await Page.evaluate(() => import('./actions.js').then((Actions) => Actions.LoadActions()));
     assert.deepEqual(Rows.map((Row) => Row.index), Rows.map((_, Index) => Index));
     const ById = Object.fromEntries(Rows.map((Row) => [Row.id, Row]));
@@ -59,7 +50,7 @@ describe('the player\'s actions in the page', () => {
   });
 
   test('actions asked for by name save, turn, load and open the help as their keys do', async () => {
-    const { Page, Errors } = await OpenPage(Chrome.Browser, Server.Address);
+    const { Page, Errors } = await OpenPage(Served.Browser, Served.Address);
     assert.equal(await Then(Page, Perform, 'quick-save'), true);
     const Saved = await Page.evaluate(() => {
       const Root = '/home/web_user/.local/share/vek/saves';
@@ -97,7 +88,7 @@ describe('the player\'s actions in the page', () => {
   });
 
   test('a game controller goes on with A, opens the menu with B and leaves a screen with it, and is polled only while connected', async () => {
-    const Page = await Chrome.Browser.newPage();
+    const Page = await Served.Browser.newPage();
     await Page.setViewport({ width: 900, height: 700 });
     const Errors = [];
     Page.on('pageerror', (Error_) => Errors.push(Error_.message));
@@ -116,7 +107,7 @@ describe('the player\'s actions in the page', () => {
         window.dispatchEvent(Told);
       };
     });
-    await Page.goto(Server.Address);
+    await Page.goto(Served.Address);
     await AtWait(Page);
     const Idle = await Page.evaluate(() => new Promise((Resolve) => {
       const Before = window.PadPolls;

@@ -3,6 +3,7 @@ import { spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { after, before } from 'node:test';
 import { inflateSync } from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
@@ -46,6 +47,22 @@ export async function Launch() {
     return Page;
   };
   return { Browser, Close: async () => { await Browser.close(); rmSync(Profile, { recursive: true, force: true }); } };
+}
+
+// For a suite that plays the built site in one browser: serves the site and starts the browser before the
+// suite's tests, and ends both after them. The session's Address and Browser are there once it began.
+export function ServedInBrowser() {
+  let Server;
+  let Chrome;
+  before(async () => {
+    Server = await Serve();
+    Chrome = await Launch();
+  });
+  after(async () => {
+    await Chrome?.Close();
+    Server?.Stop();
+  });
+  return { get Address() { return Server.Address; }, get Browser() { return Chrome.Browser; } };
 }
 
 // Opens the page and waits until the demo's first wait for input.

@@ -8,8 +8,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  AtWait, Canvas, Click, Launch, MakeZip, OpenPage, PlayZip, Reference, Root, Script, Serve, Site, SolidBmp, Trace,
-  Vektool,
+  AtWait, Canvas, Click, MakeZip, OpenPage, PlayZip, Reference, Root, Script, ServedInBrowser, Site, SolidBmp, Trace, Vektool,
 } from './helpers.mjs';
 
 const Demo = join(Root, 'demo');
@@ -20,16 +19,7 @@ const Korean = {
   Sky: Buffer.from([0xC7, 0xCF, 0xB4, 0xC3]),       // 하늘
 };
 
-let Server;
-let Chrome;
-before(async () => {
-  Server = await Serve();
-  Chrome = await Launch();
-});
-after(async () => {
-  await Chrome?.Close();
-  Server?.Stop();
-});
+const Served = ServedInBrowser();
 
 // Where text may stand at the N-th wait, from the trace: each print's line, the dialog area with the
 // name's margin and the lines below it; an area is forgotten when the background is drawn over it all.
@@ -116,7 +106,7 @@ describe('the demo', () => {
   })();
 
   test('each click turns a page, drawn as the desktop draws it', async () => {
-    const { Page, Errors } = await OpenPage(Chrome.Browser, Server.Address);
+    const { Page, Errors } = await OpenPage(Served.Browser, Served.Address);
     for (let Wait = 1; Wait <= Waits; Wait++) {
       if (Wait > 1) {
         await Click(Page);
@@ -129,7 +119,7 @@ describe('the demo', () => {
   });
 
   test('a quick save outlives the page: after a reload F9 brings back the saved page', async () => {
-    const { Page, Errors } = await OpenPage(Chrome.Browser, Server.Address);
+    const { Page, Errors } = await OpenPage(Served.Browser, Served.Address);
     await Click(Page);
     await Page.keyboard.press('F5');
     await Page.waitForFunction(() => {
@@ -151,7 +141,7 @@ describe('the demo', () => {
 
   test('a fade shows every frame between the picture and white', async () => {
     assert.ok(FadeWait > 0, 'the demo fades');
-    const { Page } = await OpenPage(Chrome.Browser, Server.Address);
+    const { Page } = await OpenPage(Served.Browser, Served.Address);
     for (let Wait = 1; Wait < FadeWait; Wait++) {
       await Click(Page);
       await AtWait(Page);
@@ -173,7 +163,7 @@ describe('the demo', () => {
   });
 
   test('keys and buttons end waits as on the desktop; the page keeps its own keys', async () => {
-    const { Page } = await OpenPage(Chrome.Browser, Server.Address);
+    const { Page } = await OpenPage(Served.Browser, Served.Address);
     const Box = await (await Page.$('#screen')).boundingBox();
     const Cases = [
       { Name: 'middle button', Ends: false, Give: () => Page.mouse.click(Box.x + 9, Box.y + 9, { button: 'middle' }) },
@@ -202,7 +192,7 @@ describe('the demo', () => {
   });
 
   test('the page takes no CPU while it waits for input', async () => {
-    const { Page } = await OpenPage(Chrome.Browser, Server.Address);
+    const { Page } = await OpenPage(Served.Browser, Served.Address);
     const Session = await Page.target().createCDPSession();
     await Session.send('Performance.enable');
     const Busy = async () => (await Session.send('Performance.getMetrics')).metrics.find((M) => M.name === 'TaskDuration').value;
@@ -217,7 +207,7 @@ describe('the demo', () => {
 
 describe('games from zip archives', () => {
   let Page;
-  before(async () => { ({ Page } = await OpenPage(Chrome.Browser, Server.Address)); });
+  before(async () => { ({ Page } = await OpenPage(Served.Browser, Served.Address)); });
   after(async () => { await Page.close(); });
 
   const Header = ['init display()', 'open display(640, 480)'];
@@ -314,7 +304,7 @@ describe('games from zip archives', () => {
 
 describe('games from folders', () => {
   test('a folder opened with the picker plays, its bitmaps found ignoring case and with "\\"', async () => {
-    const { Page } = await OpenPage(Chrome.Browser, Server.Address);
+    const { Page } = await OpenPage(Served.Browser, Served.Address);
     const Parent = mkdtempSync(join(tmpdir(), 'vek-folder-'));
     const Game = join(Parent, 'Old Game');
     mkdirSync(join(Game, 'pics'), { recursive: true });
@@ -345,9 +335,9 @@ describe('the page on phones', () => {
   });
 
   test('portrait and landscape: the picture fills the limiting side, no sideways scroll, the actions in a menu', async () => {
-    const Page = await Chrome.Browser.newPage();
+    const Page = await Served.Browser.newPage();
     await Page.setViewport(Phone);
-    await Page.goto(Server.Address);
+    await Page.goto(Served.Address);
     await AtWait(Page);
     const Viewport = await Page.$eval('meta[name=viewport]', (Meta) => Meta.content);
     assert.doesNotMatch(Viewport, /user-scalable\s*=\s*(no|0)|maximum-scale/, 'zoom stays possible');
@@ -384,7 +374,7 @@ describe('the page on phones', () => {
   });
 
   test('the desktop keeps its bar with the page\'s actions, the menu button beside them', async () => {
-    const { Page } = await OpenPage(Chrome.Browser, Server.Address);
+    const { Page } = await OpenPage(Served.Browser, Served.Address);
     const Desktop = await Measure(Page);
     if (Shots) await Page.screenshot({ path: join(Shots, 'desktop.png') });
     assert.deepEqual([Desktop.Bar, Desktop.Actions, Desktop.MenuButton, Desktop.Corner], [true, true, true, false]);
@@ -426,7 +416,7 @@ describe('saves and openings', () => {
   };
 
   test('a game\'s saves follow the game, not the order games were opened in', async () => {
-    const { Page } = await OpenPage(Chrome.Browser, Server.Address);
+    const { Page } = await OpenPage(Served.Browser, Served.Address);
     await PlayZip(Page, A, 'a.zip');
     await Click(Page);
     await AtWait(Page);
@@ -448,7 +438,7 @@ describe('saves and openings', () => {
   });
 
   test('an opening that fails says why and leaves no files behind; the game that plays goes on', async () => {
-    const { Page } = await OpenPage(Chrome.Browser, Server.Address);
+    const { Page } = await OpenPage(Served.Browser, Served.Address);
     const Cases = [
       { Name: 'file-then-folder.zip', Zip: MakeZip([{ Name: 'Main.Vek', Data: 'x' }, { Name: 'a', Data: 'x' }, { Name: 'a/b', Data: 'y' }]),
         Reason: /Cannot store "a\/b": a file of that name is in the way/ },
@@ -475,11 +465,11 @@ describe('saves and openings', () => {
 
 describe('start-up', () => {
   test('a browser that cannot compile WebAssembly as it downloads still plays the demo', async () => {
-    const Page = await Chrome.Browser.newPage();
+    const Page = await Served.Browser.newPage();
     const Errors = [];
     Page.on('pageerror', (Error_) => Errors.push(Error_.message));
     await Page.evaluateOnNewDocument(() => { delete WebAssembly.compileStreaming; });
-    await Page.goto(Server.Address);
+    await Page.goto(Served.Address);
     await AtWait(Page);
     assert.deepEqual([Errors, await Page.evaluate(() => VekPage.LastFault)], [[], '']);
     await Page.close();
@@ -496,7 +486,7 @@ describe('fonts', () => {
       const [From, To = From] = Part.slice(2).split('-').map((Hex) => parseInt(Hex, 16));
       return Char.codePointAt(0) >= From && Char.codePointAt(0) <= To;
     });
-    const Page = await Chrome.Browser.newPage();
+    const Page = await Served.Browser.newPage();
     await Page.setCacheEnabled(false);
     const Fetched = [];
     let Bytes = 0;
@@ -505,7 +495,7 @@ describe('fonts', () => {
       Bytes += Number(Response?.headers()['content-length'] || 0);
       if (Request.url().endsWith('.woff2')) Fetched.push(Request.url().split('/').pop());
     });
-    await Page.goto(Server.Address);
+    await Page.goto(Served.Address);
     await AtWait(Page);
     const Weights = new Set(Slices.Slices.filter((Slice) => Fetched.includes(Slice.File)).map((Slice) => Slice.Weight));
     const Needed = Slices.Slices.filter((Slice) => Weights.has(Slice.Weight) && [...Text].some((Char) => Covers(Slices.Ranges[Slice.Range], Char)))
@@ -545,7 +535,7 @@ describe('a script that computes for ever', () => {
   const Endless = MakeZip([{ Name: 'Main.Vek', Data: Script(['variable x', 'init display()', 'loop:', 'x = x + 1', 'goto(loop)']) }]);
 
   test('leaves the tab responsive, and Escape or another game leaves it', { timeout: 60000 }, async () => {
-    const { Page } = await OpenPage(Chrome.Browser, Server.Address);
+    const { Page } = await OpenPage(Served.Browser, Served.Address);
     await OpenZip(Page, Endless, 'endless.zip');
     await Until(Page, 'VekPage.State === "playing"');
     await Sleep(300);

@@ -5,9 +5,9 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { after, describe, test } from 'node:test';
 
-import { AtWait, Canvas, Launch, MakeZip, Script, Serve, SolidBmp } from './helpers.mjs';
+import { AtWait, Canvas, MakeZip, Script, Serve, ServedInBrowser, SolidBmp } from './helpers.mjs';
 
 const Phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const Landscape = { ...Phone, width: 844, height: 390, isLandscape: true };
@@ -26,21 +26,12 @@ const ThreePages = MakeZip([
 const ZipFile = join(Work, 'Three pages.zip');
 writeFileSync(ZipFile, ThreePages);
 
-let Server;
-let Chrome;
-before(async () => {
-  Server = await Serve();
-  Chrome = await Launch();
-});
-after(async () => {
-  await Chrome?.Close();
-  Server?.Stop();
-  rmSync(Work, { recursive: true, force: true });
-});
+const Served = ServedInBrowser();
+after(() => rmSync(Work, { recursive: true, force: true }));
 
 // A phone of its own: a fresh profile (storage, service worker), the page open at the first wait.
-async function OpenPhone(Viewport = Phone, Address = Server.Address) {
-  const Context = await Chrome.Browser.createIncognitoBrowserContext();
+async function OpenPhone(Viewport = Phone, Address = Served.Address) {
+  const Context = await Served.Browser.createIncognitoBrowserContext();
   const Page = await Context.newPage();
   const Errors = [];
   Page.on('pageerror', (Error_) => Errors.push(Error_.message));
@@ -332,12 +323,12 @@ describe('offline and the shelf', () => {
     } finally {
       await Context.close();
     }
-    const Lasting = await Chrome.Browser.createIncognitoBrowserContext();
+    const Lasting = await Served.Browser.createIncognitoBrowserContext();
     try {
-      await Lasting.overridePermissions(new URL(Server.Address).origin, ['persistent-storage']);
+      await Lasting.overridePermissions(new URL(Served.Address).origin, ['persistent-storage']);
       const Page = await Lasting.newPage();
       await Page.setViewport(Phone);
-      await Page.goto(Server.Address);
+      await Page.goto(Served.Address);
       assert.equal(await Ready(Page), false, 'nothing to say');
       assert.equal(await Page.evaluate(() => navigator.storage.persisted()), true);
     } finally {

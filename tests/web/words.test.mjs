@@ -1,24 +1,15 @@
 // The page's own words in the reader's language: Korean when navigator.language asks for ko, English
 // otherwise; the player's screens drawn by the player follow the same choice.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import { AtWait, Canvas, Launch, Serve } from './helpers.mjs';
+import { AtWait, Canvas, ServedInBrowser } from './helpers.mjs';
 
-let Server;
-let Chrome;
-before(async () => {
-  Server = await Serve();
-  Chrome = await Launch();
-});
-after(async () => {
-  await Chrome?.Close();
-  Server?.Stop();
-});
+const Served = ServedInBrowser();
 
 // Opens the page as a browser set to Language would (undefined: the browser's own), at the demo's first wait.
 async function OpenIn(Language) {
-  const Page = await Chrome.Browser.newPage();
+  const Page = await Served.Browser.newPage();
   await Page.setViewport({ width: 900, height: 700 });
   const Errors = [];
   Page.on('pageerror', (Error_) => Errors.push(Error_.message));
@@ -28,7 +19,7 @@ async function OpenIn(Language) {
       Object.defineProperty(Navigator.prototype, 'languages', { get: () => [Tag] });
     }, Language);
   }
-  await Page.goto(Server.Address);
+  await Page.goto(Served.Address);
   await AtWait(Page);
   return { Page, Errors };
 }

@@ -181,7 +181,6 @@ int RunTrace(TPlayer& Player, const std::string& ScriptName, const TTraceOptions
   Engine.OnCommand = [&Player](TExcuteCommandParam& Param) { return TraceCommand(Player, Param); };
   Engine.OnCondition = TraceCondition;
   Engine.ErrorObserver = WriteError;
-  Engine.TextStep = ReadScriptText;
   bool OutOfSteps = false;
   try {
     if (Options.Setup) Options.Setup(Engine);

@@ -95,14 +95,6 @@ void DrawLine(TBitmap& Target, int X, int Y, const std::string& Utf8, const TFon
   }
 }
 
-void FillRect(TBitmap& Target, const TRect& Area, TPixel Colour) {
-  const TRect Inside = Area.Intersected(Target.Rect());
-  for (int32_t Row = Inside.Top; !Inside.IsEmpty() && Row < Inside.Bottom; ++Row) {
-    const std::span<TPixel> Pixels = Target.Row(Row);
-    std::fill(Pixels.begin() + Inside.Left, Pixels.begin() + Inside.Right, Colour);
-  }
-}
-
 }  // namespace
 
 std::string BoundErrorText(std::string_view Utf8) {
@@ -184,7 +176,6 @@ TBitmap DrawErrorBox(std::string_view Message, TRect& Button) {
   constexpr int ButtonWidth = 88;
   constexpr int ButtonHeight = 26;
   constexpr int MinWidth = 280;
-  constexpr TPixel Face{ButtonFaceGrey, ButtonFaceGrey, ButtonFaceGrey, 255};
   const TFont Font = BoxFont();
   const auto Measure = [&Font](const std::string& Utf8) {
     return Utf8.empty() ? 0 : RendererTextWidth(Utf8, Font);
@@ -199,13 +190,14 @@ TBitmap DrawErrorBox(std::string_view Message, TRect& Button) {
   const int Height = Margin + TextHeight + Margin + ButtonHeight + 12;
 
   TBitmap Box(Width, Height);
-  FillRect(Box, Box.Rect(), Face);
+  TCanvas Canvas(Box);
+  Canvas.Fill(Box.Rect(), {ButtonFaceGrey, ButtonFaceGrey, ButtonFaceGrey});
   for (size_t I = 0; I < Lines.size(); ++I)
     DrawLine(Box, Margin, Margin + static_cast<int>(I) * LineHeight, Lines[I], Font);
 
   Button = {(Width - ButtonWidth) / 2, Height - 12 - ButtonHeight, (Width + ButtonWidth) / 2, Height - 12};
-  FillRect(Box, Button, {112, 112, 112, 255});
-  FillRect(Box, {Button.Left + 1, Button.Top + 1, Button.Right - 1, Button.Bottom - 1}, {225, 225, 225, 255});
+  Canvas.Fill(Button, {112, 112, 112});
+  Canvas.Fill({Button.Left + 1, Button.Top + 1, Button.Right - 1, Button.Bottom - 1}, {225, 225, 225});
   const std::string Ok = Tr("OK");
   DrawLine(Box, Button.Left + (ButtonWidth - Measure(Ok)) / 2, Button.Top + (ButtonHeight - LineHeight) / 2,
            Ok, Font);

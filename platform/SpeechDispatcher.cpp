@@ -155,12 +155,14 @@ void Finish(const std::shared_ptr<TShared>& Shared) {
 std::mutex LiveLock;
 std::weak_ptr<TShared> Live;
 
+// The connection's shared state while it is open; null before and after.
+std::shared_ptr<TShared> LiveShared() {
+  std::lock_guard Lock(LiveLock);
+  return Live.lock();
+}
+
 void Reached(size_t Message, bool Finished) {
-  std::shared_ptr<TShared> Shared;
-  {
-    std::lock_guard Lock(LiveLock);
-    Shared = Live.lock();
-  }
+  const std::shared_ptr<TShared> Shared = LiveShared();
   if (Shared == nullptr) return;
   TSpeaker::TUtterance Utterance = 0;
   {
@@ -178,11 +180,7 @@ void Reached(size_t Message, bool Finished) {
 }
 
 void Began(size_t, size_t, SPDNotificationType) {
-  std::shared_ptr<TShared> Shared;
-  {
-    std::lock_guard Lock(LiveLock);
-    Shared = Live.lock();
-  }
+  const std::shared_ptr<TShared> Shared = LiveShared();
   if (Shared == nullptr) return;
   std::lock_guard Lock(Shared->Lock);
   Shared->Unanswered.reset();

@@ -3,11 +3,11 @@
 
 #include <string>
 
+#include "engine/Syntax.h"
 #include "engine/VEKUnit.h"
-#include "host/reader/Overlay.h"
 
 void THistory::Add(std::string_view Name, std::string_view Text) {
-  Text = TrimBlanks(Text);
+  Text = Trim(Text);
   Kept.push_back({std::string(Name.substr(0, CutLength(Name, SaveShortTextLimit))),
                   std::string(Text.substr(0, CutLength(Text, SaveDialogLimit)))});
   if (Kept.size() > HistoryLimit) Kept.erase(Kept.begin());

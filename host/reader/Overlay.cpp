@@ -22,9 +22,3 @@ std::string Fitted(TCanvas& Canvas, std::string_view Text, int Width) {
       WrapDialogText(Text, Width, [&Canvas](std::string_view Part) { return Canvas.TextWidth(Part); });
   return Lines.empty() ? std::string() : Lines.front();
 }
-
-std::string_view TrimBlanks(std::string_view Text) {
-  while (!Text.empty() && static_cast<unsigned char>(Text.front()) <= ' ') Text.remove_prefix(1);
-  while (!Text.empty() && static_cast<unsigned char>(Text.back()) <= ' ') Text.remove_suffix(1);
-  return Text;
-}

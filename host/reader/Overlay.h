@@ -50,5 +50,3 @@ TCanvas TextCanvas(TBitmap& Target, TColor Color, int Size, bool Bold = false);
 void FillArea(TBitmap& Target, int X, int Y, int Width, int Height, TOverlayFill Fill);
 // The text cut to fit Width pixels, on a character's edge.
 std::string Fitted(TCanvas& Canvas, std::string_view Text, int Width);
-// The text without the blanks (and control bytes) at its ends.
-std::string_view TrimBlanks(std::string_view Text);

@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "base/Words.h"
+#include "engine/Syntax.h"
 #include "host/Comforts.h"
 #include "host/Player.h"
 #include "host/SaveFiles.h"
-#include "host/reader/Overlay.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ constexpr size_t SummaryBytes = 60;
 
 // The first words of a text, cut on a character's edge.
 std::string Summary(std::string_view Text) {
-  Text = TrimBlanks(Text);
+  Text = Trim(Text);
   if (Text.size() <= SummaryBytes) return std::string(Text);
   return std::string(Text.substr(0, CutLength(Text, SummaryBytes))) + "...";
 }
@@ -40,7 +40,7 @@ TSaveGame TPlayer::Capture() const {
   Save.SavedAt = static_cast<int64_t>(std::time(nullptr));
   Save.Wait = *Comforts->Waiting();
   const std::vector<THistoryPage>& History = Comforts->History();
-  const bool Dialog = !TrimBlanks(DialogText).empty() || History.empty();
+  const bool Dialog = !Trim(DialogText).empty() || History.empty();
   Save.Summary = Summary(Dialog ? DialogText : History.back().Text);
   Save.Engine = TakeSnapshot(*ScriptEngine);
   const TImage& Image = Form.MainImage;

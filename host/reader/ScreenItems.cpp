@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/Words.h"
+#include "engine/Syntax.h"
 #include "host/Comforts.h"
 #include "host/SaveFiles.h"
 #include "host/reader/Actions.h"
@@ -46,8 +47,8 @@ std::string TComforts::ScreenItem() const {
     case TScreen::History: {
       const THistoryPage* Page = ChosenHistoryPage();
       if (Page == nullptr) return Tr("No page has been read yet.");
-      const std::string Name = Cp949ToUtf8(TrimBlanks(Page->Name));
-      const std::string Text = Cp949ToUtf8(TrimBlanks(Page->Text));
+      const std::string Name = Cp949ToUtf8(Trim(Page->Name));
+      const std::string Text = Cp949ToUtf8(Trim(Page->Text));
       return Name.empty() ? Text : Name + ". " + Text;
     }
     case TScreen::Save:

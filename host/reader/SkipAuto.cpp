@@ -1,12 +1,12 @@
 // Skip, auto-advance and the open screen's hold.
 #include "host/reader/SkipAuto.h"
 
+#include "engine/Syntax.h"
 #include "host/reader/Actions.h"
-#include "host/reader/Overlay.h"
 
 uint64_t AutoDelay(TWaitKind Kind, std::string_view Cp949Text) {
   if (Kind != TWaitKind::Dialog) return AutoPageMilliseconds;
-  const std::string_view Text = TrimBlanks(Cp949Text);
+  const std::string_view Text = Trim(Cp949Text);
   uint64_t Characters = 0;
   for (size_t I = 0; I < Text.size(); I += static_cast<unsigned char>(Text[I]) >= 128 ? 2 : 1) ++Characters;
   return AutoPageMilliseconds + AutoCharacterMilliseconds * Characters;

@@ -14,10 +14,6 @@ namespace {
 constexpr std::string_view Magic = "VEKSAVES";
 constexpr uint32_t Format = 1;
 
-void Put(std::string& Bytes, uint64_t Value, size_t Size) {
-  for (size_t I = 0; I < Size; ++I) Bytes.push_back(static_cast<char>(Value >> (8 * I)));
-}
-
 [[noreturn]] void Bad(const std::string& Why) {
   throw TSaveRefused("this is not a saves file vek can read (" + Why + ")");
 }
@@ -39,12 +35,7 @@ std::string Title(const std::string& Name) {
 class TCursor {
  public:
   explicit TCursor(std::string_view Bytes) : Bytes(Bytes) {}
-  uint64_t Number(size_t Size) {
-    const std::string_view Field = Take(Size);
-    uint64_t Value = 0;
-    for (size_t I = Size; I-- > 0;) Value = (Value << 8) | static_cast<uint8_t>(Field[I]);
-    return Value;
-  }
+  uint64_t Number(size_t Size) { return ReadLittle(Take(Size), Size); }
   std::string_view Take(uint64_t Size) {
     if (Size > Bytes.size() - Position) Bad("it is cut short");
     const std::string_view Field = Bytes.substr(Position, static_cast<size_t>(Size));
@@ -62,15 +53,15 @@ class TCursor {
 
 std::string FormatSaveBundle(const std::vector<TBundleEntry>& Entries) {
   std::string Bytes(Magic);
-  Put(Bytes, Format, 4);
-  Put(Bytes, Entries.size(), 4);
+  PutLittle(Bytes, Format, 4);
+  PutLittle(Bytes, Entries.size(), 4);
   for (const TBundleEntry& Entry : Entries) {
-    Put(Bytes, Entry.Name.size(), 4);
+    PutLittle(Bytes, Entry.Name.size(), 4);
     Bytes += Entry.Name;
-    Put(Bytes, Entry.Bytes.size(), 8);
+    PutLittle(Bytes, Entry.Bytes.size(), 8);
     Bytes += Entry.Bytes;
   }
-  Put(Bytes, HashBytes(Bytes), 8);
+  PutLittle(Bytes, HashBytes(Bytes), 8);
   return Bytes;
 }
 

@@ -24,16 +24,6 @@ constexpr uintmax_t DeflateRatio = 1032;
 // left, so that runs and gradients become runs of small numbers.
 constexpr uint8_t LeftDifferences = 1;
 
-uint64_t ReadLittle(std::string_view Bytes, size_t Size) {
-  uint64_t Value = 0;
-  for (size_t I = Size; I-- > 0;) Value = (Value << 8) | static_cast<uint8_t>(Bytes[I]);
-  return Value;
-}
-
-void PutLittle(std::string& Bytes, uint64_t Value, size_t Size) {
-  for (size_t I = 0; I < Size; ++I) Bytes.push_back(static_cast<char>(Value >> (8 * I)));
-}
-
 [[noreturn]] void Damaged(const std::string& Why) {
   throw TSaveRefused("the save file is damaged (" + Why + ")");
 }
@@ -349,6 +339,16 @@ TFrame ReadFrame(std::string_view Bytes, bool Whole) {
 }
 
 }  // namespace
+
+uint64_t ReadLittle(std::string_view Bytes, size_t Size) {
+  uint64_t Value = 0;
+  for (size_t I = Size; I-- > 0;) Value = (Value << 8) | static_cast<uint8_t>(Bytes[I]);
+  return Value;
+}
+
+void PutLittle(std::string& Bytes, uint64_t Value, size_t Size) {
+  for (size_t I = 0; I < Size; ++I) Bytes.push_back(static_cast<char>(Value >> (8 * I)));
+}
 
 uint64_t HashBytes(std::string_view Bytes, uint64_t From) {
   uint64_t Hash = From;

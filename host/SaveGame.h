@@ -85,6 +85,11 @@ struct TSaveGame : TSaveHeader {
 inline constexpr uint64_t HashStart = 0xcbf29ce484222325ULL;
 uint64_t HashBytes(std::string_view Bytes, uint64_t From = HashStart);
 
+// The first Size bytes of Bytes (at least that many) as a little-endian number, and Value appended as Size
+// little-endian bytes: the byte order of every file the player writes.
+uint64_t ReadLittle(std::string_view Bytes, size_t Size);
+void PutLittle(std::string& Bytes, uint64_t Value, size_t Size);
+
 // The save file in format Version (the current one unless a test asks for an older one); a TSaveRefused,
 // saying which, when a text field is longer than a save holds (see the limits above).
 std::string FormatSaveGame(const TSaveGame& Save, uint32_t Version = SaveFormatVersion);

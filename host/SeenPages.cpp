@@ -14,29 +14,21 @@ constexpr uint32_t Version = 1;
 constexpr size_t BitBytes = (MaxLines + 1 + 7) / 8;
 constexpr size_t FileSize = Magic.size() + 4 + 1 + 8 + 8 + BitBytes + 8;
 
-void Put(std::string& Bytes, uint64_t Value, int Size) {
-  for (int I = 0; I < Size; ++I) Bytes.push_back(static_cast<char>(Value >> (8 * I)));
-}
-
-uint64_t Get(std::string_view Bytes, size_t At, int Size) {
-  uint64_t Value = 0;
-  for (int I = Size - 1; I >= 0; --I) Value = (Value << 8) | static_cast<uint8_t>(Bytes[At + I]);
-  return Value;
-}
+uint64_t Get(std::string_view Bytes, size_t At, size_t Size) { return ReadLittle(Bytes.substr(At), Size); }
 
 }  // namespace
 
 std::string TSeenPages::Format(const TContents& Contents) {
   std::string Bytes(Magic);
-  Put(Bytes, Version, 4);
-  Put(Bytes, Contents.SkipUnseen ? 1 : 0, 1);
-  Put(Bytes, Contents.ScriptHash, 8);
-  Put(Bytes, Contents.ScriptSize, 8);
+  PutLittle(Bytes, Version, 4);
+  PutLittle(Bytes, Contents.SkipUnseen ? 1 : 0, 1);
+  PutLittle(Bytes, Contents.ScriptHash, 8);
+  PutLittle(Bytes, Contents.ScriptSize, 8);
   std::string Bits(BitBytes, '\0');
   for (size_t Line = 0; Line < Contents.Lines.size() && Line <= MaxLines; ++Line)
     if (Contents.Lines[Line]) Bits[Line / 8] = static_cast<char>(Bits[Line / 8] | (1 << (Line % 8)));
   Bytes += Bits;
-  Put(Bytes, HashBytes(Bytes), 8);
+  PutLittle(Bytes, HashBytes(Bytes), 8);
   return Bytes;
 }
 

@@ -50,9 +50,9 @@ const std::unordered_map<uint32_t, uint16_t>& EncodingTable() {
     std::unordered_map<uint32_t, uint16_t> Built;
     for (unsigned Lead = 0x81; Lead <= 0xFE; ++Lead) {
       for (unsigned Trail = 0x41; Trail <= 0xFE; ++Trail) {
-        const char Pair[2] = {static_cast<char>(Lead), static_cast<char>(Trail)};
-        const std::string Utf8 = Cp949ToUtf8(std::string_view(Pair, 2));
-        if (Utf8 == Replacement) continue;
+        const std::string Utf8 =
+            DecodeCp949Pair(static_cast<unsigned char>(Lead), static_cast<unsigned char>(Trail));
+        if (Utf8.empty() || Utf8 == Replacement) continue;
         uint32_t Code = 0;
         if (Utf8.size() == 2)
           Code = ((Utf8[0] & 0x1Fu) << 6) | (Utf8[1] & 0x3Fu);

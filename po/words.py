@@ -112,6 +112,11 @@ def language_of(path):
     return os.path.splitext(os.path.basename(path))[0]
 
 
+def table_name(language):
+    """The C++ name of a language's table of words."""
+    return 'Words_' + re.sub(r'[^A-Za-z0-9]', '_', language)
+
+
 def cpp_string(text):
     out = []
     for byte in text.encode('utf-8'):
@@ -161,7 +166,7 @@ def table(arguments):
         parts = ['// Generated from po/*.po by po/words.py: the catalogues the player looks its words up in.\n',
                  '#include "base/WordsTable.h"\n\n#include <iterator>\n\nnamespace {\n']
         for language, words in catalogues:
-            name = 'Words_' + re.sub(r'[^A-Za-z0-9]', '_', language)
+            name = table_name(language)
             # Sorted by the bytes of the id, as the look-up's binary search compares them.
             items = sorted(words.items(), key=lambda item: item[0].encode('utf-8'))
             parts.append(f'constexpr TWord {name}[] = {{\n')
@@ -171,8 +176,7 @@ def table(arguments):
             parts.append('};\n')
         parts.append('constexpr TCatalogue List[] = {\n')
         for language, words in catalogues:
-            name = 'Words_' + re.sub(r'[^A-Za-z0-9]', '_', language)
-            parts.append(f'    {{{cpp_string(language)}, {name}, {len(words)}}},\n')
+            parts.append(f'    {{{cpp_string(language)}, {table_name(language)}, {len(words)}}},\n')
         if not catalogues:
             parts.append('    {"", nullptr, 0},\n')
         parts.append('};\n}  // namespace\n\n')

@@ -3,6 +3,14 @@
 
 #include <utility>
 
+#include "platform/Cp949.h"
+
+std::string ShownText(std::string_view Cp949Text) {
+  const size_t First = Cp949Text.find_first_not_of(" \t\r\n");
+  if (First == std::string_view::npos) return {};
+  return Cp949ToUtf8(Cp949Text.substr(First, Cp949Text.find_last_not_of(" \t\r\n") - First + 1));
+}
+
 int TPageEvents::Listen(TPageListener Listener) {
   Listeners.push_back({NextId, std::move(Listener)});
   return NextId++;

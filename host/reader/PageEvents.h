@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/SaveGame.h"  // TWaitKind
@@ -18,6 +19,10 @@ struct TShownPage {
   std::string Name;
   std::string Text;
 };
+
+// A page's name or text (CP949) as the reader passes it on, to the clipboard, the text log or the voice:
+// without the blanks, tabs and line breaks at its ends, decoded to UTF-8.
+std::string ShownText(std::string_view Cp949Text);
 
 using TPageListener = std::function<void(const TShownPage& Page)>;
 

@@ -6,15 +6,8 @@
 
 #include "base/Faults.h"
 #include "base/Words.h"
-#include "platform/Cp949.h"
 
 namespace {
-
-std::string_view TrimBlanks(std::string_view Text) {
-  const size_t First = Text.find_first_not_of(" \t\r\n");
-  if (First == std::string_view::npos) return {};
-  return Text.substr(First, Text.find_last_not_of(" \t\r\n") - First + 1);
-}
 
 // Text (UTF-8, as the decoder makes it) as a JSON string.
 void AppendJsonString(std::string& Out, std::string_view Text) {
@@ -54,16 +47,16 @@ void AppendJsonString(std::string& Out, std::string_view Text) {
 }  // namespace
 
 std::string ClipboardText(std::string_view Cp949Name, std::string_view Cp949Text) {
-  const std::string Name = Cp949ToUtf8(TrimBlanks(Cp949Name));
-  const std::string Text = Cp949ToUtf8(TrimBlanks(Cp949Text));
+  const std::string Name = ShownText(Cp949Name);
+  const std::string Text = ShownText(Cp949Text);
   return Name.empty() ? Text : Text.empty() ? Name : Name + "\n" + Text;
 }
 
 std::string TextLogLine(const TShownPage& Page) {
   std::string Line = "{\"page\": " + std::to_string(Page.Number) + ", \"name\": ";
-  AppendJsonString(Line, Cp949ToUtf8(TrimBlanks(Page.Name)));
+  AppendJsonString(Line, ShownText(Page.Name));
   Line += ", \"text\": ";
-  AppendJsonString(Line, Cp949ToUtf8(TrimBlanks(Page.Text)));
+  AppendJsonString(Line, ShownText(Page.Text));
   Line += '}';
   return Line;
 }

@@ -8,15 +8,8 @@
 #include "base/Words.h"
 #include "host/reader/Actions.h"
 #include "host/reader/Settings.h"
-#include "platform/Cp949.h"
 
 namespace {
-
-std::string_view TrimBlanks(std::string_view Text) {
-  const size_t First = Text.find_first_not_of(" \t\r\n");
-  if (First == std::string_view::npos) return {};
-  return Text.substr(First, Text.find_last_not_of(" \t\r\n") - First + 1);
-}
 
 constexpr char VoiceKey[] = "voice";
 constexpr char RateKey[] = "speech-rate";
@@ -25,8 +18,8 @@ constexpr char RateKey[] = "speech-rate";
 
 std::string SpokenText(const TShownPage& Page) {
   if (Page.Kind == TWaitKind::Key) return Spoken::KeyAwaited;
-  const std::string Name = Cp949ToUtf8(TrimBlanks(Page.Name));
-  const std::string Text = Cp949ToUtf8(TrimBlanks(Page.Text));
+  const std::string Name = ShownText(Page.Name);
+  const std::string Text = ShownText(Page.Text);
   if (Name.empty()) return Text;
   if (Text.empty()) return Name;
   return Name + ". " + Text;

@@ -30,11 +30,7 @@ struct TRow {
 }  // namespace
 
 void DrawHelpScreen(TBitmap& Target, const TScreenLook& Look, THelpView& View) {
-#ifdef __EMSCRIPTEN__
-  const std::vector<THelpLine> Lines = HelpLines(TActionPlace::Page, Translated);
-#else
-  const std::vector<THelpLine> Lines = HelpLines(TActionPlace::Desktop, Translated);
-#endif
+  const std::vector<THelpLine> Lines = HelpLines(PlayerPlace(), Translated);
   const int Width = Target.Width();
   const int Height = Target.Height();
   FillArea(Target, 0, 0, Width, Height, Look.Panel());

@@ -48,6 +48,7 @@ struct TShared {
   std::deque<TCommand> Commands;
   bool Ending = false;
   bool Ended = false;                // the thread is done
+  bool Connected = false;            // the thread holds a connection to the service
   TServiceSpeaker* Owner = nullptr;  // null once the speaker is gone
   // The service's message numbers of the utterances it speaks, and the speaker's own for each.
   std::map<size_t, TSpeaker::TUtterance> Messages;
@@ -69,8 +70,12 @@ class TServiceSpeaker : public TSpeaker {
     Shared->Ending = true;
     Shared->Commands.clear();
     Shared->Wake.notify_all();
-    // The thread closes the connection; a service that does not answer is not waited for long.
-    Shared->Wake.wait_for(Lock, std::chrono::seconds(2), [this] { return Shared->Ended; });
+    // The thread stops the speech and closes the connection, which a service that answers does in a few
+    // milliseconds. The player's end is held no longer than a reader would call at once: not at all while
+    // the thread is still trying to reach the service (a start that hangs), and 300 ms for a service that
+    // does not answer; the detached thread gives up on it alone.
+    if (!Shared->Connected || Shared->Silent) return;
+    Shared->Wake.wait_for(Lock, std::chrono::milliseconds(300), [this] { return Shared->Ended; });
   }
 
   TUtterance Speak(std::string_view Text, std::string_view Language) override {
@@ -209,6 +214,10 @@ void TServiceSpeaker::Serve(std::shared_ptr<TShared> Shared) {
     return;
   }
   std::free(Error);
+  {
+    std::lock_guard Lock(Shared->Lock);
+    Shared->Connected = true;
+  }
   {
     std::lock_guard Lock(LiveLock);
     Live = Shared;

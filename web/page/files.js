@@ -133,6 +133,15 @@ export function Place(FS, Game) {
   FS.rename(Game.Staged, Game.Root);
 }
 
+// Hands Data (a Blob, or bytes) to the reader as a download named Name.
+export function Download(Data, Name) {
+  const Link = document.createElement('a');
+  Link.href = URL.createObjectURL(Data instanceof Blob ? Data : new Blob([Data], { type: 'application/octet-stream' }));
+  Link.download = Name;
+  Link.click();
+  setTimeout(() => URL.revokeObjectURL(Link.href), 10000);
+}
+
 // Walks a dropped folder into [{ Path, File }].
 export async function Walk(Entry, Prefix, Out) {
   if (Out.length > MaxGameFiles) throw new Error(Filled(Tr('Too many files (more than {1}).'), MaxGameFiles));

@@ -1,7 +1,7 @@
 // The page that plays vek games: wires the canvas, input, menu, shelf and game openings to the WebAssembly
 // player, and starts the demo once the player, the list of font slices and the demo's files are in.
 import { MakeBridge } from './bridge.js';
-import { DemoRoot, OpenFiles, OpenZip, Walk } from './files.js';
+import { DemoRoot, Download, OpenFiles, OpenZip, Walk } from './files.js';
 import { ListenForInput, Queue } from './input.js';
 import { KeepFitted } from './layout.js';
 import { AddMenuItem, MenuItems, OpenMenu, ShowMenu } from './menu.js';
@@ -54,14 +54,7 @@ function SaveScreenshot() {
   const Two = (N) => String(N).padStart(2, '0');
   const Name = 'vek-' + Now.getFullYear() + Two(Now.getMonth() + 1) + Two(Now.getDate()) + '-' +
     Two(Now.getHours()) + Two(Now.getMinutes()) + Two(Now.getSeconds()) + '.png';
-  Screen.toBlob((Blob) => {
-    if (!Blob) return;
-    const Link = document.createElement('a');
-    Link.href = URL.createObjectURL(Blob);
-    Link.download = Name;
-    Link.click();
-    setTimeout(() => URL.revokeObjectURL(Link.href), 10000);
-  }, 'image/png');
+  Screen.toBlob((Picture) => { if (Picture) Download(Picture, Name); }, 'image/png');
 }
 
 // A box that opens takes the keyboard, as the desktop's error box does; closed, it gives it back to the game.

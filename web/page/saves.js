@@ -2,6 +2,7 @@
 // game's saves (the same file `vek --export-saves` writes), "Import saves…" brings one in (from the page or
 // from vek), and asks before it replaces a slot that holds another save.
 import { SetPageAction } from './actions.js';
+import { Download } from './files.js';
 import { AddMenuItem } from './menu.js';
 import { Tr } from './words.js';
 
@@ -12,14 +13,6 @@ const ImportFile = '/tmp/vek-saves-import';
 function GameName() {
   const Folder = Module.FS.cwd().split('/').filter(Boolean).pop() || 'game';
   return Folder.replace(/-[0-9a-f]{8}$/, '') || 'game';
-}
-
-function Download(Bytes, Name) {
-  const Link = document.createElement('a');
-  Link.href = URL.createObjectURL(new Blob([Bytes], { type: 'application/octet-stream' }));
-  Link.download = Name;
-  Link.click();
-  setTimeout(() => URL.revokeObjectURL(Link.href), 10000);
 }
 
 const Said = () => Module.UTF8ToString(Module._VekSavesMessage());

@@ -15,6 +15,7 @@
 #include "host/SaveFiles.h"
 #include "host/reader/Settings.h"
 #include "web/WebReading.h"
+#include "web/WebSaves.h"
 #include "web/WebWindow.h"
 
 // clang-format off
@@ -41,9 +42,6 @@ EM_ASYNC_JS(void, VekMountSaves, (), {
   } catch (Error_) {
     console.warn('saves: the browser storage cannot be used', Error_);
   }
-});
-EM_JS(void, VekStoreSaves, (), {
-  FS.syncfs(false, (Error_) => { if (Error_) console.warn('saves: the browser storage cannot be written', Error_); });
 });
 // The language the page chose for its own words (from navigator.language), so that the player's screens
 // speak the same one: "ko", or "" for English.
@@ -72,7 +70,7 @@ extern "C" int VekPlayGame(const char* FolderText) {
   try {
     Window = CreateWebWindowSystem();
     Player = std::make_unique<TPlayer>(*Window);
-    Player->Comforts->Stored = VekStoreSaves;
+    Player->Comforts->Stored = StoreSaves;
     Reading = std::make_unique<TWebReading>(*Player);
     Player->Comforts->UseSettings(&Settings);
     Window->Run();

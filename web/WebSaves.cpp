@@ -2,6 +2,8 @@
 // files of the page's memory: the same saves file `vek --export-saves` writes and `--import-saves` reads.
 // They run while the player sleeps in its wait, so they must never wait themselves: nothing here unpacks a
 // picture (the browser's inflater would wait), and a call that did would return before it was done.
+#include "web/WebSaves.h"
+
 #include <emscripten.h>
 
 #include <exception>
@@ -13,6 +15,12 @@
 #include "host/SaveFiles.h"
 #include "host/SaveGame.h"
 
+// clang-format off
+EM_JS(void, VekStoreSaves, (), {
+  FS.syncfs(false, (Error_) => { if (Error_) console.warn('saves: the browser storage cannot be written', Error_); });
+});
+// clang-format on
+
 namespace {
 
 constexpr const char* ExportFile = "/tmp/vek-saves-export";
@@ -23,6 +31,8 @@ std::string Message;
 std::filesystem::path Folder() { return GameSaveFolder(std::filesystem::current_path(), "Main.Vek"); }
 
 }  // namespace
+
+void StoreSaves() { VekStoreSaves(); }
 
 // Writes the game's saves to ExportFile; 0 when done (Message names what it holds), 1 when not (why).
 extern "C" EMSCRIPTEN_KEEPALIVE int VekExportSaves() {
@@ -39,8 +49,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int VekExportSaves() {
   }
 }
 
-// Brings in the saves file at ImportFile; 0 when done, 1 when it would replace saves and Replace is 0
-// (nothing written; Message names them), 2 when the file is refused. Message says what happened.
+// Brings in the saves file at ImportFile; 0 when done (and then written to the browser's storage), 1 when it
+// would replace saves and Replace is 0 (nothing written; Message names them), 2 when the file is refused.
+// Message says what happened.
 extern "C" EMSCRIPTEN_KEEPALIVE int VekImportSaves(int Replace) {
   try {
     std::string Bundle;
@@ -49,7 +60,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int VekImportSaves(int Replace) {
     const bool Known = HashScriptFile("Main.Vek", Hash, Size);
     const TImportResult Result = ImportSaves(Bundle, Folder(), Replace != 0, Known, Hash, Size);
     Message = DescribeImport(Result, "Import it again and agree to replace them.");
-    return Result.WouldReplace.empty() ? 0 : 1;
+    if (!Result.WouldReplace.empty()) return 1;
+    StoreSaves();
+    return 0;
   } catch (const std::exception& Fault) {
     Message = std::string("The saves were not imported: ") + Fault.what();
     return 2;

@@ -44,13 +44,9 @@ export function AddSaveItems(Tell, Fault) {
       if (Code === 1 && window.confirm(Said().replace(/ Import it again.*$/, '') + '\n\n' + Tr('Replace them?'))) {
         Code = Module._VekImportSaves(1);
       }
-      if (Code === 0) {
-        // Into the browser's storage, as the player stores its own saves.
-        Module.FS.syncfs(false, (Problem) => { if (Problem) console.warn('saves: the browser storage cannot be written', Problem); });
-        Tell(Said());
-      } else {
-        Fault(Said());
-      }
+      // Once done, the player has written them to the browser's storage too, as it does its own saves.
+      if (Code === 0) Tell(Said());
+      else Fault(Said());
     } finally {
       Module.FS.unlink(ImportFile);
     }

@@ -7,16 +7,12 @@ import { Queue } from './input.js';
 // The browser's standard layout (buttons by index) to the player's button numbers (events.js).
 const StandardButtons = { 0: 1, 1: 2, 2: 3, 3: 4, 8: 5, 9: 6, 4: 7, 5: 8, 12: 9, 13: 10, 14: 11, 15: 12 };
 
-// Options: Intercept(Button, Down) -> true when the page took the press itself (an open menu of its own,
-// say), so that the player does not see it. Returns { Polling() } for tests.
-export function ListenForGamepads(Options = {}) {
+// Returns { Polling() } for tests.
+export function ListenForGamepads() {
   const Held = new Map();  // pad index -> Set of the player's button numbers held
   let Frame = 0;
 
-  const Send = (Button, Down) => {
-    if (Options.Intercept && Options.Intercept(Button, Down)) return;
-    Queue.Post(Pack(Down ? EventKind.PadDown : EventKind.PadUp, Button));
-  };
+  const Send = (Button, Down) => Queue.Post(Pack(Down ? EventKind.PadDown : EventKind.PadUp, Button));
 
   const Connected = () => Array.from(navigator.getGamepads ? navigator.getGamepads() : []).filter(Boolean);
 

@@ -34,9 +34,6 @@ export function PlayerLoaded(Player) {
 
 export function LoadActions() { return Ready; }
 
-// The rows once loaded (null before), for code that runs later than the player's start.
-export function ActionRows() { return Rows; }
-
 export function SetPageAction(Id, Run) { PageActions.set(Id, Run); }
 
 // Whether the page does action Id itself.

@@ -21,7 +21,6 @@ function SetOpen(Open) {
 
 export function OpenMenu() { SetOpen(true); }
 export function CloseMenu() { SetOpen(false); }
-export function MenuOpen() { return !MenuElement().hidden; }
 
 // Whether the toggle Id is on.
 export function IsOn(Id) { return Pressed.get(Id) === true; }

@@ -55,15 +55,13 @@ export async function KeepGame(Id, Name, Source) {
 
 // The kept games, the last played first: [{ Id, Name, Kept, Played, Bytes, Thumbnail }].
 export async function ListGames() {
-  const All = await Transaction('readonly', (Shelf) => Value(Shelf.getAll()));
-  const List = await All;
+  const List = await Transaction('readonly', (Shelf) => Value(Shelf.getAll()));
   return List.sort((A, B) => B.Played - A.Played);
 }
 
 // A kept game's contents ({ Zip } or { Files }), and marks it played now.
 export async function TakeGame(Id) {
-  const Found = await Transaction('readonly', (Shelf, Stored) => Value(Stored.get(Id)));
-  const Contents_ = await Found;
+  const Contents_ = await Transaction('readonly', (Shelf, Stored) => Value(Stored.get(Id)));
   if (!Contents_) throw new Error('the game is no longer on the shelf');
   await Transaction('readwrite', (Shelf) => {
     Shelf.get(Id).onsuccess = (Event) => {

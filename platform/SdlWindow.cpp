@@ -446,13 +446,14 @@ class TSdlWindow : public TWindowBase {
     const bool Whole = Relayout || Surface != LastSurface || Surface->w != LastWidth ||
                        Surface->h != LastHeight || !SDL_RectEquals(&Where, &LastWhere);
     if (Whole) {
-      // The bars: the client area's colour wherever the picture does not reach, drawn around it.
+      // Around the picture: the client area's own colour where the picture does not reach inside it, and
+      // black outside the client area, where the window is larger than the area scaled (a resized or
+      // full-screen window), so that a dark picture is not framed in light grey.
       const Uint32 Grey = SDL_MapRGB(Surface->format, ButtonFaceGrey, ButtonFaceGrey, ButtonFaceGrey);
-      const SDL_Rect Bars[4] = {{0, 0, Surface->w, Where.y},
-                                {0, Where.y, Where.x, Where.h},
-                                {Where.x + Where.w, Where.y, Surface->w - Where.x - Where.w, Where.h},
-                                {0, Where.y + Where.h, Surface->w, Surface->h - Where.y - Where.h}};
-      SDL_FillRects(Surface, Bars, 4, Grey);
+      const SDL_Rect Area = Where.w > 0 && Where.h > 0 ? SDL_Rect{Fit.Left, Fit.Top, Fit.Width, Fit.Height}
+                                                       : SDL_Rect{0, 0, Surface->w, Surface->h};
+      FillAround(*Surface, Area, {0, 0, Surface->w, Surface->h}, SDL_MapRGB(Surface->format, 0, 0, 0));
+      FillAround(*Surface, Where, Area, Grey);
       LastSurface = Surface;
       LastWidth = Surface->w;
       LastHeight = Surface->h;
@@ -465,6 +466,19 @@ class TSdlWindow : public TWindowBase {
       SDL_UpdateWindowSurface(Window);
     else
       SDL_UpdateWindowSurfaceRects(Window, &Where, 1);
+  }
+
+  // Fills the part of Outer that Inner (inside it, or empty) leaves free, as four bands.
+  static void FillAround(SDL_Surface& Surface, const SDL_Rect& Inner, const SDL_Rect& Outer, Uint32 Colour) {
+    if (Inner.w <= 0 || Inner.h <= 0) {
+      SDL_FillRect(&Surface, &Outer, Colour);
+      return;
+    }
+    const SDL_Rect Bands[4] = {{Outer.x, Outer.y, Outer.w, Inner.y - Outer.y},
+                               {Outer.x, Inner.y, Inner.x - Outer.x, Inner.h},
+                               {Inner.x + Inner.w, Inner.y, Outer.x + Outer.w - Inner.x - Inner.w, Inner.h},
+                               {Outer.x, Inner.y + Inner.h, Outer.w, Outer.y + Outer.h - Inner.y - Inner.h}};
+    SDL_FillRects(&Surface, Bands, 4, Colour);
   }
 
   // Blends the overlay (its fourth byte the opacity) over the whole client area's place.

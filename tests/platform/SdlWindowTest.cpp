@@ -26,6 +26,7 @@ std::ostream& operator<<(std::ostream& Out, const TRgb& Colour) {
 }
 
 constexpr TRgb Grey{ButtonFaceGrey, ButtonFaceGrey, ButtonFaceGrey};
+constexpr TRgb Black{0, 0, 0};
 
 TBitmap Solid(int Width, int Height, TRgb Colour) {
   TBitmap Picture(Width, Height);
@@ -75,7 +76,7 @@ class SdlWindowTest : public testing::Test {
 
 }  // namespace
 
-TEST_F(SdlWindowTest, PictureFillsTheWindowAtWholeMultiplesOrScaledDownWithGreyBars) {
+TEST_F(SdlWindowTest, PictureFillsTheWindowAtWholeMultiplesOrScaledDownWithBlackBars) {
   const TRgb Sky{30, 20, 10};
   const TBitmap Picture = Solid(640, 480, Sky);
   Window->SetPicture(&Picture);
@@ -89,24 +90,24 @@ TEST_F(SdlWindowTest, PictureFillsTheWindowAtWholeMultiplesOrScaledDownWithGreyB
   };
   const TCase Cases[] = {
       {640, 480, {{0, 0, Sky}, {639, 479, Sky}}},
-      // Centred at its own size: bars around, the picture's corners exactly where they belong.
+      // Centred at its own size: black bars around, the picture's corners exactly where they belong.
       {1000,
        700,
-       {{0, 0, Grey},
-        {179, 110, Grey},
-        {180, 109, Grey},
+       {{0, 0, Black},
+        {179, 110, Black},
+        {180, 109, Black},
         {180, 110, Sky},
         {819, 589, Sky},
-        {820, 589, Grey},
-        {819, 590, Grey},
-        {999, 699, Grey}}},
+        {820, 589, Black},
+        {819, 590, Black},
+        {999, 699, Black}}},
       {1280, 960, {{0, 0, Sky}, {1279, 959, Sky}}},
-      {1400, 960, {{59, 500, Grey}, {60, 500, Sky}, {1339, 500, Sky}, {1340, 500, Grey}}},
+      {1400, 960, {{59, 500, Black}, {60, 500, Sky}, {1339, 500, Sky}, {1340, 500, Black}}},
       // Smaller than the picture: scaled down smoothly, a solid colour stays solid.
       {320, 240, {{0, 0, Sky}, {160, 120, Sky}, {319, 239, Sky}}},
-      {400, 600, {{200, 149, Grey}, {200, 150, Sky}, {200, 449, Sky}, {200, 450, Grey}}},
+      {400, 600, {{200, 149, Black}, {200, 150, Sky}, {200, 449, Sky}, {200, 450, Black}}},
       // Back to a size where the bars must be drawn again over the last picture.
-      {1000, 700, {{0, 0, Grey}, {180, 110, Sky}, {820, 589, Grey}}},
+      {1000, 700, {{0, 0, Black}, {180, 110, Sky}, {820, 589, Black}}},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(testing::Message() << Case.Width << " x " << Case.Height);
@@ -126,11 +127,11 @@ TEST_F(SdlWindowTest, AChangedPictureShowsWithoutDisturbingTheBars) {
   Window->ProcessMessages();
   EXPECT_EQ(At(180, 110), Night);
   EXPECT_EQ(At(819, 589), Night);
-  EXPECT_EQ(At(179, 110), Grey);
-  EXPECT_EQ(At(999, 699), Grey);
+  EXPECT_EQ(At(179, 110), Black);
+  EXPECT_EQ(At(999, 699), Black);
 }
 
-TEST_F(SdlWindowTest, OnlyThePictureInsideTheClientAreaShowsAndTheRestIsGrey) {
+TEST_F(SdlWindowTest, OnlyThePictureInsideTheClientAreaShowsAndTheRestOfTheAreaIsGrey) {
   // A script made the client area larger than the picture, or smaller.
   const TRgb Sky{30, 20, 10};
   const TBitmap Picture = Solid(640, 480, Sky);
@@ -140,6 +141,14 @@ TEST_F(SdlWindowTest, OnlyThePictureInsideTheClientAreaShowsAndTheRestIsGrey) {
   EXPECT_EQ(At(639, 479), Sky);
   EXPECT_EQ(At(640, 479), Grey);
   EXPECT_EQ(At(639, 480), Grey);
+  // In a larger window the client area keeps its colour and the bars outside it are black.
+  ResizeTo(1000, 700);
+  EXPECT_EQ(At(100, 50), Sky);
+  EXPECT_EQ(At(740, 60), Grey);
+  EXPECT_EQ(At(899, 649), Grey);
+  EXPECT_EQ(At(99, 60), Black);
+  EXPECT_EQ(At(900, 649), Black);
+  EXPECT_EQ(At(500, 49), Black);
   Window->SetClientSize(320, 240);
   ResizeTo(640, 480);  // the 320 x 240 area doubled: the picture's top-left quarter fills the window
   EXPECT_EQ(At(0, 0), Sky);

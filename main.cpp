@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/Faults.h"
+#include "base/Printable.h"
 #include "base/Words.h"
 #include "host/Comforts.h"
 #include "host/Player.h"
@@ -130,7 +131,7 @@ int MoveSaves(bool Export, const std::filesystem::path& File, bool Replace) {
       if (!WriteFileAtomically(File, Bundle, Why)) throw TSaveRefused(Why);
       std::fputs(Filled(Titles.empty() ? Tr("vek: the game has no saves yet; written with none: {1}\n")
                                        : Tr("vek: exported {1}\n"),
-                        {File.string()})
+                        {Printable(File.string())})
                      .c_str(),
                  stdout);
       if (!Titles.empty())
@@ -146,7 +147,7 @@ int MoveSaves(bool Export, const std::filesystem::path& File, bool Replace) {
     std::fprintf(Result.WouldReplace.empty() ? stdout : stderr, "vek: %s\n", Text.c_str());
     return Result.WouldReplace.empty() ? 0 : 1;
   } catch (const std::exception& Fault) {
-    std::fprintf(stderr, "vek: %s\n", Fault.what());
+    std::fprintf(stderr, "vek: %s\n", Printable(Fault.what()).c_str());
     return 1;
   }
 }
@@ -188,7 +189,7 @@ int main(int argc, char** argv) {
         TextLog = TTextOut::OpenLog(Arguments[I + 1]);
         TextLogName = Arguments[I + 1];
       } catch (const std::exception& Fault) {
-        std::fprintf(stderr, "vek: %s\n", Fault.what());
+        std::fprintf(stderr, "vek: %s\n", Printable(Fault.what()).c_str());
         return 2;
       }
     } else if (Arguments[I] == "--export-saves" || Arguments[I] == "--import-saves") {
@@ -210,8 +211,10 @@ int main(int argc, char** argv) {
       const char* End = Text.data() + Text.size();
       const auto Parsed = std::from_chars(Text.data(), End, Page);
       if (Parsed.ec != std::errc() || Parsed.ptr != End || Text.empty() || Page < 1) {
-        std::fputs(Filled(Tr("vek: --page needs a page number of 1 or more, not \"{1}\"\n"), {Text}).c_str(),
-                   stderr);
+        std::fputs(
+            Filled(Tr("vek: --page needs a page number of 1 or more, not \"{1}\"\n"), {Printable(Text)})
+                .c_str(),
+            stderr);
         return 2;
       }
       StartPage = Page;
@@ -241,7 +244,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (Argument.starts_with("-")) {
-      std::fputs(Filled(Tr("vek: unknown option {1}\n"), {Argument}).c_str(), stderr);
+      std::fputs(Filled(Tr("vek: unknown option {1}\n"), {Printable(Argument)}).c_str(), stderr);
       PrintUsage(stderr);
       return 2;
     }
@@ -251,18 +254,19 @@ int main(int argc, char** argv) {
     if (std::filesystem::is_regular_file(Argument, Failure)) {
       const std::filesystem::path Script(Argument);
       if (!EqualIgnoringCase(Script.filename().string(), "Main.Vek")) {
-        std::fputs(
-            Filled(Tr("vek: \"{1}\" is not a game's Main.Vek; give the game's folder\n"), {Argument}).c_str(),
-            stderr);
+        std::fputs(Filled(Tr("vek: \"{1}\" is not a game's Main.Vek; give the game's folder\n"),
+                          {Printable(Argument)})
+                       .c_str(),
+                   stderr);
         return 2;
       }
       Folder = Script.has_parent_path() ? Script.parent_path().string() : ".";
     }
     if (chdir(Folder.c_str()) != 0) {
-      std::fputs(
-          Filled(Tr("vek: cannot enter the game folder \"{1}\": {2}\n"), {Folder, std::strerror(errno)})
-              .c_str(),
-          stderr);
+      std::fputs(Filled(Tr("vek: cannot enter the game folder \"{1}\": {2}\n"),
+                        {Printable(Folder), std::strerror(errno)})
+                     .c_str(),
+                 stderr);
       return 2;
     }
   }
@@ -289,7 +293,8 @@ int main(int argc, char** argv) {
       try {
         Watch = std::make_unique<TReloadOnSave>(*Player);
       } catch (const std::exception& Fault) {
-        std::fputs(Filled(Tr("vek: {1}; playing without --watch\n"), {Fault.what()}).c_str(), stderr);
+        std::fputs(Filled(Tr("vek: {1}; playing without --watch\n"), {Printable(Fault.what())}).c_str(),
+                   stderr);
       }
     }
     Window->Run();
@@ -297,7 +302,7 @@ int main(int argc, char** argv) {
     // The window closed (possibly deep inside a command): what was running has been unwound.
     Code = Exit.Code;
   } catch (const std::exception& Fault) {
-    std::fprintf(stderr, "vek: %s\n", Fault.what());
+    std::fprintf(stderr, "vek: %s\n", Printable(Fault.what()).c_str());
     Code = 1;
   }
   // In reverse order of start-up: the player (its engine first), then the window system.

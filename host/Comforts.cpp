@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/Printable.h"
 #include "base/Words.h"
 #include "host/MainUnit.h"
 #include "host/SaveFiles.h"
@@ -46,7 +47,8 @@ void TComforts::BeginRun(const std::string& FileName, bool FromSave) {
     Seen.Open(Folder(), ScriptHash, ScriptSize);
   } catch (const std::exception& Fault) {
     Seen.Open({}, ScriptHash, ScriptSize);  // read pages kept for this run only
-    std::fputs(Filled(Tr("vek: the pages read are not remembered: {1}\n"), {Fault.what()}).c_str(), stderr);
+    std::fputs(Filled(Tr("vek: the pages read are not remembered: {1}\n"), {Printable(Fault.what())}).c_str(),
+               stderr);
   }
   ToldOfSeen();
   if (!FromSave) PagesRead.Clear();
@@ -83,11 +85,11 @@ void TComforts::EndWait(bool Turned) {
 void TComforts::ToldOfSeen() {
   if (Seen.Problem().empty() || Seen.Problem() == SeenTrouble) return;
   SeenTrouble = Seen.Problem();
-  std::fprintf(stderr, "vek: %s\n", SeenTrouble.c_str());
+  std::fprintf(stderr, "vek: %s\n", Printable(SeenTrouble).c_str());
 }
 
 void TComforts::Notify(const std::string& Message) {
-  std::fprintf(stderr, "vek: %s\n", Message.c_str());
+  std::fprintf(stderr, "vek: %s\n", Printable(Message).c_str());
   NoticeText = Message;
   Redraw();
 }

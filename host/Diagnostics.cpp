@@ -6,6 +6,7 @@
 #include <string>
 #include <tuple>
 
+#include "base/Printable.h"
 #include "engine/Messages.h"
 #include "host/ScriptFile.h"
 #include "platform/Cp949.h"
@@ -18,8 +19,9 @@ std::string Place(const TVEK& Engine) {
   return Cp949ToUtf8(Engine.ScriptFileName) + (Line > 0 ? ":" + std::to_string(Line) : std::string()) + ": ";
 }
 
+// One line, its script texts and names escaped where they hold control characters.
 void Say(std::FILE* To, const std::string& Line) {
-  std::fputs(Line.c_str(), To);
+  std::fputs((Printable(std::string_view(Line).substr(0, Line.size() - 1)) + "\n").c_str(), To);
   std::fflush(To);
 }
 

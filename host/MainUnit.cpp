@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "base/Faults.h"
+#include "base/Printable.h"
 #include "base/Words.h"
 #include "host/Screenshot.h"
 #include "platform/VirtualKeys.h"
@@ -168,7 +169,7 @@ void TBasic::TakeScreenshot() {
     const std::filesystem::path Folder = std::filesystem::current_path();
     const std::time_t Now = std::time(nullptr);
     const std::filesystem::path Saved = SaveScreenshot(MainImage.Shown(), Folder, Now);
-    std::fputs(Filled(Tr("vek: screenshot saved as {1}\n"), {Saved.string()}).c_str(), stdout);
+    std::fputs(Filled(Tr("vek: screenshot saved as {1}\n"), {Printable(Saved.string())}).c_str(), stdout);
     std::fflush(stdout);
   } catch (const std::exception& Fault) {
     Window.ShowError(Fault.what());

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/Printable.h"
 #include "base/Words.h"
 #include "host/SaveFiles.h"
 #include "host/SaveGame.h"
@@ -84,7 +85,7 @@ std::vector<TBundleEntry> ParseSaveBundle(std::string_view Bytes) {
     if (NameSize > 64) Bad("a file's name is too long");
     Entry.Name = std::string(In.Take(NameSize));
     if (std::find(Names.begin(), Names.end(), Entry.Name) == Names.end())
-      Bad("it holds a file that is no save: \"" + Entry.Name.substr(0, 64) + "\"");
+      Bad("it holds a file that is no save: \"" + Printable(Entry.Name) + "\"");
     for (const TBundleEntry& Earlier : Entries)
       if (Earlier.Name == Entry.Name) Bad("it holds " + Entry.Name + " twice");
     Entry.Bytes = std::string(In.Take(In.Number(8)));

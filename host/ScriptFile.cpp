@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "base/Faults.h"
+#include "base/Printable.h"
 #include "engine/VEKUnit.h"
 #include "platform/FileNames.h"
 #include "platform/ScriptText.h"
@@ -33,13 +34,14 @@ void ReadScriptText(const std::string& FileName, std::string& Data) {
   ConvertScriptText(FileName, Data, Report);
   if (Report.Changed()) {
     const std::string Command = Report.CanonicalCommand(FileName);
-    std::fprintf(stderr, "%s: note: %s was %s%s%s\n", program_invocation_short_name, FileName.c_str(),
-                 Report.Summary().c_str(), Command.empty() ? "" : "; to make it so: ", Command.c_str());
+    std::fprintf(stderr, "%s: note: %s was %s%s%s\n", program_invocation_short_name,
+                 Printable(FileName).c_str(), Report.Summary().c_str(),
+                 Command.empty() ? "" : "; to make it so: ", Printable(Command).c_str());
   }
   // Once for the file, however many lines hold one: the run goes on as it always did.
   if (!Report.LoneLineFeedLines.empty())
     std::fprintf(stderr, "%s: warning: %s; end every line with CR LF\n", program_invocation_short_name,
-                 Report.LoneLineFeedMessage(FileName).c_str());
+                 Printable(Report.LoneLineFeedMessage(FileName)).c_str());
 }
 
 int FileLineNumber(const TVEK& Engine) {

@@ -18,6 +18,7 @@
 #include <exception>
 #include <string>
 
+#include "base/Printable.h"
 #include "platform/ErrorBoxFace.h"
 #include "platform/Scaling.h"
 #include "platform/SdlWindow.h"
@@ -199,7 +200,7 @@ void ShowErrorBoxAndExit(const char* Text) {
     try {
       Shown = TErrorBox(Text).Run();
     } catch (const std::exception& Fault) {
-      std::fprintf(stderr, "vek: cannot show the error box: %s\n", Fault.what());
+      std::fprintf(stderr, "vek: cannot show the error box: %s\n", Printable(Fault.what()).c_str());
     }
   }
   // What SDL keeps for the rest of a process is of no concern to one that ends here.

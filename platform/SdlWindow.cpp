@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/Faults.h"
+#include "base/Printable.h"
 #include "platform/ErrorBox.h"
 #include "platform/FramePacer.h"
 #include "platform/Scaling.h"
@@ -127,7 +128,7 @@ class TSdlWindow : public TWindowBase {
   }
 
   void ShowError(const std::string& Text) override {
-    std::fprintf(stderr, "vek: %s\n", Text.c_str());
+    std::fprintf(stderr, "vek: %s\n", Printable(Text).c_str());
     // Show what the run drew up to the fault behind the box, which holds the loop until dismissed.
     PresentNow();
     TErrorBoxProcess Box = StartErrorBox(Text);

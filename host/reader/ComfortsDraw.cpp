@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "base/Printable.h"
 #include "base/Words.h"
 #include "host/Comforts.h"
 #include "host/MainUnit.h"
@@ -17,7 +18,7 @@ void TComforts::Redraw() {
     if (ScreenChanged) ScreenChanged();
   } catch (const std::exception& Fault) {
     // Without a font nothing of the player's can be drawn; the story itself goes on.
-    std::fprintf(stderr, "vek: %s\n", Fault.what());
+    std::fprintf(stderr, "vek: %s\n", Printable(Fault.what()).c_str());
     Window.SetOverlay(nullptr);
   }
 }

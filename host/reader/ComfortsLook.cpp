@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/Printable.h"
 #include "base/Words.h"
 #include "host/Comforts.h"
 #include "host/reader/ScreenLook.h"
@@ -30,8 +31,10 @@ void TComforts::LookChanged(const std::string& Said) {
   ShowLookAround(Look);
   if (Settings != nullptr) {
     if (const std::string Why = Remember(*Settings, Look); !Why.empty())
-      std::fputs(Filled(Tr("vek: the look of the player's screens is not remembered: {1}\n"), {Why}).c_str(),
-                 stderr);
+      std::fputs(
+          Filled(Tr("vek: the look of the player's screens is not remembered: {1}\n"), {Printable(Why)})
+              .c_str(),
+          stderr);
     else if (Stored)
       Stored();  // the page keeps its files in the browser's storage
   }

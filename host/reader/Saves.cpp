@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 
+#include "base/Printable.h"
 #include "base/Words.h"
 #include "engine/Syntax.h"
 #include "host/Comforts.h"
@@ -70,7 +71,7 @@ bool TPlayer::SaveSlot(int Slot) {
     WriteFileAtomically(Path, FormatSaveGame(Capture()));
     if (Comforts->Stored) Comforts->Stored();
     Comforts->Notify(Filled(Tr("Saved in {1}."), {SlotTitle(Slot)}));
-    std::printf("vek: saved in %s: %s\n", SlotTitle(Slot).c_str(), Path.c_str());
+    std::printf("vek: saved in %s: %s\n", SlotTitle(Slot).c_str(), Printable(Path.string()).c_str());
     std::fflush(stdout);
     return true;
   } catch (const std::exception& Fault) {

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/SaveBundle.h"
 #include "tests/TestFolder.h"
 
 namespace fs = std::filesystem;
@@ -192,6 +193,37 @@ TEST_F(TPlayerProcessTest, TheErrorBoxEndsWithThePlayerHoweverThePlayerEnds) {
     EXPECT_TRUE(GoneWithin(Box, 1500ms)) << "the box outlived the player";
     if (Alive(Box)) kill(Box, SIGKILL);
     EXPECT_NE(ReadAll(Folder / "stderr.txt").find("Division by zero"), std::string::npos);
+  }
+}
+
+// Names and texts from outside (a script, a saves file, the command line) reach standard error with their
+// control characters escaped: nothing retitles or colours the terminal, and a NUL cuts no message.
+TEST_F(TPlayerProcessTest, OutsideTextReachesStandardErrorEscaped) {
+  const fs::path Hostile =
+      Game("hostile", {"pr\x1b]0;owned\x07nt(1)", "debug string(\"\x1b[31mred\")", "halt program()"});
+  const fs::path Bundle = Folder / "hostile.vsaves";
+  std::ofstream(Bundle, std::ios::binary) << FormatSaveBundle({{std::string("\x1b]2;x\x07\0cut", 10), "x"}});
+  struct TCase {
+    const char* Name;
+    std::vector<std::string> Arguments;
+    std::vector<std::string> Shown;
+  };
+  const TCase Cases[] = {
+      {"a script's command and text", {Hostile.string()}, {"pr\\x1b]0;owned\\x07nt", "\\x1b[31mred"}},
+      {"a saves file's names",
+       {"--import-saves", Bundle.string(), Hostile.string()},
+       {"\\x1b]2;x\\x07\\x00cut"}},
+      {"a game folder", {(Folder / "no\x1b[2Jgame").string()}, {"no\\x1b[2Jgame"}},
+      {"an option", {"--fa\x9bst"}, {"--fa\\x9bst"}},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TPlayer Player(Case.Arguments, Folder / "stderr.txt");
+    ASSERT_GT(Player.Pid, 0);
+    ASSERT_TRUE(Player.EndWithin(20s));
+    const std::string Said = ReadAll(Folder / "stderr.txt");
+    EXPECT_EQ(Said.find_first_of(std::string("\x1b\x07\x9b\0", 4)), std::string::npos) << Said;
+    for (const std::string& Shown : Case.Shown) EXPECT_NE(Said.find(Shown), std::string::npos) << Said;
   }
 }
 

@@ -316,6 +316,19 @@ TEST_F(TCheckToolTest, KoreanFileNamesArePrintedAsTheyAreNamed) {
   EXPECT_EQ(Check("'" + Name + "'", Status).rfind(Name + ":1: warning: ", 0), 0u);
 }
 
+// A file's name and a script's text with terminal controls in them: escaped in the lines, whole in JSON.
+TEST_F(TCheckToolTest, ControlCharactersOfNamesAndTextsAreEscaped) {
+  const std::string Name = "a\x1b]0;owned\x07.Vek";
+  std::ofstream(Folder / Name, std::ios::binary) << "pr\x1b[2Jnt(1)\r\n";
+  int Status = -1;
+  const std::string Lines = Check("'" + Name + "'", Status);
+  EXPECT_EQ(Lines.rfind("a\\x1b]0;owned\\x07.Vek:1: warning: ", 0), 0u) << Lines;
+  EXPECT_NE(Lines.find("pr\\x1b[2Jnt"), std::string::npos) << Lines;
+  EXPECT_EQ(Lines.find_first_of("\x1b\x07"), std::string::npos) << Lines;
+  const std::string Json = Check("--json '" + Name + "'", Status);
+  EXPECT_EQ(Json.rfind("{\"file\": \"a\\u001b]0;owned\\u0007.Vek\", ", 0), 0u) << Json;
+}
+
 TEST_F(TCheckToolTest, HelpExplainsTheFindings) {
   int Status = -1;
   const std::string Help = Check("--help", Status);

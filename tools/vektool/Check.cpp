@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Printable.h"
 #include "engine/Syntax.h"
 #include "engine/VEKUnit.h"
 #include "host/VEKMain.h"
@@ -101,14 +102,15 @@ const char* const CheckHelp =
     "case in a folder).\n";
 namespace {
 
-// The findings as FILE:LINE: SEVERITY: MESSAGE[; HINT] lines on standard output.
+// The findings as FILE:LINE: SEVERITY: MESSAGE[; HINT] lines on standard output, a script's control
+// characters in them escaped.
 void WriteText(const std::string& File, const std::vector<TFinding>& Findings) {
   TOutput Out(stdout);
   for (const TFinding& Each : Findings) {
-    Out.Write(File);
+    Out.Write(Printable(File));
     Out.Write(":" + std::to_string(Each.Line) + ": " + SeverityOf(Each.Kind) + ": ");
-    Out.Write(Each.Message);
-    if (!Each.Hint.empty()) Out.Write("; " + Each.Hint);
+    Out.Write(Printable(Each.Message));
+    if (!Each.Hint.empty()) Out.Write("; " + Printable(Each.Hint));
     Out.Put('\n');
   }
 }
@@ -189,7 +191,7 @@ int CheckMain(int ArgCount, char** Args) {
     std::stable_sort(Findings.begin(), Findings.end(),
                      [](const TFinding& A, const TFinding& B) { return A.Line < B.Line; });
   } catch (const std::exception& Fault) {
-    std::fprintf(stderr, "vektool check: %s: %s\n", Path.c_str(), Fault.what());
+    std::fprintf(stderr, "vektool check: %s: %s\n", Printable(Path).c_str(), Printable(Fault.what()).c_str());
     return ExitUsage;
   }
 
@@ -203,7 +205,7 @@ int CheckMain(int ArgCount, char** Args) {
     const auto Count = [](int32_t N, const char* What) {
       return std::to_string(N) + " " + What + (N == 1 ? "" : "s");
     };
-    std::fprintf(stderr, "%s: no problems (%s, %s, %s)\n", DisplayName.c_str(),
+    std::fprintf(stderr, "%s: no problems (%s, %s, %s)\n", Printable(DisplayName).c_str(),
                  Count(Counts.Lines, "line").c_str(), Count(Counts.Labels, "label").c_str(),
                  Count(Counts.Bitmaps, "bitmap").c_str());
   }

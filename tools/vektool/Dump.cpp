@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/Printable.h"
 #include "engine/VEKUnit.h"
 #include "host/VEKMain.h"
 #include "tools/vektool/Json.h"
@@ -111,7 +112,8 @@ int DumpMain(int ArgCount, char** Args) {
     try {
       Engine.LoadScript(ScriptName);
     } catch (const std::exception& Fault) {
-      std::fprintf(stderr, "vektool dump: %s: %s\n", Arguments.Path.c_str(), Fault.what());
+      std::fprintf(stderr, "vektool dump: %s: %s\n", Printable(Arguments.Path).c_str(),
+                   Printable(Fault.what()).c_str());
       return ExitUsage;
     }
     Engine.ErrorObserver = nullptr;

@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "base/Printable.h"
 #include "platform/FileNames.h"
 #include "tools/vektool/Tool.h"
 
@@ -55,7 +56,7 @@ bool EnterGame(const std::string& Path, std::string& ScriptName, std::string& Er
 bool EnterGameOrSay(const std::string& Path, std::string& ScriptName) {
   std::string Error;
   if (EnterGame(Path, ScriptName, Error)) return true;
-  std::fprintf(stderr, "%s\n", Error.c_str());
+  std::fprintf(stderr, "%s\n", Printable(Error).c_str());
   return false;
 }
 
@@ -88,7 +89,8 @@ bool ReadArguments(const char* Subcommand, const char* Help, int ArgCount, char*
       continue;
     }
     if (!Arguments.Path.empty() || Arg[0] == '-') {
-      std::fprintf(stderr, "vektool %s: unexpected argument '%s'\n\n%s", Subcommand, Arg, Help);
+      std::fprintf(stderr, "vektool %s: unexpected argument '%s'\n\n%s", Subcommand, Printable(Arg).c_str(),
+                   Help);
       Status = ExitUsage;
       return false;
     }

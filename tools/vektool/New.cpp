@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/Bitmap.h"
+#include "base/Printable.h"
 #include "platform/Cp949.h"
 #include "platform/ScriptText.h"
 #include "tools/vektool/Tool.h"
@@ -257,7 +258,7 @@ int NewMain(int ArgCount, char** Args) {
   // The folder itself may be reached through a link the user named; what stands in it is never followed.
   const fs::file_status FolderStatus = fs::status(Folder, Failure);
   if (fs::exists(fs::symlink_status(Folder, Failure)) && !fs::is_directory(FolderStatus)) {
-    std::fprintf(stderr, "vektool new: %s is not a folder\n", Folder.c_str());
+    std::fprintf(stderr, "vektool new: %s is not a folder\n", Printable(Folder.string()).c_str());
     return 1;
   }
   TMade Made;
@@ -268,11 +269,13 @@ int NewMain(int ArgCount, char** Args) {
          Entry.increment(Failure)) {
       const std::string Name = Entry->path().filename().string();
       if (!Taken.contains(Lowered(Name))) continue;
-      std::fprintf(stderr, "vektool new: %s already exists; nothing was written\n", (Folder / Name).c_str());
+      std::fprintf(stderr, "vektool new: %s already exists; nothing was written\n",
+                   Printable((Folder / Name).string()).c_str());
       return 1;
     }
     if (Failure) {
-      std::fprintf(stderr, "vektool new: cannot read %s: %s\n", Folder.c_str(), Failure.message().c_str());
+      std::fprintf(stderr, "vektool new: cannot read %s: %s\n", Printable(Folder.string()).c_str(),
+                   Failure.message().c_str());
       return 1;
     }
   } else {
@@ -283,7 +286,8 @@ int NewMain(int ArgCount, char** Args) {
     }
     fs::create_directories(Folder, Failure);
     if (Failure) {
-      std::fprintf(stderr, "vektool new: cannot make %s: %s\n", Folder.c_str(), Failure.message().c_str());
+      std::fprintf(stderr, "vektool new: cannot make %s: %s\n", Printable(Folder.string()).c_str(),
+                   Failure.message().c_str());
       return 1;
     }
   }
@@ -301,8 +305,8 @@ int NewMain(int ArgCount, char** Args) {
       const int Error = errno;
       std::error_code Ignored;
       if (errno != EEXIST) fs::remove(Temporary, Ignored);  // a partial file
-      std::fprintf(stderr, "vektool new: cannot write %s: %s; nothing was written\n", (Folder / Name).c_str(),
-                   std::strerror(Error));
+      std::fprintf(stderr, "vektool new: cannot write %s: %s; nothing was written\n",
+                   Printable((Folder / Name).string()).c_str(), std::strerror(Error));
       return 1;
     }
     Made.Files.push_back(Temporary);
@@ -312,14 +316,15 @@ int NewMain(int ArgCount, char** Args) {
     const fs::path Final = Folder / Files[I].first;
     if (!PlaceNew(Temporaries[I], Final)) {
       const int Error = errno;
-      std::fprintf(stderr, "vektool new: cannot write %s: %s; nothing was written\n", Final.c_str(),
+      std::fprintf(stderr, "vektool new: cannot write %s: %s; nothing was written\n",
+                   Printable(Final.string()).c_str(),
                    Error == EEXIST ? "it appeared meanwhile" : std::strerror(Error));
       return 1;
     }
     Made.Files.push_back(Final);
   }
   Made.Keep();
-  std::printf("vektool new: made %s; play it with: vek %s\n", Folder.c_str(),
-              ShellWord(Folder.string()).c_str());
+  std::printf("vektool new: made %s; play it with: vek %s\n", Printable(Folder.string()).c_str(),
+              Printable(ShellWord(Folder.string())).c_str());
   return 0;
 }

@@ -18,6 +18,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/Printable.h"
 #include "platform/Cp949.h"
 #include "tools/vektool/PackFiles.h"
 #include "tools/vektool/Tool.h"
@@ -126,7 +127,7 @@ int PackMain(int ArgCount, char** Args) {
       }
       (Argument == "--title" ? Title : Site) = Args[++I];
     } else if (Argument.starts_with("-") && Argument != "-") {
-      std::fprintf(stderr, "vektool pack: unknown option %s\n\n%s", Argument.c_str(), PackHelp);
+      std::fprintf(stderr, "vektool pack: unknown option %s\n\n%s", Printable(Argument).c_str(), PackHelp);
       return ExitUsage;
     } else {
       Paths.push_back(Argument);
@@ -142,7 +143,7 @@ int PackMain(int ArgCount, char** Args) {
   if (Out.extension() == ".zip") Out.replace_extension();
   std::error_code Failure;
   if (!fs::is_directory(Game, Failure)) {
-    std::fprintf(stderr, "vektool pack: %s is not a game's folder\n", Game.c_str());
+    std::fprintf(stderr, "vektool pack: %s is not a game's folder\n", Printable(Game.string()).c_str());
     return ExitUsage;
   }
   const fs::path SiteFolder = Site.empty() ? DefaultSite() : fs::path(Site);
@@ -151,7 +152,7 @@ int PackMain(int ArgCount, char** Args) {
     std::fprintf(stderr,
                  "vektool pack: no page to pack with in \"%s\": build it with `make web`, or give its folder "
                  "with --site DIR\n",
-                 SiteFolder.c_str());
+                 Printable(SiteFolder.string()).c_str());
     return ExitUsage;
   }
   if (Title.empty()) Title = GameTitle(Game);
@@ -162,14 +163,14 @@ int PackMain(int ArgCount, char** Args) {
 
   const int Errors = CheckErrors(Game.string());
   if (Errors < 0) {
-    std::fprintf(stderr, "vektool pack: %s could not be checked\n", Game.c_str());
+    std::fprintf(stderr, "vektool pack: %s could not be checked\n", Printable(Game.string()).c_str());
     return 1;
   }
   if (Errors > 0 && !Force) {
     std::fprintf(stderr,
                  "vektool pack: %s has %d error%s (above), which would stop the game for its readers; mend "
                  "them, or pack it as it is with --force\n",
-                 Game.c_str(), Errors, Errors == 1 ? "" : "s");
+                 Printable(Game.string()).c_str(), Errors, Errors == 1 ? "" : "s");
     return 1;
   }
   try {
@@ -177,10 +178,11 @@ int PackMain(int ArgCount, char** Args) {
     std::printf(
         "vektool pack: \"%s\": %s/ and %s.zip, %zu files, %s bytes zipped; a reader downloads %s bytes "
         "(compressed) before the first picture, and the font slices its first page's text needs\n",
-        Title.c_str(), Out.c_str(), Out.c_str(), Summary.Files, std::to_string(Summary.ZipBytes).c_str(),
+        Printable(Title).c_str(), Printable(Out.string()).c_str(), Printable(Out.string()).c_str(),
+        Summary.Files, std::to_string(Summary.ZipBytes).c_str(),
         std::to_string(Summary.FirstPictureBytes).c_str());
   } catch (const std::exception& Fault) {
-    std::fprintf(stderr, "vektool pack: %s\n", Fault.what());
+    std::fprintf(stderr, "vektool pack: %s\n", Printable(Fault.what()).c_str());
     return 1;
   }
   return 0;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/Faults.h"
+#include "base/Printable.h"
 #include "host/ScriptFile.h"
 #include "platform/BitmapFile.h"
 #include "tools/vektool/Headless.h"
@@ -78,7 +79,7 @@ bool Resolve(const std::string& Option, const std::string& Given, std::filesyste
   std::error_code Failure;
   Absolute = std::filesystem::absolute(Given, Failure);
   if (!Failure && !Absolute.empty()) return true;
-  std::fprintf(stderr, "vektool render: cannot use %s %s: %s\n", Option.c_str(), Given.c_str(),
+  std::fprintf(stderr, "vektool render: cannot use %s %s: %s\n", Option.c_str(), Printable(Given).c_str(),
                Failure ? Failure.message().c_str() : "no working folder");
   return false;
 }
@@ -95,7 +96,7 @@ bool UsableFolder(const std::filesystem::path& Folder, const char* What, bool Ma
     if (Failure && Failure != std::errc::no_such_file_or_directory) break;
     if (!MayMake || !Probe.has_relative_path()) break;
   }
-  std::fprintf(stderr, "vektool render: cannot use %s %s: %s\n", What, Folder.c_str(),
+  std::fprintf(stderr, "vektool render: cannot use %s %s: %s\n", What, Printable(Folder.string()).c_str(),
                Failure ? Failure.message().c_str() : "no such folder");
   return false;
 }
@@ -111,7 +112,8 @@ int SheetMain(TArguments& Arguments, int64_t MaxSteps) {
   if (!Resolve("--sheet", Arguments.Values["--sheet"], Out)) return 1;
   std::error_code Failure;
   if (std::filesystem::is_directory(Out, Failure)) {
-    std::fprintf(stderr, "vektool render: cannot use --sheet %s: it is a folder\n", Out.c_str());
+    std::fprintf(stderr, "vektool render: cannot use --sheet %s: it is a folder\n",
+                 Printable(Out.string()).c_str());
     return 1;
   }
   if (!UsableFolder(Out.parent_path(), "the folder of --sheet", false)) return 1;
@@ -135,7 +137,7 @@ int RenderMain(int ArgCount, char** Args) {
   int64_t MaxSteps = DefaultMaxSteps;
   if (Arguments.Values.contains("--max-steps") && !ReadCount(Arguments.Values["--max-steps"], MaxSteps)) {
     std::fprintf(stderr, "vektool render: --max-steps needs a positive number, not '%s'\n",
-                 Arguments.Values["--max-steps"].c_str());
+                 Printable(Arguments.Values["--max-steps"]).c_str());
     return ExitUsage;
   }
   if (Arguments.Values.contains("--sheet")) return SheetMain(Arguments, MaxSteps);
@@ -144,7 +146,7 @@ int RenderMain(int ArgCount, char** Args) {
   int AtWait = 0;
   if (Arguments.Values.contains("--at-wait") && !ReadCount(Arguments.Values["--at-wait"], AtWait)) {
     std::fprintf(stderr, "vektool render: --at-wait needs a positive number, not '%s'\n",
-                 Arguments.Values["--at-wait"].c_str());
+                 Printable(Arguments.Values["--at-wait"]).c_str());
     return ExitUsage;
   }
   if (OutFile.empty()) {
@@ -159,7 +161,8 @@ int RenderMain(int ArgCount, char** Args) {
     return 1;
   std::error_code Failure;
   if (fs::is_directory(Out, Failure)) {
-    std::fprintf(stderr, "vektool render: cannot use --out %s: it is a folder\n", Out.c_str());
+    std::fprintf(stderr, "vektool render: cannot use --out %s: it is a folder\n",
+                 Printable(Out.string()).c_str());
     return 1;
   }
   if (!UsableFolder(Out.parent_path(), "the folder of --out", false)) return 1;
@@ -169,8 +172,8 @@ int RenderMain(int ArgCount, char** Args) {
   if (!Frames.empty()) {
     fs::create_directories(Frames, Failure);
     if (!fs::is_directory(Frames, Failure)) {
-      std::fprintf(stderr, "vektool render: cannot make the folder %s: %s\n", Frames.c_str(),
-                   Failure ? Failure.message().c_str() : "not a folder");
+      std::fprintf(stderr, "vektool render: cannot make the folder %s: %s\n",
+                   Printable(Frames.string()).c_str(), Failure ? Failure.message().c_str() : "not a folder");
       return 1;
     }
   }
@@ -208,7 +211,8 @@ int RenderMain(int ArgCount, char** Args) {
     } catch (const TFrameNotWritten& Failed) {
       FrameFailure = Failed.Reason;
     } catch (const std::exception& Fault) {
-      std::fprintf(stderr, "vektool render: the run ended with a fault: %s\n", Fault.what());
+      std::fprintf(stderr, "vektool render: the run ended with a fault: %s\n",
+                   Printable(Fault.what()).c_str());
     }
     try {
       if (!FrameFailure.empty()) throw TFrameNotWritten{FrameFailure};
@@ -229,10 +233,10 @@ int RenderMain(int ArgCount, char** Args) {
       }
     } catch (const TFrameNotWritten& Failed) {
       std::fprintf(stderr, "vektool render: %s; the run stopped there and no picture was written\n",
-                   Failed.Reason.c_str());
+                   Printable(Failed.Reason).c_str());
       Status = 1;
     } catch (const std::exception& Fault) {
-      std::fprintf(stderr, "vektool render: %s\n", Fault.what());
+      std::fprintf(stderr, "vektool render: %s\n", Printable(Fault.what()).c_str());
       Status = 1;
     }
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/Faults.h"
+#include "base/Printable.h"
 #include "host/Dialog.h"
 #include "host/ScriptFile.h"
 #include "platform/BitmapFile.h"
@@ -140,7 +141,8 @@ int RenderSheet(const std::string& ScriptName, const std::string& Title, const s
     } catch (const TProcessExit&) {
       // "halt program": the pages up to there are the game's.
     } catch (const std::exception& Fault) {
-      std::fprintf(stderr, "vektool render: the run ended with a fault: %s\n", Fault.what());
+      std::fprintf(stderr, "vektool render: the run ended with a fault: %s\n",
+                   Printable(Fault.what()).c_str());
     }
   }
 
@@ -179,13 +181,14 @@ int RenderSheet(const std::string& ScriptName, const std::string& Title, const s
     }
     SavePng(Sheet, OutFile);
   } catch (const std::exception& Fault) {
-    std::fprintf(stderr, "vektool render: %s\n", Fault.what());
+    std::fprintf(stderr, "vektool render: %s\n", Printable(Fault.what()).c_str());
     Status = 1;
   }
   if (Status == 0)
     std::fprintf(
-        stderr, "vektool render: %s: %lld%s page%s on a sheet of %d x %d pixels%s\n", OutFile.c_str(),
-        static_cast<long long>(Waits), Cut ? "+" : "", Waits == 1 ? "" : "s", Layout.Width, Layout.Height,
+        stderr, "vektool render: %s: %lld%s page%s on a sheet of %d x %d pixels%s\n",
+        Printable(OutFile).c_str(), static_cast<long long>(Waits), Cut ? "+" : "", Waits == 1 ? "" : "s",
+        Layout.Width, Layout.Height,
         Waits > Layout.Shown ? (", the first " + std::to_string(Layout.Shown) + " shown").c_str() : "");
   return Status == 0 && OutOfSteps ? ExitStepLimit : Status;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/Faults.h"
+#include "base/Printable.h"
 #include "engine/Messages.h"
 #include "host/ScriptFile.h"
 #include "tools/vektool/Headless.h"
@@ -220,7 +221,7 @@ int TraceMain(int ArgCount, char** Args) {
   if (Arguments.Values.contains("--max-steps") &&
       !ReadCount(Arguments.Values["--max-steps"], Options.MaxSteps)) {
     std::fprintf(stderr, "vektool trace: --max-steps needs a positive number, not '%s'\n",
-                 Arguments.Values["--max-steps"].c_str());
+                 Printable(Arguments.Values["--max-steps"]).c_str());
     return ExitUsage;
   }
   std::string ScriptName;

@@ -35,6 +35,8 @@ constexpr uintmax_t MaxSaveFileSize = 2 * 4 * uintmax_t{TBitmap::MaxPixels} + Sa
 // Saves of a game whose display is smaller than this are still measured against a display of this size.
 constexpr int FullDisplayWidth = 1920;
 constexpr int FullDisplayHeight = 1080;
+// What a save file is, for the reader's refusal of one too large.
+constexpr std::string_view SaveKind = "a save of this game";
 
 std::string Hex(uint64_t Value) {
   char Text[17];
@@ -147,12 +149,8 @@ uintmax_t SaveFileLimit(int ImageWidth, int ImageHeight) {
   return std::min<uintmax_t>(4 * 2 * 4 * Area + SaveTextAllowance, MaxSaveFileSize);
 }
 
-namespace {
-
-// Reads a regular file into Bytes: all of it, refused when larger than Limit, or (Prefix) only its first
-// Limit bytes. False when the file does not exist. Opened without blocking and checked before a byte is
-// read, so a pipe, a device or a huge file costs nothing.
-bool ReadRegularFile(const std::filesystem::path& Path, std::string& Bytes, uintmax_t Limit, bool Prefix) {
+bool ReadRegularFile(const std::filesystem::path& Path, std::string& Bytes, uintmax_t Limit, bool Prefix,
+                     std::string_view What) {
   const int File = ::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (File < 0) {
     if (errno == ENOENT) return false;
@@ -168,8 +166,10 @@ bool ReadRegularFile(const std::filesystem::path& Path, std::string& Bytes, uint
   if (!S_ISREG(Info.st_mode)) throw TSaveRefused(Path.string() + " is not a file");
   const auto Size = static_cast<uintmax_t>(Info.st_size);
   if (!Prefix && Size > Limit)
-    throw TSaveRefused(Path.string() + " is far too large to be a save of this game (" +
-                       std::to_string(Size >> 20) + " MB)");
+    throw TSaveRefused(Path.string() + " is far too large to be " + std::string(What) + " (" +
+                       (Size >= (uintmax_t{1} << 20) ? std::to_string(Size >> 20) + " MB"
+                                                     : std::to_string(Size >> 10) + " KB") +
+                       ")");
   Bytes.assign(static_cast<size_t>(std::min(Size, Limit)), '\0');
   size_t Done = 0;
   while (Done < Bytes.size()) {
@@ -183,15 +183,13 @@ bool ReadRegularFile(const std::filesystem::path& Path, std::string& Bytes, uint
   return true;
 }
 
-}  // namespace
-
 bool ReadSaveFile(const std::filesystem::path& Path, std::string& Bytes, uintmax_t Limit) {
-  return ReadRegularFile(Path, Bytes, std::min(Limit, MaxSaveFileSize), false);
+  return ReadRegularFile(Path, Bytes, std::min(Limit, MaxSaveFileSize), false, SaveKind);
 }
 
 bool ReadSaveHeader(const std::filesystem::path& Path, TSaveHeader& Header) {
   std::string Bytes;
-  if (!ReadRegularFile(Path, Bytes, SaveHeaderLimit, true)) return false;
+  if (!ReadRegularFile(Path, Bytes, SaveHeaderLimit, true, SaveKind)) return false;
   Header = ParseSaveHeader(Bytes);
   return true;
 }

@@ -34,6 +34,13 @@ bool WriteFileAtomically(const std::filesystem::path& Path, std::string_view Byt
 // holds.
 uintmax_t SaveFileLimit(int ImageWidth, int ImageHeight);
 
+// Reads a regular file into Bytes: all of it, refused when larger than Limit, or (Prefix) only its first
+// Limit bytes. False when the file does not exist. Opened without blocking and checked before a byte is
+// read, so a pipe, a device or a huge file costs nothing. A TSaveRefused naming the file when it cannot be
+// read, is no regular file, or is too large (What says what it should have been: "a settings file").
+bool ReadRegularFile(const std::filesystem::path& Path, std::string& Bytes, uintmax_t Limit, bool Prefix,
+                     std::string_view What);
+
 // The whole file; false when it does not exist. A file that exists but cannot be read, is no regular
 // file, or is larger than Limit (or than any save could be) is a TSaveRefused, the size checked before
 // anything is read.

@@ -11,6 +11,10 @@
 void TComforts::UseSettings(TSettings* Use) {
   Settings = Use;
   if (Settings != nullptr) Look = LookOf(*Settings);
+  if (Settings != nullptr && !Settings->Problem().empty())
+    Notify(
+        Filled(Tr("Settings ignored: {1}. This run starts from the defaults and leaves that file as it is."),
+               {Settings->Problem()}));
   HistoryView.Open();  // laid out again at its size, should it be open
   ShowLookAround(Look);
   Redraw();

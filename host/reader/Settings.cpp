@@ -6,8 +6,9 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <system_error>
+
+#include "host/SaveFiles.h"
 
 namespace {
 
@@ -25,18 +26,39 @@ constexpr size_t LargestFile = 64 * 1024;
 
 TSettings::TSettings(std::filesystem::path File) : Path(std::move(File)) {
   if (Path.empty()) return;
-  std::ifstream In(Path, std::ios::binary);
-  std::string Line;
-  size_t Read = 0;
-  while (Read < LargestFile && std::getline(In, Line)) {
-    Read += Line.size() + 1;
-    const std::string_view Text = Line;
+  std::string Bytes;
+  try {
+    if (!ReadRegularFile(Path, Bytes, LargestFile, false, "a settings file")) return;
+  } catch (const std::exception& Fault) {
+    Trouble = Fault.what();
+    return;
+  }
+  Parse(Bytes);
+}
+
+TSettings TSettings::FromText(std::string_view Text) {
+  TSettings Settings;
+  Settings.Parse(Text);
+  return Settings;
+}
+
+void TSettings::Parse(std::string_view Bytes) {
+  while (!Bytes.empty()) {
+    const size_t End = std::min(Bytes.find('\n'), Bytes.size());
+    const std::string_view Text = Bytes.substr(0, End);
+    Bytes.remove_prefix(std::min(End + 1, Bytes.size()));
     const size_t Equals = Text.find('=');
     std::string Key;
     if (Equals != std::string_view::npos && !Trim(Text).starts_with('#'))
       Key = std::string(Trim(Text.substr(0, Equals)));
-    Lines.push_back({std::move(Key), Line});
+    Lines.push_back({std::move(Key), std::string(Text)});
   }
+}
+
+std::string TSettings::Text() const {
+  std::string Out;
+  for (const TLine& Each : Lines) Out += Each.Text + '\n';
+  return Out;
 }
 
 std::filesystem::path TSettings::UserFile() {
@@ -96,19 +118,20 @@ std::string TSettings::Set(std::string_view Key, std::string_view Value) {
     Lines.push_back({std::string(Key), Line});
   }
   if (Path.empty()) return "no settings file: neither XDG_CONFIG_HOME nor HOME is set";
+  if (!Trouble.empty()) return "the settings file was ignored (" + Trouble + "), so it is not written over";
+  // A settings file that is a link (to a file kept with the user's other settings, say) stays one: the file
+  // it leads to is written, as saves are. A link to nothing, or to what is no file, is left alone.
+  std::filesystem::path Target = Path;
   std::error_code Failure;
-  std::filesystem::create_directories(Path.parent_path(), Failure);
-  const std::filesystem::path Temporary = Path.string() + ".new";
-  {
-    std::ofstream Out(Temporary, std::ios::binary | std::ios::trunc);
-    for (const TLine& Each : Lines) Out << Each.Text << '\n';
-    Out.flush();
-    if (!Out) return "cannot write " + Temporary.string() + ": " + std::strerror(errno);
+  if (std::filesystem::is_symlink(Path, Failure)) {
+    Target = std::filesystem::canonical(Path, Failure);
+    if (Failure)
+      return "cannot write " + Path.string() + ": it is a link to nothing (" + Failure.message() + ")";
   }
-  std::filesystem::rename(Temporary, Path, Failure);
-  if (Failure) {
-    std::filesystem::remove(Temporary, Failure);
-    return "cannot write " + Path.string() + ": " + Failure.message();
-  }
+  const std::filesystem::file_status Status = std::filesystem::status(Target, Failure);
+  if (std::filesystem::exists(Status) && !std::filesystem::is_regular_file(Status))
+    return "cannot write " + Target.string() + ": it is not a file";
+  std::string Why;
+  if (!WriteFileAtomically(Target, Text(), Why)) return Why;
   return {};
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/SaveBundle.h"
@@ -146,7 +148,23 @@ class TPlayerProcessTest : public testing::Test {
     return Path;
   }
 
+  // The settings and the saves under the test's folder, never the user's, for the players started from now
+  // on.
+  void OwnFolders() {
+    for (const char* Name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+      if (const char* Value = std::getenv(Name)) Saved.emplace_back(Name, Value);
+      setenv(Name, (Folder / Name).c_str(), 1);
+      fs::create_directories(Folder / Name);
+    }
+  }
+  ~TPlayerProcessTest() override {
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_DATA_HOME");
+    for (const auto& [Name, Value] : Saved) setenv(Name.c_str(), Value.c_str(), 1);
+  }
+
   fs::path Folder;
+  std::vector<std::pair<std::string, std::string>> Saved;
 };
 
 TEST_F(TPlayerProcessTest, AScriptComputingForEverEndsAtOnceOnSigtermOrSigint) {
@@ -224,6 +242,37 @@ TEST_F(TPlayerProcessTest, OutsideTextReachesStandardErrorEscaped) {
     const std::string Said = ReadAll(Folder / "stderr.txt");
     EXPECT_EQ(Said.find_first_of(std::string("\x1b\x07\x9b\0", 4)), std::string::npos) << Said;
     for (const std::string& Shown : Case.Shown) EXPECT_NE(Said.find(Shown), std::string::npos) << Said;
+  }
+}
+
+TEST_F(TPlayerProcessTest, AFifoForTheSettingsOrTheTextLogHoldsNoStart) {
+  OwnFolders();
+  const fs::path Paging =
+      Game("paging", {"add dialog(\"one\")", "display dialog()", "add dialog(\"two\")", "display dialog()"});
+  fs::create_directories(Folder / "XDG_CONFIG_HOME" / "vek");
+  const fs::path Settings = Folder / "XDG_CONFIG_HOME" / "vek" / "settings";
+  struct TCase {
+    const char* Name;
+    fs::path Fifo;
+    std::vector<std::string> Arguments;
+    const char* Said;
+  };
+  const TCase Cases[] = {
+      {"the settings a FIFO", Settings, {Paging.string()}, "is not a file"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    ASSERT_EQ(mkfifo(Case.Fifo.c_str(), 0600), 0);
+    TPlayer Player(Case.Arguments, Folder / "stderr.txt");
+    ASSERT_GT(Player.Pid, 0);
+    // The window's start is reached (SDL's handler is in place) and the player stays closable.
+    ASSERT_TRUE(CatchesWithin(Player.Pid, SIGTERM, 20s)) << ReadAll(Folder / "stderr.txt");
+    ASSERT_FALSE(Player.EndWithin(300ms)) << ReadAll(Folder / "stderr.txt");
+    kill(Player.Pid, SIGTERM);
+    EXPECT_EQ(Player.EndWithin(1500ms), std::optional<int>(0)) << ReadAll(Folder / "stderr.txt");
+    EXPECT_NE(ReadAll(Folder / "stderr.txt").find(Case.Said), std::string::npos)
+        << ReadAll(Folder / "stderr.txt");
+    fs::remove(Case.Fifo);
   }
 }
 

@@ -92,16 +92,52 @@ TEST_F(TPackTest, TheTitleComesFromTheReadmeElseTheFolder) {
   }
 }
 
-// The title and file names reach the page as data: a "</script>" in them cannot end the element.
+// The title and file names reach the page as data: nothing in them can end or hide the element that
+// carries them, in HTML's script rules or JavaScript's.
+TEST(Pack, HostileTitlesStayDataInThePage) {
+  struct TCase {
+    std::string Title;
+    std::string Json;
+  };
+  const TCase Cases[] = {
+      {"<!--<script>", R"("\u003c!--\u003cscript\u003e")"},
+      {"</script><script>alert(1)</script>",
+       R"("\u003c/script\u003e\u003cscript\u003ealert(1)\u003c/script\u003e")"},
+      {"</SCRIPT ", R"("\u003c/SCRIPT ")"},
+      {"a --> b", R"("a --\u003e b")"},
+      {"A & B </title>", R"("A \u0026 B \u003c/title\u003e")"},
+      {"\xE2\x80\xA8\xE2\x80\xA9 \xE2\x80\xA7", "\"\\u2028\\u2029 \xE2\x80\xA7\""},
+      {"quote \" back \\ tab\t", R"("quote \" back \\ tab\u0009")"},
+  };
+  const std::string Index =
+      "<html><head>\n<title>VEK</title>\n<script>look()</script></head><body><script>x()</script></body></"
+      "html>";
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Title);
+    EXPECT_EQ(JsonString(Case.Title), Case.Json);
+    const std::string Page = ShippedPage(Index, Case.Title, {Case.Title + ".Bmp"});
+    // The data runs to the element's own end, with no "<" in it; the page keeps its other scripts.
+    const std::string Open = "<script id=\"shipped-game\" type=\"application/json\">";
+    const size_t Data = Page.find(Open) + Open.size();
+    ASSERT_NE(Data, std::string::npos + Open.size());
+    const size_t End = Page.find("</script>", Data);
+    EXPECT_EQ(Page.substr(Data, End - Data).find('<'), std::string::npos);
+    EXPECT_EQ(Page.substr(Data, End - Data), "{\"Title\":" + Case.Json + ",\"Folder\":\"game\",\"Files\":[" +
+                                                 Case.Json.substr(0, Case.Json.size() - 1) + ".Bmp\"]}");
+    EXPECT_EQ(Page.substr(End, 22), "</script>\n<script>look");
+  }
+}
+
+// The title and file names reach the page as data in its own element, before the head's first script.
 TEST(Pack, ThePagesHookCarriesTheTitleAndFilesAsData) {
   const std::string Index = "<html><head>\n<title>VEK</title>\n</head><body></body></html>";
   const std::string Page = ShippedPage(Index, "A & B </script><b>", {"Main.Vek", "a\"b.Bmp"});
   EXPECT_NE(Page.find("<title>A &amp; B &lt;/script&gt;&lt;b&gt;</title>"), std::string::npos) << Page;
   EXPECT_NE(Page.find("<link rel=\"manifest\" href=\"manifest.webmanifest\">"), std::string::npos);
-  EXPECT_NE(
-      Page.find("<script id=\"shipped-game\" type=\"application/json\">{\"Title\":\"A & B <\\/script><b>\","
-                "\"Folder\":\"game\",\"Files\":[\"Main.Vek\",\"a\\\"b.Bmp\"]}</script>\n</head>"),
-      std::string::npos)
+  EXPECT_NE(Page.find("<script id=\"shipped-game\" type=\"application/json\">{\"Title\":\"A \\u0026 B "
+                      "\\u003c/script\\u003e\\u003cb\\u003e\","
+                      "\"Folder\":\"game\",\"Files\":[\"Main.Vek\",\"a\\\"b.Bmp\"]}</script>\n</head>"),
+            std::string::npos)
       << Page;
   // A script in the head that looks for the shipped game finds it above itself.
   const std::string Scripted = ShippedPage(

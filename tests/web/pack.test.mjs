@@ -116,3 +116,38 @@ test('a game with errors is refused unless --force is given', () => {
   assert.equal(Forced.status, 0, Forced.stderr);
   assert.ok(existsSync(join(Out, 'index.html')));
 });
+
+// The title reaches the page inside its own <script> element: no title, given or from the README, may end
+// it early or hide the page's own scripts in it.
+test('a hostile title leaves the page whole, with its title as given', async () => {
+  const Page = await Chrome.Browser.newPage();
+  try {
+    // The browser's own reading of a page: its scripts, its title and the shipped game's.
+    const Parsed = (Html) => Page.evaluate((Text) => {
+      const Document = new DOMParser().parseFromString(Text, 'text/html');
+      const Shipped = Document.getElementById('shipped-game');
+      return { Scripts: Document.scripts.length, Title: Document.title, Body: Document.body.children.length,
+        Shipped: Shipped ? JSON.parse(Shipped.textContent).Title : null };
+    }, Html);
+    const Plain = await Parsed(readFileSync(join(Site, 'index.html'), 'utf8'));
+    const Cases = [
+      { Title: '<!--<script>', From: 'title' },
+      { Title: '<!--<script>', From: 'README' },
+      { Title: '</script><script>document.body.remove()</script>', From: 'title' },
+      { Title: 'a --> b </SCRIPT </title> \u2028\u2029 &amp;', From: 'README' },
+    ];
+    for (const [Index, Case] of Cases.entries()) {
+      const Game = join(Work, 'hostile-' + Index);
+      const Out = join(Work, 'hostile-pack-' + Index);
+      MakeGame(Game, ['halt program()']);
+      writeFileSync(join(Game, 'README.md'), Case.Title + '\n');
+      const Result = Case.From === 'title' ? Pack('--title', Case.Title, Game, Out) : Pack(Game, Out);
+      assert.equal(Result.status, 0, Result.stderr);
+      const Shown = await Parsed(readFileSync(join(Out, 'index.html'), 'utf8'));
+      assert.deepEqual(Shown, { Scripts: Plain.Scripts + 1, Title: Case.Title, Body: Plain.Body, Shipped: Case.Title },
+        Case.From + ': ' + Case.Title);
+    }
+  } finally {
+    await Page.close();
+  }
+});

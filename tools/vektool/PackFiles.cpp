@@ -239,15 +239,19 @@ std::string JsonString(std::string_view Text) {
   std::string Json = "\"";
   for (size_t I = 0; I < Text.size(); ++I) {
     const char C = Text[I];
+    // U+2028 and U+2029, E2 80 A8 and E2 80 A9 in UTF-8, end a line in JavaScript though not in JSON.
+    const bool LineEnd = Text.substr(I, 2) == "\xE2\x80" && I + 2 < Text.size() &&
+                         (Text[I + 2] == '\xA8' || Text[I + 2] == '\xA9');
     if (C == '"' || C == '\\') {
       Json += '\\';
       Json += C;
-    } else if (C == '/' && I > 0 && Text[I - 1] == '<') {
-      Json += "\\/";
-    } else if (static_cast<unsigned char>(C) < 0x20) {
-      char Code[8];
-      std::snprintf(Code, sizeof Code, "\\u%04x", static_cast<unsigned>(C));
-      Json += Code;
+    } else if (static_cast<unsigned char>(C) < 0x20 || C == '<' || C == '>' || C == '&' || LineEnd) {
+      const unsigned Code =
+          LineEnd ? (Text[I + 2] == '\xA8' ? 0x2028 : 0x2029) : static_cast<unsigned char>(C);
+      char Escape[8];
+      std::snprintf(Escape, sizeof Escape, "\\u%04x", Code);
+      Json += Escape;
+      if (LineEnd) I += 2;
     } else {
       Json += C;
     }

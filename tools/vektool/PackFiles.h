@@ -37,7 +37,9 @@ std::string ShippedPage(std::string_view Index, std::string_view Title,
 std::string WebManifest(std::string_view Title);
 // The page's service worker (sw.js) with Stamp added to the version it keeps its files under.
 std::string PackedWorker(std::string_view Worker, std::string_view Stamp);
-// Text as a JSON string, quotes included ("</" written "<\/" so that it may stand in a <script>).
+// Text as a JSON string, quotes included, that may stand in a <script> element and in JavaScript: "<", ">"
+// and "&" are written as \u escapes (no "</script", "<!--" or "-->" can end or hide the element), and so
+// are U+2028 and U+2029.
 std::string JsonString(std::string_view Text);
 
 // Data compressed in gzip's format at the highest level.

@@ -165,48 +165,47 @@ int main(int argc, char** argv) {
   bool ReplaceSaves = false;
   std::FILE* TextLog = nullptr;  // --text-log, handed to the reader's aids
   std::string TextLogName;
-  // "--load SLOT" and "--page N" may stand anywhere; what is left is read as the game.
-  for (size_t I = 0; I < Arguments.size();) {
-    const auto Option = static_cast<std::ptrdiff_t>(I);
-    if (Arguments[I] == "--watch") {
-      WatchGame = true;
-      Arguments.erase(Arguments.begin() + Option);
-      continue;
-    }
-    if (Arguments[I] == "--replace") {
-      ReplaceSaves = true;
-      Arguments.erase(Arguments.begin() + Option);
-      continue;
-    }
-    if (Arguments[I] == "--text-log") {
+  // Options may stand anywhere, also between an option and its value: each option that takes a value takes
+  // the first argument after it that is no option of vek's, in the order they were given; what is left is
+  // read as the game. (A file named like an option is given as ./--watch.)
+  const auto IsFlag = [](std::string_view Argument) {
+    return Argument == "--watch" || Argument == "--replace";
+  };
+  const auto TakesValue = [](std::string_view Argument) {
+    return Argument == "--text-log" || Argument == "--export-saves" || Argument == "--import-saves" ||
+           Argument == "--load" || Argument == "--page";
+  };
+  // The option given Value (nullopt: none came); 0 when taken, else the exit code.
+  const auto Take = [&](const std::string& Option, const std::optional<std::string>& Value) -> int {
+    if (Option == "--text-log") {
       // Opened from here, before the game's folder, so that a relative name is where the user meant.
-      if (I + 1 >= Arguments.size() || Arguments[I + 1].empty()) {
+      if (!Value || Value->empty()) {
         std::fputs(Tr("vek: --text-log needs a file\n"), stderr);
         return 2;
       }
       try {
         if (TextLog != nullptr) std::fclose(TextLog);
-        TextLog = TTextOut::OpenLog(Arguments[I + 1]);
-        TextLogName = Arguments[I + 1];
+        TextLog = TTextOut::OpenLog(*Value);
+        TextLogName = *Value;
       } catch (const std::exception& Fault) {
         std::fprintf(stderr, "vek: %s\n", Printable(Fault.what()).c_str());
         return 2;
       }
-    } else if (Arguments[I] == "--export-saves" || Arguments[I] == "--import-saves") {
-      if (I + 1 >= Arguments.size() || Arguments[I + 1].empty() || ExportSaves) {
-        std::fputs(Filled(Tr("vek: {1} needs a file, and goes alone\n"), {Arguments[I]}).c_str(), stderr);
+    } else if (Option == "--export-saves" || Option == "--import-saves") {
+      if (!Value || Value->empty() || ExportSaves) {
+        std::fputs(Filled(Tr("vek: {1} needs a file, and goes alone\n"), {Option}).c_str(), stderr);
         return 2;
       }
-      ExportSaves = Arguments[I] == "--export-saves";
-      SavesFile = std::filesystem::absolute(Arguments[I + 1]);  // named from here, before the game's folder
-    } else if (Arguments[I] == "--load") {
-      if (I + 1 >= Arguments.size() || (LoadSlot = SlotNumber(Arguments[I + 1])) < 0) {
+      ExportSaves = Option == "--export-saves";
+      SavesFile = std::filesystem::absolute(*Value);  // named from here, before the game's folder
+    } else if (Option == "--load") {
+      if (!Value || (LoadSlot = SlotNumber(*Value)) < 0) {
         std::fputs(Tr("vek: --load needs a slot: 1 to 10, or quick\n"), stderr);
         PrintUsage(stderr);
         return 2;
       }
-    } else if (Arguments[I] == "--page") {
-      const std::string Text = I + 1 < Arguments.size() ? Arguments[I + 1] : "";
+    } else {
+      const std::string Text = Value.value_or("");
       int64_t Page = 0;
       const char* End = Text.data() + Text.size();
       const auto Parsed = std::from_chars(Text.data(), End, Page);
@@ -218,12 +217,27 @@ int main(int argc, char** argv) {
         return 2;
       }
       StartPage = Page;
-    } else {
-      ++I;
-      continue;
     }
-    Arguments.erase(Arguments.begin() + Option, Arguments.begin() + Option + 2);
+    return 0;
+  };
+  std::vector<std::string> Waiting;  // options still waiting for their value, first given first
+  std::vector<std::string> Left;
+  for (const std::string& Argument : Arguments) {
+    if (IsFlag(Argument)) {
+      (Argument == "--watch" ? WatchGame : ReplaceSaves) = true;
+    } else if (TakesValue(Argument)) {
+      Waiting.push_back(Argument);
+    } else if (!Waiting.empty()) {
+      const std::string Option = Waiting.front();
+      Waiting.erase(Waiting.begin());
+      if (const int Code = Take(Option, Argument); Code != 0) return Code;
+    } else {
+      Left.push_back(Argument);
+    }
   }
+  for (const std::string& Option : Waiting)
+    if (const int Code = Take(Option, std::nullopt); Code != 0) return Code;
+  Arguments = std::move(Left);
   if (ReplaceSaves && ExportSaves != false) {
     std::fputs(Tr("vek: --replace goes with --import-saves\n"), stderr);
     return 2;

@@ -169,7 +169,15 @@ TImportResult ImportSaves(std::string_view Bundle, const std::filesystem::path& 
   Result.WouldReplace.clear();
   for (size_t I = 0; I < Entries.size(); ++I) {
     if (!Writes[I]) continue;
-    WriteFileAtomically(Folder / Entries[I].Name, *Writes[I]);
+    std::string Why;
+    if (!WriteFileAtomically(Folder / Entries[I].Name, *Writes[I], Why)) {
+      std::vector<std::string> Left;
+      for (size_t J = I; J < Entries.size(); ++J)
+        if (Writes[J]) Left.push_back(Title(Entries[J].Name));
+      throw TImportCut(Result.Written.empty() ? Filled(Tr("Nothing was imported: {1}."), {Why})
+                                              : Filled(Tr("Imported {1}, but not {2}: {3}."),
+                                                       {JoinTitles(Result.Written), JoinTitles(Left), Why}));
+    }
     Result.Written.push_back(Title(Entries[I].Name));
   }
   return Result;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/SaveGame.h"
+
 // One file of a game's save folder: its name there and its bytes.
 struct TBundleEntry {
   std::string Name;
@@ -33,12 +35,19 @@ struct TImportResult {
   std::vector<std::string> WouldReplace;
   std::vector<std::string> OtherScript;  // saves made for another version of the game's script
 };
+// An import that stopped at a file it could not write (a full disk): says what was brought in before it and
+// what was not. The files written stay, each whole.
+class TImportCut : public TSaveRefused {
+ public:
+  using TSaveRefused::TSaveRefused;
+};
+
 // Brings the saves of a saves file into Folder. A save whose slot already holds another save, or pages read
 // for another version of the script, is replaced only with Replace; without it nothing at all is written
 // and WouldReplace lists them. Pages read for the same script are joined with those already read, never
 // lost. ScriptHash and ScriptSize name the game's script (ScriptKnown false when it could not be read):
-// saves made for another one are brought in, and listed. A TSaveRefused for a bad saves file or a file
-// that cannot be written (written files stay; each is whole).
+// saves made for another one are brought in, and listed. A TSaveRefused for a bad saves file, a TImportCut
+// for a file that cannot be written.
 TImportResult ImportSaves(std::string_view Bundle, const std::filesystem::path& Folder, bool Replace,
                           bool ScriptKnown, uint64_t ScriptHash, uint64_t ScriptSize);
 

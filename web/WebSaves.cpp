@@ -63,6 +63,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int VekImportSaves(int Replace) {
     if (!Result.WouldReplace.empty()) return 1;
     StoreSaves();
     return 0;
+  } catch (const TImportCut& Cut) {
+    Message = Cut.what();  // what was imported, and what not
+    StoreSaves();
+    return 2;
   } catch (const std::exception& Fault) {
     Message = std::string("The saves were not imported: ") + Fault.what();
     return 2;

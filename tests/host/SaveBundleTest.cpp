@@ -37,10 +37,12 @@ std::string Seen(std::initializer_list<int> Lines, uint64_t ScriptHash = 77) {
   return TSeenPages::Format(Contents);
 }
 
+// The regular files in Folder by name.
 std::map<std::string, std::string> Files(const fs::path& Folder) {
   std::map<std::string, std::string> Out;
   if (!fs::exists(Folder)) return Out;
   for (const fs::directory_entry& Entry : fs::directory_iterator(Folder)) {
+    if (!Entry.is_regular_file()) continue;
     std::string Bytes;
     ReadSaveFile(Entry.path(), Bytes);
     Out[Entry.path().filename().string()] = Bytes;
@@ -108,6 +110,39 @@ TEST_F(TSaveBundleTest, NeverReplacesWithoutSayingWhat) {
   EXPECT_EQ(Files(To)[SlotFileName(2)], Files(From)[SlotFileName(2)]);
   EXPECT_EQ(Files(To)[SlotFileName(5)], Save(5));  // a slot the file does not hold stays
   EXPECT_NE(DescribeImport(Done, "").find("Replaced: slot 2."), std::string::npos);
+}
+
+// A write that fails part way (a full disk) says what came in before it and what did not; what came is whole.
+TEST_F(TSaveBundleTest, AnImportCutShortSaysWhatWasWritten) {
+  std::vector<std::string> Titles;
+  const std::string Bundle = ExportSaves(From, Titles);
+  struct TCase {
+    std::string Blocked;  // a folder stands there, so that the file cannot take its name
+    const char* Said;
+    size_t Written;
+  };
+  const TCase Cases[] = {
+      {SlotFileName(2), "Imported the quick slot, but not slot 2 and the pages read: cannot write ", 1},
+      {SlotFileName(QuickSlot), "Nothing was imported: cannot write ", 0},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Blocked);
+    fs::remove_all(To);
+    fs::create_directories(To / Case.Blocked / "in-the-way");
+    try {
+      Import(Bundle, true);
+      ADD_FAILURE() << "imported";
+    } catch (const TImportCut& Cut) {
+      const std::string Said = Cut.what();
+      EXPECT_EQ(Said.rfind(Case.Said, 0), 0u) << Said;
+      EXPECT_NE(Said.find(Case.Blocked), std::string::npos) << Said;
+    }
+    auto Now = Files(To);
+    EXPECT_EQ(Now.size(), Case.Written);
+    if (Case.Written > 0) {
+      EXPECT_EQ(Now[SlotFileName(QuickSlot)], Files(From)[SlotFileName(QuickSlot)]);
+    }
+  }
 }
 
 // Pages read are joined for the same script; pages read for another version of it would be replaced.

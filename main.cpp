@@ -125,10 +125,11 @@ int MoveSaves(bool Export, const std::filesystem::path& File, bool Replace) {
   try {
     const std::filesystem::path Folder = GameSaveFolder(std::filesystem::current_path(), "Main.Vek");
     if (Export) {
+      const std::filesystem::path Destination = SavesFileDestination(File, Folder);
       std::vector<std::string> Titles;
       const std::string Bundle = ExportSaves(Folder, Titles);
       std::string Why;
-      if (!WriteFileAtomically(File, Bundle, Why)) throw TSaveRefused(Why);
+      if (!WriteFileAtomically(Destination, Bundle, Why)) throw TSaveRefused(Why);
       std::fputs(Filled(Titles.empty() ? Tr("vek: the game has no saves yet; written with none: {1}\n")
                                        : Tr("vek: exported {1}\n"),
                         {Printable(File.string())})

@@ -1,6 +1,8 @@
 // The saves file: magic, format, entry count, each entry's name and bytes with their lengths, a checksum.
 #include "host/SaveBundle.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <optional>
 
@@ -115,6 +117,40 @@ std::string ExportSaves(const std::filesystem::path& Folder, std::vector<std::st
     Entries.push_back(std::move(Entry));
   }
   return FormatSaveBundle(Entries);
+}
+
+std::filesystem::path SavesFileDestination(const std::filesystem::path& File,
+                                           const std::filesystem::path& SaveFolder) {
+  namespace fs = std::filesystem;
+  const fs::path SavesRoot = SaveFolder.parent_path();
+  std::error_code Failure;
+  fs::path Target = fs::absolute(File);
+  if (fs::is_symlink(fs::symlink_status(Target, Failure))) {
+    Target = fs::canonical(Target, Failure);
+    if (Failure)
+      throw TSaveRefused(Filled(Tr("{1} is a link to nothing; give the file itself"), {File.string()}));
+  }
+  const fs::file_status Status = fs::status(Target, Failure);
+  if (fs::is_directory(Status))
+    throw TSaveRefused(Filled(Tr("{1} is a folder; give the name of the file to write"), {File.string()}));
+  if (fs::exists(Status) && !fs::is_regular_file(Status))
+    throw TSaveRefused(
+        Filled(Tr("{1} is no regular file (a device, a pipe or a socket); saves are written only "
+                  "to a new file or over a regular one"),
+               {File.string()}));
+  struct stat Root {};
+  if (::stat(SavesRoot.c_str(), &Root) != 0) return Target;  // no saves yet: none to spoil
+  // The folder the file goes into and each one above it, as the links in the way lead.
+  for (fs::path Folder = fs::weakly_canonical(Target.parent_path(), Failure);;
+       Folder = Folder.parent_path()) {
+    struct stat Info {};
+    if (::stat(Folder.c_str(), &Info) == 0 && Info.st_dev == Root.st_dev && Info.st_ino == Root.st_ino)
+      throw TSaveRefused(Filled(Tr("{1} is inside the folder where vek keeps the saves ({2}), where it would "
+                                   "spoil them; export to a place outside it"),
+                                {File.string(), SavesRoot.string()}));
+    if (Failure || Folder == Folder.parent_path()) break;
+  }
+  return Target;
 }
 
 TImportResult ImportSaves(std::string_view Bundle, const std::filesystem::path& Folder, bool Replace,

@@ -27,6 +27,13 @@ std::vector<TBundleEntry> ParseSaveBundle(std::string_view Bytes);
 // cannot be read.
 std::string ExportSaves(const std::filesystem::path& Folder, std::vector<std::string>& Titles);
 
+// Where `--export-saves FILE` writes: FILE when it is new or a regular file, the file a link names when FILE
+// is a link to one (the link stays). A TSaveRefused, before anything is written, for a folder, a device, a
+// pipe or a socket (a link to any of them, or to nothing), and for a place among the saves: inside the folder
+// that holds SaveFolder (GameSaveFolder's) and every other game's (by device and inode, however reached).
+std::filesystem::path SavesFileDestination(const std::filesystem::path& File,
+                                           const std::filesystem::path& SaveFolder);
+
 struct TImportResult {
   std::vector<std::string> Written;   // what was brought in, as titles
   std::vector<std::string> Replaced;  // of those, what stood there before with other contents

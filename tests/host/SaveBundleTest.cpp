@@ -1,6 +1,7 @@
 // Saves files that move a game's saves: every file carried as it was, nothing replaced unasked, bad files
 // refused, and `vek --export-saves` / `--import-saves` between two homes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <functional>
@@ -230,6 +231,57 @@ TEST_F(TSaveBundleTest, RefusesBadFilesWithTheReason) {
   EXPECT_FALSE(fs::exists(To));
 }
 
+// An export goes to a new or a regular file only, never among the saves, and through a link to the file.
+TEST_F(TSaveBundleTest, AnExportGoesToAFileOutsideTheSaves) {
+  const fs::path Saves = Root / "data" / "vek" / "saves";
+  const fs::path Game = Saves / "game-12", Other = Saves / "other-34";
+  WriteFileAtomically(Game / SlotFileName(QuickSlot), Save(1));
+  WriteFileAtomically(Game / TSeenPages::FileName, Seen({3}));
+  WriteFileAtomically(Other / SlotFileName(1), Save(2));
+  WriteFileAtomically(Root / "old.vsaves", "old");
+  WriteFileAtomically(Root / "real.vsaves", "real");
+  fs::create_symlink(Root / "real.vsaves", Root / "link.vsaves");
+  fs::create_symlink(Root / "gone.vsaves", Root / "dangling.vsaves");
+  fs::create_symlink("/dev/null", Root / "null.vsaves");
+  fs::create_symlink(Game, Root / "to-saves");
+  fs::create_symlink(Game / SlotFileName(QuickSlot), Root / "to-quick.vsaves");
+  ASSERT_EQ(::mkfifo((Root / "fifo").c_str(), 0600), 0);
+  struct TCase {
+    fs::path File;
+    fs::path Destination;   // when taken
+    const char* Refusal{};  // when refused
+  };
+  const TCase Cases[] = {
+      {Root / "new.vsaves", Root / "new.vsaves"},
+      {Root / "new" / "folder" / "out.vsaves", Root / "new" / "folder" / "out.vsaves"},
+      {Root / "old.vsaves", Root / "old.vsaves"},
+      {Root / "link.vsaves", fs::canonical(Root / "real.vsaves")},
+      {Root / "dangling.vsaves", {}, "a link to nothing"},
+      {Root, {}, "is a folder"},
+      {Root / "fifo", {}, "no regular file"},
+      {"/dev/null", {}, "no regular file"},
+      {Root / "null.vsaves", {}, "no regular file"},
+      {Game / SlotFileName(QuickSlot), {}, "inside the folder where vek keeps the saves"},
+      {Game / TSeenPages::FileName, {}, "inside the folder"},
+      {Game / "new.vsaves", {}, "inside the folder"},
+      {Other / "x.vsaves", {}, "inside the folder"},
+      {Saves / "all.vsaves", {}, "inside the folder"},
+      {Root / "to-saves" / SlotFileName(QuickSlot), {}, "inside the folder"},
+      {Root / "to-quick.vsaves", {}, "inside the folder"},
+      {Root / "new" / ".." / "data" / "vek" / "saves" / "x", {}, "inside the folder"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.File.string());
+    try {
+      EXPECT_EQ(SavesFileDestination(Case.File, Game), Case.Destination);
+      EXPECT_EQ(Case.Refusal, nullptr);
+    } catch (const TSaveRefused& Refused) {
+      ASSERT_NE(Case.Refusal, nullptr) << Refused.what();
+      EXPECT_NE(std::string(Refused.what()).find(Case.Refusal), std::string::npos) << Refused.what();
+    }
+  }
+}
+
 // The player itself, between a home that has the saves and a fresh one.
 TEST_F(TSaveBundleTest, ThePlayerExportsAndImportsBetweenHomes) {
   const fs::path Game = Root / "game";
@@ -281,4 +333,30 @@ TEST_F(TSaveBundleTest, ThePlayerExportsAndImportsBetweenHomes) {
       Vek(Home2, "--import-saves '" + (Root / "none").string() + "' '" + Game.string() + "'");
   EXPECT_EQ(Code, 1);
   EXPECT_NE(Out.find("there is no file"), std::string::npos) << Out;
+
+  // Never onto a pipe nor onto the saves themselves; through a link, into the file it names.
+  ASSERT_EQ(::mkfifo((Root / "fifo").c_str(), 0600), 0);
+  std::tie(Code, Out) =
+      Vek(Home1, "--export-saves '" + (Root / "fifo").string() + "' '" + Game.string() + "'");
+  EXPECT_EQ(Code, 1);
+  EXPECT_TRUE(fs::is_fifo(Root / "fifo")) << Out;
+  const auto Before = Files(Saves1);
+  std::tie(Code, Out) = Vek(
+      Home1, "--export-saves '" + (Saves1 / SlotFileName(QuickSlot)).string() + "' '" + Game.string() + "'");
+  EXPECT_EQ(Code, 1);
+  EXPECT_NE(Out.find("inside the folder where vek keeps the saves"), std::string::npos) << Out;
+  EXPECT_EQ(Files(Saves1), Before);
+  fs::create_symlink(File, Root / "link.vsaves");
+  fs::remove(File);
+  std::tie(Code, Out) =
+      Vek(Home1, "--export-saves '" + (Root / "link.vsaves").string() + "' '" + Game.string() + "'");
+  EXPECT_EQ(Code, 1);  // a link to nothing
+  WriteFileAtomically(File, "old");
+  std::tie(Code, Out) =
+      Vek(Home1, "--export-saves '" + (Root / "link.vsaves").string() + "' '" + Game.string() + "'");
+  EXPECT_EQ(Code, 0) << Out;
+  EXPECT_TRUE(fs::is_symlink(Root / "link.vsaves"));
+  std::string Moved;
+  ASSERT_TRUE(ReadSaveFile(File, Moved));
+  EXPECT_EQ(ParseSaveBundle(Moved).size(), 3u);
 }

@@ -13,6 +13,7 @@
 #include "engine/VEKUnit.h"
 #include "host/VEKMain.h"
 #include "platform/ScriptText.h"
+#include "tools/vektool/CheckFlow.h"
 #include "tools/vektool/CheckRules.h"
 #include "tools/vektool/CheckTexts.h"
 #include "tools/vektool/CheckWriting.h"
@@ -81,11 +82,20 @@ const char* const CheckHelp =
     "  unopened-bracket     a \"]\" that closes no \"[\"\n"
     "  variable-as-text     a declared variable's name where print, add name or add dialog takes a\n"
     "                       text: the name is shown, not the value\n"
+    "  fall-into-sub        a subroutine that the run goes on into without a gosub, from the main\n"
+    "                       script (from its first line, with no gosub waiting); the message names the\n"
+    "                       line it comes from\n"
+    "  return-without-gosub  a \"return\" that the run can reach so: the player then starts the script\n"
+    "                       again from its first line\n"
     "\n"
-    "The quote and bracket findings give the column (in characters, from 1) in their message.\n"
+    "The quote and bracket findings give the column (in characters, from 1) in their message. The run's\n"
+    "way is followed as the player takes the lines (jumps, gosubs that can return, if and else blocks by\n"
+    "indentation, halt script and halt program), both ways at every condition; a line whose bracket jumps\n"
+    "is not followed further.\n"
     "\n"
     "Bitmap names are looked up from the game's folder, as the player does; a name is used as written,\n"
-    "with \".Bmp\" appended. Hints name the nearest known name when one is close.\n"
+    "with \".Bmp\" appended. Hints name the nearest known name when one is close: a command, condition,\n"
+    "label, or one of halt script, return, else, goto and gosub.\n"
     "\n"
     "Options:\n"
     "  --json   print one JSON object on one line instead:\n"
@@ -187,6 +197,7 @@ int CheckMain(int ArgCount, char** Args) {
     for (TFinding& Each : CheckWriting(Engine, FileText, TextReport, DisplayName))
       Findings.push_back(std::move(Each));
     for (TFinding& Each : CheckTexts(Engine, FileText)) Findings.push_back(std::move(Each));
+    for (TFinding& Each : CheckFlow(Engine)) Findings.push_back(std::move(Each));
     Counts = CountScript(Engine, FileText);
     std::stable_sort(Findings.begin(), Findings.end(),
                      [](const TFinding& A, const TFinding& B) { return A.Line < B.Line; });

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -46,7 +47,6 @@ std::string Shown(std::string_view Cp949) {
   return Out;
 }
 
-// A script text as a message shows it, in double quotes.
 std::string Quoted(std::string_view Cp949) { return "\"" + Shown(Cp949) + "\""; }
 
 namespace {
@@ -75,8 +75,11 @@ constexpr std::string_view Return = KeywordReturn;
 constexpr std::string_view Goto = KeywordGoto;
 constexpr std::string_view Gosub = KeywordGosub;
 
-// A script text as a message shows it, in double quotes.
-std::string Quoted(std::string_view Cp949) { return "\"" + Shown(Cp949) + "\""; }
+// What stands alone on its line: the engine's two statements without arguments, and "else".
+constexpr std::string_view Alone[] = {HaltScript, Return, "else"};
+bool IsAlone(std::string_view Name) {
+  return std::find(std::begin(Alone), std::end(Alone), Name) != std::end(Alone);
+}
 
 // A call's text taken apart as the engine's ParseCommand takes it, with nothing evaluated.
 struct TCall {
@@ -114,7 +117,8 @@ std::string CallForm(std::string_view Name, std::string_view Signature) {
 // The signature of every condition: two numbers compared.
 constexpr std::string_view ConditionSignature = "nn";
 
-// The statements in the brackets of a value text, in the order in which the engine runs them.
+}  // namespace
+
 std::vector<std::string_view> BracketStatements(std::string_view Text) {
   std::vector<std::string_view> Statements;
   size_t From = 0;
@@ -127,6 +131,8 @@ std::vector<std::string_view> BracketStatements(std::string_view Text) {
   }
   return Statements;
 }
+
+namespace {
 
 // Looks through a loaded engine's tables and collects the findings.
 class TChecker {
@@ -183,6 +189,8 @@ class TChecker {
   // NearestName of Name among the candidates of one kind (Kind names them), worked out once for each
   // name and kind.
   const std::string& Nearest(char Kind, std::string_view Name, const std::vector<std::string>& Candidates);
+  // The names a misspelled statement may mean: the engine's statements, then the host's commands.
+  const std::vector<std::string>& StatementsAndCommands();
   // The file line Line (1-based) as it stands in the file; empty when it was not asked for.
   std::string_view FileLine(int32_t Line) const;
 
@@ -198,6 +206,7 @@ class TChecker {
   std::set<std::tuple<int32_t, std::string, std::string>> Seen;
   std::set<std::string> JumpedTo;  // label names that some goto or gosub builds
   std::map<std::string, bool> BitmapFound;
+  std::vector<std::string> Statements;  // StatementsAndCommands(), made at the first call
 };
 
 void TChecker::Add(int32_t Line, std::string_view Kind, std::string Message, std::string Hint) {
@@ -369,8 +378,12 @@ void TChecker::CheckStatement(int32_t Line, std::string_view Text, bool InBracke
     } else if (!HasList && !Bare.empty() && Bare.back() == ')') {
       Hint = "nothing but \";\" may follow the closing \")\"";
     } else if (Text.find('(') == std::string_view::npos) {
-      if (const std::string& Near = Nearest('n', Text, Engine.CommandNames); !Near.empty())
-        Hint = "did you mean " + Quoted(Near + "()") + "?";
+      if (const std::string& Near = Nearest('n', Text, StatementsAndCommands()); !Near.empty())
+        Hint = "did you mean " +
+               Quoted(IsAlone(Near)                   ? Near
+                      : Near == Goto || Near == Gosub ? Near + "(label)"
+                                                      : Near + "()") +
+               "?";
     }
     if (InBracket) {
       Add(Line, "no-effect", Where + " runs no command, so its value is 0",
@@ -393,12 +406,9 @@ void TChecker::CheckStatement(int32_t Line, std::string_view Text, bool InBracke
     std::string Hint;
     if (Call.Name == HaltScript || Call.Name == Return) {
       Hint = Quoted(Call.Name) + " stands alone, without \"()\"";
-    } else {
-      std::vector<std::string> Candidates = Names;
-      Candidates.emplace_back(Goto);
-      Candidates.emplace_back(Gosub);
-      if (const std::string& Near = Nearest('j', Call.Name, Candidates); !Near.empty())
-        Hint = "did you mean " + Quoted(Near) + "?";
+    } else if (const std::string& Near = Nearest('j', Call.Name, StatementsAndCommands()); !Near.empty()) {
+      Hint = "did you mean " + Quoted(Near) + "?" +
+             (IsAlone(Near) ? " it stands alone, without \"()\"" : std::string());
     }
     Add(Line, "unknown-command",
         "unknown command " + Quoted(Call.Name) + (InBracket ? " in " + Where : std::string()) +
@@ -534,6 +544,16 @@ const std::string& TChecker::Nearest(char Kind, std::string_view Name,
   const auto [Entry, New] = NearestNames.try_emplace(std::move(Key));
   if (New) Entry->second = NearestName(Name, Candidates);
   return Entry->second;
+}
+
+const std::vector<std::string>& TChecker::StatementsAndCommands() {
+  if (Statements.empty()) {
+    Statements.assign(std::begin(Alone), std::end(Alone));
+    Statements.emplace_back(Goto);
+    Statements.emplace_back(Gosub);
+    Statements.insert(Statements.end(), Engine.CommandNames.begin(), Engine.CommandNames.end());
+  }
+  return Statements;
 }
 
 // A label like the one a jump wanted: the same but for case and blanks, the other kind of label for the

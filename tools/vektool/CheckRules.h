@@ -46,6 +46,11 @@ class TLoaderMessages {
 // A script text as a message shows it: decoded, with control bytes written as escapes so that a
 // finding stays on one line.
 std::string Shown(std::string_view Cp949);
+// The same in double quotes.
+std::string Quoted(std::string_view Cp949);
+
+// The statements in the brackets of a value text, in the order in which the engine runs them.
+std::vector<std::string_view> BracketStatements(std::string_view Text);
 
 // Everything found in the script loaded into Engine from the file whose text (cut at its end-of-input
 // byte) is FileText, sorted by line (stable: within a line in the order of discovery).

@@ -1,11 +1,15 @@
 // `vektool pack`'s pieces: which files of a game are packed, the title, the page's hook, and the zip.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,10 +32,41 @@ std::vector<std::string> PathsOf(const std::vector<TPackEntry>& Entries) {
   return Paths;
 }
 
+std::string ReadWhole(const fs::path& Path) {
+  std::ifstream File(Path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(File), {});
+}
+
 class TPackTest : public testing::Test {
  protected:
   void SetUp() override { Folder = MakeTestFolder("vek-pack-"); }
   void TearDown() override { fs::remove_all(Folder); }
+
+  // The least a page to pack with holds.
+  void MakeSite(const fs::path& Site) const {
+    Write(Site / "index.html", "<html><head><title>VEK</title></head></html>");
+    Write(Site / "vek.wasm", std::string(3000, '\0'));
+  }
+
+  // Runs `vektool pack --site site ARGUMENTS` in the folder: what it printed on both outputs, and its exit
+  // status in Status.
+  std::string Pack(const std::string& Arguments, int& Status) const {
+    const std::string Command =
+        "cd '" + Folder.string() + "' && '" VEK_VEKTOOL "' pack --site site " + Arguments + " 2>&1";
+    std::FILE* Pipe = ::popen(Command.c_str(), "r");
+    if (Pipe == nullptr) {
+      ADD_FAILURE() << "cannot run " << Command;
+      return {};
+    }
+    std::string Output;
+    char Buffer[4096];
+    size_t Count;
+    while ((Count = std::fread(Buffer, 1, sizeof Buffer, Pipe)) > 0) Output.append(Buffer, Count);
+    const int Result = ::pclose(Pipe);
+    Status = WIFEXITED(Result) ? WEXITSTATUS(Result) : -1;
+    return Output;
+  }
+
   fs::path Folder;
 };
 
@@ -43,6 +78,89 @@ TEST_F(TPackTest, TheGamesOwnFilesArePackedAndNothingElse) {
   EXPECT_EQ(
       PathsOf(GameEntries(Game, Game / "published")),
       (std::vector<std::string>{"game/Main.Vek", "game/README.txt", "game/Sky.Bmp", "game/art/Harin.Bmp"}));
+}
+
+// Links are followed only to files inside the game; a link to a folder never (no loops, no file twice).
+// Whatever is left out is named with its reason, and nothing outside the game is read, not even its title.
+TEST_F(TPackTest, LinksLeadingOutOfTheGameAreLeftOutAndSaid) {
+  const fs::path Game = Folder / "game", Outside = Folder / "outside";
+  Write(Outside / "secret.txt", "root:x:0:0");
+  Write(Outside / "art" / "Sky.Bmp", "x");
+  for (const char* Name : {"Main.Vek", "Sky.Bmp", "art/Harin.Bmp"}) Write(Game / Name, "x");
+  fs::create_directories(Game / "art");
+  fs::create_directory_symlink(Game / "art", Folder / "art-link");
+  mkfifo((Outside / "pipe").c_str(), 0600);
+  mkfifo((Game / "Song.mid").c_str(), 0600);
+  struct TCase {
+    const char* Link;
+    fs::path Target;
+    const char* Reason;  // null: packed as the file it leads to
+  };
+  const TCase Cases[] = {
+      {"passwd.txt", Outside / "secret.txt", "out of the game"},
+      {"Leak.Bmp", "../outside/secret.txt", "out of the game"},
+      {"key.vek", "Chain.Bmp", "out of the game"},  // a link to the link below
+      {"Chain.Bmp", Outside / "secret.txt", "out of the game"},
+      {"Zero.Bmp", "/dev/zero", "out of the game"},
+      {"Pipe.Bmp", Outside / "pipe", "out of the game"},
+      {"README.md", Outside / "secret.txt", "out of the game"},
+      {"Private", Outside / "art", "out of the game"},
+      {"Dangling.Bmp", "Missing.Bmp", "leads nowhere"},
+      {"Circle.Bmp", "Circle.Bmp", "leads nowhere"},
+      {"Self", ".", "a link to a folder"},
+      {"art/Loop", "..", "a link to a folder"},
+      {"Pictures", Folder / "art-link", "a link to a folder"},
+      {"Alias.Bmp", "Sky.Bmp", nullptr},
+      {"art/Up.Bmp", "../Sky.Bmp", nullptr},
+      {"Back.Bmp", "../game/Sky.Bmp", nullptr},
+      {"Round.Bmp", Folder / "art-link" / "Harin.Bmp", nullptr},  // out through a link, and in again
+  };
+  for (const TCase& Case : Cases) fs::create_symlink(Case.Target, Game / Case.Link);
+  std::vector<TLeftOut> LeftOut;
+  const std::vector<std::string> Paths = PathsOf(GameEntries(Game, Folder / "out", &LeftOut));
+  std::map<std::string, std::string> Reasons;
+  for (const TLeftOut& Each : LeftOut) Reasons[Each.Path] = Each.Reason;
+  EXPECT_EQ(Reasons["Song.mid"], "not a regular file");
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Link);
+    const bool Packed =
+        std::find(Paths.begin(), Paths.end(), "game/" + std::string(Case.Link)) != Paths.end();
+    EXPECT_EQ(Packed, Case.Reason == nullptr);
+    if (Case.Reason != nullptr) {
+      EXPECT_NE(Reasons[Case.Link].find(Case.Reason), std::string::npos) << Reasons[Case.Link];
+    }
+  }
+  EXPECT_EQ(Reasons.size(), std::size(Cases) - 4 + 1);  // but the four packed, and with Song.mid
+  EXPECT_EQ(GameTitle(Game), "game");  // not the first line of the file outside
+  // A script that leads out of the game is no script of it.
+  fs::remove(Game / "Main.Vek");
+  fs::create_symlink(Outside / "secret.txt", Game / "main.vek");
+  EXPECT_THROW(GameEntries(Game, Folder / "out"), std::runtime_error);
+}
+
+// An earlier pack in the game's folder, or a zip of one, is no part of the game.
+TEST_F(TPackTest, EarlierPacksInsideTheGameAreLeftOut) {
+  const fs::path Game = Folder / "game";
+  for (const char* Name :
+       {"Main.Vek", "Sky.Bmp", "pub/index.html", "pub/manifest.webmanifest", "pub/game/Main.Vek",
+        "site/index.html", "site/manifest.webmanifest", "docs/index.html"})
+    Write(Game / Name, "x");
+  const std::string PackZip =
+      ZipArchive({{{}, "vek.js", "x"}, {{}, "index.html", "x"}, {{}, "manifest.webmanifest", "{}"}});
+  Write(Game / "pub.zip", PackZip);
+  Write(Game / "old" / "Renamed.ZIP", PackZip);
+  Write(Game / "Extras.zip", ZipArchive({{{}, "index.html", "x"}, {{}, "game/manifest.webmanifest", "{}"}}));
+  Write(Game / "cut.zip", PackZip.substr(0, PackZip.size() - 10));
+  std::vector<TLeftOut> LeftOut;
+  EXPECT_EQ(PathsOf(GameEntries(Game, Folder / "out", &LeftOut)),
+            (std::vector<std::string>{"game/Extras.zip", "game/Main.Vek", "game/Sky.Bmp", "game/cut.zip",
+                                      "game/docs/index.html"}));
+  std::vector<std::string> Left;
+  for (const TLeftOut& Each : LeftOut) Left.push_back(Each.Path + ": " + Each.Reason);
+  std::sort(Left.begin(), Left.end());
+  EXPECT_EQ(Left, (std::vector<std::string>{"old/Renamed.ZIP: an earlier pack's zip",
+                                            "pub.zip: an earlier pack's zip", "pub: an earlier pack",
+                                            "site: an earlier pack"}));
 }
 
 TEST_F(TPackTest, GamesThePageCannotOpenAreRefused) {
@@ -210,20 +328,55 @@ TEST_F(TPackTest, TheZipHoldsEachFileAsItIs) {
 TEST_F(TPackTest, AnExistingFolderIsReplacedOnlyWhenItHoldsAnEarlierPack) {
   const fs::path Game = Folder / "game", Site = Folder / "site";
   Write(Game / "Main.Vek", "halt program()\r\n");
-  Write(Site / "index.html", "<html><head><title>VEK</title></head></html>");
-  Write(Site / "vek.wasm", std::string(3000, '\0'));
+  MakeSite(Site);
   Write(Folder / "mine" / "letter.txt", "keep");
-  EXPECT_THROW(WritePack(Game, Site, "T", Folder / "mine"), std::runtime_error);
+  const std::vector<TPackEntry> Files = GameEntries(Game, Folder / "out");
+  EXPECT_THROW(WritePack(Game, Files, Site, "T", Folder / "mine"), std::runtime_error);
   EXPECT_TRUE(fs::exists(Folder / "mine" / "letter.txt"));
-  EXPECT_THROW(WritePack(Game, Site, "T", Folder), std::runtime_error);  // the game inside OUT
-  const TPackSummary First = WritePack(Game, Site, "T", Folder / "out");
+  EXPECT_THROW(WritePack(Game, Files, Site, "T", Folder), std::runtime_error);  // the game inside OUT
+  const TPackSummary First = WritePack(Game, Files, Site, "T", Folder / "out");
   Write(Folder / "out" / "stale.txt", "old");
-  const TPackSummary Second = WritePack(Game, Site, "T", Folder / "out");
+  const TPackSummary Second = WritePack(Game, Files, Site, "T", Folder / "out");
   EXPECT_FALSE(fs::exists(Folder / "out" / "stale.txt"));
   EXPECT_EQ(First.Files, Second.Files);
   EXPECT_TRUE(fs::exists(Folder / "out" / "vek.wasm.gz"));
   EXPECT_TRUE(fs::exists(Folder / "out.zip"));
   EXPECT_FALSE(fs::exists(Folder / "out.zip.part"));
+}
+
+// The whole command: what it leaves out is said, and nothing of the files outside the game reaches the pack
+// or the packer's terminal (the title is not read from them, the check does not read a script there).
+TEST_F(TPackTest, ThePackSaysWhatItLeftOutAndCarriesNothingFromOutside) {
+  const fs::path Game = Folder / "g";
+  MakeSite(Folder / "site");
+  Write(Folder / "outside" / "secret.txt", "load back ground(\"SecretName\")\r\n");
+  Write(Game / "Main.Vek", "halt program()\r\n");
+  fs::create_symlink(Folder / "outside" / "secret.txt", Game / "passwd.txt");
+  fs::create_symlink("../outside/secret.txt", Game / "README.md");
+  int Status = -1;
+  std::string Output = Pack("g g/pub", Status);  // an earlier pack inside the game
+  ASSERT_EQ(Status, 0) << Output;
+  Output = Pack("g out", Status);
+  ASSERT_EQ(Status, 0) << Output;
+  for (const char* Said : {"passwd.txt: a link that leads out of the game", "README.md: a link",
+                           "pub: an earlier pack", "pub.zip: an earlier pack's zip"})
+    EXPECT_NE(Output.find(Said), std::string::npos) << Output;
+  EXPECT_EQ(Output.find("Secret"), std::string::npos) << Output;
+  EXPECT_NE(Output.find("\"g\": out/"), std::string::npos) << Output;  // titled by the folder's name
+  std::vector<std::string> Packed;
+  for (const fs::directory_entry& Entry : fs::recursive_directory_iterator(Folder / "out" / "game"))
+    Packed.push_back(Entry.path().lexically_relative(Folder / "out").generic_string());
+  EXPECT_EQ(Packed, std::vector<std::string>{"game/Main.Vek"});
+  const std::string Zip = ReadWhole(Folder / "out.zip");
+  for (const char* Name : {"passwd.txt", "README.md", "pub/", "pub.zip", "Secret"})
+    EXPECT_EQ(Zip.find(Name), std::string::npos) << Name;
+  // A script that leads out of the game is refused before anything reads it.
+  fs::remove(Game / "Main.Vek");
+  fs::create_symlink(Folder / "outside" / "secret.txt", Game / "Main.Vek");
+  Output = Pack("--force g out", Status);
+  EXPECT_EQ(Status, 1) << Output;
+  EXPECT_NE(Output.find("Main.Vek: a link that leads out of the game"), std::string::npos) << Output;
+  EXPECT_EQ(Output.find("Secret"), std::string::npos) << Output;
 }
 
 }  // namespace

@@ -40,6 +40,11 @@ const char* const PackHelp =
     "  manifest.webmanifest   the web app manifest: the game's title, for a reader who installs the page\n"
     "  FILE.gz                beside each file that compresses, for servers that send those as they are\n"
     "\n"
+    "Nothing outside GAME is read or packed: a link is followed only to a file inside GAME; a link that\n"
+    "leads out or nowhere, every link to a folder, what is not a regular file and earlier packs (a folder\n"
+    "with index.html beside manifest.webmanifest, or a zip of one) are left out, each named with the "
+    "reason.\n"
+    "\n"
     "The page's title is TITLE, else the first line of the game's README (README, README.txt or\n"
     "README.md, in any letter case), else the name of the game's folder.\n"
     "\n"
@@ -105,6 +110,16 @@ int CheckErrors(const std::string& Game) {
   return Errors;
 }
 
+// Tells the packer what of the game stays out of its pack and why: the first 20, and how many more.
+void SayLeftOut(const std::vector<TLeftOut>& LeftOut) {
+  constexpr size_t Shown = 20;
+  for (size_t I = 0; I < LeftOut.size() && I < Shown; ++I)
+    std::fprintf(stderr, "vektool pack: left out %s: %s\n", Printable(LeftOut[I].Path).c_str(),
+                 LeftOut[I].Reason.c_str());
+  if (LeftOut.size() > Shown)
+    std::fprintf(stderr, "vektool pack: and %zu more left out\n", LeftOut.size() - Shown);
+}
+
 }  // namespace
 
 // `vektool pack [--force] [--title TITLE] [--site DIR] GAME OUT`.
@@ -155,13 +170,30 @@ int PackMain(int ArgCount, char** Args) {
                  Printable(SiteFolder.string()).c_str());
     return ExitUsage;
   }
+  // The game's files first: the check reads the script that is packed, and a script leading out of the
+  // game is read by nothing.
+  std::vector<TLeftOut> LeftOut;
+  std::vector<TPackEntry> GameFiles;
+  std::string Refusal;
+  try {
+    GameFiles = GameEntries(Game, Out, &LeftOut);
+  } catch (const std::exception& Fault) {
+    Refusal = Fault.what();
+  }
+  SayLeftOut(LeftOut);
+  if (!Refusal.empty()) {
+    std::fprintf(stderr, "vektool pack: %s\n", Printable(Refusal).c_str());
+    return 1;
+  }
   if (Title.empty()) Title = GameTitle(Game);
   if (!IsValidUtf8(Title)) {
     std::fputs("vektool pack: the title is not UTF-8 text\n", stderr);
     return ExitUsage;
   }
 
-  const int Errors = CheckErrors(Game.string());
+  const auto Script = std::find_if(GameFiles.begin(), GameFiles.end(),
+                                   [](const TPackEntry& Each) { return Each.Path == "game/Main.Vek"; });
+  const int Errors = CheckErrors(Script->Source.string());
   if (Errors < 0) {
     std::fprintf(stderr, "vektool pack: %s could not be checked\n", Printable(Game.string()).c_str());
     return 1;
@@ -174,7 +206,7 @@ int PackMain(int ArgCount, char** Args) {
     return 1;
   }
   try {
-    const TPackSummary Summary = WritePack(Game, SiteFolder, Title, Out);
+    const TPackSummary Summary = WritePack(Game, GameFiles, SiteFolder, Title, Out);
     std::printf(
         "vektool pack: \"%s\": %s/ and %s.zip, %zu files, %s bytes zipped; a reader downloads %s bytes "
         "(compressed) before the first picture, and the font slices its first page's text needs\n",

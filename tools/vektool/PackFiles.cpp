@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "host/SaveGame.h"
 #include "platform/Cp949.h"
 
 namespace {
@@ -47,6 +48,42 @@ bool Inside(const fs::path& Path, const fs::path& Folder) {
   const fs::path B = fs::weakly_canonical(fs::absolute(Folder), Failure);
   auto [End, Unused] = std::mismatch(B.begin(), B.end(), A.begin(), A.end());
   return End == B.end();
+}
+
+// Why the file at Path, in the game whose resolved folder is Root, may not be read for its pack; empty when
+// it may: a regular file, or a link that resolves to one inside the game. A link is judged by where it
+// finally leads, whatever links and ".." lie on the way; one to a folder is never followed.
+std::string Unreadable(const fs::path& Path, const fs::path& Root) {
+  std::error_code Failure;
+  const fs::file_status Own = fs::symlink_status(Path, Failure);
+  if (Failure) return "cannot be read: " + Failure.message();
+  if (!fs::is_symlink(Own)) return fs::is_regular_file(Own) ? "" : "not a regular file";
+  const fs::path Target = fs::canonical(Path, Failure);
+  if (Failure) return "a link that leads nowhere";
+  if (!Inside(Target, Root)) return "a link that leads out of the game";
+  if (fs::is_directory(Target, Failure)) return "a link to a folder, which packing does not follow";
+  return fs::is_regular_file(Target, Failure) ? "" : "a link to what is not a regular file";
+}
+
+// The game's folder with every link resolved, against which its links are judged.
+fs::path ResolvedGame(const fs::path& Game) {
+  std::error_code Failure;
+  const fs::path Root = fs::canonical(Game, Failure);
+  if (Failure) throw std::runtime_error("cannot read the folder " + Game.string() + ": " + Failure.message());
+  return Root;
+}
+
+// The little-endian number of Size bytes at At in Bytes, which holds them.
+uint32_t NumberAt(std::string_view Bytes, size_t At, size_t Size) {
+  return static_cast<uint32_t>(ReadLittle(Bytes.substr(At, Size), Size));
+}
+
+// Count bytes of File from At, or empty when the file holds fewer.
+std::string ReadPart(std::ifstream& File, uint64_t At, size_t Count) {
+  std::string Bytes(Count, '\0');
+  File.seekg(static_cast<std::streamoff>(At));
+  if (!File.read(Bytes.data(), static_cast<std::streamsize>(Count))) return {};
+  return Bytes;
 }
 
 std::string Escaped(std::string_view Text) {
@@ -142,11 +179,11 @@ std::string AsUtf8(std::string_view Text) {
 
 std::string GameTitle(const fs::path& Game) {
   std::error_code Failure;
+  const fs::path Root = fs::canonical(Game, Failure);
   for (const fs::directory_entry& Entry : fs::directory_iterator(Game, Failure)) {
-    std::string Name = Entry.path().filename().string();
-    std::transform(Name.begin(), Name.end(), Name.begin(),
-                   [](char C) { return static_cast<char>(std::tolower(static_cast<unsigned char>(C))); });
-    if ((Name != "readme" && Name != "readme.txt" && Name != "readme.md") || !Entry.is_regular_file(Failure))
+    const std::string Name = Lower(Entry.path().filename().string());
+    if ((Name != "readme" && Name != "readme.txt" && Name != "readme.md") ||
+        !Unreadable(Entry.path(), Root).empty())
       continue;
     std::ifstream File(Entry.path(), std::ios::binary);
     std::string Line;
@@ -158,17 +195,53 @@ std::string GameTitle(const fs::path& Game) {
       return AsUtf8(Line.substr(First, Last - First + 1));
     }
   }
-  const std::string Folder = fs::weakly_canonical(fs::absolute(Game), Failure).filename().string();
+  const std::string Folder = Root.filename().string();
   return Folder.empty() ? "VEK" : AsUtf8(Folder);
 }
 
-std::vector<TPackEntry> GameEntries(const fs::path& Game, const fs::path& Out) {
+bool IsPackFolder(const fs::path& Folder) {
+  std::error_code Failure;
+  return fs::exists(Folder / "manifest.webmanifest", Failure) && fs::exists(Folder / "index.html", Failure);
+}
+
+bool IsPackZip(const fs::path& Path) {
+  constexpr size_t EndRecord = 22, LongestComment = 0xFFFF;
+  constexpr uint32_t LargestDirectory = 16u << 20;
+  std::error_code Failure;
+  const uint64_t Size = fs::file_size(Path, Failure);
+  std::ifstream File(Path, std::ios::binary);
+  if (Failure || !File || Size < EndRecord) return false;
+  const size_t Tail = static_cast<size_t>(std::min<uint64_t>(Size, EndRecord + LongestComment));
+  const std::string End = ReadPart(File, Size - Tail, Tail);
+  size_t At = End.size() < EndRecord ? std::string::npos : End.rfind("PK\x05\x06");
+  if (At == std::string::npos || At + EndRecord > End.size()) return false;
+  const uint32_t DirectorySize = NumberAt(End, At + 12, 4), DirectoryAt = NumberAt(End, At + 16, 4);
+  if (DirectorySize > LargestDirectory || uint64_t{DirectoryAt} + DirectorySize > Size) return false;
+  const std::string Directory = ReadPart(File, DirectoryAt, DirectorySize);
+  bool Index = false, Manifest = false;
+  for (At = 0; At + 46 <= Directory.size() && NumberAt(Directory, At, 4) == 0x02014b50;) {
+    const size_t NameSize = NumberAt(Directory, At + 28, 2);
+    if (At + 46 + NameSize > Directory.size()) break;
+    const std::string_view Name = std::string_view(Directory).substr(At + 46, NameSize);
+    Index = Index || Name == "index.html";
+    Manifest = Manifest || Name == "manifest.webmanifest";
+    At += 46 + NameSize + NumberAt(Directory, At + 30, 2) + NumberAt(Directory, At + 32, 2);
+  }
+  return Index && Manifest;
+}
+
+std::vector<TPackEntry> GameEntries(const fs::path& Game, const fs::path& Out,
+                                    std::vector<TLeftOut>* LeftOut) {
   std::vector<TPackEntry> Entries;
   uint64_t Total = 0;
   std::error_code Failure;
   fs::path OutZip = Out;
   OutZip += ".zip";
-  bool ExactScript = fs::is_regular_file(Game / "Main.Vek", Failure);
+  const fs::path Root = ResolvedGame(Game);
+  const auto Leave = [&](const std::string& Path, const std::string& Reason) {
+    if (LeftOut != nullptr) LeftOut->push_back({Path, Reason});
+  };
+  bool ExactScript = Unreadable(Game / "Main.Vek", Root).empty();
   fs::recursive_directory_iterator It(Game, fs::directory_options::skip_permission_denied, Failure);
   if (Failure) throw std::runtime_error("cannot read the folder " + Game.string() + ": " + Failure.message());
   for (; It != fs::recursive_directory_iterator(); It.increment(Failure)) {
@@ -176,15 +249,30 @@ std::vector<TPackEntry> GameEntries(const fs::path& Game, const fs::path& Out) {
       throw std::runtime_error("cannot read the folder " + Game.string() + ": " + Failure.message());
     const fs::path& Path = It->path();
     const std::string Name = Path.filename().string();
-    const bool Folder = It->is_directory(Failure);
+    std::string Relative = Path.lexically_relative(Game).generic_string();
+    // Not followed: a link to a folder is judged as the files are, below.
+    const bool Folder = !It->is_symlink(Failure) && It->is_directory(Failure);
     const bool Skipped = Name.starts_with(".") || Name.ends_with("~") || Name.ends_with(".swp") ||
                          Inside(Path, Out) || Inside(Path, OutZip);
-    if (Skipped || Folder) {
-      if (Skipped && Folder) It.disable_recursion_pending();
+    if (Skipped) {
+      if (Folder) It.disable_recursion_pending();
       continue;
     }
-    if (!It->is_regular_file(Failure)) continue;
-    std::string Relative = Path.lexically_relative(Game).generic_string();
+    if (Folder) {
+      if (IsPackFolder(Path)) {
+        Leave(Relative, "an earlier pack");
+        It.disable_recursion_pending();
+      }
+      continue;
+    }
+    if (const std::string Why = Unreadable(Path, Root); !Why.empty()) {
+      Leave(Relative, Why);
+      continue;
+    }
+    if (Lower(Name).ends_with(".zip") && IsPackZip(Path)) {
+      Leave(Relative, "an earlier pack's zip");
+      continue;
+    }
     if (!IsValidUtf8(Relative))
       throw std::runtime_error("the file name \"" + Relative +
                                "\" is not UTF-8, which web addresses need; rename the file");
@@ -192,13 +280,16 @@ std::vector<TPackEntry> GameEntries(const fs::path& Game, const fs::path& Out) {
       Relative = "Main.Vek";
       ExactScript = true;
     }
-    Total += It->file_size(Failure);
+    Total += fs::file_size(Path, Failure);
     if (Entries.size() >= MaxGameFiles || Total > MaxGameBytes)
       throw std::runtime_error("the game is larger than a page opens (20000 files, 512 MB)");
     Entries.push_back({Path, "game/" + Relative, {}});
   }
   std::sort(Entries.begin(), Entries.end(),
             [](const TPackEntry& A, const TPackEntry& B) { return A.Path < B.Path; });
+  if (LeftOut != nullptr)
+    std::sort(LeftOut->begin(), LeftOut->end(),
+              [](const TLeftOut& A, const TLeftOut& B) { return A.Path < B.Path; });
   if (std::none_of(Entries.begin(), Entries.end(),
                    [](const TPackEntry& E) { return E.Path == "game/Main.Vek"; }))
     throw std::runtime_error("the folder " + Game.string() + " holds no Main.Vek: it is not a game");
@@ -370,14 +461,12 @@ std::string ZipArchive(const std::vector<TPackEntry>& Entries) {
   return Zip;
 }
 
-TPackSummary WritePack(const fs::path& Game, const fs::path& Site, const std::string& Title,
-                       const fs::path& Out) {
+TPackSummary WritePack(const fs::path& Game, const std::vector<TPackEntry>& GameFiles, const fs::path& Site,
+                       const std::string& Title, const fs::path& Out) {
   std::error_code Failure;
   if (Inside(Game, Out)) throw std::runtime_error("the game's folder lies inside " + Out.string());
   if (fs::exists(Out, Failure)) {
-    const bool EarlierPack =
-        fs::exists(Out / "manifest.webmanifest", Failure) && fs::exists(Out / "index.html", Failure);
-    if (!fs::is_directory(Out, Failure) || (!EarlierPack && !fs::is_empty(Out, Failure)))
+    if (!fs::is_directory(Out, Failure) || (!IsPackFolder(Out) && !fs::is_empty(Out, Failure)))
       throw std::runtime_error(Out.string() +
                                " exists and holds no earlier pack; remove it or choose another name");
     fs::remove_all(Out, Failure);
@@ -386,7 +475,6 @@ TPackSummary WritePack(const fs::path& Game, const fs::path& Site, const std::st
   }
 
   std::vector<TPackEntry> Entries = SiteEntries(Site);
-  const std::vector<TPackEntry> GameFiles = GameEntries(Game, Out);
   std::vector<std::string> Names;
   for (const TPackEntry& Each : GameFiles) Names.push_back(Each.Path.substr(5));
   // The page's service worker keeps a pack's files under a version of their own: the site's, and a hash of

@@ -20,11 +20,27 @@ struct TPackSummary {
   uint64_t FirstPictureBytes = 0;  // what a reader's browser fetches before the game's first picture
 };
 
+// A file or folder of the game that its pack leaves out, and why, for the packer to be told.
+struct TLeftOut {
+  std::string Path;  // inside the game, "/"-separated
+  std::string Reason;
+};
+
 // The game's own files under Game, as the pack holds them ("game/..."): every regular file, except hidden
-// files and folders, editors' backups ("~", ".swp") and the pack's own output (Out, Out.zip); the script,
-// named in any letter case, as "game/Main.Vek". A name that is not UTF-8, more than 20000 files or more than
-// 512 MB (the page's own limits) are a std::runtime_error.
-std::vector<TPackEntry> GameEntries(const std::filesystem::path& Game, const std::filesystem::path& Out);
+// files and folders, editors' backups ("~", ".swp"), the pack's own output (Out, Out.zip) and what LeftOut
+// is given with its reason: a link that leads out of the game or nowhere, a link to a folder (never
+// followed: no loops, no file twice), what is not a regular file, and earlier packs (IsPackFolder,
+// IsPackZip). A link to a file inside the game is packed as that file. The script, named in any letter
+// case, is "game/Main.Vek". Nothing outside the game is read. A name that is not UTF-8, more than 20000
+// files or more than 512 MB (the page's own limits) are a std::runtime_error.
+std::vector<TPackEntry> GameEntries(const std::filesystem::path& Game, const std::filesystem::path& Out,
+                                    std::vector<TLeftOut>* LeftOut = nullptr);
+// Whether Folder holds a pack, or the page packs are made from: an index.html beside a
+// manifest.webmanifest, as `vektool pack` writes them.
+bool IsPackFolder(const std::filesystem::path& Folder);
+// Whether the file at Path is a zip of a pack: its central directory names index.html and
+// manifest.webmanifest at its top. Reads at most the end record and the directory (16 MB).
+bool IsPackZip(const std::filesystem::path& Path);
 // The page's files in the folder `make web` builds: the top level's html, js, css, wasm and the fonts/
 // folder; the demo, the site's manifest (a pack writes its own) and the build's own files are left out.
 std::vector<TPackEntry> SiteEntries(const std::filesystem::path& Site);
@@ -50,14 +66,15 @@ bool Compressible(std::string_view Path);
 // A zip archive of Entries, each deflated unless already compressed (then stored); names flagged UTF-8.
 std::string ZipArchive(const std::vector<TPackEntry>& Entries);
 
-// Writes the pack: the folder Out (replacing an earlier pack there; anything else there is refused) and
-// Out.zip. Faults are std::runtime_error.
-TPackSummary WritePack(const std::filesystem::path& Game, const std::filesystem::path& Site,
-                       const std::string& Title, const std::filesystem::path& Out);
+// Writes the pack of the game in Game, whose files are GameFiles (GameEntries): the folder Out (replacing
+// an earlier pack there; anything else there is refused) and Out.zip. Faults are std::runtime_error.
+TPackSummary WritePack(const std::filesystem::path& Game, const std::vector<TPackEntry>& GameFiles,
+                       const std::filesystem::path& Site, const std::string& Title,
+                       const std::filesystem::path& Out);
 
 // The page's title for the game in Game: the first line of its README (README, README.txt or README.md, in
-// any letter case; UTF-8, else read as CP949) that is not blank, without Markdown's heading and underline
-// marks; else the game folder's name.
+// any letter case; UTF-8, else read as CP949; a link only to a file inside the game) that is not blank,
+// without Markdown's heading and underline marks; else the game folder's name.
 std::string GameTitle(const std::filesystem::path& Game);
 
 // Whether Text is valid UTF-8.

@@ -123,21 +123,8 @@ std::filesystem::path SavesFileDestination(const std::filesystem::path& File,
                                            const std::filesystem::path& SaveFolder) {
   namespace fs = std::filesystem;
   const fs::path SavesRoot = SaveFolder.parent_path();
+  const fs::path Target = FileToWrite(fs::absolute(File));
   std::error_code Failure;
-  fs::path Target = fs::absolute(File);
-  if (fs::is_symlink(fs::symlink_status(Target, Failure))) {
-    Target = fs::canonical(Target, Failure);
-    if (Failure)
-      throw TSaveRefused(Filled(Tr("{1} is a link to nothing; give the file itself"), {File.string()}));
-  }
-  const fs::file_status Status = fs::status(Target, Failure);
-  if (fs::is_directory(Status))
-    throw TSaveRefused(Filled(Tr("{1} is a folder; give the name of the file to write"), {File.string()}));
-  if (fs::exists(Status) && !fs::is_regular_file(Status))
-    throw TSaveRefused(
-        Filled(Tr("{1} is no regular file (a device, a pipe or a socket); saves are written only "
-                  "to a new file or over a regular one"),
-               {File.string()}));
   struct stat Root {};
   if (::stat(SavesRoot.c_str(), &Root) != 0) return Target;  // no saves yet: none to spoil
   // The folder the file goes into and each one above it, as the links in the way lead.

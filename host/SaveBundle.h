@@ -27,10 +27,10 @@ std::vector<TBundleEntry> ParseSaveBundle(std::string_view Bytes);
 // cannot be read.
 std::string ExportSaves(const std::filesystem::path& Folder, std::vector<std::string>& Titles);
 
-// Where `--export-saves FILE` writes: FILE when it is new or a regular file, the file a link names when FILE
-// is a link to one (the link stays). A TSaveRefused, before anything is written, for a folder, a device, a
-// pipe or a socket (a link to any of them, or to nothing), and for a place among the saves: inside the folder
-// that holds SaveFolder (GameSaveFolder's) and every other game's (by device and inode, however reached).
+// Where `--export-saves FILE` writes: FileToWrite's file (a new or regular one, through a link), refused
+// (TSaveRefused) before anything is written as FileToWrite refuses, and for a place among the saves: inside
+// the folder that holds SaveFolder (GameSaveFolder's) and every other game's (by device and inode, however
+// it is reached).
 std::filesystem::path SavesFileDestination(const std::filesystem::path& File,
                                            const std::filesystem::path& SaveFolder);
 

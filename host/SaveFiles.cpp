@@ -141,6 +141,23 @@ void WriteFileAtomically(const std::filesystem::path& Path, std::string_view Byt
   if (!WriteFileAtomically(Path, Bytes, Why)) throw TSaveRefused(Why);
 }
 
+std::filesystem::path FileToWrite(const std::filesystem::path& Path) {
+  namespace fs = std::filesystem;
+  fs::path Target = Path;
+  std::error_code Failure;
+  if (fs::is_symlink(fs::symlink_status(Path, Failure))) {
+    Target = fs::canonical(Path, Failure);
+    if (Failure) throw TSaveRefused(Filled(Tr("cannot write {1}: it is a link to nothing"), {Path.string()}));
+  }
+  const fs::file_status Status = fs::status(Target, Failure);
+  if (fs::is_directory(Status))
+    throw TSaveRefused(Filled(Tr("cannot write {1}: it is a folder"), {Path.string()}));
+  if (fs::exists(Status) && !fs::is_regular_file(Status))
+    throw TSaveRefused(Filled(Tr("cannot write {1}: it is no regular file (a device, a pipe or a socket)"),
+                              {Path.string()}));
+  return Target;
+}
+
 uintmax_t SaveFileLimit(int ImageWidth, int ImageHeight) {
   const uintmax_t Area =
       std::max<uintmax_t>(uintmax_t(std::max(ImageWidth, 0)) * uintmax_t(std::max(ImageHeight, 0)),

@@ -29,6 +29,11 @@ void WriteFileAtomically(const std::filesystem::path& Path, std::string_view Byt
 // The same without exceptions (but for memory): false, with the reason in Why.
 bool WriteFileAtomically(const std::filesystem::path& Path, std::string_view Bytes, std::string& Why);
 
+// The file a write to Path replaces: Path itself when it is new or a regular file, the file it leads to when
+// it is a link to one (so that the link stays one). A TSaveRefused for a link to nothing, a folder, a device,
+// a pipe or a socket, which a rename would replace by a plain file.
+std::filesystem::path FileToWrite(const std::filesystem::path& Path);
+
 // The largest save file taken for a game whose display is ImageWidth x ImageHeight: four times a save
 // of two pictures that size (never less than for a 1920 x 1080 display), and the longest texts a save
 // holds.

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <system_error>
 
 #include "host/SaveFiles.h"
@@ -121,16 +122,12 @@ std::string TSettings::Set(std::string_view Key, std::string_view Value) {
   if (!Trouble.empty()) return "the settings file was ignored (" + Trouble + "), so it is not written over";
   // A settings file that is a link (to a file kept with the user's other settings, say) stays one: the file
   // it leads to is written, as saves are. A link to nothing, or to what is no file, is left alone.
-  std::filesystem::path Target = Path;
-  std::error_code Failure;
-  if (std::filesystem::is_symlink(Path, Failure)) {
-    Target = std::filesystem::canonical(Path, Failure);
-    if (Failure)
-      return "cannot write " + Path.string() + ": it is a link to nothing (" + Failure.message() + ")";
+  std::filesystem::path Target;
+  try {
+    Target = FileToWrite(Path);
+  } catch (const std::exception& Refused) {
+    return Refused.what();
   }
-  const std::filesystem::file_status Status = std::filesystem::status(Target, Failure);
-  if (std::filesystem::exists(Status) && !std::filesystem::is_regular_file(Status))
-    return "cannot write " + Target.string() + ": it is not a file";
   std::string Why;
   if (!WriteFileAtomically(Target, Text(), Why)) return Why;
   return {};

@@ -51,7 +51,13 @@ void TComforts::BeginRun(const std::string& FileName, bool FromSave) {
                stderr);
   }
   ToldOfSeen();
-  if (!FromSave) PagesRead.Clear();
+  if (!FromSave && !KeepHistory) PagesRead.Clear();
+  KeepHistory = false;
+}
+
+void TComforts::Reloading() {
+  if (State.Waiting == TWaitKind::Dialog) PagesRead.DropLast();
+  KeepHistory = true;
 }
 
 void TComforts::RunEnded() { Skip.RunEnded(); }
@@ -63,6 +69,7 @@ void TComforts::ResumePage(std::vector<THistoryPage> Pages) {
 
 void TComforts::BeginWait(TWaitKind Kind, std::string_view Name, std::string_view Text, int32_t Line) {
   State.Waiting = Kind;
+  Leaving = false;
   if (Kind == TWaitKind::Dialog && !ResumingPage) PagesRead.Add(Name, Text);
   ResumingPage = false;
   State.WaitLine = Line;
@@ -95,6 +102,7 @@ void TComforts::Notify(const std::string& Message) {
 }
 
 void TComforts::Loading() {
+  Leaving = true;
   NoticeText.clear();
   OpenScreen != TScreen::None ? Close() : Redraw();
 }

@@ -92,8 +92,13 @@ class TComforts {
   void ToggleLargeText();
   void ToggleHighContrast();
 
-  // A save is about to be loaded: the notice and a screen open go.
+  // A reload (F8) is to come back to the page shown now: the history stays, less that page when it is a
+  // dialog page, which comes back as the reloaded script shows it.
+  void Reloading();
+  // A save is about to be loaded: the notice and a screen open go. Until the loaded page waits, the page
+  // left is no longer the reader's (LoadUnderWay): closing the screen does not read it again.
   void Loading();
+  bool LoadUnderWay() const { return Leaving; }
   // Shows Message in the notice bar until the page waiting (or the next one) ends, and on standard error.
   void Notify(const std::string& Message);
 
@@ -129,6 +134,8 @@ class TComforts {
   TSeenPages Seen;
   std::string SeenTrouble;  // what was last said about the read pages' file
   bool ResumingPage = false;
+  bool Leaving = false;      // a load is under way
+  bool KeepHistory = false;  // the next run is a reload's, which keeps the history
   std::string NoticeText;
   TScreen OpenScreen = TScreen::None;
   void LookChanged(const std::string& Said);

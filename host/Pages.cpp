@@ -13,6 +13,13 @@ int64_t TPages::CurrentPage() const { return InWait ? WaitsBegun : WaitsBegun + 
 void TPages::Begin() {
   WaitsBegun = 0;
   InWait = false;
+  Counted = true;
+}
+
+void TPages::ResumeAt(int64_t Page) {
+  Counted = Page > 0;
+  WaitsBegun = Counted ? Page - 1 : 0;
+  InWait = false;
 }
 
 void TPages::BeginWait() {
@@ -31,13 +38,26 @@ void TPages::SayIfStartPagePassed() const {
 }
 
 void TPages::Reloaded() {
-  SetStartPage(CurrentPage());
+  // After a load of a save that did not know its page, the count is not the script's: the run starts over.
+  ReloadFromStart = !Counted;
+  SetStartPage(Counted ? CurrentPage() : 1);
   ReloadPending = true;
+}
+
+void TPages::Loading() {
+  Start = 1;
+  ReloadPending = ReloadFromStart = false;
 }
 
 std::string TPages::TakeReloadNotice(bool AtEnd) {
   if (!ReloadPending || (!AtEnd && !InWait)) return {};
   ReloadPending = false;
+  if (ReloadFromStart) {
+    ReloadFromStart = false;
+    return Tr(
+        "Reloaded at the start: the save loaded before was made by an older vek, which did not note "
+        "its page");
+  }
   if (AtEnd) return Filled(Tr("Reloaded; the story now ends before page {1}"), {std::to_string(Start)});
   return Filled(Tr("Reloaded at page {1}"), {std::to_string(WaitsBegun)});
 }

@@ -16,6 +16,9 @@ class TPages {
   int64_t CurrentPage() const;
   // Called at the start of every run: counts the waits afresh.
   void Begin();
+  // A run resumes at a saved page: its wait is page Page of the script (0: a save that does not know,
+  // whose page then counts as the first).
+  void ResumeAt(int64_t Page);
   // Called by every wait for input when it begins, and EndWait when it ends.
   void BeginWait();
   void EndWait();
@@ -27,6 +30,8 @@ class TPages {
 
   // A reload (F8) is to come back to the page shown now: the next run starts there.
   void Reloaded();
+  // The reader loads a save: its page shows, whatever start page a reload or --page left.
+  void Loading();
   // The notice of a reload made by F8, once, when there is one to show: "Reloaded at page N" when the run
   // has come back to the page (AtEnd false: a wait of the start page has begun), or at the run's end when
   // it ended before that page. Empty otherwise.
@@ -38,6 +43,8 @@ class TPages {
   int64_t WaitsBegun = 0;  // in this run
   bool InWait = false;
   bool ReloadPending = false;  // by F8, and the notice not shown yet
+  bool Counted = true;         // the count is from the script's start (not from an older save's page)
+  bool ReloadFromStart = false;
 };
 
 // The first wait policy: the waits before the start page end before they begin, and the fades before it

@@ -139,6 +139,7 @@ void TPlayer::ReloadScript() {
     return;
   }
   Pages.Reloaded();
+  Comforts->Reloading();
   if (Running) throw TRestartRequest{TRestartRequest::TFrom::Reload};
   RestartScript();
 }

@@ -14,7 +14,7 @@
 #include "platform/Canvas.h"
 
 // The format written now, and the oldest one still read; a reader refuses any other.
-inline constexpr uint32_t SaveFormatVersion = 2;
+inline constexpr uint32_t SaveFormatVersion = 3;
 inline constexpr uint32_t OldestSaveFormat = 1;
 
 // What a save holds at most, field by field: what the player writes, and a reader refuses more.
@@ -78,6 +78,8 @@ struct TSaveGame : TSaveHeader {
   TBrushStyle BrushStyle = TBrushStyle::Solid;
 
   std::vector<THistoryPage> History;  // oldest first
+  // The page's number counted from the script's start (format 3 on); 0 in older saves, which do not know.
+  int64_t Page = 0;
 };
 
 // A 64-bit FNV-1a hash: names a script's bytes and checks a save's. Hashing a text in pieces, each piece

@@ -23,9 +23,12 @@ EM_JS(void, VekPageShown, (double Number, const char* Kind, const char* Speaker,
 // The page's voice speaks page Number when it is on; the page posts a Spoken event once it has.
 EM_JS(void, VekSpeakPage, (double Number), { VekPage.speakPage(Number); });
 // A screen of the player's (Title: its name when it has just opened, else empty) shows Item under its
-// selection, in Language; Copy: what Ctrl+C copies there (empty: the page shown). All empty: no screen.
-EM_JS(void, VekScreenShown, (const char* Title, const char* Item, const char* Language, const char* Copy), {
-  VekPage.screenShown(UTF8ToString(Title), UTF8ToString(Item), UTF8ToString(Language), UTF8ToString(Copy));
+// selection, in Language; Copy: what Ctrl+C copies there (empty: the page shown). All empty: no screen,
+// and the page is read again unless Leaving (a load is under way: its own page comes next).
+EM_JS(void, VekScreenShown,
+      (const char* Title, const char* Item, const char* Language, const char* Copy, int Leaving), {
+  VekPage.screenShown(UTF8ToString(Title), UTF8ToString(Item), UTF8ToString(Language), UTF8ToString(Copy),
+                      Leaving != 0);
 });
 EM_JS(void, VekPlayerNotice, (const char* Text), { VekPage.playerNotice(UTF8ToString(Text)); });
 EM_JS(int, VekPageSpeaking, (double Number), { return VekPage.pageSpeaking(Number) ? 1 : 0; });
@@ -96,7 +99,7 @@ class TWebReading::TImpl {
     const std::string Copy = Chosen != nullptr ? ClipboardText(Chosen->Name, Chosen->Text) : std::string();
     const std::string Language = CurrentLanguage().empty() ? "en" : CurrentLanguage();
     VekScreenShown(Opened ? Comforts.ScreenTitle().c_str() : "", Item.c_str(), Language.c_str(),
-                   Copy.c_str());
+                   Copy.c_str(), Comforts.LoadUnderWay() ? 1 : 0);
   }
 
   TPlayer& Player;

@@ -17,6 +17,9 @@ class THistory {
   // HistoryLimit.
   void Add(std::string_view Name, std::string_view Text);
   void Clear() { Kept.clear(); }
+  void DropLast() {
+    if (!Kept.empty()) Kept.pop_back();
+  }
   void Set(std::vector<THistoryPage> Pages) { Kept = std::move(Pages); }
   const std::vector<THistoryPage>& Pages() const { return Kept; }
 

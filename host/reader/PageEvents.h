@@ -12,7 +12,9 @@
 
 // A page as the reader sees it when its wait begins.
 struct TShownPage {
-  int64_t Number = 0;               // counted from 1 in the run (a run resumed from a save counts afresh)
+  // Counted from 1 at the script's start, also in a run resumed from a save (one from a save made before
+  // saves noted their page counts afresh from it).
+  int64_t Number = 0;
   TWaitKind Kind = TWaitKind::Key;  // "press any key" or "display dialog"
   // CP949, the bytes the dialog draws (the text begins with the blank "add dialog" puts before each
   // part); both empty for "press any key".

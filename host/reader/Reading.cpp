@@ -41,7 +41,7 @@ void TReading::ScreenDrawn() {
   if (!Opened && Item == LastItem) return;
   LastItem = Item;
   if (Item.empty()) {
-    if (Opened) Voicing.PageAgain();  // a screen closed
+    if (Opened && !Comforts.LoadUnderWay()) Voicing.PageAgain();  // a screen closed on the page
     return;
   }
   const std::string Language = CurrentLanguage().empty() ? "en" : CurrentLanguage();

@@ -58,6 +58,7 @@ TSaveGame TPlayer::Capture() const {
   Save.Font = Image.Font();
   Save.BrushStyle = Image.BrushStyle();
   Save.History = History;
+  Save.Page = Pages.CurrentPage();
   return Save;
 }
 
@@ -120,6 +121,7 @@ void TPlayer::LoadSlot(int Slot) {
   std::printf("vek: loading %s\n", SlotTitle(Slot).c_str());
   std::fflush(stdout);
   PendingSave = std::move(Save);
+  Pages.Loading();
   Comforts->Loading();
   if (Running) throw TRestartRequest{TRestartRequest::TFrom::Save};
   Form.Timer.SetEnabled(true);
@@ -179,6 +181,7 @@ void TPlayer::Resume(const TSaveGame& Save, const std::string& FileName) {
   Form.MainImage.Restore(Save.ImageWidth, Save.ImageHeight, Save.HasPicture ? &Save.Picture : nullptr,
                          Save.Font, Save.BrushStyle);
   Comforts->ResumePage(Save.History);
+  Pages.ResumeAt(Save.Page);
   // The page waits again, as it did when it was saved; then the rest of its command, and the run goes on.
   WaitForInput(Save.Wait);
   if (Save.Wait == TWaitKind::Dialog) {

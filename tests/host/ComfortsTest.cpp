@@ -665,3 +665,61 @@ TEST_F(TComfortsTest, F4LetsSkipPassUnreadPagesTooAndIsRemembered) {
   ASSERT_EQ(Notices.size(), 2u);
   EXPECT_NE(Notices[1].find("read before only"), std::string::npos) << Notices[1];
 }
+
+TEST_F(TComfortsTest, F8ReturnsToThePageShownHoweverTheRunGotThereAndKeepsTheHistory) {
+  ScriptLines(LinearPages(6));
+  // A quick save of page 2, for the cases that load it.
+  Read([](TMemoryWindow& W, int, int Seen) {
+    if (Seen == 2) W.PostKey(VirtualKey::F5);
+    if (Seen == 3) {
+      W.PostClose();
+    } else {
+      W.PostMouse(TMouseButton::Left);
+    }
+  });
+  ASSERT_TRUE(std::filesystem::exists(SlotPath(QuickSlot)));
+  struct TCase {
+    const char* How;
+    bool LoadAtStart;              // as "vek --load quick" does
+    std::vector<uint16_t> Before;  // at each page from the first shown, the key posted (0: a click)
+  };
+  const TCase Cases[] = {
+      {"read straight to page 4", false, {0, 0, 0, VirtualKey::F8}},
+      {"quick load of page 2 from page 5, on to 3", false, {0, 0, 0, 0, VirtualKey::F9, 0, VirtualKey::F8}},
+      {"begun at the save of page 2, on to 4", true, {0, 0, VirtualKey::F8}},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.How);
+    Restart();
+    if (Case.LoadAtStart) {
+      ASSERT_TRUE(Player->LoadAtStart(QuickSlot));
+    }
+    int32_t ShownAtF8 = 0, AfterF8 = 0;
+    std::string Notice;
+    std::vector<THistoryPage> HistoryAtF8, HistoryAfterF8;
+    Read([&](TMemoryWindow& W, int Page, int Seen) {
+      if (static_cast<size_t>(Seen) <= Case.Before.size()) {
+        const uint16_t Key = Case.Before[static_cast<size_t>(Seen) - 1];
+        if (Key == VirtualKey::F8) {
+          ShownAtF8 = Page;
+          HistoryAtF8 = Comforts().History();
+        }
+        if (Key == 0) {
+          W.PostMouse(TMouseButton::Left);
+        } else {
+          W.PostKey(Key);
+        }
+        return;
+      }
+      AfterF8 = Page;
+      Notice = Comforts().Notice();
+      HistoryAfterF8 = Comforts().History();
+      W.PostClose();
+    });
+    EXPECT_EQ(AfterF8, ShownAtF8);
+    EXPECT_EQ(Notice, "Reloaded at page " + std::to_string(ShownAtF8));
+    EXPECT_EQ(HistoryAfterF8, HistoryAtF8);
+    ASSERT_FALSE(HistoryAfterF8.empty());
+    EXPECT_EQ(HistoryAfterF8.back().Text, "Words of page " + std::to_string(ShownAtF8) + ".");
+  }
+}

@@ -451,3 +451,47 @@ TEST(SettingsTest, ReadsKeepsAndWritesTheUsersSettings) {
 }
 
 }  // namespace
+
+TEST_F(TReadingTest, AfterALoadTheLoadedPageIsSpokenAndVReadsIt) {
+  ThreePages();
+  VoiceOn();
+  Attach();
+  struct TCase {
+    const char* How;
+    std::vector<uint16_t> Keys;  // on the third page: what loads the first one back
+  };
+  const TCase Cases[] = {{"quick load", {VirtualKey::F9}},
+                         {"the load screen", {VirtualKey::F7, '1'}}};
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.How);
+    Fresh();
+    Attach();
+    std::vector<std::string> AfterLoad;
+    size_t SpokenAtLoad = 0;
+    Window->OnWait = [&, Waits = 0](TMemoryWindow& W) mutable {
+      ++Waits;
+      if (Waits == 1) {
+        W.PostKey(Case.Keys.front() == VirtualKey::F9 ? VirtualKey::F5 : VirtualKey::F6);
+        if (Case.Keys.front() != VirtualKey::F9) W.PostKey('1');
+      } else if (Waits == 3) {
+        SpokenAtLoad = Speaker->Spoken.size();
+        for (uint16_t Key : Case.Keys) W.PostKey(Key);
+        return;
+      } else if (Waits == 4) {
+        // The loaded page, read again by V off and on.
+        W.PostKey('V');
+        W.PostKey('V');
+      } else if (Waits == 5) {
+        for (size_t I = SpokenAtLoad; I < Speaker->Spoken.size(); ++I)
+          AfterLoad.push_back(Speaker->Spoken[I].Text);
+        W.PostClose();
+        return;
+      }
+      W.PostMouse(TMouseButton::Left);
+    };
+    Run();
+    ASSERT_NE(Speaker, nullptr);
+    for (const std::string& Said : AfterLoad) EXPECT_EQ(Said.find("Last words"), std::string::npos) << Said;
+    EXPECT_NE(std::find(AfterLoad.begin(), AfterLoad.end(), ThreePagesSpoken[0]), AfterLoad.end());
+  }
+}

@@ -72,6 +72,7 @@ void ExpectSame(const TSaveGame& A, const TSaveGame& B) {
   EXPECT_EQ(A.Font.Bold, B.Font.Bold);
   EXPECT_EQ(A.BrushStyle, B.BrushStyle);
   EXPECT_EQ(A.History, B.History);
+  EXPECT_EQ(A.Page, B.Page);
 }
 
 // Save as a writer without the player's limits would write it: the over-long texts are written as short
@@ -150,9 +151,14 @@ std::string FixtureBytes(const char* Name) {
 }  // namespace
 
 TEST(SaveGameTest, ReadsBackEverythingItWroteInEveryFormat) {
-  for (const uint32_t Version : {1u, 2u}) {
-    const TSaveGame Save = Sample();
-    ExpectSame(ParseSaveGame(FormatSaveGame(Save, Version)), Save);
+  for (const uint32_t Version : {1u, 2u, 3u}) {
+    TSaveGame Save = Sample();
+    // The page's number came with format 3; older formats read back as not knowing it.
+    Save.Page = 7;
+    TSaveGame Read = ParseSaveGame(FormatSaveGame(Save, Version));
+    EXPECT_EQ(Read.Page, Version >= 3 ? 7 : 0);
+    Save.Page = Read.Page;
+    ExpectSame(Read, Save);
     // A page before anything was drawn, at "press any key".
     TSaveGame Bare;
     Bare.Wait = TWaitKind::Key;
@@ -169,7 +175,7 @@ TEST(SaveGameTest, ReadsBackEverythingItWroteInEveryFormat) {
       EXPECT_EQ(Header.Thumbnail, Save.Thumbnail);
     }
   }
-  EXPECT_THROW(FormatSaveGame(Sample(), 3), TSaveRefused);
+  EXPECT_THROW(FormatSaveGame(Sample(), 4), TSaveRefused);
 }
 
 // Saves made by the player before pictures were packed: they load as they were, and written again they
@@ -200,7 +206,7 @@ TEST(SaveGameTest, SavesOfTheFirstFormatStillLoad) {
 }
 
 TEST(SaveGameTest, RefusesBadFilesWithTheReason) {
-  for (const uint32_t Version : {1u, 2u}) {
+  for (const uint32_t Version : {1u, 2u, 3u}) {
     const std::string Good = FormatSaveGame(Sample(), Version);
     const auto Changed = [&Good](size_t At, char To) {
       std::string Bytes = Good;
@@ -220,7 +226,7 @@ TEST(SaveGameTest, RefusesBadFilesWithTheReason) {
         {"the last byte missing", Good.substr(0, Good.size() - 1), "cut short"},
         {"cut in half", Good.substr(0, Good.size() / 2), "cut short"},
         {"a byte more", Good + "x", "damaged"},
-        {"a newer format", Changed(8, '\x03'), "format 3"},
+        {"a newer format", Changed(8, '\x04'), "format 4"},
         {"format 0", Changed(8, '\x00'), "format 0"},
         {"a changed pixel", Changed(Good.size() - 30, '\x55'), "checksum"},
         {"a changed checksum", Changed(Good.size() - 1, static_cast<char>(Good.back() ^ 1)), "checksum"},
@@ -232,7 +238,7 @@ TEST(SaveGameTest, RefusesBadFilesWithTheReason) {
       EXPECT_NE(Refusal(Case.Bytes).find(Case.Reason), std::string::npos)
           << Case.What << " in format " << Version << ": " << Refusal(Case.Bytes);
   }
-  // Format 2's header is sealed on its own: the slot screen trusts no changed byte of it.
+  // From format 2 on the header is sealed on its own: the slot screen trusts no changed byte of it.
   const std::string Good = FormatSaveGame(Sample());
   std::string Bytes = Good;
   Bytes[45] = 'Z';

@@ -85,7 +85,7 @@ export function MakeBridge(Screen, Fit, Show) {
   // it still does, which holds auto-advance.
   Page.pageShown = (Number, Kind, Speaker, Text) => { if (Page.Reading) Page.Reading.Shown({ Number, Kind, Speaker, Text }); };
   // The player's own screens (the item under the selection) and notices, for screen readers and the voice.
-  Page.screenShown = (Title, Item, Language, Copy) => { if (Page.Reading) Page.Reading.Screen({ Title, Item, Language, Copy }); };
+  Page.screenShown = (Title, Item, Language, Copy, Leaving) => { if (Page.Reading) Page.Reading.Screen({ Title, Item, Language, Copy, Leaving }); };
   Page.playerNotice = (Text) => { if (Page.Reading) Page.Reading.PlayerNotice(Text); };
   Page.copyText = (Text) => (Page.Reading ? Page.Reading.CopyText(Text) : false);
   Page.speakPage = (Number) => { if (Page.Reading) Page.Reading.Speak(Number); };

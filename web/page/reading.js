@@ -105,12 +105,12 @@ export function MakeReading(Stage, Screen, Post) {
     if (Current && Current.Number === Number) Voice.Page(Current);
   };
   // A screen of the player's shows Item (Title: the screen's name, when it has just opened); all empty: the
-  // screen closed, and the voice reads the page again.
-  Reading.Screen = ({ Title, Item, Language, Copy }) => {
+  // screen closed, and the voice reads the page again (not when Leaving: a load brings its own page).
+  Reading.Screen = ({ Title, Item, Language, Copy, Leaving }) => {
     ScreenCopy = Copy || '';
     if (!Title && !Item) {
       ScreenRegion.textContent = '';
-      if (ScreenOpen && Current) Voice.Page(Current);
+      if (ScreenOpen && Current && !Leaving) Voice.Page(Current);
       ScreenOpen = false;
       return;
     }

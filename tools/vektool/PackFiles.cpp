@@ -180,6 +180,7 @@ std::string AsUtf8(std::string_view Text) {
 std::string GameTitle(const fs::path& Game) {
   std::error_code Failure;
   const fs::path Root = fs::canonical(Game, Failure);
+  if (Failure) return "VEK";  // no folder, so no README to judge
   for (const fs::directory_entry& Entry : fs::directory_iterator(Game, Failure)) {
     const std::string Name = Lower(Entry.path().filename().string());
     if ((Name != "readme" && Name != "readme.txt" && Name != "readme.md") ||

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,7 +14,9 @@
 #include <iterator>
 #include <string>
 
+#include "host/Effects.h"
 #include "tests/TestFolder.h"
+#include "tools/vektool/Headless.h"
 
 namespace {
 
@@ -82,6 +85,25 @@ TEST_F(TTraceToolTest, TheLimitIsShownAndMustBePositive) {
   EXPECT_NE(Output.find("3 when it was stopped"), std::string::npos) << Output;
   for (const char* Bad : {"0", "-5", "many", "99999999999999999999999"})
     EXPECT_EQ(Tool("trace", std::string("--max-steps ") + Bad + " .", Output, Errors), 2) << Bad;
+}
+
+// A game that starts again for ever: a misspelled "halt script" runs on into a subroutine, whose return
+// goes back to the first line. Its waits and fades count toward the limit, so it stops after a few rounds.
+TEST_F(TTraceToolTest, AGameThatStartsAgainStopsWithinItsSteps) {
+  Script({"init display()", "open display(640, 480)", "print(10, 10, \"title\")", "press any key()",
+          "intensity in()", "intensity out()", "halt scirpt", "sub a", "return"});
+  constexpr int64_t Limit = 200000;
+  std::string Output, Errors;
+  EXPECT_EQ(Tool("trace", "--max-steps " + std::to_string(Limit) + " .", Output, Errors), 3);
+  // Each round waits once and shows two fades.
+  int64_t Rounds = 0;
+  for (size_t At = Output.find("{\"cmd\": \"press any key\""); At != std::string::npos;
+       At = Output.find("{\"cmd\": \"press any key\"", At + 1))
+    ++Rounds;
+  EXPECT_GE(Rounds, 1);
+  EXPECT_LE(Rounds, Limit / (StepsPerPicture * 2 * FadeFrames) + 1) << Errors;
+  EXPECT_NE(Errors.find(" waits for input and "), std::string::npos) << Errors;
+  EXPECT_NE(Output.find("\n{\"end\": true, \"halted\": false, "), std::string::npos);
 }
 
 // The first event reaches the reader while the run is still going on, not when it ends.

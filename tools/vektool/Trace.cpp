@@ -12,7 +12,6 @@
 #include "base/Printable.h"
 #include "engine/Messages.h"
 #include "host/ScriptFile.h"
-#include "tools/vektool/Headless.h"
 #include "tools/vektool/Tool.h"
 
 const char* const TraceHelp =
@@ -45,11 +44,13 @@ const char* const TraceHelp =
     "second.\n"
     "\n"
     "Options:\n"
-    "  --max-steps N   stop after N statements (default 100000000, which stops a script that computes\n"
-    "                  for ever within seconds); the end event follows, with \"halted\": false\n"
+    "  --max-steps N   stop after N steps (default 100000000): a statement is one step, a wait for\n"
+    "                  input or a picture shown 2000 (a fade shows 16 pictures), so that a script that\n"
+    "                  computes for ever, or a game that starts again for ever, stops within seconds;\n"
+    "                  the end event follows, with \"halted\": false\n"
     "\n"
     "PATH is a script file or a game folder holding Main.Vek. Exit status: 0 when the run ended (also\n"
-    "after a fault), 3 when it was stopped after --max-steps statements (said on standard error), 2 for a\n"
+    "after a fault), 3 when it was stopped after --max-steps steps (said on standard error), 2 for a\n"
     "usage error or an unreadable PATH.\n";
 
 namespace {
@@ -172,7 +173,9 @@ void WriteEnd(const TVEK& Engine) {
 
 }  // namespace
 
-int RunTrace(TPlayer& Player, const std::string& ScriptName, const TTraceOptions& Options, TOutput& Out) {
+int RunTrace(THeadlessWindow& Headless, const std::string& ScriptName, const TTraceOptions& Options,
+             TOutput& Out) {
+  TPlayer& Player = Headless.Player;
   TJsonWriter Json(Out);
   TStream Streaming(Out);
   Events = &Json;
@@ -183,18 +186,20 @@ int RunTrace(TPlayer& Player, const std::string& ScriptName, const TTraceOptions
   Engine.OnCondition = TraceCondition;
   Engine.ErrorObserver = WriteError;
   bool OutOfSteps = false;
+  TStepBudget Budget(Headless.Window, Options.MaxSteps);
   try {
     if (Options.Setup) Options.Setup(Engine);
     Engine.LoadScript(ScriptName);
     Engine.ResetScript();
-    for (int64_t Step = 0; !Engine.Halted; ++Step) {
-      if (Step == Options.MaxSteps) {
+    while (!Engine.Halted) {
+      if (Budget.Spent()) {
         OutOfSteps = true;
         break;
       }
       // Statements without host calls write nothing; the clock is asked now and then all the same.
-      if ((Step & 4095) == 4095) Streaming.Tick();
+      if ((Budget.StatementCount() & 4095) == 4095) Streaming.Tick();
       Engine.StepLine();
+      Budget.Count();
     }
   } catch (const TProcessExit&) {
     // The script ended the process ("halt program"); the engine is halted, the trace ends normally.
@@ -208,7 +213,7 @@ int RunTrace(TPlayer& Player, const std::string& ScriptName, const TTraceOptions
   Stream = nullptr;
   Traced = nullptr;
   if (!OutOfSteps) return 0;
-  std::fprintf(stderr, "vektool trace: %s\n", StepLimitMessage(Options.MaxSteps).c_str());
+  std::fprintf(stderr, "vektool trace: %s\n", Budget.Message().c_str());
   return ExitStepLimit;
 }
 
@@ -228,5 +233,5 @@ int TraceMain(int ArgCount, char** Args) {
   if (!EnterGameOrSay(Arguments.Path, ScriptName)) return ExitUsage;
   TOutput Out(stdout);
   THeadlessWindow Headless;  // the drawing commands draw on an in-memory picture; waits end with a left click
-  return RunTrace(Headless.Player, ScriptName, Options, Out);
+  return RunTrace(Headless, ScriptName, Options, Out);
 }

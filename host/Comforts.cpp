@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "base/Printable.h"
 #include "base/Words.h"
@@ -75,6 +76,7 @@ void TComforts::BeginWait(TWaitKind Kind, std::string_view Name, std::string_vie
   State.WaitLine = Line;
   Skip.WaitBegun();
   AutoAdvance.PageBegun(Kind, Text);
+  if (!NextNotice.empty()) Notify(std::exchange(NextNotice, {}));
 }
 
 void TComforts::EndWait(bool Turned) {

@@ -101,6 +101,8 @@ class TComforts {
   bool LoadUnderWay() const { return Leaving; }
   // Shows Message in the notice bar until the page waiting (or the next one) ends, and on standard error.
   void Notify(const std::string& Message);
+  // Shows Message as the next page's wait begins (what a load says, on the page it brings back).
+  void NotifyAtNextPage(std::string Message) { NextNotice = std::move(Message); }
 
   // What the reader sees and what the player keeps.
   const std::string& Notice() const { return NoticeText; }
@@ -137,6 +139,7 @@ class TComforts {
   bool Leaving = false;      // a load is under way
   bool KeepHistory = false;  // the next run is a reload's, which keeps the history
   std::string NoticeText;
+  std::string NextNotice;
   TScreen OpenScreen = TScreen::None;
   void LookChanged(const std::string& Said);
 

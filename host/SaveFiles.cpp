@@ -14,7 +14,10 @@
 #include <fstream>
 
 #include "base/Words.h"
+#include "engine/Syntax.h"
+#include "host/LocalTime.h"
 #include "host/SaveGame.h"
+#include "platform/Cp949.h"
 
 namespace {
 
@@ -94,6 +97,13 @@ std::string SlotFileName(int Slot) {
 
 std::string SlotTitle(int Slot) {
   return Slot == QuickSlot ? Tr("the quick slot") : Filled(Tr("slot {1}"), {std::to_string(Slot)});
+}
+
+std::string SlotDescription(int64_t SavedAt, std::string_view Summary) {
+  const std::string When = LocalTimeText(SavedAt, "%Y-%m-%d %H:%M");
+  const std::string Words = Cp949ToUtf8(Trim(Summary));
+  if (Words.empty() || When.empty()) return When.empty() ? Words : When;
+  return When + ": " + Words;
 }
 
 bool WriteFileAtomically(const std::filesystem::path& Path, std::string_view Bytes, std::string& Why) {

@@ -20,6 +20,9 @@ std::filesystem::path GameSaveFolder(const std::filesystem::path& GameFolder, st
 std::string SlotFileName(int Slot);
 // "the quick slot", "slot 3": how messages name a slot.
 std::string SlotTitle(int Slot);
+// When a save was made and its page's first words (CP949), as the reader is told of them: "2027-01-03
+// 14:05: the words" (UTF-8), the time alone when the page has no words.
+std::string SlotDescription(int64_t SavedAt, std::string_view Summary);
 
 // Writes Bytes to a new temporary file beside Path (created exclusively, readable by the user alone), then
 // renames it over Path, creating the folders: a reader sees the old file or the new one, never a part.

@@ -34,6 +34,11 @@ TReading::~TReading() {
 
 void TReading::ScreenDrawn() {
   const TComforts& Comforts = *Player.Comforts;
+  const std::string Language = CurrentLanguage().empty() ? "en" : CurrentLanguage();
+  if (Comforts.Notice() != LastNotice) {
+    LastNotice = Comforts.Notice();
+    Voicing.Notice(LastNotice, Language);
+  }
   const int Screen = static_cast<int>(Comforts.Screen());
   std::string Item = Comforts.ScreenItem();
   const bool Opened = Screen != LastScreen;
@@ -44,7 +49,6 @@ void TReading::ScreenDrawn() {
     if (Opened && !Comforts.LoadUnderWay()) Voicing.PageAgain();  // a screen closed on the page
     return;
   }
-  const std::string Language = CurrentLanguage().empty() ? "en" : CurrentLanguage();
   Voicing.ScreenItem(Opened ? Comforts.ScreenTitle() + ".\n" + Item : Item, Language);
 }
 

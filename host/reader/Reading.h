@@ -43,4 +43,5 @@ class TReading : public TWindowEvents {
   int Listener = 0;
   int LastScreen = 0;  // TComforts::TScreen as a number
   std::string LastItem;
+  std::string LastNotice;
 };

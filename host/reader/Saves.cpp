@@ -23,6 +23,13 @@ std::string Summary(std::string_view Text) {
   return std::string(Text.substr(0, CutLength(Text, SummaryBytes))) + "...";
 }
 
+// What the loaded page says of its load: "Loaded slot 3 (2027-01-03 14:05: the words)."
+std::string LoadedNotice(int Slot, const TSaveGame& Save) {
+  const std::string Description = SlotDescription(Save.SavedAt, Save.Summary);
+  if (Description.empty()) return Filled(Tr("Loaded {1}."), {SlotTitle(Slot)});
+  return Filled(Tr("Loaded {1} ({2})."), {SlotTitle(Slot), Description});
+}
+
 }  // namespace
 
 std::string TPlayer::CannotSave() const {
@@ -41,8 +48,8 @@ TSaveGame TPlayer::Capture() const {
   Save.SavedAt = static_cast<int64_t>(std::time(nullptr));
   Save.Wait = *Comforts->Waiting();
   const std::vector<THistoryPage>& History = Comforts->History();
-  const bool Dialog = !Trim(DialogText).empty() || History.empty();
-  Save.Summary = Summary(Dialog ? DialogText : History.back().Text);
+  // The words of the page saved: its dialog's; a page that waits for a key has none of its own.
+  Save.Summary = Summary(Save.Wait == TWaitKind::Dialog ? DialogText : std::string());
   Save.Engine = TakeSnapshot(*ScriptEngine);
   const TImage& Image = Form.MainImage;
   Save.ImageWidth = Image.Width();
@@ -120,9 +127,11 @@ void TPlayer::LoadSlot(int Slot) {
   }
   std::printf("vek: loading %s\n", SlotTitle(Slot).c_str());
   std::fflush(stdout);
+  const std::string Loaded = LoadedNotice(Slot, *Save);
   PendingSave = std::move(Save);
   Pages.Loading();
   Comforts->Loading();
+  Comforts->NotifyAtNextPage(Loaded);
   if (Running) throw TRestartRequest{TRestartRequest::TFrom::Save};
   Form.Timer.SetEnabled(true);
 }
@@ -131,6 +140,7 @@ bool TPlayer::LoadAtStart(int Slot) {
   std::string Why;
   PendingSave = ReadSave(Slot, Why);
   if (!PendingSave) Comforts->Notify(Filled(Tr("{1} The story begins at its start."), {Why}));
+  if (PendingSave) Comforts->NotifyAtNextPage(LoadedNotice(Slot, *PendingSave));
   return PendingSave.has_value();
 }
 

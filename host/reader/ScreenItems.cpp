@@ -57,9 +57,10 @@ std::string TComforts::ScreenItem() const {
       const TSlotCard& Card = Slots.Shown()[static_cast<size_t>(Selected)];
       const std::string Slot = std::to_string(Selected + 1);
       if (!Card.Exists) return Filled(Tr("Slot {1}: empty"), {Slot});
-      // The summary is the page's first words (CP949); a refusal is the player's own (UTF-8).
-      return Filled(Tr("Slot {1}: {2}"),
-                    {Slot, Card.Refused.empty() ? Cp949ToUtf8(Card.Summary) : Card.Refused});
+      // A refusal is the player's own words; otherwise when the save was made and its page's first words.
+      return Filled(
+          Tr("Slot {1}: {2}"),
+          {Slot, Card.Refused.empty() ? SlotDescription(Card.SavedAt, Card.Summary) : Card.Refused});
     }
     case TScreen::None:
       break;

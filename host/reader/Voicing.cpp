@@ -34,7 +34,8 @@ uint64_t SpeechHoldLimit(const std::string& Utf8) {
 // Written on the window's thread only: the speaker's news arrive as posted tasks.
 struct TVoicing::TState {
   TVoicing* Owner = nullptr;
-  TSpeaker::TUtterance PageUtterance = 0;  // the page's utterance while it is being spoken
+  TSpeaker::TUtterance PageUtterance = 0;    // the page's utterance while it is being spoken
+  TSpeaker::TUtterance NoticeUtterance = 0;  // a notice's, likewise
 };
 
 TVoicing::TVoicing(TWindowSystem& Window, TConnect Connect, TNotify Notify, std::function<bool()> Auto,
@@ -67,8 +68,9 @@ bool TVoicing::Ready() {
   } else {
     Speaker->OnDone([this, Weak](TSpeaker::TUtterance Utterance, bool) {
       Window.Post([Weak, Utterance] {
-        if (const auto Shared = Weak.lock(); Shared && Shared->PageUtterance == Utterance)
-          Shared->PageUtterance = 0;
+        const auto Shared = Weak.lock();
+        if (Shared && Shared->PageUtterance == Utterance) Shared->PageUtterance = 0;
+        if (Shared && Shared->NoticeUtterance == Utterance) Shared->NoticeUtterance = 0;
       });
     });
     Speaker->OnTrouble([this, Weak](const std::string& Why) {
@@ -76,7 +78,7 @@ bool TVoicing::Ready() {
         const auto Shared = Weak.lock();
         if (!Shared || Shared->Owner == nullptr || !Shared->Owner->Trouble.empty()) return;
         Shared->Owner->Trouble = Why;
-        Shared->PageUtterance = 0;
+        Shared->PageUtterance = Shared->NoticeUtterance = 0;
         if (Shared->Owner->Notify)
           Shared->Owner->Notify(Filled(Tr("No speech service ({1}); reading on without a voice."), {Why}));
       });
@@ -89,37 +91,40 @@ bool TVoicing::Ready() {
   return false;
 }
 
-void TVoicing::Speak(const std::string& Text, bool IsPage, const std::string& Language) {
-  if (!Ready()) return;
+TSpeaker::TUtterance TVoicing::Speak(const std::string& Text, bool IsPage, const std::string& Language) {
+  if (!Ready()) return 0;
   const TSpeaker::TUtterance Utterance = Speaker->Speak(Text, Language);
   State->PageUtterance = IsPage ? Utterance : 0;
+  State->NoticeUtterance = 0;
+  return Utterance;
 }
 
+void TVoicing::Notice(const std::string& Text, const std::string& Language) {
+  if (!Enabled || Text.empty()) return;
+  State->NoticeUtterance = Speak(Text, false, Language);
+  NoticeUntil = Window.Ticks() + SpeechHoldLimit(Text);
+}
+
+bool TVoicing::NoticeSpeaking(uint64_t Now) const { return State->NoticeUtterance != 0 && Now < NoticeUntil; }
+
 void TVoicing::Toggle() {
-  // Said first, so that a speech service found missing just now has the notice bar after it.
-  if (Notify) {
-    if (Enabled)
-      Notify(Tr("Self-voicing off (V)."));
-    else if (!Trouble.empty())
-      Notify(Filled(Tr("Self-voicing on (V), but without a voice: {1}."), {Trouble}));
-    else
-      Notify(Tr("Self-voicing on (V)."));
-  }
+  // The notice says it, and is spoken as every notice is: going off, while the voice is still on; going
+  // on, once it is, and the page shown now follows it.
   if (Enabled) {
-    Speak(Spoken::VoiceOff, false);
+    if (Notify) Notify(Tr("Self-voicing off (V)."));
     Enabled = false;
     PagePending = false;
-    State->PageUtterance = 0;
+    State->PageUtterance = State->NoticeUtterance = 0;
   } else {
     Enabled = true;
-    // The page shown now is read at once, after the words that say so.
-    if (Page != 0) {
-      Speak(std::string(Spoken::VoiceOn) + " " + PageText, true);
-      HoldUntil = Window.Ticks() + SpeechHoldLimit(PageText);
-    } else {
-      Speak(Spoken::VoiceOn, false);
+    Ready();  // a speech service found missing now is said after the notice below
+    if (Notify) {
+      if (!Trouble.empty())
+        Notify(Filled(Tr("Self-voicing on (V), but without a voice: {1}."), {Trouble}));
+      else
+        Notify(Tr("Self-voicing on (V)."));
     }
-    PagePending = false;
+    PagePending = Page != 0;
   }
   if (Settings != nullptr)
     if (const std::string Why = Settings->SetFlag(VoiceKey, Enabled); !Why.empty() && Notify)
@@ -146,7 +151,8 @@ void TVoicing::ScreenItem(const std::string& Item, const std::string& Language) 
 }
 
 TWaitVerdict TVoicing::Ask(const TWaitMoment& Moment) {
-  if (Moment.Fade || !PagePending || Moment.Page != Page || ActionHeld(TAction::Skip, Window))
+  if (Moment.Fade || !PagePending || Moment.Page != Page || ActionHeld(TAction::Skip, Window) ||
+      NoticeSpeaking(Moment.Now))
     return TWaitVerdict::NoSay;
   PagePending = false;
   Speak(PageText, true);
@@ -155,13 +161,15 @@ TWaitVerdict TVoicing::Ask(const TWaitMoment& Moment) {
 }
 
 bool TVoicing::HoldsAutoAdvance(const TWaitMoment& Moment) {
-  return Enabled && !Moment.Fade && Moment.Page == Page && State->PageUtterance != 0 &&
-         Moment.Now < HoldUntil;
+  if (!Enabled || Moment.Fade || Moment.Page != Page) return false;
+  return (State->PageUtterance != 0 && Moment.Now < HoldUntil) || (PagePending && NoticeSpeaking(Moment.Now));
 }
 
 std::optional<uint64_t> TVoicing::WakeAt(const TWaitMoment& Moment) {
   // The speaker's done wakes the wait itself; the limit is for one that never comes, and matters only
   // to auto-advance.
+  // A page waiting for a notice to be spoken is looked at again when the notice's time is up.
+  if (PagePending && NoticeSpeaking(Moment.Now)) return NoticeUntil;
   if (Auto && Auto() && HoldsAutoAdvance(Moment)) return HoldUntil;
   return std::nullopt;
 }

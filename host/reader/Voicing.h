@@ -7,7 +7,8 @@
 //     the item under the selection (the help screen: every key and what it does; the history: the
 //     chosen page, the last one the view shows, name first; the slots: "Slot N: " and the page's first
 //     words, or "empty"); back on the page, the page again.
-//   - V: "음성 읽기를 켭니다." when it goes on; "음성 읽기를 끕니다." when it goes off.
+//   - the notices (V on or off, saved, loaded, reloaded...), in the player's words' language, before the
+//     page they come with.
 // Voice "ko" at the service's own rate (settings: voice = on/off, speech-rate = -100..100). Pages that
 // skip passes (Ctrl held) are not spoken; the page skip stops at is. Auto-advance waits until the page
 // has been spoken (its time at least, as ever), but never longer than 3 s + 250 ms a character, for a
@@ -31,8 +32,6 @@ class TSettings;
 // The spoken words of the player's own, in the voice's language.
 namespace Spoken {
 inline constexpr char KeyAwaited[] = "키를 누르면 계속합니다.";
-inline constexpr char VoiceOn[] = "음성 읽기를 켭니다.";
-inline constexpr char VoiceOff[] = "음성 읽기를 끕니다.";
 }  // namespace Spoken
 
 // What is spoken for Page (UTF-8).
@@ -65,6 +64,9 @@ class TVoicing : public TWaitPolicy {
   // A screen of the player's shows Item (UTF-8) under its selection, in the player's words' Language
   // ("ko", "en").
   void ScreenItem(const std::string& Item, const std::string& Language);
+  // The notice bar says Text (UTF-8, in Language): it is spoken, and a page that waits to be spoken
+  // follows once it is done (no longer than a service that never says so would take).
+  void Notice(const std::string& Text, const std::string& Language);
 
   // Never ends or holds a wait; asked at each turn, it speaks the page once skip no longer passes it.
   TWaitVerdict Ask(const TWaitMoment& Moment) override;
@@ -73,7 +75,10 @@ class TVoicing : public TWaitPolicy {
 
  private:
   struct TState;  // what the speaker's thread reports into, through the window's posted tasks
-  void Speak(const std::string& Text, bool Page, const std::string& Language = DefaultSpeechLanguage);
+  TSpeaker::TUtterance Speak(const std::string& Text, bool Page,
+                             const std::string& Language = DefaultSpeechLanguage);
+  // A notice is being spoken, and the page waits for it.
+  bool NoticeSpeaking(uint64_t Now) const;
   bool Ready();  // connects on first use; false when silent
 
   TWindowSystem& Window;
@@ -91,4 +96,5 @@ class TVoicing : public TWaitPolicy {
   std::string PageText;
   bool PagePending = false;
   uint64_t HoldUntil = 0;
+  uint64_t NoticeUntil = 0;  // the page waits for the notice being spoken until then at most
 };

@@ -118,7 +118,9 @@ TEST_F(TReadingTest, PagesThatSkipPassesAreNotSpoken) {
   EXPECT_EQ(Seen(), 3);
   EXPECT_EQ(Window->WaitCount, 1);
   ASSERT_NE(Speaker, nullptr);
-  EXPECT_EQ(Speaker->Texts(), std::vector<std::string>{ThreePagesSpoken[0]});
+  // The first page, then F4's notice; nothing of the pages skip passed.
+  EXPECT_EQ(Speaker->Texts(), (std::vector<std::string>{
+                                  ThreePagesSpoken[0], "Skip passes every page now, unread ones too (F4)."}));
 }
 
 TEST_F(TReadingTest, SpeakingChangesNothingTheScriptOrThePictureShows) {
@@ -214,7 +216,7 @@ TEST_F(TReadingTest, VTurnsVoicingOnAndOffRemembersItAndIsNoKeyOfTheScripts) {
   Attach();
   int Waits = 0;
   Window->OnWait = [&](TMemoryWindow& W) {
-    // On the first page: V (the page is read at once), then a click; off again on the second.
+    // On the first page: V (the page is read once that is said), then a click; off again on the second.
     if (++Waits == 1)
       W.PostKey('V');
     else if (Waits == 3)
@@ -225,9 +227,10 @@ TEST_F(TReadingTest, VTurnsVoicingOnAndOffRemembersItAndIsNoKeyOfTheScripts) {
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(Seen(), 3);  // V never ended a wait
   ASSERT_NE(Speaker, nullptr);
-  EXPECT_EQ(Speaker->Texts(),
-            (std::vector<std::string>{std::string(Spoken::VoiceOn) + " " + ThreePagesSpoken[0],
-                                      ThreePagesSpoken[1], Spoken::VoiceOff}));
+  // Each switch is said in the player's words, the page after the words that say so.
+  EXPECT_EQ(Speaker->Texts(), (std::vector<std::string>{"Self-voicing on (V).", ThreePagesSpoken[0],
+                                                        ThreePagesSpoken[1], "Self-voicing off (V)."}));
+  EXPECT_EQ(Speaker->Spoken.front().Language, "en");
   EXPECT_EQ(TSettings(Settings->File()).Get("voice"), "off");
   EXPECT_EQ(Connects, 1);
 }
@@ -364,8 +367,9 @@ TEST_F(TReadingTest, TheScreensSpeakTheItemUnderTheSelectionAndTheHistoryCopiesI
   std::vector<std::string> Screens;
   for (const TFakeSpeaker::TSpoken& Item : Speaker->Spoken)
     if (Item.Language == "en") Screens.push_back(Item.Text);
-  EXPECT_EQ(Screens, (std::vector<std::string>{"History.\nLast words", "Save: choose a slot.\nSlot 1: empty",
-                                               "Slot 2: empty"}));
+  EXPECT_EQ(Screens,
+            (std::vector<std::string>{"History.\nLast words", "The page's text is on the clipboard (Ctrl+C).",
+                                      "Save: choose a slot.\nSlot 1: empty", "Slot 2: empty"}));
   // Back on the page from each screen, the page is read again.
   const std::vector<std::string> All = Speaker->Texts();
   EXPECT_EQ(std::count(All.begin(), All.end(), "Last words"), 3);
@@ -460,24 +464,28 @@ TEST_F(TReadingTest, AfterALoadTheLoadedPageIsSpokenAndVReadsIt) {
     const char* How;
     std::vector<uint16_t> Keys;  // on the third page: what loads the first one back
   };
-  const TCase Cases[] = {{"quick load", {VirtualKey::F9}},
-                         {"the load screen", {VirtualKey::F7, '1'}}};
+  const TCase Cases[] = {{"quick load", {VirtualKey::F9}}, {"the load screen", {VirtualKey::F7, '1'}}};
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.How);
     Fresh();
     Attach();
     std::vector<std::string> AfterLoad;
+    std::string SavedNotice, LoadedNotice;
     size_t SpokenAtLoad = 0;
     Window->OnWait = [&, Waits = 0](TMemoryWindow& W) mutable {
       ++Waits;
       if (Waits == 1) {
         W.PostKey(Case.Keys.front() == VirtualKey::F9 ? VirtualKey::F5 : VirtualKey::F6);
         if (Case.Keys.front() != VirtualKey::F9) W.PostKey('1');
+        return;
+      } else if (Waits == 2) {
+        SavedNotice = Player->Comforts->Notice();
       } else if (Waits == 3) {
         SpokenAtLoad = Speaker->Spoken.size();
         for (uint16_t Key : Case.Keys) W.PostKey(Key);
         return;
       } else if (Waits == 4) {
+        LoadedNotice = Player->Comforts->Notice();
         // The loaded page, read again by V off and on.
         W.PostKey('V');
         W.PostKey('V');
@@ -493,5 +501,25 @@ TEST_F(TReadingTest, AfterALoadTheLoadedPageIsSpokenAndVReadsIt) {
     ASSERT_NE(Speaker, nullptr);
     for (const std::string& Said : AfterLoad) EXPECT_EQ(Said.find("Last words"), std::string::npos) << Said;
     EXPECT_NE(std::find(AfterLoad.begin(), AfterLoad.end(), ThreePagesSpoken[0]), AfterLoad.end());
+    // The save and the load are said, and spoken: the load with when the save was made and its words,
+    // before the loaded page.
+    const bool Quick = Case.Keys.front() == VirtualKey::F9;
+    EXPECT_EQ(SavedNotice, Quick ? "Saved in the quick slot." : "Saved in slot 1.");
+    const std::string Loaded = Quick ? "Loaded the quick slot (20" : "Loaded slot 1 (20";
+    EXPECT_TRUE(LoadedNotice.starts_with(Loaded)) << LoadedNotice;
+    EXPECT_TRUE(LoadedNotice.ends_with(": 안녕, 오늘은  비가 와요.).")) << LoadedNotice;
+    const std::vector<std::string> All = Speaker->Texts();
+    EXPECT_NE(std::find(All.begin(), All.end(), SavedNotice), All.end());
+    const auto Said = std::find(AfterLoad.begin(), AfterLoad.end(), LoadedNotice);
+    ASSERT_NE(Said, AfterLoad.end());
+    EXPECT_EQ(Said + 1 < AfterLoad.end() ? *(Said + 1) : "", ThreePagesSpoken[0]);
+    if (!Quick) {
+      // The load screen speaks the slot by its time and words.
+      const auto Slot = std::find_if(AfterLoad.begin(), AfterLoad.end(), [](const std::string& Text) {
+        return Text.starts_with("Load: choose a slot.\nSlot 1: 20");
+      });
+      ASSERT_NE(Slot, AfterLoad.end());
+      EXPECT_TRUE(Slot->ends_with(": 안녕, 오늘은  비가 와요.")) << *Slot;
+    }
   }
 }

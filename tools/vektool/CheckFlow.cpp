@@ -71,7 +71,6 @@ class TFlow {
   // Whether the subroutine of Label can reach a "return". A subroutine that calls itself, directly or
   // not, is taken to return from the inner call, so that no finding rests on a guess.
   bool CanReturn(int Label);
-  int FindLabel(std::string_view Name) const;
 
   const TVEK& Engine;
   std::vector<TLineFlow> Lines;  // by stored line, from 1
@@ -91,12 +90,6 @@ TFlow::TFlow(const TVEK& Engine)
     if (Engine.Labels[I].Name.starts_with("sub ") && First >= 1 && First <= Engine.LineCount)
       SubAt[static_cast<size_t>(First)] = I;
   }
-}
-
-int TFlow::FindLabel(std::string_view Name) const {
-  for (int32_t I = 1; I <= Engine.LabelCount; ++I)
-    if (Engine.Labels[I].Name == Name) return I;
-  return 0;
 }
 
 // As StepLine and ExecuteLine take the line: an "if" or "else" line, an assignment, "halt script" or
@@ -130,7 +123,7 @@ TLineFlow TFlow::Classify(int32_t Index) const {
   const TArgument Target = SplitArguments(Call.Arguments, 1)[0];
   if (!Target.Quoted && Target.Text.find('[') != std::string::npos) return {TKind::Unknown};
   return {IsGosub ? TKind::Gosub : TKind::Goto,
-          FindLabel(IsGosub ? "sub " + Target.Text : Target.Text + ":")};
+          FindLabel(Engine, IsGosub ? "sub " + Target.Text : Target.Text + ":")};
 }
 
 int32_t TFlow::PastBlock(int32_t Index) const {

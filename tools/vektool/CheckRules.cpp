@@ -132,6 +132,12 @@ std::vector<std::string_view> BracketStatements(std::string_view Text) {
   return Statements;
 }
 
+int FindLabel(const TVEK& Engine, std::string_view Name) {
+  for (int32_t I = 1; I <= Engine.LabelCount; ++I)
+    if (Engine.Labels[I].Name == Name) return I;
+  return 0;
+}
+
 namespace {
 
 // Looks through a loaded engine's tables and collects the findings.
@@ -178,8 +184,6 @@ class TChecker {
   // Declared names for which the variable table had no entry left.
   void CheckVariableTable();
 
-  // The first label named Name, or 0.
-  int FindLabel(std::string_view Name) const;
   bool IsLoopLabel(int Label) const;
   bool IsEntryPoint(int Label) const;
   // The hint for a jump that found no label named Wanted; empty when nothing is like it. Worked out once
@@ -516,16 +520,10 @@ void TChecker::NoteBracketJumps(std::string_view Text) {
   }
 }
 
-int TChecker::FindLabel(std::string_view Name) const {
-  for (int32_t I = 1; I <= Engine.LabelCount; ++I)
-    if (Engine.Labels[I].Name == Name) return I;
-  return 0;
-}
-
 void TChecker::CheckJump(int32_t Line, bool IsGosub, const std::string& Target) {
   const std::string Wanted = IsGosub ? "sub " + Target : Target + ":";
   JumpedTo.insert(Wanted);
-  if (FindLabel(Wanted) > 0) return;
+  if (FindLabel(Engine, Wanted) > 0) return;
   Add(Line, "missing-label",
       std::string(IsGosub ? Gosub : Goto) + "(" + Shown(Target) + ") finds no label " + Quoted(Wanted),
       LabelHint(Wanted, IsGosub, Target));
@@ -580,7 +578,7 @@ std::string TChecker::FindLabelHint(std::string_view Wanted, bool IsGosub, std::
   if (const int Found = LabelIndex->FindFolded(Wanted); Found >= 0)
     return "did you mean the label " + At(IndexedLabels[static_cast<size_t>(Found)]) + "?";
   const std::string Other = IsGosub ? std::string(Target) + ":" : "sub " + std::string(Target);
-  if (const int Label = FindLabel(Other); Label > 0)
+  if (const int Label = FindLabel(Engine, Other); Label > 0)
     return IsGosub ? At(Label) + " is a jump label: use goto, or name it \"sub " + Shown(Target) + "\""
                    : At(Label) + " is a subroutine: call it with gosub";
   const std::string Near = LabelIndex->Nearest(Wanted);
@@ -638,7 +636,7 @@ void TChecker::CheckLabels() {
     if (IsLoopLabel(I)) continue;
     const TLabelLine& Label = Engine.Labels[I];
     const int32_t Line = Engine.Facts.LabelSourceLines[I];
-    if (const int First = FindLabel(Label.Name); First != I) {
+    if (const int First = FindLabel(Engine, Label.Name); First != I) {
       Add(Line, "duplicate-label",
           "label " + Quoted(Label.Name) + " was already given at line " +
               std::to_string(Engine.Facts.LabelSourceLines[First]) + ": jumps always reach that one");

@@ -13,8 +13,6 @@
 
 namespace {
 
-std::string Quoted(std::string_view Cp949) { return "\"" + Shown(Cp949) + "\""; }
-
 // Whether the byte at Pos begins a two-byte character, as the dialog's word wrap reads CP949.
 bool IsLeadByte(std::string_view Text, size_t Pos) {
   return static_cast<uint8_t>(Text[Pos]) >= 128 && Pos + 1 < Text.size();

@@ -16,8 +16,6 @@ namespace {
 // The line spacing of "display dialog": the text's K-th line stands K spacings below the area's top.
 constexpr int DialogLineSpacing = 20;
 
-std::string Quoted(std::string_view Cp949) { return "\"" + Shown(Cp949) + "\""; }
-
 // Position of the first "//" outside double quotes, npos when there is none.
 size_t CommentStart(std::string_view Text) {
   bool InQuote = false;

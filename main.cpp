@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -157,6 +158,9 @@ int MoveSaves(bool Export, const std::filesystem::path& File, bool Replace) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], ErrorBoxArgument) == 0) ShowErrorBoxAndExit(argv[2]);
+  // A pipe whose reader has gone (the text log's, a closed standard output) fails the write that meets it
+  // instead of ending the player (the error box starts with the default again).
+  std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> Arguments(argv + 1, argv + argc);
   int LoadSlot = -1;
   int64_t StartPage = 1;
@@ -164,8 +168,7 @@ int main(int argc, char** argv) {
   std::optional<bool> ExportSaves;  // true: --export-saves, false: --import-saves
   std::filesystem::path SavesFile;
   bool ReplaceSaves = false;
-  std::FILE* TextLog = nullptr;  // --text-log, handed to the reader's aids
-  std::string TextLogName;
+  std::unique_ptr<TTextLog> TextLog;  // --text-log, handed to the reader's aids
   // Options may stand anywhere, also between an option and its value: each option that takes a value takes
   // the first argument after it that is no option of vek's, in the order they were given; what is left is
   // read as the game. (A file named like an option is given as ./--watch.)
@@ -185,9 +188,7 @@ int main(int argc, char** argv) {
         return 2;
       }
       try {
-        if (TextLog != nullptr) std::fclose(TextLog);
-        TextLog = TTextOut::OpenLog(*Value);
-        TextLogName = *Value;
+        TextLog = std::make_unique<TTextLog>(*Value);
       } catch (const std::exception& Fault) {
         std::fprintf(stderr, "vek: %s\n", Printable(Fault.what()).c_str());
         return 2;
@@ -303,7 +304,7 @@ int main(int argc, char** argv) {
     if (LoadSlot >= 0) Player->LoadAtStart(LoadSlot);
     Reading = std::make_unique<TReading>(*Player, CreateSpeechService, &Settings);
     Player->Comforts->UseSettings(&Settings);
-    if (TextLog != nullptr) Reading->TextOut.LogTo(std::exchange(TextLog, nullptr), TextLogName);
+    if (TextLog != nullptr) Reading->TextOut.LogTo(std::move(TextLog));
     if (WatchGame) {
       try {
         Watch = std::make_unique<TReloadOnSave>(*Player);

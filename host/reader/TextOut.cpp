@@ -1,10 +1,6 @@
 // The page's text to the clipboard and to the text log.
 #include "host/reader/TextOut.h"
 
-#include <cerrno>
-#include <cstring>
-
-#include "base/Faults.h"
 #include "base/Words.h"
 
 namespace {
@@ -61,36 +57,29 @@ std::string TextLogLine(const TShownPage& Page) {
   return Line;
 }
 
+TTextOut::TTextOut(TWindowSystem& Window, TNotify Notify)
+    : Window(Window), Notify(std::move(Notify)), Self(std::make_shared<TTextOut*>(this)) {}
+
 TTextOut::~TTextOut() {
-  if (Log != nullptr) std::fclose(Log);
+  Log.reset();
+  *Self = nullptr;
 }
 
-std::FILE* TTextOut::OpenLog(const std::string& File) {
-  std::FILE* Opened = std::fopen(File.c_str(), "ab");
-  if (Opened == nullptr)
-    throw TRunTimeFault(Filled(Tr("cannot open the text log \"{1}\": {2}"), {File, std::strerror(errno)}));
-  return Opened;
-}
-
-void TTextOut::LogTo(std::FILE* Opened, const std::string& File) {
-  if (Log != nullptr) std::fclose(Log);
-  Log = Opened;
-  LogName = File;
-  LogFailed = false;
+void TTextOut::LogTo(std::unique_ptr<TTextLog> Opened) {
+  Log = std::move(Opened);
+  Log->Start([&Target = Window, Weak = std::weak_ptr<TTextOut*>(Self)](const std::string& Message) {
+    Target.Post([Weak, Message] {
+      if (const auto Shared = Weak.lock(); Shared && *Shared != nullptr && (*Shared)->Notify)
+        (*Shared)->Notify(Message);
+    });
+  });
 }
 
 void TTextOut::PageShown(const TShownPage& Page) {
   if (Page.Kind != TWaitKind::Dialog) return;
   Last = Page;
   if (!CtrlHeld) AtCtrl = Page;
-  if (Log == nullptr || LogFailed) return;
-  const std::string Line = TextLogLine(Page) + "\n";
-  // Each line whole at once, so that a tool reading the file as it grows never sees half a page.
-  if (std::fwrite(Line.data(), 1, Line.size(), Log) != Line.size() || std::fflush(Log) != 0) {
-    LogFailed = true;
-    if (Notify)
-      Notify(Filled(Tr("The text log \"{1}\" cannot be written: {2}"), {LogName, std::strerror(errno)}));
-  }
+  if (Log != nullptr) Log->Write(TextLogLine(Page) + "\n");
 }
 
 void TTextOut::CtrlDown() {

@@ -10,12 +10,13 @@
 // missing) and name is "" for a page without one; the blanks at a text's ends are dropped.
 #pragma once
 
-#include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "host/reader/PageEvents.h"
+#include "host/reader/TextLog.h"
 #include "platform/Window.h"
 
 // The page as the clipboard gets it, UTF-8: the name on a line of its own above the text.
@@ -27,17 +28,15 @@ class TTextOut {
  public:
   using TNotify = std::function<void(const std::string& Message)>;
 
-  TTextOut(TWindowSystem& Window, TNotify Notify) : Window(Window), Notify(std::move(Notify)) {}
+  TTextOut(TWindowSystem& Window, TNotify Notify);
   ~TTextOut();
   TTextOut(const TTextOut&) = delete;
   TTextOut& operator=(const TTextOut&) = delete;
 
-  // Opens File to append to (created if need be); a file that cannot be opened is a TRunTimeFault with
-  // the reason.
-  static std::FILE* OpenLog(const std::string& File);
-  // Appends every dialog page shown from now on to Log (taken over), opened by OpenLog from File.
-  void LogTo(std::FILE* Log, const std::string& File);
-  void LogTo(const std::string& File) { LogTo(OpenLog(File), File); }
+  // Appends every dialog page shown from now on to Log (taken over), without ever waiting for it: Notify
+  // says, once, that it cannot be written or falls behind.
+  void LogTo(std::unique_ptr<TTextLog> Log);
+  void LogTo(const std::string& File) { LogTo(std::make_unique<TTextLog>(File)); }
 
   void PageShown(const TShownPage& Page);
   // Ctrl went down (a repeat of a held Ctrl is not a new press).
@@ -52,9 +51,9 @@ class TTextOut {
  private:
   TWindowSystem& Window;
   TNotify Notify;
-  std::FILE* Log = nullptr;
-  std::string LogName;
-  bool LogFailed = false;
+  std::unique_ptr<TTextLog> Log;
+  // The log's troubles reach Notify through the window's thread, and only while this lives.
+  std::shared_ptr<TTextOut*> Self;
   // The last dialog page shown, and the one shown when Ctrl went down.
   TShownPage Last;
   TShownPage AtCtrl;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -140,7 +141,7 @@ class TPlayerProcessTest : public testing::Test {
   void TearDown() override { fs::remove_all(Folder); }
 
   // A game folder named Name with the script's lines (CR LF).
-  fs::path Game(const std::string& Name, std::initializer_list<std::string> Lines) {
+  fs::path Game(const std::string& Name, const std::vector<std::string>& Lines) {
     const fs::path Path = Folder / Name;
     fs::create_directories(Path);
     std::ofstream File(Path / "Main.Vek", std::ios::binary);
@@ -245,34 +246,89 @@ TEST_F(TPlayerProcessTest, OutsideTextReachesStandardErrorEscaped) {
   }
 }
 
-TEST_F(TPlayerProcessTest, AFifoForTheSettingsOrTheTextLogHoldsNoStart) {
+// A settings file that is a FIFO is never waited on: the window comes, the player says what it ignored, and
+// SIGTERM ends it.
+TEST_F(TPlayerProcessTest, ASettingsFileThatIsAFifoHoldsNoStart) {
   OwnFolders();
-  const fs::path Paging =
-      Game("paging", {"add dialog(\"one\")", "display dialog()", "add dialog(\"two\")", "display dialog()"});
+  const fs::path Paging = Game("paging", {"add dialog(\"one\")", "display dialog()"});
   fs::create_directories(Folder / "XDG_CONFIG_HOME" / "vek");
   const fs::path Settings = Folder / "XDG_CONFIG_HOME" / "vek" / "settings";
-  struct TCase {
-    const char* Name;
-    fs::path Fifo;
-    std::vector<std::string> Arguments;
-    const char* Said;
-  };
-  const TCase Cases[] = {
-      {"the settings a FIFO", Settings, {Paging.string()}, "is not a file"},
-  };
-  for (const TCase& Case : Cases) {
-    SCOPED_TRACE(Case.Name);
-    ASSERT_EQ(mkfifo(Case.Fifo.c_str(), 0600), 0);
-    TPlayer Player(Case.Arguments, Folder / "stderr.txt");
+  ASSERT_EQ(mkfifo(Settings.c_str(), 0600), 0);
+  const fs::path Said = Folder / "stderr.txt";
+  TPlayer Player({Paging.string()}, Said);
+  ASSERT_GT(Player.Pid, 0);
+  ASSERT_TRUE(CatchesWithin(Player.Pid, SIGTERM, 20s)) << ReadAll(Said);
+  ASSERT_FALSE(Player.EndWithin(300ms)) << ReadAll(Said);
+  kill(Player.Pid, SIGTERM);
+  EXPECT_EQ(Player.EndWithin(1500ms), std::optional<int>(0)) << ReadAll(Said);
+  EXPECT_NE(ReadAll(Said).find("Settings ignored: " + Settings.string() + " is not a file"),
+            std::string::npos)
+      << ReadAll(Said);
+  EXPECT_TRUE(fs::is_fifo(Settings));
+}
+
+// The log on a pipe: its reader may come late, read nothing, or go; the player plays on, says what it
+// must, and ends at once on SIGTERM. The first page's line is larger than the pipe holds.
+TEST_F(TPlayerProcessTest, ATextLogOnAPipeNeverHoldsOrEndsThePlayer) {
+  OwnFolders();
+  std::vector<std::string> Lines;
+  for (int Part = 0; Part < 80; ++Part) Lines.push_back("add dialog(\"" + std::string(100, 'x') + "\")");
+  Lines.insert(Lines.end(), {"display dialog()", "add dialog(\"two\")", "display dialog()"});
+  const fs::path Paging = Game("paging", Lines);
+  const fs::path Log = Folder / "log";
+  const fs::path Said = Folder / "stderr.txt";
+  enum class TReader { Late, Idle, Gone };
+  for (const TReader Reader : {TReader::Idle, TReader::Gone, TReader::Late}) {
+    SCOPED_TRACE(static_cast<int>(Reader));
+    ASSERT_EQ(mkfifo(Log.c_str(), 0600), 0);
+    int Read = -1;
+    if (Reader != TReader::Late) {
+      Read = open(Log.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      ASSERT_GE(Read, 0);
+      ASSERT_GT(fcntl(Read, F_SETPIPE_SZ, 4096), 0);
+    }
+    TPlayer Player({"--text-log", Log.string(), Paging.string()}, Said);
     ASSERT_GT(Player.Pid, 0);
-    // The window's start is reached (SDL's handler is in place) and the player stays closable.
-    ASSERT_TRUE(CatchesWithin(Player.Pid, SIGTERM, 20s)) << ReadAll(Folder / "stderr.txt");
-    ASSERT_FALSE(Player.EndWithin(300ms)) << ReadAll(Folder / "stderr.txt");
+    ASSERT_TRUE(CatchesWithin(Player.Pid, SIGTERM, 20s)) << ReadAll(Said);
+    const auto Until = std::chrono::steady_clock::now() + 20s;
+    if (Reader == TReader::Late) {
+      // The page waits for its reader, and reaches it.
+      Read = open(Log.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      ASSERT_GE(Read, 0);
+      std::string Got;
+      char Bytes[4096];
+      while (Got.find("{\"page\": 1, ") != 0 && std::chrono::steady_clock::now() < Until) {
+        const ssize_t Count = read(Read, Bytes, sizeof Bytes);
+        if (Count > 0) Got.append(Bytes, static_cast<size_t>(Count));
+        std::this_thread::sleep_for(10ms);
+      }
+      EXPECT_EQ(Got.find("{\"page\": 1, "), 0u) << Got;
+    } else {
+      // The pipe full, and the rest of the line waiting.
+      int Held = 0;
+      while ((ioctl(Read, FIONREAD, &Held) != 0 || Held < 4096) && std::chrono::steady_clock::now() < Until)
+        std::this_thread::sleep_for(10ms);
+      ASSERT_EQ(Held, 4096);
+    }
+    if (Reader == TReader::Gone) {
+      close(Read);
+      Read = -1;
+      while (ReadAll(Said).find("cannot be written") == std::string::npos &&
+             std::chrono::steady_clock::now() < Until)
+        std::this_thread::sleep_for(10ms);
+      EXPECT_NE(ReadAll(Said).find("The text log \"" + Log.string() + "\" cannot be written: Broken pipe"),
+                std::string::npos)
+          << ReadAll(Said);
+    }
+    ASSERT_FALSE(Player.EndWithin(200ms)) << ReadAll(Said);
     kill(Player.Pid, SIGTERM);
-    EXPECT_EQ(Player.EndWithin(1500ms), std::optional<int>(0)) << ReadAll(Folder / "stderr.txt");
-    EXPECT_NE(ReadAll(Folder / "stderr.txt").find(Case.Said), std::string::npos)
-        << ReadAll(Folder / "stderr.txt");
-    fs::remove(Case.Fifo);
+    EXPECT_EQ(Player.EndWithin(1500ms), std::optional<int>(0)) << ReadAll(Said);
+    // Only a reader gone breaks the log: the end is no write cut short.
+    if (Reader != TReader::Gone) {
+      EXPECT_EQ(ReadAll(Said).find("cannot be written"), std::string::npos) << ReadAll(Said);
+    }
+    if (Read >= 0) close(Read);
+    fs::remove(Log);
   }
 }
 

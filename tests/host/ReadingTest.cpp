@@ -1,12 +1,21 @@
 // The reader's aids on the player: pages spoken in order through a fake speaker, auto-advance held for
 // the speaker's done, V remembered, Ctrl+C and the text log; none of it seen by the script or the picture.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/Words.h"
@@ -388,7 +397,77 @@ TEST_F(TReadingTest, TheTextLogHasEachDialogPageAsAJsonLine) {
             "{\"page\": 9, \"name\": \"\", \"text\": \"from an earlier run\"}\n"
             "{\"page\": 1, \"name\": \"민지\", \"text\": \"안녕, 오늘은  비가 와요.\"}\n"
             "{\"page\": 3, \"name\": \"\", \"text\": \"Last words\"}\n");
-  EXPECT_THROW(TTextOut::OpenLog((Folder / "no-such-folder" / "log").string()), TRunTimeFault);
+  EXPECT_THROW(TTextLog((Folder / "no-such-folder" / "log").string()), TRunTimeFault);
+}
+
+// A log on a pipe whose reader reads nothing while the whole run plays: the run goes on as without a log,
+// the log leaves pages out and says so once, and what reached the reader are whole lines in order.
+TEST_F(TReadingTest, ATextLogReadTooSlowlyHoldsNoPage) {
+  Script({"variable seen", "again:", "add dialog(\"" + std::string(200, 'x') + "\")", "display dialog()",
+          "seen = seen + 1", "if less than(seen, 60)", "   goto(again)", "halt program()"});
+  Attach();
+  const std::filesystem::path Log = Folder / "log";
+  ASSERT_EQ(::mkfifo(Log.c_str(), 0600), 0);
+  const int Reader = ::open(Log.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(Reader, 0);
+  ASSERT_GT(::fcntl(Reader, F_SETPIPE_SZ, 4096), 0);
+  // Should a write hold the run, the reader drains the pipe after a while, and the test fails.
+  std::atomic<bool> Ended = false, Rescued = false;
+  std::thread Rescue([&] {
+    const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!Ended && std::chrono::steady_clock::now() < Until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    char Bytes[4096];
+    while (!Ended) {
+      Rescued = true;
+      (void)!::read(Reader, Bytes, sizeof Bytes);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  Reading->TextOut.LogTo(std::make_unique<TTextLog>(Log.string(), 2048));
+  Window->OnWait = [](TMemoryWindow& W) { W.PostMouse(TMouseButton::Left); };
+  testing::internal::CaptureStderr();
+  const int Code = Run();
+  Ended = true;
+  Rescue.join();
+  const std::string Said = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(Rescued) << "a write to the log held the run";
+  EXPECT_EQ(Code, 0);
+  EXPECT_EQ(Seen(), 60);
+  const std::string Behind = "is read too slowly";
+  ASSERT_NE(Said.find(Behind), std::string::npos) << Said;
+  EXPECT_EQ(Said.find(Behind, Said.find(Behind) + 1), std::string::npos) << Said;
+  EXPECT_EQ(Said.find("cannot be written"), std::string::npos) << Said;
+  Reading.reset();
+  std::string Got;
+  char Bytes[4096];
+  for (ssize_t Count; (Count = ::read(Reader, Bytes, sizeof Bytes)) > 0;) Got.append(Bytes, size_t(Count));
+  ::close(Reader);
+  int64_t Page = 0;
+  for (size_t At = 0, End; (End = Got.find('\n', At)) != std::string::npos; At = End + 1) {
+    const std::string Line = Got.substr(At, End - At);
+    const int64_t Number = std::stoll(Line.substr(Line.find(' ') + 1));
+    EXPECT_GT(Number, Page);
+    Page = Number;
+    EXPECT_EQ(Line, TextLogLine({Number, TWaitKind::Dialog, "", " " + std::string(200, 'x')}));
+  }
+  EXPECT_GE(Page, 1);
+  EXPECT_LT(Page, 60);
+}
+
+TEST_F(TReadingTest, ATextLogThatCannotBeWrittenIsSaidOnceAndThePagesGoOn) {
+  ThreePages();
+  Attach();
+  Reading->TextOut.LogTo(std::make_unique<TTextLog>("/dev/full"));
+  Window->OnWait = [](TMemoryWindow& W) { W.PostMouse(TMouseButton::Left); };
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Run(), 0);
+  const std::string Said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Seen(), 3);
+  const std::string Broken =
+      "The text log \"/dev/full\" cannot be written: " + std::string(std::strerror(ENOSPC));
+  ASSERT_NE(Said.find(Broken), std::string::npos) << Said;
+  EXPECT_EQ(Said.find(Broken, Said.find(Broken) + 1), std::string::npos) << Said;
 }
 
 TEST(TextOutTest, LinesAndClipboardTextsDecodeAndEscape) {

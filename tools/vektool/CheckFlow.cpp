@@ -68,8 +68,9 @@ class TFlow {
   // waiting), and gives the "return" lines it reaches with none waiting; OnArrival, when given, sees
   // every way into a line.
   std::vector<int32_t> Walk(int32_t Start, const std::function<void(const TArrival&)>& OnArrival);
-  // Whether the subroutine of Label can reach a "return". A subroutine that calls itself, directly or
-  // not, is taken to return from the inner call, so that no finding rests on a guess.
+  // Whether the subroutine of Label can reach a "return". Inside a subroutine that calls itself,
+  // directly or not, the inner call is taken not to return: the run is not followed past it on a guess,
+  // so that a finding may be missed but is never made up.
   bool CanReturn(int Label);
 
   const TVEK& Engine;
@@ -203,7 +204,7 @@ std::vector<int32_t> TFlow::Walk(int32_t Start, const std::function<void(const T
 
 bool TFlow::CanReturn(int Label) {
   TReturns& State = Returns[static_cast<size_t>(Label)];
-  if (State == TReturns::Working) return true;
+  if (State == TReturns::Working) return false;
   if (State == TReturns::Unknown) {
     State = TReturns::Working;
     State = Walk(Engine.Labels[Label].Line + 1, nullptr).empty() ? TReturns::No : TReturns::Yes;

@@ -16,7 +16,7 @@ struct TOverlayFill {
 };
 
 namespace OverlayStyle {
-inline constexpr TOverlayFill Panel{{16, 18, 30}, 225};    // behind a whole screen
+inline constexpr TOverlayFill Panel{{16, 18, 30}, 255};    // behind a whole screen: nothing shows through
 inline constexpr TOverlayFill Card{{40, 44, 66}, 235};     // a slot
 inline constexpr TOverlayFill Chosen{{84, 96, 150}, 245};  // the slot chosen
 inline constexpr TOverlayFill Box{{0, 0, 0}, 190};         // behind the notice and the marker

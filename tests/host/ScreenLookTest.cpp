@@ -128,10 +128,10 @@ TEST_F(TScreenLookTest, LargeTextScrollsTheHelpAndIsRememberedWithHighContrast) 
   // Larger text does not fit: Down scrolls the help, which stays.
   EXPECT_EQ(Large[2].Screen, S::Help);
   EXPECT_NE(*Large[1].Overlay, *Large[2].Overlay);
-  // High contrast: an opaque black ground where the usual one lets the picture through.
+  // High contrast: a black ground where the usual one is dark blue; neither lets the page's text through.
   EXPECT_TRUE(Large[3].Look.HighContrast);
   EXPECT_EQ(Pixel(*Large[3].Overlay, 1, 1), 0xFF000000u);
-  EXPECT_NE(Pixel(*Large[2].Overlay, 1, 1) >> 24, 0xFFu);
+  EXPECT_EQ(Pixel(*Large[2].Overlay, 1, 1), 0xFF10121Eu);
   EXPECT_EQ(Large[4].Screen, S::None);
   const std::string Kept = SettingsText();
   EXPECT_NE(Kept.find("large-text = on"), std::string::npos) << Kept;

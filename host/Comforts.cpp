@@ -171,7 +171,8 @@ TSlotChoice TComforts::ScreenKey(uint16_t Key) {
     }
     return {};
   }
-  if (Key == VirtualKey::Escape || OpenScreen == TScreen::Help) {
+  const bool Asking = (OpenScreen == TScreen::Save || OpenScreen == TScreen::Load) && Slots.Asking() != 0;
+  if ((Key == VirtualKey::Escape && !Asking) || OpenScreen == TScreen::Help) {
     Close();
     return {};
   }

@@ -56,6 +56,9 @@ std::string TComforts::ScreenItem() const {
       const int Selected = std::clamp(Slots.Selection(), 0, SlotCount - 1);
       const TSlotCard& Card = Slots.Shown()[static_cast<size_t>(Selected)];
       const std::string Slot = std::to_string(Selected + 1);
+      if (Slots.Asking() != 0)
+        return Slots.Question() + "\n" +
+               Filled(Tr("Slot {1}: {2}"), {Slot, SlotDescription(Card.SavedAt, Card.Summary)});
       if (!Card.Exists) return Filled(Tr("Slot {1}: empty"), {Slot});
       // A refusal is the player's own words; otherwise when the save was made and its page's first words.
       return Filled(

@@ -32,14 +32,34 @@ constexpr int LineStep = 16;  // the summary's lines, or the reason a save canno
 void TSlotsScreen::Open(bool Saving, TSlotCards Cards) {
   ForSaving = Saving;
   this->Cards = std::move(Cards);
+  Asked = 0;
 }
 
+// A full slot on the save screen is asked about first; chosen again while asked, it is chosen.
 TSlotChoice TSlotsScreen::Choose(int Slot) {
   Selected = Slot - 1;
+  if (ForSaving && Cards[static_cast<size_t>(Slot - 1)].Exists && Asked != Slot) {
+    Asked = Slot;
+    return {TSlotChoice::TKind::Moved};
+  }
+  Asked = 0;
   return {TSlotChoice::TKind::Choose, Slot};
 }
 
+std::string TSlotsScreen::Question() const {
+  if (Asked == 0) return {};
+  return Filled(Tr("Replace the save in slot {1}? Enter or Y: replace it; any other key: keep it."),
+                {std::to_string(Asked)});
+}
+
 TSlotChoice TSlotsScreen::Key(uint16_t Key) {
+  if (Asked != 0) {
+    if (Key == VirtualKey::Enter || Key == VirtualKey::Space || Key == 'Y' ||
+        Key == static_cast<uint16_t>(Asked == SlotCount ? '0' : '0' + Asked))
+      return Choose(Asked);
+    Asked = 0;  // kept: the screen stays, as it was
+    return {TSlotChoice::TKind::Moved};
+  }
   if ((Key == VirtualKey::F6 && ForSaving) || (Key == VirtualKey::F7 && !ForSaving))
     return {TSlotChoice::TKind::Close};
   if (Key >= '1' && Key <= '9') return Choose(Key - '0');
@@ -57,6 +77,10 @@ TSlotChoice TSlotsScreen::Key(uint16_t Key) {
 }
 
 TSlotChoice TSlotsScreen::Click(TMouseButton Button, int X, int Y, int Width, int Height) {
+  if (Button == TMouseButton::Right && Asked != 0) {
+    Asked = 0;
+    return {TSlotChoice::TKind::Moved};
+  }
   if (Button == TMouseButton::Right) return {TSlotChoice::TKind::Close};
   if (Button == TMouseButton::Left)
     if (const int Slot = SlotAt(X, Y, Width, Height); Slot > 0) return Choose(Slot);
@@ -65,7 +89,7 @@ TSlotChoice TSlotsScreen::Click(TMouseButton Button, int X, int Y, int Width, in
 
 TSlotChoice TSlotsScreen::Point(int X, int Y, int Width, int Height) {
   const int Slot = SlotAt(X, Y, Width, Height);
-  if (Slot <= 0 || Slot - 1 == Selected) return {};
+  if (Slot <= 0 || Slot - 1 == Selected || Asked != 0) return {};
   Selected = Slot - 1;
   return {TSlotChoice::TKind::Moved};
 }
@@ -85,14 +109,22 @@ void TSlotsScreen::Draw(TBitmap& Target) const {
   const int TitleHeight = Look.TitleHeight();
   FillArea(Target, 0, 0, Target.Width(), Target.Height(), Look.Panel());
   TCanvas Title = TextCanvas(Target, Look.Title(), Look.TitleSize(), true);
-  const std::string Heading = ScreenText(ForSaving ? Tr("Save: choose a slot") : Tr("Load: choose a slot"));
+  if (Asked != 0) {
+    // The question takes the whole band, over the cards that stay as they were.
+    Title.TextOut(TitleX, Look.Scaled(TitleY),
+                  Fitted(Title, ScreenText(Question()), Target.Width() - 2 * TitleX));
+  }
+  const std::string Heading =
+      Asked != 0 ? std::string()
+                 : ScreenText(ForSaving ? Tr("Save: choose a slot") : Tr("Load: choose a slot"));
   Title.TextOut(TitleX, Look.Scaled(TitleY), Heading);
   TCanvas Hint = TextCanvas(Target, Look.Dim(), Look.HintSize());
   // The hint takes the room the heading leaves, and gives way where there is too little.
   const int HintRoom = Target.Width() - Title.TextWidth(Heading) - 3 * TitleX;
   const std::string Help =
       Fitted(Hint, ScreenText(Tr("1-0, arrows, Enter or a click; Escape: back")), HintRoom);
-  if (HintRoom > 40) Hint.TextOut(Target.Width() - Hint.TextWidth(Help) - TitleX, Look.Scaled(HintY), Help);
+  if (HintRoom > 40 && Asked == 0)
+    Hint.TextOut(Target.Width() - Hint.TextWidth(Help) - TitleX, Look.Scaled(HintY), Help);
 
   const int CellWidth = Target.Width() / Columns;
   const int CellHeight = std::max(1, (Target.Height() - TitleHeight) / Rows);

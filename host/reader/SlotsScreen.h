@@ -34,16 +34,23 @@ class TSlotsScreen {
   void Open(bool Saving, TSlotCards Cards);
   bool Saving() const { return ForSaving; }
   // A key on the screen: a number chooses its slot (0 the tenth), Enter or Space the one selected, the
-  // arrows move in the two columns, the screen's own key (F6 or F7) closes it.
+  // arrows move in the two columns, the screen's own key (F6 or F7) closes it. On the save screen a slot
+  // that holds a save is chosen only once the reader says so: the screen asks first (Asking), and Enter,
+  // Space, Y or the slot's number again replace it, any other key (Escape too) keeps it.
   TSlotChoice Key(uint16_t Key);
-  // A click at the pointer's place (X, Y on an image area Width x Height): left chooses the slot there,
-  // right closes the screen.
+  // A click at the pointer's place (X, Y on an image area Width x Height): left chooses the slot there
+  // (a second click on a slot asked about replaces it), right closes the screen (or keeps the slot asked
+  // about).
   TSlotChoice Click(TMouseButton Button, int X, int Y, int Width, int Height);
   // The pointer moved there: the slot under it is selected.
   TSlotChoice Point(int X, int Y, int Width, int Height);
   void Draw(TBitmap& Target) const;
   // The slot selected (0 for the first) and the cards.
   int Selection() const { return Selected; }
+  // The slot (1 to SlotCount) the screen asks about replacing; 0 when it asks nothing.
+  int Asking() const { return Asked; }
+  // The question, in the player's words (UTF-8).
+  std::string Question() const;
   const TSlotCards& Shown() const { return Cards; }
 
  private:
@@ -56,4 +63,5 @@ class TSlotsScreen {
   TSlotCards Cards;
   bool ForSaving = false;
   int Selected = 0;
+  int Asked = 0;
 };

@@ -723,3 +723,85 @@ TEST_F(TComfortsTest, F8ReturnsToThePageShownHoweverTheRunGotThereAndKeepsTheHis
     EXPECT_EQ(HistoryAfterF8.back().Text, "Words of page " + std::to_string(ShownAtF8) + ".");
   }
 }
+
+TEST_F(TComfortsTest, ASlotThatHoldsASaveIsReplacedOnlyOnceTheReaderSaysSo) {
+  ScriptLines(LinearPages(6));
+  // Slot 3 holds page 1.
+  Read([](TMemoryWindow& W, int, int Seen) {
+    if (Seen == 1) {
+      W.PostKey(VirtualKey::F6);
+      W.PostKey('3');
+    }
+    if (Seen == 2) {
+      W.PostClose();
+    } else {
+      W.PostMouse(TMouseButton::Left);
+    }
+  });
+  ASSERT_TRUE(std::filesystem::exists(SlotPath(3)));
+  const auto SavedPage = [this] {
+    std::string Bytes;
+    EXPECT_TRUE(ReadSaveFile(SlotPath(3), Bytes));
+    return ParseSaveGame(Bytes).Page;
+  };
+  ASSERT_EQ(SavedPage(), 1);
+  std::string PageOne;
+  ASSERT_TRUE(ReadSaveFile(SlotPath(3), PageOne));
+  struct TCase {
+    const char* What;
+    std::vector<uint16_t> Keys;  // on page 2, after F6 and 3 (or the click on slot 3)
+    bool ByMouse;
+    bool Replaced;
+    bool ScreenOpen;  // after the keys
+  };
+  const TCase Cases[] = {
+      {"Y replaces", {'Y'}, false, true, false},
+      {"Enter replaces", {VirtualKey::Enter}, false, true, false},
+      {"the number again replaces", {'3'}, false, true, false},
+      {"Escape keeps it, and the screen", {VirtualKey::Escape}, false, false, true},
+      {"N keeps it", {'N'}, false, false, true},
+      {"Escape, then 3 and Y", {VirtualKey::Escape, '3', 'Y'}, false, true, false},
+      {"a second click replaces", {}, true, true, false},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    WriteFileAtomically(SlotPath(3), PageOne);
+    Restart();
+    std::string Asked, Notice;
+    std::optional<TComforts::TScreen> Screen;
+    bool Replaced = false;
+    Read([&](TMemoryWindow& W, int, int Seen) {
+      if (Seen == 2) {
+        W.PostKey(VirtualKey::F6);
+        if (Case.ByMouse) {
+          W.PostMouseAt(TMouseButton::Left, 100, 34 + 2 * 89 + 40);  // slot 3, left column, third row
+        } else {
+          W.PostKey('3');
+        }
+        return;
+      }
+      if (Seen == 3) {
+        Asked = Comforts().ScreenItem();
+        if (Case.ByMouse) W.PostMouseAt(TMouseButton::Left, 100, 34 + 2 * 89 + 40);
+        for (const uint16_t Key : Case.Keys) W.PostKey(Key);
+        return;
+      }
+      if (Seen == 4) {
+        Screen = Comforts().Screen();
+        Notice = Comforts().Notice();
+        Replaced = SavedPage() == 2;
+        W.PostClose();
+        return;
+      }
+      W.PostMouse(TMouseButton::Left);
+    });
+    EXPECT_TRUE(Asked.starts_with("Replace the save in slot 3?")) << Asked;
+    EXPECT_NE(Asked.find("Slot 3: 20"), std::string::npos) << Asked;
+    EXPECT_EQ(Replaced, Case.Replaced);
+    ASSERT_TRUE(Screen.has_value());
+    EXPECT_EQ(*Screen != TComforts::TScreen::None, Case.ScreenOpen);
+    if (Case.Replaced) {
+      EXPECT_EQ(Notice, "Saved in slot 3.");
+    }
+  }
+}

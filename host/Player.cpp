@@ -140,6 +140,8 @@ void TPlayer::ReloadScript() {
   }
   Pages.Reloaded();
   Comforts->Reloading();
+  // The fault an error box still tells of (the last reload's, the run's) is over.
+  Window.CloseError();
   if (Running) throw TRestartRequest{TRestartRequest::TFrom::Reload};
   RestartScript();
 }

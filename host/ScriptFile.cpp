@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 #include "base/Faults.h"
@@ -12,14 +14,33 @@
 #include "platform/FileNames.h"
 #include "platform/ScriptText.h"
 
+namespace {
+
+// The working directory, the game's folder, for a message; Gone tells that it was deleted while playing,
+// when only the kernel still knows where it was.
+std::string WorkingFolder(bool& Gone) {
+  std::error_code Failure;
+  const std::filesystem::path Folder = std::filesystem::current_path(Failure);
+  Gone = Failure.value() == ENOENT;
+  if (!Gone) return Folder.string();
+  std::string Where = std::filesystem::read_symlink("/proc/self/cwd", Failure).string();
+  constexpr std::string_view Deleted = " (deleted)";
+  if (Where.ends_with(Deleted)) Where.resize(Where.size() - Deleted.size());
+  return Failure ? std::string(".") : Where;
+}
+
+}  // namespace
+
 std::string FindScript() {
   // Anything by that name is the script; one that is no regular file loads as one that cannot be opened.
   const std::string Found = FindFile(ScriptName);
   std::error_code Failure;
   if (std::filesystem::exists(std::filesystem::symlink_status(Found, Failure))) return Found;
-  const std::filesystem::path Folder = std::filesystem::current_path(Failure);
+  bool Gone = false;
+  const std::string Folder = WorkingFolder(Gone);
   throw TRunTimeFault(std::string("There is no script to play: no file named ") + ScriptName +
-                      " (in any letter case) in the folder \"" + Folder.string() + "\"");
+                      " (in any letter case) in the folder \"" + Folder + "\"" +
+                      (Gone ? ", which was deleted" : ""));
 }
 
 void ConvertScriptText(const std::string& FileName, std::string& Data, TScriptTextReport& Report) {

@@ -177,19 +177,23 @@ TErrorBoxProcess StartErrorBox(const std::string& Text) {
 }
 
 bool ErrorBoxEnded(TErrorBoxProcess& Box) {
+  if (Box.Pid < 0) return true;
   const pid_t Result = waitpid(Box.Pid, nullptr, WNOHANG);
   if (Result != Box.Pid && (Result >= 0 || errno == EINTR)) return false;
   close(Box.Pipe);
   Box.Pipe = -1;
+  Box.Pid = -1;
   return true;
 }
 
 void EndErrorBox(TErrorBoxProcess& Box) {
   if (Box.Pipe >= 0) close(Box.Pipe);
   Box.Pipe = -1;
+  if (Box.Pid < 0) return;
   kill(-Box.Pid, SIGTERM);
   while (waitpid(Box.Pid, nullptr, 0) < 0 && errno == EINTR) {
   }
+  Box.Pid = -1;
 }
 
 void ShowErrorBoxAndExit(const char* Text) {

@@ -16,7 +16,8 @@ struct TErrorBoxProcess {
 // Starts the box with Text (cut to what the box shows) in a process group of its own (the box may start
 // processes of its own, which go with it). Pid -1 when it cannot be started.
 TErrorBoxProcess StartErrorBox(const std::string& Text);
-// Whether the box's process has ended; it is reaped then, and its pipe closed.
+// Whether the box's process has ended; it is reaped then (Pid becomes -1), and its pipe closed.
 bool ErrorBoxEnded(TErrorBoxProcess& Box);
-// Takes the box down with everything it started, and reaps it.
+// Takes the box down with everything it started, and reaps it (Pid becomes -1; a box ended already is left
+// alone).
 void EndErrorBox(TErrorBoxProcess& Box);

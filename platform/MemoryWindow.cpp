@@ -53,6 +53,7 @@ void TMemoryWindow::HandleEvents() {
         Events->MouseMoved(Event.X, Event.Y);
         break;
       case TEvent::TKind::Mouse:
+        OtherInputDown();
         Events->MouseDown(Event.Button);
         break;
       case TEvent::TKind::Close:
@@ -68,8 +69,29 @@ void TMemoryWindow::HandleEvents() {
   }
 }
 
+void TMemoryWindow::PostAt(uint64_t At, std::function<void(TMemoryWindow& Window)> Post) {
+  Timed.emplace(At, std::move(Post));
+}
+
+void TMemoryWindow::PassTo(uint64_t At) {
+  if (At > Clock) {
+    if (PacerClock != nullptr)
+      PacerClock->SleepUntil(PacerClock->Now() + std::chrono::milliseconds(At - Clock));
+    Clock = At;
+  }
+  while (!Timed.empty() && Timed.begin()->first <= Clock) {
+    const auto Post = std::move(Timed.begin()->second);
+    Timed.erase(Timed.begin());
+    Post(*this);
+  }
+}
+
 void TMemoryWindow::WaitMessage() {
   if (!Queue.empty() || TimerOn || HasPosted()) return;
+  if (!Timed.empty()) {
+    PassTo(Timed.begin()->first);
+    return;
+  }
   ++WaitCount;
   if (OnWait) OnWait(*this);
   if (Queue.empty() && !TimerOn && !HasPosted()) throw TRunTimeFault("No input to wait for");
@@ -77,7 +99,14 @@ void TMemoryWindow::WaitMessage() {
 
 void TMemoryWindow::WaitMessageTimeout(int Milliseconds) {
   if (!Queue.empty() || TimerOn || HasPosted()) return;
-  Clock += static_cast<uint64_t>(Milliseconds > 0 ? Milliseconds : 0);
+  const uint64_t Until = Clock + static_cast<uint64_t>(Milliseconds > 0 ? Milliseconds : 0);
+  PassTo(!Timed.empty() && Timed.begin()->first < Until ? Timed.begin()->first : Until);
+}
+
+bool TMemoryWindow::InputWaiting() const {
+  for (const TEvent& Event : Queue)
+    if (Event.Kind == TEvent::TKind::Key || Event.Kind == TEvent::TKind::Mouse) return true;
+  return false;
 }
 
 bool TMemoryWindow::EndRequested() {
@@ -102,7 +131,15 @@ void TMemoryWindow::Run() {
 }
 
 void TMemoryWindow::Present() {
-  if (Pacer) Pacer->WaitForSlot();
+  if (Pacer) {
+    const TClock::TTime Before = PacerClock->Now();
+    Pacer->WaitForSlot();
+    PacedRest += PacerClock->Now() - Before;
+    const auto Whole = std::chrono::duration_cast<std::chrono::milliseconds>(PacedRest);
+    Clock += static_cast<uint64_t>(Whole.count());
+    PacedRest -= Whole;
+    PassTo(Clock);
+  }
   ++RepaintCount;
   if (ShownPicture == nullptr) return;
   if (KeepFrames) Frames.push_back(*ShownPicture);

@@ -1,8 +1,10 @@
 // A window system without a window: events come from a queue the caller fills, repaints are recorded.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +41,9 @@ class TMemoryWindow : public TWindowBase {
   void PostPad(TPadButton Button, bool Down);
   // The page's request for the action number Index (On false: a lasting action's end).
   void PostAction(int Index, bool On = true);
+  // Input at a moment of its own: Post runs (posting events, say) once Clock reaches At, in a timed wait
+  // or a paced repaint. A wait for input with nothing queued lets time pass up to the first of them.
+  void PostAt(uint64_t At, std::function<void(TMemoryWindow& Window)> Post);
 
   void SetCaption(const std::string& Caption) override { this->Caption = Caption; }
   // Flips FullScreen; the client size stays as the script set it.
@@ -48,7 +53,8 @@ class TMemoryWindow : public TWindowBase {
   // ("no input to wait for") rather than hang.
   void WaitMessage() override;
   // With events queued (or a started timer, or a task posted), returns at once; otherwise time passes: Clock
-  // moves on by Milliseconds.
+  // (and the pacing clock, if any) moves on by Milliseconds, or up to the first input posted for a moment
+  // within them (PostAt), which then comes.
   void WaitMessageTimeout(int Milliseconds) override;
   uint64_t Ticks() const override { return Clock; }
   // Shift, Ctrl and Alt count as held from the posting of their key-down event to the posting of their
@@ -68,8 +74,14 @@ class TMemoryWindow : public TWindowBase {
     Clipboard = Text;
     return true;
   }
-  // Records the text in Errors.
-  void ShowError(const std::string& Text) override { Errors.push_back(Text); }
+  // Records the text in Errors; the box counts as up until CloseError.
+  void ShowError(const std::string& Text) override {
+    Errors.push_back(Text);
+    ErrorUp = true;
+  }
+  void CloseError() override { ErrorUp = false; }
+  // A key or a mouse button going down waits in the queue.
+  bool InputWaiting() const override;
   // Counts the question; true when a close request or an Escape key waits in the queue, which stays as
   // it is.
   bool EndRequested() override;
@@ -85,8 +97,9 @@ class TMemoryWindow : public TWindowBase {
   int RepaintCount = 0;
   int WaitCount = 0;     // calls of WaitMessage that found the queue empty
   int EndQuestions = 0;  // calls of EndRequested
-  uint64_t Clock = 0;    // milliseconds; moves only in WaitMessageTimeout
+  uint64_t Clock = 0;    // milliseconds; moves only in the waits and paced repaints
   std::vector<std::string> Errors;
+  bool ErrorUp = false;   // an error box shown has not been taken down
   std::string Clipboard;  // what was last put on the clipboard
 
   // Keep a copy of the picture at each repaint in Frames.
@@ -96,9 +109,13 @@ class TMemoryWindow : public TWindowBase {
   std::function<void(const TBitmap& Picture)> OnRepaint;
   // Called when WaitMessage finds the queue empty; WaitCount already counts this wait.
   std::function<void(TMemoryWindow& Window)> OnWait;
-  // Paces repaints on Clock to RefreshRate as the player paces its presents. Without it repaints come at
-  // once: tools run at full speed.
-  void PaceWith(TClock& Clock, int RefreshRate) { Pacer.emplace(Clock, RefreshRate); }
+  // Paces repaints on Clock to RefreshRate as the player paces its presents, the window's own clock
+  // (Ticks) moving on by the time each repaint waited. Without it repaints come at once: tools run at
+  // full speed.
+  void PaceWith(TClock& Clock, int RefreshRate) {
+    Pacer.emplace(Clock, RefreshRate);
+    PacerClock = &Clock;
+  }
 
  private:
   // ProcessMessages dispatches the queued events in order (also those posted meanwhile), then the posted
@@ -112,6 +129,11 @@ class TMemoryWindow : public TWindowBase {
   void Hold(uint16_t Key, bool Down);
   std::deque<TEvent> Queue;
   std::optional<TFramePacer> Pacer;
+  TClock* PacerClock = nullptr;
+  std::multimap<uint64_t, std::function<void(TMemoryWindow&)>> Timed;  // PostAt's, by their moment
+  // Moves Clock (and the pacing clock) on to At, then runs what PostAt set for moments up to it.
+  void PassTo(uint64_t At);
+  std::chrono::nanoseconds PacedRest{0};  // paced time not yet a whole millisecond of Clock
   TShiftState Held;
   uint32_t HeldPad = 0;
 };

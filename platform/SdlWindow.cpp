@@ -105,6 +105,12 @@ class TSdlWindow : public TWindowBase {
     return {(Mod & KMOD_SHIFT) != 0, (Mod & KMOD_CTRL) != 0, (Mod & KMOD_ALT) != 0};
   }
 
+  bool InputWaiting() const override {
+    SDL_PumpEvents();
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0 ||
+           SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONDOWN) > 0;
+  }
+
   bool PadHeld(TPadButton Button) const override {
     const SDL_GameControllerButton Wanted = SdlButtonOf(Button);
     if (Pads.empty() || Wanted == SDL_CONTROLLER_BUTTON_INVALID) return false;
@@ -129,14 +135,19 @@ class TSdlWindow : public TWindowBase {
 
   void ShowError(const std::string& Text) override {
     std::fprintf(stderr, "vek: %s\n", Printable(Text).c_str());
-    // Show what the run drew up to the fault behind the box, which holds the loop until dismissed.
+    // Show what the run drew up to the fault behind the box, which holds the loop until dismissed. A box
+    // still up (a reload that failed again) gives way to the new one.
     PresentNow();
+    CloseError();
     TErrorBoxProcess Box = StartErrorBox(Text);
     // Without a box the message stands on standard error alone: nothing may hold the loop in its place.
     if (Box.Pid < 0) return;
     // The box lives in a process of its own, so that meanwhile the window repaints what a box dragged
     // across it uncovers, and still closes: its close button, SIGTERM and SIGINT (which SDL turns into a
     // quit) end the player as ever, the box with it. Keys and clicks belong to the box, not the script.
+    // Posted tasks still run: a reload on save that goes well takes the box down (CloseError), and one
+    // that restarts the run leaves through here.
+    ShownBox = &Box;
     try {
       while (!ErrorBoxEnded(Box)) {
         SDL_Event Event;
@@ -146,13 +157,22 @@ class TSdlWindow : public TWindowBase {
           } while (!Closed && SDL_PollEvent(&Event));
         }
         if (Closed) break;
+        RunPosted();
         PresentNow();
       }
     } catch (...) {
+      if (ShownBox == &Box) ShownBox = nullptr;
       EndErrorBox(Box);
       throw;
     }
+    if (ShownBox == &Box) ShownBox = nullptr;
     if (Closed) EndErrorBox(Box);
+  }
+
+  void CloseError() override {
+    if (ShownBox == nullptr) return;
+    EndErrorBox(*ShownBox);
+    ShownBox = nullptr;
   }
 
   void Close() override {
@@ -261,6 +281,7 @@ class TSdlWindow : public TWindowBase {
                                                                              : Event.wheel.y);
         break;
       case SDL_MOUSEBUTTONDOWN:
+        OtherInputDown();
         if (Events != nullptr) {
           MovedTo(Event.button.x, Event.button.y);
           if (Event.button.button == SDL_BUTTON_LEFT) Events->MouseDown(TMouseButton::Left);
@@ -288,7 +309,7 @@ class TSdlWindow : public TWindowBase {
         if (Event.window.event == SDL_WINDOWEVENT_CLOSE) {
           if (Events != nullptr) Events->CloseRequested();
         } else if (Event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-          AltAlone = false;  // Alt+Tab and the like: the release never comes here
+          KeyboardLost();  // Alt+Tab and the like: the release never comes here
         } else if (Event.window.event == SDL_WINDOWEVENT_RESIZED) {
           // Our own requests come back with the size we asked for; anything else is the user's (or the
           // window manager's) choice, which later client sizes respect.
@@ -544,7 +565,8 @@ class TSdlWindow : public TWindowBase {
   bool Shown = false;
   bool Presented = false;  // a frame has been presented (the face painted at the start does not count)
   const Uint32 WakeEvent = SDL_RegisterEvents(1);
-  bool PadsOn = false;  // the game controller subsystem is up
+  bool PadsOn = false;                   // the game controller subsystem is up
+  TErrorBoxProcess* ShownBox = nullptr;  // the error box up, while ShowError waits for it
   std::vector<SDL_GameController*> Pads;
 };
 

@@ -23,6 +23,13 @@ constexpr uint16_t KeyAlt = 18;
 }  // namespace
 
 void TWindowSystem::DispatchKeyDown(uint16_t Key, TShiftState Shift, bool Repeat) {
+  // A repeat is no new press; a repeat of another key tells that it is held beside.
+  if (!Repeat) {
+    LoneKey = Key;
+    LoneSince = Ticks();
+  } else if (Key != LoneKey) {
+    LoneKey = 0;
+  }
   if (Key == KeyAlt) {
     if (!Repeat) AltAlone = true;
     return;
@@ -32,9 +39,15 @@ void TWindowSystem::DispatchKeyDown(uint16_t Key, TShiftState Shift, bool Repeat
 }
 
 void TWindowSystem::DispatchKeyUp(uint16_t Key) {
+  if (Key == LoneKey) LoneKey = 0;
   if (Key != KeyAlt || !AltAlone) return;
   AltAlone = false;
   if (Events != nullptr) Events->KeyDown(KeyAlt, {.Alt = true});
+}
+
+std::optional<uint64_t> TWindowSystem::HeldAloneSince(uint16_t Key) const {
+  if (Key == 0 || Key != LoneKey || InputWaiting()) return std::nullopt;
+  return LoneSince;
 }
 
 void TWindowSystem::Post(std::function<void()> Task) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "base/Bitmap.h"
@@ -125,8 +126,11 @@ class TWindowSystem {
     (void)Text;
     return false;
   }
-  // Shows an error box with Text (UTF-8) and returns when the user has dismissed it.
+  // Shows an error box with Text (UTF-8) and returns when the user has dismissed it, or when a posted task
+  // (a reload of the game) run meanwhile took it down with CloseError.
   virtual void ShowError(const std::string& Text) = 0;
+  // Takes down the error box shown, if any: what it told of is over (a reload went well).
+  virtual void CloseError() {}
   // Destroys the window, so that Run returns (the close query has already been asked).
   virtual void Close() = 0;
   // Asked now and then while a script computes between two waits, when no message is processed: whether
@@ -142,6 +146,11 @@ class TWindowSystem {
     (void)Button;
     return false;
   }
+  // Since when Key has been held alone, on the Ticks clock: the last key to go down, not let go since,
+  // and no other key nor a mouse button gone down since nor waiting among the events not handled yet.
+  // None otherwise. A held key's action (skip on Ctrl) waits for this, so that a chord (Ctrl+C) whose
+  // second key has not been handled yet never starts it.
+  std::optional<uint64_t> HeldAloneSince(uint16_t Key) const;
 
   // Callable from any thread: Task runs on the window's thread at the next ProcessMessages, after the
   // events pending then, as a handler does (it may throw what a handler may); a wait under way returns.
@@ -161,12 +170,24 @@ class TWindowSystem {
   void DispatchKeyDown(uint16_t Key, TShiftState Shift, bool Repeat);
   // A key went up: delivers the Alt held back, if no other key joined it.
   void DispatchKeyUp(uint16_t Key);
+  // A mouse button went down, or a key the window system took for itself: no key held is alone now.
+  void OtherInputDown() { LoneKey = 0; }
+  // The window lost the keyboard: the releases of the keys held never come.
+  void KeyboardLost() {
+    AltAlone = false;
+    LoneKey = 0;
+  }
+  // Whether a key or a mouse button going down waits among the events not handled yet (which the
+  // keyboard's state, read ahead of them, may already show).
+  virtual bool InputWaiting() const { return false; }
 
   TWindowEvents* Events = nullptr;
-  // An Alt key is down and no other key has gone down since; cleared when the window loses the keyboard.
-  bool AltAlone = false;
 
  private:
+  // An Alt key is down and no other key has gone down since; cleared when the window loses the keyboard.
+  bool AltAlone = false;
+  uint16_t LoneKey = 0;  // the last key to go down while it is held alone (0: none)
+  uint64_t LoneSince = 0;
   mutable std::mutex PostedLock;
   std::deque<std::function<void()>> Posted;
 };

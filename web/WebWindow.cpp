@@ -41,6 +41,7 @@ EM_JS(void, VekPresent, (const uint8_t* Pixels, int Width, int Height), {
 });
 EM_JS(int, VekOpenMenu, (), { return VekPage.openMenu && VekPage.openMenu() ? 1 : 0; });
 EM_JS(void, VekShowError, (const char* Text), { VekPage.showError(UTF8ToString(Text)); });
+EM_JS(void, VekCloseError, (), { VekPage.closeError(); });
 // Whether the page can put text on the clipboard; it does so while the key or click that asked is handled.
 EM_JS(int, VekCopyText, (const char* Text), { return VekPage.copyText(UTF8ToString(Text)) ? 1 : 0; });
 // clang-format on
@@ -101,6 +102,8 @@ class TWebWindow : public TWindowBase {
     VekShowError(Text.c_str());
   }
 
+  void CloseError() override { VekCloseError(); }
+
  private:
   void HandleEvents() override {
     for (uint32_t Event = NextEvent(); !Closed && Event != 0; Event = Closed ? 0 : NextEvent())
@@ -151,7 +154,11 @@ class TWebWindow : public TWindowBase {
       case evKeyUp:
         DispatchKeyUp(Code);
         break;
+      case evKeyTaken:
+        OtherInputDown();  // the page's own key (Ctrl+C): a chord with the Ctrl held, no key of the game's
+        break;
       case evMouse:
+        OtherInputDown();
         if (Events != nullptr && Code >= 1 && Code <= 3) Events->MouseDown(static_cast<TMouseButton>(Code));
         break;
       case evClose:
@@ -170,7 +177,7 @@ class TWebWindow : public TWindowBase {
       case evBlur:
         Held = {};
         HeldPad = 0;
-        AltAlone = false;  // the release of a held Alt never comes to a page that lost the keyboard
+        KeyboardLost();  // the releases of held keys never come to a page that lost the keyboard
         break;
       case evAction:
       case evActionOff:

@@ -294,17 +294,26 @@ std::string ActionsJson(const TTranslate& Translate) {
   return Out + "]";
 }
 
-bool ActionHeld(TAction Action, const TWindowSystem& Window) {
+std::optional<uint64_t> ActionHeldFrom(TAction Action, const TWindowSystem& Window) {
   const TActionRow& Row = ActionRow(Action);
-  if (Row.Pad != TPadButton::None && Window.PadHeld(Row.Pad)) return true;
+  if (Row.Pad != TPadButton::None && Window.PadHeld(Row.Pad)) return Window.Ticks();
   for (const TActionKey& Key : Row.Keys) {
     if (!Key.Held) continue;
     const TShiftState Now = Window.Modifiers();
-    if ((Key.Code == VirtualKey::Ctrl && Now.Ctrl) || (Key.Code == VirtualKey::Alt && Now.Alt) ||
-        (Key.Code == VirtualKey::Shift && Now.Shift))
-      return true;
+    if (!((Key.Code == VirtualKey::Ctrl && Now.Ctrl) || (Key.Code == VirtualKey::Alt && Now.Alt) ||
+          (Key.Code == VirtualKey::Shift && Now.Shift)))
+      continue;
+    // The keyboard's state may show the key down before its event is handled: until then it is not
+    // known to be alone, and nothing starts.
+    if (const std::optional<uint64_t> Since = Window.HeldAloneSince(Key.Code))
+      return *Since + HeldKeyMilliseconds;
   }
-  return false;
+  return std::nullopt;
+}
+
+bool ActionHeld(TAction Action, const TWindowSystem& Window) {
+  const std::optional<uint64_t> From = ActionHeldFrom(Action, Window);
+  return From && *From <= Window.Ticks();
 }
 
 std::vector<THelpLine> HelpLines(TActionPlace Place, const TTranslate& Translate) {

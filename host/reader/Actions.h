@@ -100,8 +100,15 @@ std::string PadName(TPadButton Button, const TTranslate& Translate = {});
 // the page's action event carries), label, help, keys (the key text), pad, gesture, desktop, page.
 std::string ActionsJson(const TTranslate& Translate = {});
 
-// Whether the action of a held key (skip) is held now: its key, as the window's modifiers tell, or its
-// game controller button.
+// A held key's action (skip on Ctrl) starts once the key has been held alone this long, so that a tap of
+// the key, or a chord with it (Ctrl+C, Ctrl and a click), never starts it. The page runs the same rule.
+inline constexpr uint64_t HeldKeyMilliseconds = 200;
+
+// From when the action of a held key (skip) counts as held, on the window's clock: at once while its game
+// controller button is held; while its key is held (as the window's modifiers tell) alone, from
+// HeldKeyMilliseconds after the key went down. None when neither is held.
+std::optional<uint64_t> ActionHeldFrom(TAction Action, const TWindowSystem& Window);
+// Whether that moment has come.
 bool ActionHeld(TAction Action, const TWindowSystem& Window);
 
 // One line of the help screen: what to press, the game controller's button, the touch gesture (each empty

@@ -49,9 +49,14 @@ TWaitVerdict TSkipPolicy::Ask(const TWaitMoment& Moment) {
 std::optional<uint64_t> TSkipPolicy::WakeAt(const TWaitMoment& Moment) {
   // The marker changed after the window last drew: the loop goes round once more to show it before any
   // sleep, or the page would wait under a marker of skip that is no longer on.
-  if (!MarkerChanged) return std::nullopt;
-  MarkerChanged = false;
-  return Moment.Now;
+  if (MarkerChanged) {
+    MarkerChanged = false;
+    return Moment.Now;
+  }
+  // Skip's key held alone, not long enough yet: the loop looks again when it will have been.
+  if (const std::optional<uint64_t> From = ActionHeldFrom(TAction::Skip, Window); From && *From > Moment.Now)
+    return From;
+  return std::nullopt;
 }
 
 void TAutoPolicy::Toggle() {

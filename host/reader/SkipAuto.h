@@ -36,7 +36,8 @@ class TScreenPolicy : public TWaitPolicy {
   const TReaderState& State;
 };
 
-// Skip: the skip action held (Ctrl, a controller's button, or the page's skip on) and no screen open: fades
+// Skip: the skip action held (Ctrl held alone for a moment, a controller's button, or the page's skip on;
+// see ActionHeld) and no screen open: fades
 // jump to their last frame, and a wait ends at once when its page was read before (or the reader lets skip
 // pass unread pages too). A page not read before stops skip until the key is let go and held again. Changes
 // of its marker are drawn by Redraw.

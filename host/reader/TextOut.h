@@ -1,8 +1,8 @@
 // Text out for dictionaries and translation tools: the dialog page shown copied to the clipboard (Ctrl+C,
 // or a page chosen on the history screen), and `--text-log FILE`, each dialog page appended as it appears.
 //
-// Ctrl is also skip's key, and skip may pass pages read before as soon as Ctrl goes down, before the C
-// comes. So Ctrl+C copies the dialog page that was shown when Ctrl went down, whatever skip has passed
+// Ctrl is also skip's key, which a chord with Ctrl never starts (see HeldKeyMilliseconds); a C pressed
+// after skip has passed pages copies the dialog page that was shown when Ctrl went down, whatever skip passed
 // since; a "press any key" page copies the dialog page before it (what the reader saw last).
 //
 // The log is JSON lines, UTF-8, one a dialog page: {"page": N, "name": "...", "text": "..."}, where N

@@ -536,17 +536,21 @@ TEST_F(TComfortsTest, SkipPassesOnlyPagesReadBeforeAndRemembersThemAcrossRestart
   }
 }
 
-TEST_F(TComfortsTest, ATapOfCtrlSkipsOnlyWhileItIsDownAndOnlyPagesRead) {
+TEST_F(TComfortsTest, CtrlSkipsOnlyOnceHeldAloneAMomentThenWhileItIsDownAndOnlyPagesRead) {
   struct TCase {
     const char* What;
-    int Read;      // pages read before, from the first
-    int FirstMin;  // the first page that waits after the tap
+    int Read;          // pages read before, from the first
+    uint64_t Release;  // when Ctrl goes up (milliseconds after it went down with the first page)
+    int FirstMin;      // the first page that waits after it
     int FirstMax;
   };
-  // A frame shows for a sixtieth of a second: a tap of 100 ms lasts six or seven pages.
+  // A frame shows for a sixtieth of a second: skip, on from 200 ms, passes six or seven pages in 100 ms.
+  static_assert(HeldKeyMilliseconds == 200);
   const TCase Cases[] = {
-      {"all read", 30, 5, 9},
-      {"three read", 3, 4, 4},
+      {"a tap, all read", 30, 100, 1, 1},
+      {"just short of the moment", 30, 190, 1, 1},
+      {"held 300 ms, all read", 30, 300, 5, 9},
+      {"held 300 ms, three read", 3, 300, 4, 4},
   };
   for (const TCase& Case : Cases) {
     Restart();
@@ -562,16 +566,10 @@ TEST_F(TComfortsTest, ATapOfCtrlSkipsOnlyWhileItIsDownAndOnlyPagesRead) {
     TFakeClock Clock;
     Window->PaceWith(Clock, 60);
     Window->PostKey(VirtualKey::Ctrl);
-    bool Released = false;
+    Window->PostAt(Case.Release, [](TMemoryWindow& W) { W.PostKeyUp(VirtualKey::Ctrl); });
     bool Drawn = false;
     TMemoryWindow& Memory = *Window;
-    Window->OnRepaint = [&](const TBitmap&) {
-      Drawn = Memory.Overlay() != nullptr;
-      if (!Released && Clock.Milliseconds() >= 100) {
-        Memory.PostKeyUp(VirtualKey::Ctrl);
-        Released = true;
-      }
-    };
+    Window->OnRepaint = [&](const TBitmap&) { Drawn = Memory.Overlay() != nullptr; };
     bool Marked = false;
     const std::vector<TPage> Pages = Read([&](TMemoryWindow& W, int, int) {
       Marked = Marked || Drawn || W.Overlay() != nullptr;
@@ -592,22 +590,27 @@ TEST_F(TComfortsTest, LettingGoOfCtrlStopsSkipAtTheNextWaitOrFrame) {
                "intensity out()", "page = 3", "press any key()", "page = 4", "press any key()"});
   Read();  // every page read
   Restart();
+  TFakeClock Clock;
+  Window->PaceWith(Clock, 60);
   // Ctrl goes down at the start and up while page 2 shows: page 2 waits, though it was read.
   Window->PostKey(VirtualKey::Ctrl);
   TMemoryWindow& Memory = *Window;
-  int Frames = 0;
   int FadeFramesShown = 0;
+  int FadeInFrames = 0;
   bool Drawn = false;
   Window->OnRepaint = [&](const TBitmap&) {
-    ++Frames;
     Drawn = Memory.Overlay() != nullptr;
     const int32_t Page = Variable("page");
     if (Page == 2 && Memory.Modifiers().Ctrl && FadeFramesShown == 0) Memory.PostKeyUp(VirtualKey::Ctrl);
     if (Page == 2 && Memory.WaitCount > 0) {
-      // In the fades: Ctrl down again at their third frame, up again at the one after.
+      // In the fades: Ctrl down again at the first frame, held alone; up again once the fade in has
+      // jumped to its end (its 17th frame, the last, shown early).
       ++FadeFramesShown;
-      if (FadeFramesShown == 3) Memory.PostKey(VirtualKey::Ctrl);
-      if (FadeFramesShown == 4) Memory.PostKeyUp(VirtualKey::Ctrl);
+      if (FadeFramesShown == 1) Memory.PostKey(VirtualKey::Ctrl);
+      if (Memory.Modifiers().Ctrl && FadeInFrames == 0 && Drawn) {
+        FadeInFrames = FadeFramesShown;
+        Memory.PostKeyUp(VirtualKey::Ctrl);
+      }
     }
   };
   std::vector<bool> Marked;
@@ -617,8 +620,11 @@ TEST_F(TComfortsTest, LettingGoOfCtrlStopsSkipAtTheNextWaitOrFrame) {
   });
   EXPECT_EQ(Numbers(Pages), (std::vector<int32_t>{2, 3, 4}));
   EXPECT_EQ(Marked, (std::vector<bool>{false, false, false}));
-  // The fade in jumped from its third frame to its last; the fade out, Ctrl up, showed all its frames.
-  EXPECT_EQ(FadeFramesShown, 4 + 16);
+  // Skip came once Ctrl had been held 200 ms, 12 frames; the fade in then jumped to its last frame; the fade
+  // out, Ctrl up, showed all its frames.
+  EXPECT_GE(FadeInFrames, 13);
+  EXPECT_LE(FadeInFrames, 15);
+  EXPECT_EQ(FadeFramesShown, FadeInFrames + 16);
 }
 
 TEST_F(TComfortsTest, F4LetsSkipPassUnreadPagesTooAndIsRemembered) {

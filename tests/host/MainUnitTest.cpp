@@ -98,6 +98,19 @@ TEST_F(THostTest, MissingScriptRunsNothingAndSaysWhatWasLookedForWhere) {
   EXPECT_FALSE(Form->MainImage.HasPicture());
 }
 
+// The game's folder deleted while playing: a reload names the folder it was.
+TEST_F(THostTest, AGameFolderDeletedWhilePlayingIsNamedWhenTheScriptIsLookedFor) {
+  Script({"variable x"});
+  EXPECT_EQ(Run(), -1);
+  std::filesystem::remove_all(Folder);
+  Player->ReloadScript();
+  ASSERT_EQ(Window->Errors.size(), 1u);
+  EXPECT_EQ(Window->Errors[0],
+            "The script was not reloaded: There is no script to play: no file named Main.Vek "
+            "(in any letter case) in the folder \"" +
+                Folder.string() + "\", which was deleted");
+}
+
 // The script is found as bitmaps are: the exact name first, then the name in any letter case.
 TEST_F(THostTest, ScriptIsFoundIgnoringLetterCase) {
   struct TCase {

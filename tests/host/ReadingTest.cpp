@@ -25,6 +25,7 @@
 #include "platform/Cp949.h"
 #include "platform/VirtualKeys.h"
 #include "tests/host/HostFixture.h"
+#include "tests/platform/FakeClock.h"
 
 namespace {
 
@@ -340,6 +341,64 @@ TEST_F(TReadingTest, CtrlCCopiesThePageCtrlWentDownOnThoughSkipPassedIt) {
   };
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(Copied, "One");
+}
+
+TEST_F(TReadingTest, AQuickChordWithCtrlOnAPageReadBeforeCopiesItAndSkipsNothing) {
+  ThreePages();
+  Attach();
+  Window->OnWait = [](TMemoryWindow& W) { W.PostMouse(TMouseButton::Left); };
+  ASSERT_EQ(Run(), 0);  // every page read
+  // Each key at its moment (milliseconds from the first page's showing), as macros and assistive tools
+  // send them. The keyboard shows Ctrl down as the page first shows, ahead of its event, as SDL's does.
+  struct TKey {
+    uint64_t At;
+    uint16_t Key;
+    bool Down;
+  };
+  struct TCase {
+    const char* What;
+    std::vector<TKey> Keys;
+    bool Copies;
+  };
+  const TCase Cases[] = {
+      {"Ctrl+C, 12 ms apart",
+       {{0, VirtualKey::Ctrl, true}, {12, 'C', true}, {24, 'C', false}, {36, VirtualKey::Ctrl, false}},
+       true},
+      {"Ctrl+C, the C just inside the moment",
+       {{0, VirtualKey::Ctrl, true}, {190, 'C', true}, {400, VirtualKey::Ctrl, false}},
+       true},
+      {"a tap of Ctrl", {{0, VirtualKey::Ctrl, true}, {150, VirtualKey::Ctrl, false}}, false},
+      {"Ctrl and a click",
+       {{0, VirtualKey::Ctrl, true}, {20, 0, true}, {400, VirtualKey::Ctrl, false}},
+       false},
+  };
+  for (const TCase& Case : Cases) {
+    Fresh();
+    Attach();
+    TFakeClock Clock;
+    Window->PaceWith(Clock, 60);
+    for (const TKey& Key : Case.Keys)
+      Window->PostAt(Key.At, [Key](TMemoryWindow& W) {
+        if (Key.Key == 0)
+          W.PostMouse(TMouseButton::Middle);  // a click that turns no page
+        else if (Key.Down)
+          W.PostKey(Key.Key, {.Ctrl = Key.Key == 'C'});
+        else
+          W.PostKeyUp(Key.Key);
+      });
+    std::optional<int32_t> SeenThen;
+    std::string Copied;
+    Window->OnWait = [&](TMemoryWindow& W) {
+      if (!SeenThen) {
+        SeenThen = Seen();
+        Copied = W.Clipboard;
+      }
+      W.PostClose();
+    };
+    Run();
+    EXPECT_EQ(SeenThen, 0) << Case.What << ": the first page still waits";
+    EXPECT_EQ(Copied, Case.Copies ? "민지\n안녕, 오늘은  비가 와요." : "") << Case.What;
+  }
 }
 
 TEST_F(TReadingTest, TheScreensSpeakTheItemUnderTheSelectionAndTheHistoryCopiesItsChosenPage) {

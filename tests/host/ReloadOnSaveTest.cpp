@@ -75,4 +75,27 @@ TEST_F(TReloadOnSaveTest, ASavedBitmapReloadsWhenTheRunHasEnded) {
   EXPECT_EQ(PixelAt(Player->Image().Picture(), 0, 0), Rgb(0, 0, 255));
 }
 
+// A save that fixes what an error box tells of (the run's fault, or a reload's) takes the box down; one that
+// fails again shows its own.
+TEST_F(TReloadOnSaveTest, AReloadThatGoesWellTakesTheErrorBoxDown) {
+  Script({"load back ground(\"Missing\")"});
+  TReloadOnSave Watch(*Player, 20);
+  EXPECT_EQ(Run(), -1);
+  ASSERT_EQ(Window->Errors.size(), 1u);
+  EXPECT_TRUE(Window->ErrorUp);
+  const auto Save = [&](const std::string& Text) {
+    WriteFile("Main.Vek.new", Text);
+    std::filesystem::rename("Main.Vek.new", "Main.Vek");
+    ASSERT_TRUE(WaitForPost(*Window));
+    EXPECT_EQ(Run(), -1);
+  };
+  Save("add name(\"\xF0\x9F\x98\x80\")\r\n");  // a character CP949 lacks: the script does not load
+  ASSERT_EQ(Window->Errors.size(), 2u);
+  EXPECT_NE(Window->Errors[1].find("not reloaded"), std::string::npos) << Window->Errors[1];
+  EXPECT_TRUE(Window->ErrorUp);
+  Save("variable x\r\n");
+  EXPECT_EQ(Window->Errors.size(), 2u);
+  EXPECT_FALSE(Window->ErrorUp);
+}
+
 }  // namespace

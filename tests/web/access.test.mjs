@@ -354,6 +354,11 @@ describe('copying the page', () => {
       assert.equal(Text, Want.Speaker ? Want.Speaker + '\n' + Want.Text : Want.Text, `page ${Number}`);
       assert.equal((await Current(Page)).Number, Number, 'Ctrl+C does not turn the page');
     }
+    // Waits 5 to 10 are one line of the demo's, so page 6 counts as read: skip would pass it, but a chord
+    // with Ctrl never skips.
+    for (const Number of [4, 5, 6]) await TurnTo(Page, Number);
+    await Copy();
+    assert.equal((await Current(Page)).Number, 6, 'Ctrl+C on a page read before does not skip it');
     assert.match(await Page.$eval('#notice', (Notice) => Notice.textContent), /clipboard/);
     // What the player itself puts on the clipboard (a page chosen on its screens) gets there too.
     assert.equal(await Page.evaluate(() => VekPage.copyText('하린\n별이 떴다.')), true);

@@ -7,7 +7,7 @@ import { Queue } from './input.js';
 const ButtonFace = 'rgb(240, 240, 240)';
 
 // Screen: the canvas; Fit(): fits it to the stage again; Show: { Fault(Text), Ended(Code, Reason),
-// HideBoxes(), ToggleFullScreen() }.
+// HideFault(), HideBoxes(), ToggleFullScreen() }.
 export function MakeBridge(Screen, Fit, Show) {
   const Context = Screen.getContext('2d');
   let ClientWidth = Screen.width;
@@ -80,6 +80,7 @@ export function MakeBridge(Screen, Fit, Show) {
     Page.LastFault = Text;
     Show.Fault(Text);
   };
+  Page.closeError = () => Show.HideFault();
   // A page's wait began (Kind 'dialog' or 'key'; Speaker and Text as UTF-8): the readers' side of the page
   // hears of it. speakPage: the page's voice is to speak it now (when the voice is on); pageSpeaking: whether
   // it still does, which holds auto-advance.

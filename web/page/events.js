@@ -4,10 +4,12 @@
 // Action: the player is to perform its action whose row in the player's table of actions is the code;
 // ActionOff: an action that lasts (skip) is to end.
 // Pointer: the pointer's place over the picture; Wheel: the wheel's notches (see EventBits for both).
+// KeyTaken: a key the page took for itself (Ctrl+C, V) went down: no key of the game's, but it joins a held
+// Ctrl as the C of Ctrl+C does, so that the chord starts no skip.
 // PadDown, PadUp: a game controller's button (the code: 1 A, 2 B, 3 X, 4 Y, 5 Back, 6 Start, 7 and 8 the
 // left and right shoulder, 9 to 12 the D-pad up, down, left, right) went down or up.
 export const EventKind = { KeyDown: 1, KeyUp: 2, Mouse: 3, Close: 4, Blur: 5, Spoken: 6, Action: 7, PadDown: 8, PadUp: 9, ActionOff: 10,
-  Pointer: 11, Wheel: 12 };
+  Pointer: 11, Wheel: 12, KeyTaken: 13 };
 // Bit positions: the key code or mouse button below CodeBits, the kind at KindShift (KindMask wide), then
 // the modifiers and the key's repeat. A pointer's place takes the 24 bits below the kind, PointerBits each
 // for X (low) and Y; a wheel's notches are the code as a signed 16-bit number (positive: up).

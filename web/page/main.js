@@ -82,6 +82,7 @@ const Show = {
     EndedBox.hidden = false;
     document.getElementById('again').focus({ preventScroll: true });
   },
+  HideFault,
   HideBoxes() {
     HideFault();
     EndedBox.hidden = true;
@@ -92,7 +93,10 @@ const Show = {
 const Fit = KeepFitted(Stage, Screen);
 const Page = MakeBridge(Screen, Fit, Show);
 window.VekPage = Page;
-const Reading = MakeReading(Stage, Screen, { Spoken: (Number) => Queue.Post(Pack(EventKind.Spoken, Number)) });
+const Reading = MakeReading(Stage, Screen, {
+  Spoken: (Number) => Queue.Post(Pack(EventKind.Spoken, Number)),
+  Taken: (Code) => Queue.Post(Pack(EventKind.KeyTaken, Code)),
+});
 Page.Reading = Reading;
 // The player's own screens speak the page's language.
 Page.language = Language();

@@ -35,7 +35,8 @@ export function IsControl(Target) {
   return !!(Target && Target.closest && Target.closest('button, input, select, textarea, a[href], [role="menu"], [contenteditable="true"]'));
 }
 
-// Stage: the picture's element; Screen: the canvas; Post: { Spoken(Number) } tells the player.
+// Stage: the picture's element; Screen: the canvas; Post: { Spoken(Number), Taken(Code) } tells the player
+// (Taken: a key the page took for itself went down).
 export function MakeReading(Stage, Screen, Post) {
   // The live region: screen readers announce each page as it comes; it is out of sight, the picture shows it.
   const Region = Element('section', 'reading', 'unseen');
@@ -183,6 +184,7 @@ export function MakeReading(Stage, Screen, Post) {
       Mine = true;
     }
     if (!Mine) return;
+    if (!Event.repeat) Post.Taken(Event.keyCode);
     Taken.add(Event.code);
     Event.preventDefault();
     Event.stopImmediatePropagation();

@@ -318,7 +318,7 @@ int main(int argc, char** argv) {
     // The window closed (possibly deep inside a command): what was running has been unwound.
     Code = Exit.Code;
   } catch (const std::exception& Fault) {
-    std::fprintf(stderr, "vek: %s\n", Printable(Fault.what()).c_str());
+    std::fprintf(stderr, "%s\n", SaidFault(Fault, "vek").c_str());
     Code = 1;
   }
   // In reverse order of start-up: the player (its engine first), then the window system.

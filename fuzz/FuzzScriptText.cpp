@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   std::string Text = Original;
   const TScriptTextReport Report = MakeScriptText(Text);
   volatile size_t Length = Report.Summary().size() + Report.CanonicalCommand("Main.Vek").size() +
-                           Report.UnconvertibleMessage("Main.Vek").size() +
-                           Report.LoneLineFeedMessage("Main.Vek").size() + Text.size();
+                           Report.UnconvertibleMessage().size() + Report.LoneLineFeedMessage().size() +
+                           Text.size();
   (void)Length;
   // A file read as CP949 keeps its bytes (line feeds alone aside); one that is CP949 is never converted.
   if (!Report.Utf8 && !Report.LineFeeds && Text != Original) std::abort();

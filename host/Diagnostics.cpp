@@ -4,24 +4,22 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 
-#include "base/Printable.h"
+#include "base/Diagnostic.h"
 #include "engine/Messages.h"
 #include "host/ScriptFile.h"
 #include "platform/Cp949.h"
 
 namespace {
 
-// "FILE:LINE: " of what the engine does now: the line being read while it loads, else the statement's.
-std::string Place(const TVEK& Engine) {
+// Says "FILE:LINE: SEVERITY: MESSAGE" at what the engine does now: the line being read while it loads,
+// else the statement's.
+void Say(std::FILE* To, const TVEK& Engine, std::string_view Severity, const std::string& Message) {
   const int32_t Line = Engine.Facts.ReadingLine > 0 ? Engine.Facts.ReadingLine : FileLineNumber(Engine);
-  return Cp949ToUtf8(Engine.ScriptFileName) + (Line > 0 ? ":" + std::to_string(Line) : std::string()) + ": ";
-}
-
-// One line, its script texts and names escaped where they hold control characters.
-void Say(std::FILE* To, const std::string& Line) {
-  std::fputs((Printable(std::string_view(Line).substr(0, Line.size() - 1)) + "\n").c_str(), To);
+  std::fputs((DiagnosticLine(Cp949ToUtf8(Engine.ScriptFileName), Line, Severity, Message) + "\n").c_str(),
+             To);
   std::fflush(To);
 }
 
@@ -37,8 +35,9 @@ void WatchEngine(TVEK& Engine, std::FILE* To) {
     const bool Full = Row != nullptr && Row->TableFull;
     const int32_t Line = Loading || Full ? 0 : FileLineNumber(Engine);
     if (!Said->emplace(Message, Full ? std::string() : Detail, Line).second) return;
-    Say(To, Place(Engine) + "warning: " + Cp949ToUtf8(EnglishMessage(Message, Detail)) +
-                (Full ? " (said once for all the lines it concerns)" : "") + "\n");
+    Say(To, Engine, "warning",
+        Cp949ToUtf8(EnglishMessage(Message, Detail)) +
+            (Full ? " (said once for all the lines it concerns)" : ""));
   };
 }
 
@@ -46,11 +45,10 @@ void SayDebugValue(const TVEK* Engine, std::FILE* To, const TExcuteCommandParam&
   if (To == nullptr || Engine == nullptr) return;
   const std::string Value = std::to_string(Param.Values[1]);
   const std::string& Text = Param.Texts[1];
-  Say(To,
-      Place(*Engine) + "debug value: " + (Text == Value ? Value : Cp949ToUtf8(Text) + " = " + Value) + "\n");
+  Say(To, *Engine, "debug value", Text == Value ? Value : Cp949ToUtf8(Text) + " = " + Value);
 }
 
 void SayDebugString(const TVEK* Engine, std::FILE* To, const TExcuteCommandParam& Param) {
   if (To == nullptr || Engine == nullptr) return;
-  Say(To, Place(*Engine) + "debug string: " + Cp949ToUtf8(Param.Texts[1]) + "\n");
+  Say(To, *Engine, "debug string", Cp949ToUtf8(Param.Texts[1]));
 }

@@ -172,6 +172,6 @@ void TBasic::TakeScreenshot() {
     std::fputs(Filled(Tr("vek: screenshot saved as {1}\n"), {Printable(Saved.string())}).c_str(), stdout);
     std::fflush(stdout);
   } catch (const std::exception& Fault) {
-    Window.ShowError(Fault.what());
+    Window.ShowFault(Fault);
   }
 }

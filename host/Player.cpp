@@ -118,7 +118,7 @@ void TPlayer::RunToEnd() {
       Watch.Step();
     }
   } catch (const std::exception& Fault) {
-    throw TRunTimeFault(FileLineOf(*ScriptEngine) + ": " + Fault.what());
+    throw FaultAtStatement(*ScriptEngine, Fault);
   }
 }
 
@@ -135,7 +135,13 @@ void TPlayer::ReloadScript() {
     CheckScriptReadable(Script);
     Trial->LoadScript(Script);
   } catch (const std::exception& Fault) {
-    Window.ShowError(Filled(Tr("The script was not reloaded: {1}"), {Fault.what()}));
+    // Standard error names the file line of a fault placed in the script first, as every diagnostic does.
+    const char* Frame = Tr("The script was not reloaded: {1}");
+    const std::string Text = Filled(Frame, {Fault.what()});
+    const auto* Placed = dynamic_cast<const TPlacedFault*>(&Fault);
+    Window.ShowError(Text, Placed == nullptr ? "vek: " + Text
+                                             : DiagnosticLine(Placed->File, Placed->Line, "error",
+                                                              Filled(Frame, {Placed->Message})));
     return;
   }
   Pages.Reloaded();

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "base/Diagnostic.h"
 #include "base/Faults.h"
 #include "base/Printable.h"
 #include "engine/VEKUnit.h"
@@ -46,8 +47,9 @@ std::string FindScript() {
 void ConvertScriptText(const std::string& FileName, std::string& Data, TScriptTextReport& Report) {
   Report = MakeScriptText(Data);
   if (!Report.Unconvertible.empty())
-    throw TRunTimeFault(Report.UnconvertibleMessage(FileName) +
-                        "; the player reads CP949 text, which has every Hangul syllable");
+    throw TPlacedFault(
+        FileName, Report.Unconvertible.front().Line,
+        Report.UnconvertibleMessage() + "; the player reads CP949 text, which has every Hangul syllable");
 }
 
 void ReadScriptText(const std::string& FileName, std::string& Data) {
@@ -61,8 +63,10 @@ void ReadScriptText(const std::string& FileName, std::string& Data) {
   }
   // Once for the file, however many lines hold one: the run goes on as it always did.
   if (!Report.LoneLineFeedLines.empty())
-    std::fprintf(stderr, "%s: warning: %s; end every line with CR LF\n", program_invocation_short_name,
-                 Printable(Report.LoneLineFeedMessage(FileName)).c_str());
+    std::fprintf(stderr, "%s\n",
+                 DiagnosticLine(FileName, Report.LoneLineFeedLines.front(), "warning",
+                                Report.LoneLineFeedMessage() + "; end every line with CR LF")
+                     .c_str());
 }
 
 int FileLineNumber(const TVEK& Engine) {
@@ -70,7 +74,7 @@ int FileLineNumber(const TVEK& Engine) {
   return Engine.Facts.SourceLines[Engine.CurrentLine];
 }
 
-std::string FileLineOf(const TVEK& Engine) {
-  const int Line = FileLineNumber(Engine);
-  return Line > 0 ? Engine.ScriptFileName + ":" + std::to_string(Line) : Engine.ScriptFileName;
+TPlacedFault FaultAtStatement(const TVEK& Engine, const std::exception& Fault) {
+  if (const auto* Placed = dynamic_cast<const TPlacedFault*>(&Fault)) return *Placed;
+  return TPlacedFault(Engine.ScriptFileName, FileLineNumber(Engine), Fault.what());
 }

@@ -1,7 +1,10 @@
 // Finding the game's script, making its text readable, and placing faults at their file line.
 #pragma once
 
+#include <exception>
 #include <string>
+
+#include "base/Faults.h"
 
 class TVEK;
 struct TScriptTextReport;
@@ -22,8 +25,8 @@ void ReadScriptText(const std::string& FileName, std::string& Data);
 // ReadScriptText without the note: Report tells what was converted.
 void ConvertScriptText(const std::string& FileName, std::string& Data, TScriptTextReport& Report);
 
-// "FILE:LINE" of the statement the engine runs (the line of its counted loop for loop lines); the file
-// name alone before any line has run.
-std::string FileLineOf(const TVEK& Engine);
+// Fault placed at the statement the engine runs (the line of its counted loop for loop lines; the file
+// alone before any line has run); a fault placed already stays as it is.
+TPlacedFault FaultAtStatement(const TVEK& Engine, const std::exception& Fault);
 // The file line of the statement the engine runs; 0 before any line has run.
 int FileLineNumber(const TVEK& Engine);

@@ -74,9 +74,11 @@ class TMemoryWindow : public TWindowBase {
     Clipboard = Text;
     return true;
   }
-  // Records the text in Errors; the box counts as up until CloseError.
-  void ShowError(const std::string& Text) override {
+  // Records the text in Errors and the line for standard error in ErrorsSaid; the box counts as up until
+  // CloseError.
+  void ShowError(const std::string& Text, const std::string& Said) override {
     Errors.push_back(Text);
+    ErrorsSaid.push_back(Said);
     ErrorUp = true;
   }
   void CloseError() override { ErrorUp = false; }
@@ -99,8 +101,9 @@ class TMemoryWindow : public TWindowBase {
   int EndQuestions = 0;  // calls of EndRequested
   uint64_t Clock = 0;    // milliseconds; moves only in the waits and paced repaints
   std::vector<std::string> Errors;
-  bool ErrorUp = false;   // an error box shown has not been taken down
-  std::string Clipboard;  // what was last put on the clipboard
+  std::vector<std::string> ErrorsSaid;  // each error's line for standard error, in order
+  bool ErrorUp = false;                 // an error box shown has not been taken down
+  std::string Clipboard;                // what was last put on the clipboard
 
   // Keep a copy of the picture at each repaint in Frames.
   bool KeepFrames = false;

@@ -201,10 +201,10 @@ std::string TScriptTextReport::CanonicalCommand(const std::string& FileName) con
   return Command + " > " + Temporary + " && mv " + Temporary + " " + File;
 }
 
-std::string TScriptTextReport::UnconvertibleMessage(const std::string& FileName) const {
+std::string TScriptTextReport::UnconvertibleMessage() const {
   if (Unconvertible.empty()) return {};
   const TUnconvertible& First = Unconvertible.front();
-  std::string Text = FileName + ":" + std::to_string(First.Line) + ": ";
+  std::string Text;
   if (First.CodePoint == 0) {
     Text += "the byte " + First.Character + " is not UTF-8";
   } else {
@@ -218,11 +218,10 @@ std::string TScriptTextReport::UnconvertibleMessage(const std::string& FileName)
   return Text;
 }
 
-std::string TScriptTextReport::LoneLineFeedMessage(const std::string& FileName) const {
+std::string TScriptTextReport::LoneLineFeedMessage() const {
   if (LoneLineFeedLines.empty()) return {};
-  std::string Text = FileName + ":" + std::to_string(LoneLineFeedLines.front()) +
-                     ": a line feed without a carriage return is read as part of the line, which takes in "
-                     "the text after it";
+  std::string Text =
+      "a line feed without a carriage return is read as part of the line, which takes in the text after it";
   if (LoneLineFeedLines.size() > 1)
     Text += " (and " + std::to_string(LoneLineFeedLines.size() - 1) + " more line" +
             (LoneLineFeedLines.size() > 2 ? "s" : "") + " with one)";

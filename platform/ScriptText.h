@@ -37,12 +37,12 @@ struct TScriptTextReport {
   // The shell command that rewrites FileName in the form the player reads without any conversion; empty
   // when nothing was converted, and for an Ambiguous file, which no command may change.
   std::string CanonicalCommand(const std::string& FileName) const;
-  // "FILE:LINE: the character ... has no CP949 form" for the first unconvertible character, with the
-  // count of further ones; empty when every character converted.
-  std::string UnconvertibleMessage(const std::string& FileName) const;
-  // "FILE:LINE: a line feed without a carriage return ..." for the first line holding one, with the count
-  // of such lines; empty when there is none.
-  std::string LoneLineFeedMessage(const std::string& FileName) const;
+  // "the character ... has no CP949 form" for the first unconvertible character (at the line
+  // Unconvertible.front().Line), with the count of further ones; empty when every character converted.
+  std::string UnconvertibleMessage() const;
+  // "a line feed without a carriage return ..." for the first line holding one (LoneLineFeedLines.front()),
+  // with the count of such lines; empty when there is none.
+  std::string LoneLineFeedMessage() const;
 };
 
 // Converts Data in place. A text with line feeds and no carriage return gets CR LF breaks. A text that

@@ -133,8 +133,8 @@ class TSdlWindow : public TWindowBase {
     return false;
   }
 
-  void ShowError(const std::string& Text) override {
-    std::fprintf(stderr, "vek: %s\n", Printable(Text).c_str());
+  void ShowError(const std::string& Text, const std::string& Said) override {
+    std::fprintf(stderr, "%s\n", Printable(Said).c_str());
     // Show what the run drew up to the fault behind the box, which holds the loop until dismissed. A box
     // still up (a reload that failed again) gives way to the new one.
     PresentNow();

@@ -12,7 +12,7 @@ void TWindowSystem::DispatchTimer() {
   try {
     Events->TimerTick();
   } catch (const std::exception& Fault) {
-    ShowError(Fault.what());
+    ShowFault(Fault);
   }
 }
 

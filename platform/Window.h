@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "base/Bitmap.h"
+#include "base/Faults.h"
 
 enum class TMouseButton { Left = 1, Right = 2, Middle = 3 };
 
@@ -127,8 +129,12 @@ class TWindowSystem {
     return false;
   }
   // Shows an error box with Text (UTF-8) and returns when the user has dismissed it, or when a posted task
-  // (a reload of the game) run meanwhile took it down with CloseError.
-  virtual void ShowError(const std::string& Text) = 0;
+  // (a reload of the game) run meanwhile took it down with CloseError. Said is its line for standard
+  // error, without the line feed, which the desktop's window writes there first (Printable).
+  virtual void ShowError(const std::string& Text, const std::string& Said) = 0;
+  // ShowError of a fault: its text in the box; on standard error SaidFault's line, which names the file
+  // line of a fault that has one in the form editors jump from.
+  void ShowFault(const std::exception& Fault) { ShowError(Fault.what(), SaidFault(Fault, "vek")); }
   // Takes down the error box shown, if any: what it told of is over (a reload went well).
   virtual void CloseError() {}
   // Destroys the window, so that Run returns (the close query has already been asked).

@@ -93,7 +93,7 @@ class TWebWindow : public TWindowBase {
 
   bool SetClipboardText(const std::string& Text) override { return VekCopyText(Text.c_str()) != 0; }
 
-  void ShowError(const std::string& Text) override {
+  void ShowError(const std::string& Text, const std::string&) override {
     // What the run drew up to the fault stays behind the box.
     if (!Closed && Dirty) {
       Dirty = false;

@@ -62,6 +62,8 @@ TEST_F(TPagesTest, FaultsNameTheFileLineOfTheirStatement) {
   Script({"/ x", "variable i, z", "z = 0", "print(1 / z, 0, \"A\")"});
   Run();
   EXPECT_EQ(Window->Errors, std::vector<std::string>{"Main.Vek:4: Division by zero"});
+  // Standard error gets the form editors jump from.
+  EXPECT_EQ(Window->ErrorsSaid, std::vector<std::string>{"Main.Vek:4: error: Division by zero"});
   Window->Errors.clear();
   Script({"variable i, z", "for i = 1 to 3", "   print(10 / (2 - i), 0, \"A\")"});
   Form->Timer.SetEnabled(true);
@@ -130,6 +132,10 @@ TEST_F(TPagesTest, F8KeepsTheRunningScriptWhenTheNewOneDoesNotLoad) {
       Window->Errors[0],
       "The script was not reloaded: Main.Vek:1: the character \"\xF0\x9F\x98\x80\" (U+1F600) has no CP949 "
       "form; the player reads CP949 text, which has every Hangul syllable");
+  EXPECT_EQ(
+      Window->ErrorsSaid[0],
+      "Main.Vek:1: error: The script was not reloaded: the character \"\xF0\x9F\x98\x80\" (U+1F600) has "
+      "no CP949 form; the player reads CP949 text, which has every Hangul syllable");
 }
 
 TEST_F(TPagesTest, F8AfterTheRunEndedPlaysTheNewScriptToTheSamePage) {
@@ -212,6 +218,9 @@ TEST_F(TPagesTest, F8WithTheScriptReplacedByAFolderSaysSoAndKeepsTheRun) {
   EXPECT_EQ(Shown, (std::vector<std::string>{"a", "a", "b"}));
   EXPECT_EQ(Window->Errors,
             std::vector<std::string>{"The script was not reloaded: Main.Vek is a folder, not a script file"});
+  EXPECT_EQ(
+      Window->ErrorsSaid,
+      std::vector<std::string>{"vek: The script was not reloaded: Main.Vek is a folder, not a script file"});
 }
 
 }  // namespace

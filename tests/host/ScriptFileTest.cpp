@@ -20,10 +20,9 @@ TEST(ScriptTextStep, ALoneLineFeedIsWarnedOfOnceAndTheTextKept) {
   std::string Data = Script;
   const std::string Text = Said(Data);
   EXPECT_EQ(Data, Script);
-  EXPECT_EQ(Text, std::string(program_invocation_short_name) +
-                      ": warning: Main.Vek:2: a line feed without a carriage return is read as part of the "
-                      "line, which takes in the text after it (and 2 more lines with one); end every line "
-                      "with CR LF\n");
+  EXPECT_EQ(Text,
+            "Main.Vek:2: warning: a line feed without a carriage return is read as part of the line, which "
+            "takes in the text after it (and 2 more lines with one); end every line with CR LF\n");
 }
 
 TEST(ScriptTextStep, Cp949ThatIsAlsoUtf8IsReadSilentlyAsItIs) {
@@ -51,6 +50,9 @@ TEST(ScriptTextStep, BadBytesEndTheRunWithTheirCount) {
                          0),
               0u)
         << Fault.what();
+    // Standard error gets it in the form editors jump from.
+    EXPECT_EQ(SaidFault(Fault, "vek").rfind("Main.Vek:1: error: the byte \\xFF is not UTF-8", 0), 0u)
+        << SaidFault(Fault, "vek");
   }
 }
 

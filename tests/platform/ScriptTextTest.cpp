@@ -149,8 +149,8 @@ TEST(ScriptTextTest, LoneLineFeedsAreKeptAndTheirLinesReported) {
     }
   }
   std::string Data = "a\r\nb\nc\r\nd\ne\nf\r\n";
-  EXPECT_EQ(MakeScriptText(Data).LoneLineFeedMessage("Main.Vek"),
-            "Main.Vek:2: a line feed without a carriage return is read as part of the line, which takes in "
+  EXPECT_EQ(MakeScriptText(Data).LoneLineFeedMessage(),
+            "a line feed without a carriage return is read as part of the line, which takes in "
             "the text after it (and 1 more line with one)");
 }
 
@@ -163,9 +163,8 @@ TEST(ScriptTextTest, UnconvertibleCharactersAreCountedAndTheFirstFewKept) {
   EXPECT_EQ(Report.UnconvertibleCount, Size);
   EXPECT_EQ(Report.Unconvertible.size(), MaxUnconvertibleKept);
   EXPECT_EQ(Data, std::string(Size, '?'));
-  EXPECT_EQ(Report.UnconvertibleMessage("Main.Vek"), "Main.Vek:1: the byte \\xFF is not UTF-8 (and " +
-                                                         std::to_string(Size - 1) +
-                                                         " more characters after it)");
+  EXPECT_EQ(Report.UnconvertibleMessage(),
+            "the byte \\xFF is not UTF-8 (and " + std::to_string(Size - 1) + " more characters after it)");
 }
 
 TEST(ScriptTextTest, CharactersWithoutCp949FormAreReportedWithTheirFileLine) {
@@ -180,10 +179,9 @@ TEST(ScriptTextTest, CharactersWithoutCp949FormAreReportedWithTheirFileLine) {
   EXPECT_EQ(Report.Unconvertible[0].Character, "\xF0\x9F\x98\x80");
   EXPECT_EQ(Report.Unconvertible[1].Line, 4);
   EXPECT_EQ(Report.Unconvertible[1].CodePoint, 0u);
-  EXPECT_EQ(
-      Report.UnconvertibleMessage("Main.Vek"),
-      "Main.Vek:3: the character \"\xF0\x9F\x98\x80\" (U+1F600) has no CP949 form (and 1 more character "
-      "after it)");
+  EXPECT_EQ(Report.UnconvertibleMessage(),
+            "the character \"\xF0\x9F\x98\x80\" (U+1F600) has no CP949 form (and 1 more character "
+            "after it)");
 }
 
 TEST(ScriptTextTest, InvalidUtf8IsNoUtf8) {

@@ -140,6 +140,8 @@ TEST_F(TRenderToolTest, AFaultEndsTheRunAndThePictureIsStillWritten) {
   std::string Errors;
   ASSERT_EQ(Render("--out out.png ../game", &Errors), 0);
   EXPECT_NE(Errors.find("Missing.Bmp"), std::string::npos) << Errors;
+  // In the form editors jump from, as every diagnostic bound to a line.
+  EXPECT_EQ(Errors.rfind("Main.Vek:3: error: ", 0), 0u) << Errors;
   TBitmap Picture;
   ASSERT_TRUE(ReadPng(Here / "out.png", Picture));
   EXPECT_TRUE(Picture == WhiteWithPatterns({{0, 0}}));

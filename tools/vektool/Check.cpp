@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Faults.h"
 #include "base/Printable.h"
 #include "engine/Syntax.h"
 #include "engine/VEKUnit.h"
@@ -117,10 +118,8 @@ namespace {
 void WriteText(const std::string& File, const std::vector<TFinding>& Findings) {
   TOutput Out(stdout);
   for (const TFinding& Each : Findings) {
-    Out.Write(Printable(File));
-    Out.Write(":" + std::to_string(Each.Line) + ": " + SeverityOf(Each.Kind) + ": ");
-    Out.Write(Printable(Each.Message));
-    if (!Each.Hint.empty()) Out.Write("; " + Printable(Each.Hint));
+    Out.Write(DiagnosticLine(File, Each.Line, SeverityOf(Each.Kind),
+                             Each.Hint.empty() ? Each.Message : Each.Message + "; " + Each.Hint));
     Out.Put('\n');
   }
 }
@@ -202,7 +201,7 @@ int CheckMain(int ArgCount, char** Args) {
     std::stable_sort(Findings.begin(), Findings.end(),
                      [](const TFinding& A, const TFinding& B) { return A.Line < B.Line; });
   } catch (const std::exception& Fault) {
-    std::fprintf(stderr, "vektool check: %s: %s\n", Printable(Path).c_str(), Printable(Fault.what()).c_str());
+    std::fprintf(stderr, "%s\n", SaidFault(Fault, "vektool check: " + Path).c_str());
     return ExitUsage;
   }
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/Printable.h"
+#include "base/Faults.h"
 #include "engine/VEKUnit.h"
 #include "host/VEKMain.h"
 #include "tools/vektool/Json.h"
@@ -112,8 +112,7 @@ int DumpMain(int ArgCount, char** Args) {
     try {
       Engine.LoadScript(ScriptName);
     } catch (const std::exception& Fault) {
-      std::fprintf(stderr, "vektool dump: %s: %s\n", Printable(Arguments.Path).c_str(),
-                   Printable(Fault.what()).c_str());
+      std::fprintf(stderr, "%s\n", SaidFault(Fault, "vektool dump: " + Arguments.Path).c_str());
       return ExitUsage;
     }
     Engine.ErrorObserver = nullptr;

@@ -62,7 +62,7 @@ bool RunScriptFor(TVEK& Engine, const std::string& ScriptName, int64_t MaxSteps)
       Engine.StepLine();
     }
   } catch (const std::exception& Fault) {
-    throw TRunTimeFault(FileLineOf(Engine) + ": " + Fault.what());
+    throw FaultAtStatement(Engine, Fault);
   }
   return true;
 }
@@ -211,8 +211,7 @@ int RenderMain(int ArgCount, char** Args) {
     } catch (const TFrameNotWritten& Failed) {
       FrameFailure = Failed.Reason;
     } catch (const std::exception& Fault) {
-      std::fprintf(stderr, "vektool render: the run ended with a fault: %s\n",
-                   Printable(Fault.what()).c_str());
+      std::fprintf(stderr, "%s\n", SaidFault(Fault, "vektool render: the run ended with a fault").c_str());
     }
     try {
       if (!FrameFailure.empty()) throw TFrameNotWritten{FrameFailure};

@@ -130,7 +130,7 @@ int RenderSheet(const std::string& ScriptName, const std::string& Title, const s
           ++Steps;
         }
       } catch (const std::exception& Fault) {
-        throw TRunTimeFault(FileLineOf(Engine) + ": " + Fault.what());
+        throw FaultAtStatement(Engine, Fault);
       }
       if (!Engine.Halted) {
         std::fprintf(stderr, "vektool render: %s\n", StepLimitMessage(MaxSteps).c_str());
@@ -141,8 +141,7 @@ int RenderSheet(const std::string& ScriptName, const std::string& Title, const s
     } catch (const TProcessExit&) {
       // "halt program": the pages up to there are the game's.
     } catch (const std::exception& Fault) {
-      std::fprintf(stderr, "vektool render: the run ended with a fault: %s\n",
-                   Printable(Fault.what()).c_str());
+      std::fprintf(stderr, "%s\n", SaidFault(Fault, "vektool render: the run ended with a fault").c_str());
     }
   }
 

@@ -11,6 +11,8 @@ packages=(
   fonts-nanum
   xvfb xauth
   gettext python3
+  # The Vim files' tests read and write scripts through Vim itself.
+  vim
   # Self-voicing: the speech service, its library, and the synthesizer with a Korean voice.
   speech-dispatcher libspeechd-dev espeak-ng speech-dispatcher-espeak-ng
 )

@@ -1,5 +1,6 @@
 " Checks how the ftdetect file reads and writes .Vek files: the CP949 file given shows Korean on the first
-" open, and a new .Vek file ($VEKWORK/new.Vek) is written as CP949 with CR LF. Prints "ok" or each fault.
+" open, a new .Vek file ($VEKWORK/new.Vek) is written as CP949 with CR LF, and each file is read in the
+" encoding the player reads it in. Prints "ok" or each fault.
 let s:bad = []
 function! s:Expect(what, got, want) abort
   if a:got !=# a:want | call add(s:bad, a:what . ': ' . string(a:got) . ' not ' . string(a:want)) | endif
@@ -32,12 +33,27 @@ call append(0, '/ 끝')
 write
 call s:Expect('plain bytes', readfile(s:plain, 'b'), [iconv("/ 끝\r", 'utf-8', 'cp949'), "halt script\r", ''])
 
-" A UTF-8 script stays UTF-8: the player reads it as such, so it is no CP949 file misread.
-let s:utf8 = $VEKWORK . '/utf8.VEK'
-call writefile(["print(1, 1, \"가\")\r", ""], s:utf8, "b")
-execute 'edit ' . fnameescape(s:utf8)
-call s:Expect('utf-8 line', getline(1), 'print(1, 1, "가")')
-call s:Expect('utf-8 fileencoding', &fileencoding, 'utf-8')
+" Each file is read as the player reads it, and a save gives back its bytes: UTF-8 only with a byte-order
+" mark, or when the bytes are valid UTF-8 and not valid CP949. [name, bytes, first line, 'fileencoding']
+let s:cases = [
+      \ ['UTF-8, not CP949', "print(1, 1, \"가\")\r\n", 'print(1, 1, "가")', 'utf-8'],
+      \ ['CP949 that is valid UTF-8 too', "add name(\"\xc3\xb9\xc2\xb0\")\r\n", 'add name("첫째")', 'cp949'],
+      \ ['those bytes after a byte-order mark', "\xef\xbb\xbfadd name(\"\xc3\xb9\xc2\xb0\")\r\n",
+      \  'add name("ù°")', 'utf-8'],
+      \ ['CP949 that Vim alone takes for UTF-8 (an overlong form)', "print(1, 1, \"\xc0\xaf\")\r\n",
+      \  'print(1, 1, "유")', 'cp949'],
+      \ ]
+let s:n = 0
+for [s:name, s:bytes, s:line, s:fenc] in s:cases
+  let s:n += 1
+  let s:file = $VEKWORK . '/case' . s:n . '.VEK'
+  call writefile(split(s:bytes, "\n", 1), s:file, 'b')
+  silent! execute 'edit! ' . fnameescape(s:file)
+  call s:Expect(s:name . ': line', getline(1), s:line)
+  call s:Expect(s:name . ': fileencoding', &fileencoding, s:fenc)
+  silent! write
+  call s:Expect(s:name . ': bytes after a save', readfile(s:file, 'b'), split(s:bytes, "\n", 1))
+endfor
 
 call writefile(empty(s:bad) ? ['ok'] : s:bad, '/dev/stdout')
 qa!

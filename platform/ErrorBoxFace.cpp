@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/Utf8.h"
 #include "base/Words.h"
 #include "platform/Canvas.h"
 #include "platform/TextRaster.h"
@@ -46,28 +47,10 @@ std::u32string Decode(std::string_view Text) {
   return Out;
 }
 
-void Encode(char32_t Code, std::string& Out) {
-  if (Code < 0x80) {
-    Out.push_back(static_cast<char>(Code));
-  } else if (Code < 0x800) {
-    Out.push_back(static_cast<char>(0xC0 | (Code >> 6)));
-    Out.push_back(static_cast<char>(0x80 | (Code & 0x3F)));
-  } else if (Code < 0x10000) {
-    Out.push_back(static_cast<char>(0xE0 | (Code >> 12)));
-    Out.push_back(static_cast<char>(0x80 | ((Code >> 6) & 0x3F)));
-    Out.push_back(static_cast<char>(0x80 | (Code & 0x3F)));
-  } else {
-    Out.push_back(static_cast<char>(0xF0 | (Code >> 18)));
-    Out.push_back(static_cast<char>(0x80 | ((Code >> 12) & 0x3F)));
-    Out.push_back(static_cast<char>(0x80 | ((Code >> 6) & 0x3F)));
-    Out.push_back(static_cast<char>(0x80 | (Code & 0x3F)));
-  }
-}
-
 std::string Encode(std::u32string_view Text) {
   std::string Out;
   Out.reserve(Text.size());
-  for (const char32_t Code : Text) Encode(Code, Out);
+  for (const char32_t Code : Text) AppendUtf8(Code, Out);
   return Out;
 }
 
@@ -166,7 +149,7 @@ std::vector<std::string> WrapErrorText(const std::string& Text, int Width, size_
   if (Lines.size() > MaxLines) {
     Lines.resize(MaxLines);
     Lines.back().clear();
-    Encode(Ellipsis, Lines.back());
+    AppendUtf8(Ellipsis, Lines.back());
   }
   return Lines;
 }

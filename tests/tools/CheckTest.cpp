@@ -316,6 +316,57 @@ TEST_F(TCheckToolTest, KoreanFileNamesArePrintedAsTheyAreNamed) {
   EXPECT_EQ(Check("'" + Name + "'", Status).rfind(Name + ":1: warning: ", 0), 0u);
 }
 
+// Bitmaps found only under names mangled on the way get a note each, naming the file and its form; files
+// that match a name alike get a warning naming them all.
+TEST_F(TCheckToolTest, BitmapsFoundUnderMangledNamesAreNoted) {
+  const std::string Cp437 = "\xE2\x94\xA4\xE2\x96\x90\xE2\x94\xA4\xE2\x95\x98.Bmp";  // "달님" read as CP437
+  const std::string Nfd = "\xE1\x84\x92\xE1\x85\xA1\xE1\x84\x82\xE1\x85\xB3\xE1\x86\xAF.Bmp";  // "하늘", NFD
+  const std::string Latin1 = "\xC2\xB4\xC3\x9E.Bmp";  // "달" read as Latin-1
+  for (const std::string& Name :
+       {Cp437, Nfd, Latin1, std::string("pic.bmp"), std::string("PIC.bmp"), std::string("Sky.Bmp")})
+    std::ofstream(Folder / Name, std::ios::binary) << "BM";
+  // 달님 (twice, noted once), 하늘, 달, a name two files match, a plain one.
+  Script({"init display()", "load back ground(\"\xB4\xDE\xB4\xD4\")",
+          "draw bitmap(0, 0, \"\xB4\xDE\xB4\xD4\")", "draw bitmap(0, 0, \"\xC7\xCF\xB4\xC3\")",
+          "draw bitmap(0, 0, \"\xB4\xDE\")", "draw bitmap(0, 0, \"Pic\")", "draw bitmap(0, 0, \"sky\")",
+          "halt script"});
+  int Status = -1;
+  EXPECT_EQ(
+      Check(".", Status),
+      "./Main.Vek:2: note: bitmap file \"\xEB\x8B\xAC\xEB\x8B\x98.Bmp\" is found only as \"" + Cp437 +
+          "\": the name's CP949 bytes read as CP437, as a zip unpacked without its code page leaves them; "
+          "to name it as written: mv -- '" +
+          Cp437 +
+          "' '\xEB\x8B\xAC\xEB\x8B\x98.Bmp'\n"
+          "./Main.Vek:4: note: bitmap file \"\xED\x95\x98\xEB\x8A\x98.Bmp\" is found only as \"" +
+          Nfd +
+          "\": the name's Hangul decomposed (NFD), as a copy through a Mac leaves it; to name it as "
+          "written: mv -- '" +
+          Nfd +
+          "' '\xED\x95\x98\xEB\x8A\x98.Bmp'\n"
+          "./Main.Vek:5: note: bitmap file \"\xEB\x8B\xAC.Bmp\" is found only as \"" +
+          Latin1 +
+          "\": the name's CP949 bytes read as Latin-1 (Windows-1252); to name it as written: mv -- '" +
+          Latin1 +
+          "' '\xEB\x8B\xAC.Bmp'\n"
+          "./Main.Vek:6: warning: bitmap file \"Pic.Bmp\" matches \"PIC.bmp\" and \"pic.bmp\" alike: the "
+          "player takes \"PIC.bmp\", the first in sorted order; give one of them another name\n");
+  EXPECT_EQ(Status, 1);
+  const std::string Json = Check("--json .", Status);
+  EXPECT_NE(Json.find("\"kind\": \"bitmap-name-mangled\", \"severity\": \"note\""), std::string::npos)
+      << Json;
+  EXPECT_NE(Json.find("\"found\": \"" + Latin1 + "\", \"form\": \"latin1\"}"), std::string::npos) << Json;
+  EXPECT_NE(Json.find("\"found\": \"PIC.bmp\", \"form\": \"letter-case\"}"), std::string::npos) << Json;
+  // The note's command leaves a folder the player reads as written.
+  const std::string Note = Check(".", Status);
+  for (size_t At = Note.find("mv -- "); At != std::string::npos; At = Note.find("mv -- ", At + 1)) {
+    const std::string Mend = "cd '" + Folder.string() + "' && " + Note.substr(At, Note.find('\n', At) - At);
+    ASSERT_EQ(std::system(Mend.c_str()), 0) << Mend;
+  }
+  EXPECT_EQ(Check(".", Status).find("bitmap-name-mangled"), std::string::npos);
+  EXPECT_EQ(Check(".", Status).find("note:"), std::string::npos);
+}
+
 // A file's name and a script's text with terminal controls in them: escaped in the lines, whole in JSON.
 TEST_F(TCheckToolTest, ControlCharactersOfNamesAndTextsAreEscaped) {
   const std::string Name = "a\x1b]0;owned\x07.Vek";
@@ -334,10 +385,13 @@ TEST_F(TCheckToolTest, HelpExplainsTheFindings) {
   const std::string Help = Check("--help", Status);
   EXPECT_EQ(Status, 0);
   EXPECT_EQ(Help.rfind("usage: vektool check [--json] PATH\n", 0), 0u);
-  for (const char* Kind : {"missing-label", "unknown-command", "unknown-condition", "missing-bitmap",
-                           "unused-define", "\"hint\"", "text-converted", "text-ambiguous", "lone-line-feed",
-                           "unconvertible-character", "odd-indent", "tab-indent", "comment-after-statement",
-                           "joined-text", "define-in-text", "dialog-overflow", "\"severity\""})
+  for (const char* Kind : {"missing-label",           "unknown-command", "unknown-condition",
+                           "missing-bitmap",          "unused-define",   "\"hint\"",
+                           "text-converted",          "text-ambiguous",  "lone-line-feed",
+                           "unconvertible-character", "odd-indent",      "tab-indent",
+                           "comment-after-statement", "joined-text",     "define-in-text",
+                           "dialog-overflow",         "\"severity\"",    "bitmap-name-mangled",
+                           "bitmap-name-ambiguous",   "\"found\"",       "\"form\""})
     EXPECT_NE(Help.find(Kind), std::string::npos) << Kind;
 }
 

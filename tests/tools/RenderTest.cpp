@@ -111,6 +111,36 @@ TEST_F(TRenderToolTest, WritesThePictureAsItStandsAtTheWaitOrAtTheEnd) {
   }
 }
 
+// A game whose bitmaps came through a Mac or a zip unpacked without its code page plays as it was made:
+// "달님" (B4 DE B4 D4 in CP949) found under each form its name takes on the way.
+TEST_F(TRenderToolTest, BitmapsUnderMangledNamesPlayAsMade) {
+  struct TCase {
+    const char* Form;
+    std::string OnDisk;
+  };
+  const TCase Cases[] = {
+      {"UTF-8", "\xEB\x8B\xAC\xEB\x8B\x98.Bmp"},
+      {"CP949 bytes", "\xB4\xDE\xB4\xD4.Bmp"},
+      {"decomposed (NFD)", "\xE1\x84\x83\xE1\x85\xA1\xE1\x86\xAF\xE1\x84\x82\xE1\x85\xB5\xE1\x86\xB7.bmp"},
+      {"CP437", "\xE2\x94\xA4\xE2\x96\x90\xE2\x94\xA4\xE2\x95\x98.BMP"},
+      {"Latin-1", "\xC2\xB4\xC3\x9E\xC2\xB4\xC3\x94.Bmp"},
+  };
+  Script({"open display(32, 24)", "load back ground(\"Pat\")", "draw bitmap(8, 8, \"\xB4\xDE\xB4\xD4\")",
+          "press any key()"});
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Form);
+    std::ofstream(Game / Case.OnDisk, std::ios::binary) << bmptest::MakeBmp(4, 4, bmptest::TBmpSpec{});
+    fs::remove(Here / "out.png");
+    std::string Errors;
+    ASSERT_EQ(Render("--out out.png ../game", &Errors), 0);
+    EXPECT_EQ(Errors.find("not found"), std::string::npos) << Errors;
+    TBitmap Picture;
+    ASSERT_TRUE(ReadPng(Here / "out.png", Picture));
+    EXPECT_TRUE(Picture == WhiteWithPatterns({{0, 0}, {8, 8}}));
+    fs::remove(Game / Case.OnDisk);
+  }
+}
+
 TEST_F(TRenderToolTest, AWaitTheRunNeverReachesWritesNothing) {
   TwoWaits();
   std::string Errors;

@@ -30,7 +30,7 @@ const char* const CheckHelp =
     "  FILE:LINE: SEVERITY: MESSAGE[; HINT]\n"
     "\n"
     "SEVERITY is \"error\" for what ends the player's run, \"note\" for a file the player converts before\n"
-    "reading it, and \"warning\" for the rest.\n"
+    "reading it or finds under a mangled name, and \"warning\" for the rest.\n"
     "\n"
     "FILE is PATH as given (PATH/Main.Vek for a game folder); LINE is a line of the script file, and the\n"
     "lines that a counted loop makes count as its \"for\" line. The kinds of finding:\n"
@@ -49,8 +49,14 @@ const char* const CheckHelp =
     "drops\n"
     "  no-effect            a line, or a bracket, without a command name or an argument list: it does\n"
     "                       nothing (a bracket's value is then 0)\n"
-    "  missing-bitmap       (error) a bitmap file that is not there, even ignoring letter case: the\n"
-    "                       player's run ends there\n"
+    "  missing-bitmap       (error) a bitmap file that is not there, even ignoring letter case and\n"
+    "                       mangled names: the player's run ends there\n"
+    "  bitmap-name-mangled  (note) a bitmap file found only under its name mangled on the way: its\n"
+    "                       Hangul decomposed (NFD, from a Mac), or its CP949 bytes read as CP437 or\n"
+    "                       Latin-1 (a zip unpacked without its code page); once for each file, with\n"
+    "                       the command that renames a file of the game's folder as the script writes it\n"
+    "  bitmap-name-ambiguous  a bitmap name that two or more files match alike (in letter case or a\n"
+    "                       mangled form): the player takes the first in sorted order\n"
     "  line-cut             a line longer than the 255 bytes that the player keeps\n"
     "  empty-loop           a counted loop without a body\n"
     "  unused-label         a label that no goto, gosub, event or person section leads to\n"
@@ -103,7 +109,9 @@ const char* const CheckHelp =
     "             {\"file\": FILE, \"findings\": [{\"line\": N, \"kind\": KIND, \"severity\": SEVERITY,\n"
     "              \"message\": TEXT, \"hint\": TEXT}, ...]}\n"
     "           \"hint\" is present only when there is one, \"column\" (after \"line\") only for the\n"
-    "           findings that point into the line.\n"
+    "           findings that point into the line, \"found\" (the file's path from the game's folder)\n"
+    "           and \"form\" (\"letter-case\", \"nfd\", \"cp437\" or \"latin1\") only for the bitmap-name\n"
+    "           findings, after \"hint\".\n"
     "\n"
     "When nothing is found, one line on standard error says so:\n"
     "  FILE: no problems (N lines, M labels, K bitmaps)\n"
@@ -150,6 +158,12 @@ void WriteJson(const std::string& File, const std::vector<TFinding>& Findings) {
     if (!Each.Hint.empty()) {
       Json.Key("hint");
       Json.Utf8String(Each.Hint);
+    }
+    if (!Each.Found.empty()) {
+      Json.Key("found");
+      Json.Utf8String(Each.Found);
+      Json.Key("form");
+      Json.Utf8String(Each.Form);
     }
     Json.EndObject();
   }

@@ -20,6 +20,7 @@
 #include "host/VEKMain.h"
 #include "platform/Cp949.h"
 #include "platform/FileNames.h"
+#include "platform/ScriptText.h"
 #include "tools/vektool/CheckTexts.h"
 #include "tools/vektool/NearestName.h"
 
@@ -173,6 +174,9 @@ class TChecker {
   void CheckJump(int32_t Line, bool IsGosub, const std::string& Target);
   // A bitmap name as a command gives it: its file must be found from the game's folder.
   void CheckBitmap(int32_t Line, const std::string& Name);
+  // A bitmap file found for Name other than as written: a note when its name was mangled, a warning when
+  // another file matched as well. Once for each file.
+  void CheckFoundName(int32_t Line, const std::string& Name, const TFoundFile& Found);
   // Labels given twice or never led to; run after every line has been checked.
   void CheckLabels();
   // Counted loops without a body and definitions without a use.
@@ -210,7 +214,8 @@ class TChecker {
   std::set<std::tuple<int32_t, std::string, std::string>> Seen;
   std::set<std::string> JumpedTo;  // label names that some goto or gosub builds
   std::map<std::string, bool> BitmapFound;
-  std::vector<std::string> Statements;  // StatementsAndCommands(), made at the first call
+  std::set<std::string> FoundNamesSeen;  // the files CheckFoundName has looked at
+  std::vector<std::string> Statements;   // StatementsAndCommands(), made at the first call
 };
 
 void TChecker::Add(int32_t Line, std::string_view Kind, std::string Message, std::string Hint) {
@@ -592,7 +597,9 @@ void TChecker::CheckBitmap(int32_t Line, const std::string& Name) {
   auto [Entry, New] = BitmapFound.try_emplace(Name, false);
   if (New) {
     std::error_code Failure;
-    Entry->second = std::filesystem::is_regular_file(BitmapFileName(Name), Failure);
+    const TFoundFile Found = LocateFile(Name + ".Bmp");
+    Entry->second = std::filesystem::is_regular_file(Found.Path, Failure);
+    if (Entry->second) CheckFoundName(Line, Name, Found);
   }
   if (Entry->second) return;
   if (Name.empty()) {
@@ -612,6 +619,72 @@ void TChecker::CheckBitmap(int32_t Line, const std::string& Name) {
            Quoted(std::string_view(Name).substr(0, Name.size() - 4));
   }
   Add(Line, "missing-bitmap", "bitmap file " + Quoted(Name + ".Bmp") + " not found", Hint);
+}
+
+namespace {
+
+const char* FormName(TNameForm Form) {
+  switch (Form) {
+    case TNameForm::Exact:
+      return "exact";
+    case TNameForm::LetterCase:
+      return "letter-case";
+    case TNameForm::Decomposed:
+      return "nfd";
+    case TNameForm::Cp437:
+      return "cp437";
+    case TNameForm::Latin1:
+      return "latin1";
+  }
+  return "";
+}
+
+const char* FormWords(TNameForm Form) {
+  switch (Form) {
+    case TNameForm::Decomposed:
+      return "the name's Hangul decomposed (NFD), as a copy through a Mac leaves it";
+    case TNameForm::Cp437:
+      return "the name's CP949 bytes read as CP437, as a zip unpacked without its code page leaves them";
+    case TNameForm::Latin1:
+      return "the name's CP949 bytes read as Latin-1 (Windows-1252)";
+    default:
+      return "";
+  }
+}
+
+}  // namespace
+
+void TChecker::CheckFoundName(int32_t Line, const std::string& Name, const TFoundFile& Found) {
+  if (Found.Form == TNameForm::Exact || !FoundNamesSeen.insert(Found.Path).second) return;
+  const std::string Wanted = Cp949ToUtf8(Name + ".Bmp");
+  const auto NoteFile = [this, &Found](size_t Before) {
+    if (Findings.size() == Before) return;
+    Findings.back().Found = Found.Path;
+    Findings.back().Form = FormName(Found.Form);
+  };
+  if (Found.Form >= TNameForm::Decomposed) {
+    // A file in the game's folder itself can be renamed by one command; one deeper has its folders too.
+    const std::string Hint =
+        Found.Path.find('/') == std::string::npos
+            ? "to name it as written: mv -- " + ShellWord(Found.Path) + " " + ShellWord(Wanted)
+            : "rename it (and its folders) as the script writes it";
+    const size_t Before = Findings.size();
+    Add(Line, "bitmap-name-mangled",
+        "bitmap file " + Quoted(Name + ".Bmp") + " is found only as \"" + Found.Path +
+            "\": " + FormWords(Found.Form),
+        Hint);
+    NoteFile(Before);
+  }
+  if (!Found.Others.empty()) {
+    std::string Others;
+    for (const std::string& Other : Found.Others) Others += (Others.empty() ? "\"" : ", \"") + Other + "\"";
+    const size_t Before = Findings.size();
+    Add(Line, "bitmap-name-ambiguous",
+        "bitmap file " + Quoted(Name + ".Bmp") + " matches \"" + Found.Path + "\" and " + Others +
+            " alike: the player takes \"" + Found.Path + "\", the first in sorted order",
+        "give one of them another name");
+    NoteFile(Before);
+  }
 }
 
 // A label that ExpandFor made: it stands at the loop's start line, which came from the same "for" line.

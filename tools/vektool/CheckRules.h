@@ -17,6 +17,11 @@ struct TFinding {
   std::string Message;  // UTF-8
   std::string Hint;     // UTF-8; empty when there is none
   int32_t Column = 0;   // in characters from 1, for the findings that point into the line; 0 otherwise
+  // For the findings about a file found under another spelling of its name: the file's path from the
+  // game's folder, as the file system spells it, and how it was found ("letter-case", "nfd", "cp437",
+  // "latin1"); empty otherwise.
+  std::string Found{};
+  std::string Form{};
 };
 
 // The loader's messages, gathered while the script loads and merged as they come: a message about a

@@ -240,7 +240,7 @@ void TWritingChecker::CheckDialogPages() {
 }  // namespace
 
 const char* SeverityOf(std::string_view Kind) {
-  if (Kind == "text-converted" || Kind == "text-ambiguous") return "note";
+  if (Kind == "text-converted" || Kind == "text-ambiguous" || Kind == "bitmap-name-mangled") return "note";
   if (Kind == "missing-bitmap" || Kind == "unconvertible-character") return "error";
   return "warning";
 }

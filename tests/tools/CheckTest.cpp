@@ -470,3 +470,33 @@ TEST_F(TCheckToolTest, NewGamePlaysAsWrittenAndChecksClean) {
   std::ifstream Again(Folder / "game" / "Main.Vek", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(Again), {}), "mine\r\n");
 }
+
+// A comment after a statement is an error exactly where it ends the run: check and the traced run agree.
+TEST_F(TCheckToolTest, ACommentIsAnErrorWhereItEndsTheRun) {
+  const char* const Lines[] = {
+      "score = 1 // set it",  // the assignment's value divides by the comment's words
+      "for i = 1 to 3 // three times",
+      "if equal to(score // the sum, 4)",
+      "debug value(score // a value)",
+      "gosub(show // it)",
+      "score = [debug value(1)] // shown",
+      "score = 2 // the score",  // a declared name, a number, a definition: their values divide
+      "score = 3 // 2 points",
+      "score = 4 // TOP",
+      "if not equal to(score // at TOP, 4)",
+      "debug value(score) // shows it",  // after the argument list: not computed
+      "other = 1 // not declared",
+      "goto(end) // away",
+  };
+  for (const char* Line : Lines) {
+    SCOPED_TRACE(Line);
+    Script({"variable score, i", "#define TOP 9", "score = 5", Line, "   debug value(i)",
+            "end:", "halt script", "sub show", "   return"});
+    int Status = -1;
+    const std::string Findings = Check(".", Status);
+    const std::string Trace = Tool("trace", ".", Status);
+    const bool Error = Findings.find("./Main.Vek:4: error: a comment after a statement") != std::string::npos;
+    EXPECT_NE(Findings.find("a comment after a statement"), std::string::npos) << Findings;
+    EXPECT_EQ(Error, Trace.find("\"fault\": \"Division by zero\"") != std::string::npos) << Findings;
+  }
+}

@@ -79,7 +79,10 @@ const char* const CheckHelp =
     "                       (the first ten are listed, the last of them with the count of the rest)\n"
     "  odd-indent           indentation that is not a multiple of three blanks\n"
     "  tab-indent           a tab in the indentation, which counts toward no level\n"
-    "  comment-after-statement  \"//\" after a statement: the comment is part of the statement\n"
+    "  comment-after-statement  \"//\" after a statement: the comment is part of the statement. An error\n"
+    "                       where the player computes it in a value (an assignment's, a \"for\" line's, an\n"
+    "                       argument's), \"//\" dividing by its words, which are 0 unless they hold a digit,\n"
+    "                       a variable's or a definition's name: the run ends with \"Division by zero\"\n"
     "  joined-text          a quoted text joined with \"+\" to a value: texts are not joined\n"
     "  define-in-text       a definition's name inside a quoted text, where it is replaced too\n"
     "  dialog-overflow      a page whose wrapped dialog needs more lines than its dialog area holds, in\n"
@@ -126,7 +129,7 @@ namespace {
 void WriteText(const std::string& File, const std::vector<TFinding>& Findings) {
   TOutput Out(stdout);
   for (const TFinding& Each : Findings) {
-    Out.Write(DiagnosticLine(File, Each.Line, SeverityOf(Each.Kind),
+    Out.Write(DiagnosticLine(File, Each.Line, SeverityOf(Each),
                              Each.Hint.empty() ? Each.Message : Each.Message + "; " + Each.Hint));
     Out.Put('\n');
   }
@@ -152,7 +155,7 @@ void WriteJson(const std::string& File, const std::vector<TFinding>& Findings) {
     Json.Key("kind");
     Json.Utf8String(Each.Kind);
     Json.Key("severity");
-    Json.Utf8String(SeverityOf(Each.Kind));
+    Json.Utf8String(SeverityOf(Each));
     Json.Key("message");
     Json.Utf8String(Each.Message);
     if (!Each.Hint.empty()) {

@@ -22,6 +22,7 @@ struct TFinding {
   // "latin1"); empty otherwise.
   std::string Found{};
   std::string Form{};
+  bool EndsRun = false;  // an error whatever its kind: this line, as written, ends the player's run
 };
 
 // The loader's messages, gathered while the script loads and merged as they come: a message about a

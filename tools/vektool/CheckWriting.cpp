@@ -26,6 +26,61 @@ size_t CommentStart(std::string_view Text) {
   return std::string_view::npos;
 }
 
+// Whether Word stands in Text[From, From + Length) as a whole word, as definitions replace words.
+bool HoldsWord(std::string_view Text, size_t From, size_t Length, std::string_view Word) {
+  const std::string_view Part = Text.substr(From, Length);
+  for (size_t At = Part.find(Word); !Word.empty() && At != std::string_view::npos;
+       At = Part.find(Word, At + 1)) {
+    const auto Before = static_cast<int>(From + At);  // 1-based position of the byte before
+    if (!TVEK::IsWordChar(Text, Before) &&
+        !TVEK::IsWordChar(Text, static_cast<int>(Before + Word.size() + 1)))
+      return true;
+  }
+  return false;
+}
+
+// Where the player's computing of the comment that starts at Text[Comment] ends, as part of a value in
+// which each "/" divides: the line's end on a counted loop's line and in the value of an assignment to a
+// declared name, the argument's end inside the argument list of a statement's or an "if" line's call.
+// 0 when the comment is no part of a value.
+size_t ComputedCommentEnd(const TVEK& Engine, std::string_view Text, size_t Comment) {
+  std::string_view Statement = Trim(Text);
+  const auto Offset = [&Text](std::string_view Part) {
+    return static_cast<size_t>(Part.data() - Text.data());
+  };
+  if (Statement.starts_with("for ")) return Text.size();
+  if (const size_t Equal = Statement.find('=');
+      Equal != std::string_view::npos && Offset(Statement) + Equal < Comment) {
+    int32_t Unused = 0;
+    if (Engine.FindVariable(SplitAssignment(Statement, Equal).Name, Unused)) return Text.size();
+  }
+  std::string_view Condition;
+  bool Negated = false;
+  if (KindOfLine(Statement, Condition, Negated) == TLineKind::If) Statement = Condition;
+  TCallText Call;
+  if (!SplitCall(Statement, Call)) return 0;
+  const size_t Start = Offset(Call.Arguments);
+  const size_t End = Start + Call.Arguments.size();
+  if (Comment < Start || Comment >= End) return 0;
+  TArgumentSplit Split;
+  for (size_t I = Start; I < End; ++I)
+    if (Split.Ends(Text[I]) && I > Comment) return I;
+  return End;
+}
+
+// Whether the computed comment Text[Comment, End) divides by zero for certain: its words are names the
+// player reads as 0, unless one holds a digit or is a declared variable or a definition, which may give
+// another value.
+bool CommentIsZero(const TVEK& Engine, std::string_view Text, size_t Comment, size_t End) {
+  const std::string_view Words = Text.substr(Comment, End - Comment);
+  if (Words.find_first_of("0123456789") != std::string_view::npos) return false;
+  for (int I = 1; I <= MaxVariables; ++I)
+    if (HoldsWord(Text, Comment, End - Comment, Engine.Variables[I].Name)) return false;
+  for (const TDefineUse& Define : Engine.Facts.DefineUses)
+    if (HoldsWord(Text, Comment, End - Comment, Define.Name)) return false;
+  return true;
+}
+
 // True when a "+" outside quotes has a quoted text right before or after it (blanks between count not).
 bool JoinsQuotedText(std::string_view Text) {
   bool InQuote = false;
@@ -144,10 +199,19 @@ void TWritingChecker::CheckLayout() {
               " is not a multiple of three: the player reads it as level " + std::to_string(Indent / 3),
           "indent with three blanks a level");
     }
-    if (CommentStart(Text) != std::string_view::npos)
+    if (const size_t Comment = CommentStart(Text); Comment != std::string_view::npos) {
+      const size_t End = ComputedCommentEnd(Engine, Text, Comment);
+      const bool Computed = End > 0;
+      const bool Zero = Computed && CommentIsZero(Engine, Text, Comment, End);
       Add(Number, "comment-after-statement",
-          "a comment after a statement is part of the statement: comments stand on their own line",
+          std::string("a comment after a statement is part of the statement: ") +
+              (!Computed ? "comments stand on their own line"
+               : Zero ? "the player computes it in a value, \"//\" dividing by its words, which are 0: the "
+                        "run ends there with \"Division by zero\""
+                      : "the player computes it in a value, \"//\" dividing by its words"),
           "move the comment to a line of its own that starts with \"/\"");
+      Findings.back().EndsRun = Zero;
+    }
     if (JoinsQuotedText(Text))
       Add(Number, "joined-text",
           "a quoted text joined with \"+\" to a value: texts are not joined, the argument is taken as "
@@ -165,15 +229,7 @@ void TWritingChecker::CheckDefinesInText(int32_t Line, std::string_view Text) {
   for (const TDefineUse& Define : Engine.Facts.DefineUses) {
     if (Define.Name.empty() || Reported.contains(Define.Name)) continue;
     for (const auto& [Start, Length] : Parts) {
-      const std::string_view Inside = Text.substr(Start, Length);
-      bool Found = false;
-      for (size_t At = Inside.find(Define.Name); At != std::string_view::npos && !Found;
-           At = Inside.find(Define.Name, At + 1)) {
-        const auto Before = static_cast<int>(Start + At);  // 1-based position of the byte before
-        Found = !TVEK::IsWordChar(Text, Before) &&
-                !TVEK::IsWordChar(Text, static_cast<int>(Before + Define.Name.size() + 1));
-      }
-      if (!Found) continue;
+      if (!HoldsWord(Text, Start, Length, Define.Name)) continue;
       Reported.insert(Define.Name);
       Add(Line, "define-in-text",
           "the definition " + Quoted(Define.Name) + " (line " + std::to_string(Define.SourceLine) +
@@ -239,9 +295,10 @@ void TWritingChecker::CheckDialogPages() {
 
 }  // namespace
 
-const char* SeverityOf(std::string_view Kind) {
+const char* SeverityOf(const TFinding& Finding) {
+  const std::string_view Kind = Finding.Kind;
   if (Kind == "text-converted" || Kind == "text-ambiguous" || Kind == "bitmap-name-mangled") return "note";
-  if (Kind == "missing-bitmap" || Kind == "unconvertible-character") return "error";
+  if (Finding.EndsRun || Kind == "missing-bitmap" || Kind == "unconvertible-character") return "error";
   return "warning";
 }
 

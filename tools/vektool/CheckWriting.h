@@ -11,8 +11,9 @@
 
 class TVEK;
 
-// "note", "error" or "warning": how a finding of Kind is printed. An error is what ends the player's run.
-const char* SeverityOf(std::string_view Kind);
+// "note", "error" or "warning": how Finding is printed. An error is what ends the player's run: the kinds
+// that always do, and any finding that does (EndsRun).
+const char* SeverityOf(const TFinding& Finding);
 
 // The findings for the loaded Engine, whose file text as the loader read it (converted as Text tells) is
 // FileText; FileName is the file as the user named it, for the commands in hints.

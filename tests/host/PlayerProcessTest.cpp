@@ -153,19 +153,19 @@ class TPlayerProcessTest : public testing::Test {
   // on.
   void OwnFolders() {
     for (const char* Name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
-      if (const char* Value = std::getenv(Name)) Saved.emplace_back(Name, Value);
+      const char* Value = std::getenv(Name);
+      Saved.emplace_back(Name, Value != nullptr ? std::optional<std::string>(Value) : std::nullopt);
       setenv(Name, (Folder / Name).c_str(), 1);
       fs::create_directories(Folder / Name);
     }
   }
   ~TPlayerProcessTest() override {
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("XDG_DATA_HOME");
-    for (const auto& [Name, Value] : Saved) setenv(Name.c_str(), Value.c_str(), 1);
+    for (const auto& [Name, Value] : Saved)
+      Value ? setenv(Name.c_str(), Value->c_str(), 1) : unsetenv(Name.c_str());
   }
 
   fs::path Folder;
-  std::vector<std::pair<std::string, std::string>> Saved;
+  std::vector<std::pair<std::string, std::optional<std::string>>> Saved;  // the variables as they were
 };
 
 TEST_F(TPlayerProcessTest, AScriptComputingForEverEndsAtOnceOnSigtermOrSigint) {

@@ -3,18 +3,12 @@
 #include <sstream>
 
 #include "platform/Cp949.h"
+#include "tests/TestFolder.h"
 #include "tests/host/HostFixture.h"
 
 namespace {
 
 const std::filesystem::path DemoFolder = std::filesystem::path(VEK_FIXTURES) / ".." / ".." / "demo";
-
-std::string ReadAll(const std::filesystem::path& Path) {
-  std::ifstream File(Path, std::ios::binary);
-  std::ostringstream Bytes;
-  Bytes << File.rdbuf();
-  return Bytes.str();
-}
 
 }  // namespace
 

@@ -128,13 +128,6 @@ bool GoneWithin(pid_t Pid, std::chrono::milliseconds Wait) {
   return true;
 }
 
-std::string ReadAll(const fs::path& File) {
-  std::ifstream In(File, std::ios::binary);
-  std::stringstream Text;
-  Text << In.rdbuf();
-  return Text.str();
-}
-
 class TPlayerProcessTest : public testing::Test {
  protected:
   void SetUp() override { Folder = MakeTestFolder("vek-process"); }

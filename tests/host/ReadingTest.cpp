@@ -24,6 +24,7 @@
 #include "host/reader/Settings.h"
 #include "platform/Cp949.h"
 #include "platform/VirtualKeys.h"
+#include "tests/TestFolder.h"
 #include "tests/host/HostFixture.h"
 #include "tests/platform/FakeClock.h"
 
@@ -33,11 +34,6 @@ std::string Cp949(const std::string& Utf8) {
   std::string Out;
   EXPECT_TRUE(Utf8ToCp949(Utf8, Out)) << Utf8;
   return Out;
-}
-
-std::string ReadAll(const std::filesystem::path& File) {
-  std::ifstream In(File, std::ios::binary);
-  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
 }
 
 class TReadingTest : public THostTest {

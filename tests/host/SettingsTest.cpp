@@ -17,11 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& File) {
-  std::ifstream In(File, std::ios::binary);
-  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-}
-
 std::set<std::string> Names(const fs::path& Folder) {
   std::set<std::string> Out;
   for (const fs::directory_entry& Entry : fs::directory_iterator(Folder)) Out.insert(Entry.path().filename());

@@ -226,6 +226,20 @@ describe('games from zip archives', () => {
     assert.deepEqual(Array.from(Shown.Data.slice((479 * 640 + 639) * 4, (479 * 640 + 639) * 4 + 3)), [10, 120, 230]);
   });
 
+  test('names mangled on the way find the bitmap: a folder decomposed by a Mac, a file read as CP437', async () => {
+    const Folder = '\u1100\u1173\u1105\u1175\u11B7';  // 그림, its Hangul decomposed (NFD)
+    const File = '\u255F\u2567\u2524\u251C';           // 하늘's CP949 bytes read as CP437: ╟╧┤├
+    const Zip = MakeZip([
+      { Name: 'Main.Vek',
+        Data: Script([...Header, Buffer.concat([Buffer.from('load back ground("'), Korean.Pictures, Buffer.from('\\'), Korean.Sky, Buffer.from('")')]), 'press any key()']) },
+      { Name: Folder + '/' + File + '.Bmp', Data: SolidBmp(640, 480, [200, 40, 90]) },
+    ]);
+    await PlayZip(Page, Zip, 'mangled.zip');
+    assert.equal(await Page.evaluate(() => VekPage.LastFault), '');
+    const Shown = await Canvas(Page);
+    assert.deepEqual(Array.from(Shown.Data.slice(0, 3)), [200, 40, 90]);
+  });
+
   test('CP949 text reads as the desktop reads it, codes that stand for no character too', async () => {
     // An extension syllable, a common one, symbols that decoders read differently, a hanja, the last
     // syllable; then codes of CP949's form that stand for nothing (A2 E8, FE FE), after which reading

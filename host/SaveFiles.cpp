@@ -192,11 +192,7 @@ bool ReadRegularFile(const std::filesystem::path& Path, std::string& Bytes, uint
     throw TSaveRefused("cannot read " + Path.string() + ": " + std::strerror(errno));
   if (!S_ISREG(Info.st_mode)) throw TSaveRefused(Path.string() + " is not a file");
   const auto Size = static_cast<uintmax_t>(Info.st_size);
-  if (!Prefix && Size > Limit)
-    throw TSaveRefused(Path.string() + " is far too large to be " + std::string(What) + " (" +
-                       (Size >= (uintmax_t{1} << 20) ? std::to_string(Size >> 20) + " MB"
-                                                     : std::to_string(Size >> 10) + " KB") +
-                       ")");
+  if (!Prefix) RefuseLarger(Path.string(), Size, Limit, What);
   Bytes.assign(static_cast<size_t>(std::min(Size, Limit)), '\0');
   size_t Done = 0;
   while (Done < Bytes.size()) {
@@ -208,6 +204,18 @@ bool ReadRegularFile(const std::filesystem::path& Path, std::string& Bytes, uint
   }
   Bytes.resize(Done);
   return true;
+}
+
+void RefuseLarger(std::string_view Named, uintmax_t Size, uintmax_t Limit, std::string_view What) {
+  if (Size <= Limit) return;
+  throw TSaveRefused(std::string(Named) + " is far too large to be " + std::string(What) + " (" +
+                     (Size >= (uintmax_t{1} << 20) ? std::to_string(Size >> 20) + " MB"
+                                                   : std::to_string(Size >> 10) + " KB") +
+                     ")");
+}
+
+void RefuseLargerSaveFile(std::string_view Named, uintmax_t Size) {
+  RefuseLarger(Named, Size, MaxSaveFileSize, SaveKind);
 }
 
 bool ReadSaveFile(const std::filesystem::path& Path, std::string& Bytes, uintmax_t Limit) {

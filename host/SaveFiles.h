@@ -49,6 +49,13 @@ uintmax_t SaveFileLimit(int ImageWidth, int ImageHeight);
 bool ReadRegularFile(const std::filesystem::path& Path, std::string& Bytes, uintmax_t Limit, bool Prefix,
                      std::string_view What);
 
+// A TSaveRefused, "NAMED is far too large to be WHAT (N MB)", when Size is over Limit: ReadRegularFile's
+// refusal, for a file that is not read from here.
+void RefuseLarger(std::string_view Named, uintmax_t Size, uintmax_t Limit, std::string_view What);
+// The same for a save or saves file of Size bytes, against the bound ReadSaveFile keeps to (the page asks
+// before it reads the file the reader chose).
+void RefuseLargerSaveFile(std::string_view Named, uintmax_t Size);
+
 // The whole file; false when it does not exist. A file that exists but cannot be read, is no regular
 // file, or is larger than Limit (or than any save could be) is a TSaveRefused, the size checked before
 // anything is read.

@@ -26,6 +26,7 @@ namespace {
 constexpr const char* ExportFile = "/tmp/vek-saves-export";
 constexpr const char* ImportFile = "/tmp/vek-saves-import";
 std::string Message;
+const std::string NotImported = "The saves were not imported: ";
 
 // The running game's saves, where the player keeps them (it plays in the game's folder).
 std::filesystem::path Folder() { return GameSaveFolder(std::filesystem::current_path(), "Main.Vek"); }
@@ -49,6 +50,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE int VekExportSaves() {
   }
 }
 
+// Whether a saves file of Size bytes may be imported, asked before the page reads a byte of it: 1, or 0 with
+// Message saying it is far too large (the bound and the words of the desktop's import).
+extern "C" EMSCRIPTEN_KEEPALIVE int VekSavesFileFits(double Size) {
+  try {
+    RefuseLargerSaveFile("the file", Size > 0 ? static_cast<uintmax_t>(Size) : 0);
+    return 1;
+  } catch (const std::exception& Fault) {
+    Message = NotImported + Fault.what();
+    return 0;
+  }
+}
+
 // Brings in the saves file at ImportFile; 0 when done (and then written to the browser's storage), 1 when it
 // would replace saves and Replace is 0 (nothing written; Message names them), 2 when the file is refused.
 // Message says what happened.
@@ -68,7 +81,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int VekImportSaves(int Replace) {
     StoreSaves();
     return 2;
   } catch (const std::exception& Fault) {
-    Message = std::string("The saves were not imported: ") + Fault.what();
+    Message = NotImported + Fault.what();
     return 2;
   }
 }

@@ -3,7 +3,7 @@
 // the desktop made loads in the page, and an import asks before it replaces a slot.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -51,10 +51,16 @@ function SavesFile(Entries) {
   const U64 = (Value) => { const B = Buffer.alloc(8); B.writeBigUInt64LE(BigInt(Value)); return B; };
   Parts.push(U32(1), U32(Entries.length));
   for (const Entry of Entries) Parts.push(U32(Entry.Name.length), Buffer.from(Entry.Name, 'latin1'), U64(Entry.Bytes.length), Entry.Bytes);
-  const Body = Buffer.concat(Parts);
+  return Sealed(Buffer.concat(Parts));
+}
+
+// Body with its checksum after it, as vek seals a saves file.
+function Sealed(Body) {
   let Hash = 0xcbf29ce484222325n;
   for (const Byte of Body) Hash = ((Hash ^ BigInt(Byte)) * 0x100000001b3n) & 0xffffffffffffffffn;
-  return Buffer.concat([Body, U64(Hash)]);
+  const Sum = Buffer.alloc(8);
+  Sum.writeBigUInt64LE(Hash);
+  return Buffer.concat([Body, Sum]);
 }
 
 // Quick-saves the page shown and waits until the save is in the browser's storage.
@@ -206,6 +212,46 @@ test('saves the desktop made, of either format, load in the page', async (Contex
     await Click(Page);
     await AtWait(Page);
   }
+  assert.deepEqual(Errors, []);
+  await Browser.Close();
+});
+
+test('a saves file far too large is refused by its size before a byte is read, and a large one comes in pieces, whole', async () => {
+  const Huge = join(Work, 'huge.vsaves');
+  writeFileSync(Huge, '');
+  truncateSync(Huge, 2 ** 30);  // sparse: it takes no room on the disk
+  // A megabyte and a half after a saves file of no saves, under a checksum of it all: only the whole file, in its
+  // order, is refused for those bytes rather than for its checksum.
+  const Padding = Buffer.alloc(3 << 19);
+  for (let I = 0; I < Padding.length; I++) Padding[I] = (I * 7919) >> 8;
+  const Padded = join(Work, 'padded.vsaves');
+  writeFileSync(Padded, Sealed(Buffer.concat([SavesFile([]).subarray(0, 16), Padding])));
+
+  const Browser = await Launch();
+  const { Page, Errors } = await OpenPage(Browser.Browser, Server.Address);
+  // Every read of a file's bytes, by its size.
+  await Page.evaluate(() => {
+    window.ReadSizes = [];
+    for (const Name of ['arrayBuffer', 'text', 'stream', 'bytes']) {
+      const Original = Blob.prototype[Name];
+      if (!Original) continue;
+      Blob.prototype[Name] = function Counted(...Arguments) { window.ReadSizes.push(this.size); return Original.apply(this, Arguments); };
+    }
+    for (const Name of ['readAsArrayBuffer', 'readAsBinaryString', 'readAsText', 'readAsDataURL']) {
+      const Original = FileReader.prototype[Name];
+      FileReader.prototype[Name] = function Counted(Blob_, ...Rest) { window.ReadSizes.push(Blob_.size); return Original.call(this, Blob_, ...Rest); };
+    }
+  });
+  const TooLarge = await ImportIntoPage(Page, Huge);
+  assert.match(TooLarge.Fault, /not imported: the file is far too large to be a save of this game \(1024 MB\)/);
+  assert.deepEqual(await Page.evaluate(() => window.ReadSizes), [], 'nothing of it was read');
+
+  await Page.evaluate(() => { window.ReadSizes = []; });
+  const Whole = await ImportIntoPage(Page, Padded);
+  assert.match(Whole.Fault, /bytes follow its last file/);
+  const Sizes = await Page.evaluate(() => window.ReadSizes);
+  assert.ok(Math.max(...Sizes) <= 1 << 20, `pieces of at most 1 MiB: ${Sizes}`);
+  assert.equal(Sizes.reduce((Sum, Size) => Sum + Size, 0), readFileSync(Padded).length);
   assert.deepEqual(Errors, []);
   await Browser.Close();
 });

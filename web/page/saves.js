@@ -8,6 +8,7 @@ import { Tr } from './words.js';
 
 const ExportFile = '/tmp/vek-saves-export';
 const ImportFile = '/tmp/vek-saves-import';
+const ImportPiece = 1 << 20;  // the most of a chosen file read at once
 
 // The running game's name for the file: its folder's, without the page's hash.
 function GameName() {
@@ -38,8 +39,22 @@ export function AddSaveItems(Tell, Fault) {
     Tell(Said());
   };
   const Import = async (File) => {
-    Module.FS.writeFile(ImportFile, new Uint8Array(await File.arrayBuffer()));
+    // A file far too large is refused by its size alone, as the desktop refuses it, before a byte is read;
+    // one that may be a saves file comes into the player's memory a piece at a time.
+    if (!Module._VekSavesFileFits(File.size)) {
+      Fault(Said());
+      return;
+    }
     try {
+      const Stream = Module.FS.open(ImportFile, 'w');
+      try {
+        for (let At = 0; At < File.size; At += ImportPiece) {
+          const Piece = new Uint8Array(await File.slice(At, At + ImportPiece).arrayBuffer());
+          Module.FS.write(Stream, Piece, 0, Piece.length);
+        }
+      } finally {
+        Module.FS.close(Stream);
+      }
       let Code = Module._VekImportSaves(0);
       if (Code === 1 && window.confirm(Said().replace(/ Import it again.*$/, '') + '\n\n' + Tr('Replace them?'))) {
         Code = Module._VekImportSaves(1);
@@ -48,7 +63,7 @@ export function AddSaveItems(Tell, Fault) {
       if (Code === 0) Tell(Said());
       else Fault(Said());
     } finally {
-      Module.FS.unlink(ImportFile);
+      if (Module.FS.analyzePath(ImportFile).exists) Module.FS.unlink(ImportFile);
     }
   };
   Input.addEventListener('change', () => {

@@ -46,7 +46,7 @@ demo: all
 	@scripts/demo.sh $(BUILD)
 
 bench: all
-	$(BUILD)/bench/vek_bench
+	$(BUILD)/vek_bench
 
 # The page's first picture: bytes before it and time to it, on localhost and on a throttled slow 4G line,
 # cold cache and warm (a few minutes; figures only, never a test). RUNS=N for more or fewer runs.

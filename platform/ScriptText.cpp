@@ -188,30 +188,31 @@ std::string ShellWord(const std::string& Name) {
 }
 
 std::string TScriptTextReport::CanonicalCommand(const std::string& FileName) const {
-  if (Ambiguous) return {};
-  const std::string File = ShellWord(FileName);
-  const std::string Temporary = ShellWord(FileName + ".new");
-  if (!Utf8) return LineFeeds ? "sed -i 's/$/\\r/' " + File : std::string();
-  std::string Command;
-  if (ByteOrderMark)
-    Command = "sed '1s/^\\xEF\\xBB\\xBF//' " + File + " | iconv -f UTF-8 -t CP949";
-  else
-    Command = "iconv -f UTF-8 -t CP949 " + File;
-  if (LineFeeds) Command += " | sed 's/$/\\r/'";
-  return Command + " > " + Temporary + " && mv " + Temporary + " " + File;
+  if (!Changed() || Ambiguous || !Unconvertible.empty()) return {};
+  return "vektool fix-encoding " + ShellWord(FileName);
+}
+
+std::string TUnconvertible::Description() const {
+  if (CodePoint == 0) return "the byte " + Character + " is not UTF-8";
+  char Code[16];
+  std::snprintf(Code, sizeof Code, "U+%04X", static_cast<unsigned>(CodePoint));
+  return "the character \"" + Character + "\" (" + Code + ") has no CP949 form";
+}
+
+std::string TScriptTextReport::UnconvertibleListed(size_t Index) const {
+  std::string Text = Unconvertible[Index].Description();
+  // The last one listed counts those not listed: a file may hold millions.
+  if (Index + 1 == Unconvertible.size() && UnconvertibleCount > Unconvertible.size()) {
+    const size_t Rest = UnconvertibleCount - Unconvertible.size();
+    Text += " (and " + std::to_string(Rest) + " more character" + (Rest > 1 ? "s" : "") +
+            " after it, not listed)";
+  }
+  return Text;
 }
 
 std::string TScriptTextReport::UnconvertibleMessage() const {
   if (Unconvertible.empty()) return {};
-  const TUnconvertible& First = Unconvertible.front();
-  std::string Text;
-  if (First.CodePoint == 0) {
-    Text += "the byte " + First.Character + " is not UTF-8";
-  } else {
-    char Code[16];
-    std::snprintf(Code, sizeof Code, "U+%04X", static_cast<unsigned>(First.CodePoint));
-    Text += "the character \"" + First.Character + "\" (" + Code + ") has no CP949 form";
-  }
+  std::string Text = Unconvertible.front().Description();
   if (UnconvertibleCount > 1)
     Text += " (and " + std::to_string(UnconvertibleCount - 1) + " more character" +
             (UnconvertibleCount > 2 ? "s" : "") + " after it)";

@@ -10,6 +10,9 @@ struct TUnconvertible {
   int32_t Line = 0;        // 1-based file line
   std::string Character;   // UTF-8; one byte of an invalid sequence is shown as that byte's escape
   uint32_t CodePoint = 0;  // 0 for an invalid byte
+
+  // "the character "☔" (U+2614) has no CP949 form", or "the byte \xFF is not UTF-8".
+  std::string Description() const;
 };
 
 // How many unconvertible characters a report keeps; the rest are only counted, so that a file of nothing
@@ -34,12 +37,16 @@ struct TScriptTextReport {
   bool Changed() const { return LineFeeds || Utf8; }
   // One sentence on what was done, for a note: empty when nothing was.
   std::string Summary() const;
-  // The shell command that rewrites FileName in the form the player reads without any conversion; empty
-  // when nothing was converted, and for an Ambiguous file, which no command may change.
+  // The shell command that rewrites FileName in the form the player reads without any conversion
+  // ("vektool fix-encoding FILE"); empty when nothing was converted, when a character has no CP949 form
+  // (the conversion would lose it), and for an Ambiguous file, which no command may change.
   std::string CanonicalCommand(const std::string& FileName) const;
   // "the character ... has no CP949 form" for the first unconvertible character (at the line
   // Unconvertible.front().Line), with the count of further ones; empty when every character converted.
   std::string UnconvertibleMessage() const;
+  // The description of Unconvertible[Index], the last one kept with the count of those not kept, as a
+  // list of them all gives it.
+  std::string UnconvertibleListed(size_t Index) const;
   // "a line feed without a carriage return ..." for the first line holding one (LoneLineFeedLines.front()),
   // with the count of such lines; empty when there is none.
   std::string LoneLineFeedMessage() const;

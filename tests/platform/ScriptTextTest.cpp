@@ -197,13 +197,30 @@ TEST(ScriptTextTest, InvalidUtf8IsNoUtf8) {
 TEST(ScriptTextTest, CanonicalCommandQuotesNamesTheShellWouldSplit) {
   TScriptTextReport Utf8;
   Utf8.LineFeeds = Utf8.Utf8 = true;
-  EXPECT_EQ(
-      Utf8.CanonicalCommand("game/Main.Vek"),
-      "iconv -f UTF-8 -t CP949 game/Main.Vek | sed 's/$/\\r/' > game/Main.Vek.new && mv game/Main.Vek.new "
-      "game/Main.Vek");
+  EXPECT_EQ(Utf8.CanonicalCommand("game/Main.Vek"), "vektool fix-encoding game/Main.Vek");
   TScriptTextReport LineFeeds;
   LineFeeds.LineFeeds = true;
-  EXPECT_EQ(LineFeeds.CanonicalCommand("my game/it's.Vek"), "sed -i 's/$/\\r/' 'my game/it'\\''s.Vek'");
+  EXPECT_EQ(LineFeeds.CanonicalCommand("my game/it's.Vek"), "vektool fix-encoding 'my game/it'\\''s.Vek'");
+}
+
+// A command is offered only where the conversion keeps every character: none for a file holding one
+// that CP949 lacks (the conversion would write "?" for it), none for one read as it is.
+TEST(ScriptTextTest, NoCommandIsOfferedWhereTheConversionWouldLoseText) {
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    bool Offered;
+  } Cases[] = {
+      {"UTF-8 that converts", "print(1, 1, \"\xEA\xB0\x80\")\r\n", true},
+      {"UTF-8 with a character CP949 lacks", "a\n\xE2\x98\x94\nb\n", false},
+      {"a byte-order mark and a bad byte", Bom + "a\xFF\r\n", false},
+      {"CP949 with CR LF", "a\r\n", false},
+      {"CP949 that is valid UTF-8 too, with line feeds", "add name(\"\xC3\xB9\xC2\xB0\")\n", false},
+  };
+  for (const auto& Case : Cases) {
+    std::string Data = Case.Bytes;
+    EXPECT_EQ(MakeScriptText(Data).CanonicalCommand("Main.Vek").empty(), !Case.Offered) << Case.Name;
+  }
 }
 
 }  // namespace

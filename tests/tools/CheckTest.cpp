@@ -261,7 +261,7 @@ TEST_F(TCheckToolTest, TextFindingsNeverRewriteAnAmbiguousFile) {
                           "again as UTF-8 with a byte-order mark (BOM)\n"),
               std::string::npos)
         << Output;
-    for (const char* Command : {"iconv", "sed", "mv ", "to make it so"})
+    for (const char* Command : {"fix-encoding", "iconv", "sed", "mv ", "to make it so"})
       EXPECT_EQ(Output.find(Command), std::string::npos) << Output;
     std::ifstream File(Folder / "Main.Vek", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(File), {}), Bytes);
@@ -415,21 +415,30 @@ TEST_F(TCheckToolTest, TheNotesCommandMakesTheFileCanonical) {
       {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + Body},
       {"CP949 with line feeds", Cp949WithLineFeeds},
   };
+  const auto Read = [](const std::filesystem::path& Path) {
+    std::ifstream File(Path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(File), {});
+  };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
+    std::filesystem::remove(Folder / "Main.Vek.orig");
     std::ofstream(Folder / "Main.Vek", std::ios::binary) << Case.Bytes;
     int Status = -1;
     const std::string Note = Check(".", Status);
     EXPECT_EQ(Status, 1);
     ASSERT_TRUE(Note.starts_with("./Main.Vek:1: note: the file was read ")) << Note;
-    const size_t Command = Note.find("to make it so: ");
+    const std::string Offered = "to make it so: vektool ";
+    const size_t Command = Note.find(Offered);
     ASSERT_NE(Command, std::string::npos) << Note;
-    const std::string Mend = "cd '" + Folder.string() + "' && " + Note.substr(Command + 15);
+    std::filesystem::permissions(Folder / "Main.Vek", std::filesystem::perms(0640));
+    const std::string Mend = "cd '" + Folder.string() + "' && '" VEK_VEKTOOL "' " +
+                             Note.substr(Command + Offered.size()) + " >/dev/null";
     ASSERT_EQ(std::system(Mend.c_str()), 0) << Mend;
     EXPECT_EQ(Check(".", Status), "");
     EXPECT_EQ(Status, 0);
-    std::ifstream File(Folder / "Main.Vek", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(File), {}), Canonical);
+    EXPECT_EQ(Read(Folder / "Main.Vek"), Canonical);
+    EXPECT_EQ(Read(Folder / "Main.Vek.orig"), Case.Bytes);
+    EXPECT_EQ(std::filesystem::status(Folder / "Main.Vek").permissions(), std::filesystem::perms(0640));
   }
 }
 
@@ -499,4 +508,60 @@ TEST_F(TCheckToolTest, ACommentIsAnErrorWhereItEndsTheRun) {
     EXPECT_NE(Findings.find("a comment after a statement"), std::string::npos) << Findings;
     EXPECT_EQ(Error, Trace.find("\"fault\": \"Division by zero\"") != std::string::npos) << Findings;
   }
+}
+
+// fix-encoding writes nothing where it cannot convert the script whole, or need not: the script keeps
+// every byte and no original is made. A character CP949 lacks is never a "?" in a file cut short.
+TEST_F(TCheckToolTest, FixEncodingRefusesAndWritesNothing) {
+  std::string Long;  // 127 lines, the first umbrella at line 27
+  for (int Line = 1; Line <= 127; ++Line)
+    Long +=
+        Line == 27 || Line == 90 ? "debug string(\"\xE2\x98\x94\")\n" : "debug string(\"\xED\x95\x98\")\n";
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    std::vector<std::string> Said;
+  } Cases[] = {
+      {"characters CP949 lacks",
+       Long,
+       {"./Main.Vek:27: error: the character \"\xE2\x98\x94\" (U+2614) has no CP949 form\n",
+        "./Main.Vek:90: error: the character",
+        "./Main.Vek was not changed: CP949 has no form for 2 characters"}},
+      {"CP949 that is valid UTF-8 too",
+       "add name(\"\xC3\xB9\xC2\xB0\")\n",
+       {"valid CP949 and valid UTF-8 alike"}},
+      {"CP949 with CR LF", "halt script\r\n", {"CP949 with CR LF line breaks already"}},
+  };
+  const std::string Run = "cd '" + Folder.string() + "' && '" VEK_VEKTOOL "' fix-encoding . 2>&1";
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    std::ofstream(Folder / "Main.Vek", std::ios::binary) << Case.Bytes;
+    std::FILE* Pipe = ::popen(Run.c_str(), "r");
+    ASSERT_NE(Pipe, nullptr);
+    std::string Said;
+    char Buffer[4096];
+    for (size_t Count; (Count = std::fread(Buffer, 1, sizeof Buffer, Pipe)) > 0;) Said.append(Buffer, Count);
+    EXPECT_EQ(WEXITSTATUS(::pclose(Pipe)), 1);
+    for (const std::string& Part : Case.Said) EXPECT_NE(Said.find(Part), std::string::npos) << Said;
+    std::ifstream File(Folder / "Main.Vek", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(File), {}), Case.Bytes);
+    EXPECT_FALSE(std::filesystem::exists(Folder / "Main.Vek.orig"));
+  }
+  // An original kept before is never replaced: the second run refuses.
+  std::ofstream(Folder / "Main.Vek", std::ios::binary) << "halt script\n";
+  std::ofstream(Folder / "Main.Vek.orig", std::ios::binary) << "earlier";
+  int Status = -1;
+  Tool("fix-encoding", ".", Status);
+  EXPECT_EQ(Status, 1);
+  std::ifstream File(Folder / "Main.Vek", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(File), {}), "halt script\n");
+  std::ifstream Kept(Folder / "Main.Vek.orig", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(Kept), {}), "earlier");
+  // Once it is moved away, the script named as it stands in the working folder is mended.
+  std::filesystem::remove(Folder / "Main.Vek.orig");
+  EXPECT_EQ(
+      Tool("fix-encoding", "Main.Vek", Status),
+      "vektool fix-encoding: Main.Vek is now CP949 with CR LF line breaks (it was CP949 with line feeds "
+      "alone); the original is kept as Main.Vek.orig\n");
+  EXPECT_EQ(Status, 0);
 }

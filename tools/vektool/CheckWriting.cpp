@@ -134,8 +134,13 @@ class TWritingChecker {
 void TWritingChecker::CheckText(const TScriptTextReport& Text, const std::string& FileName) {
   if (Text.Changed()) {
     const std::string Command = Text.CanonicalCommand(FileName);
+    // No command while a character has no CP949 form: the conversion would lose it.
     Add(1, "text-converted", "the file was " + Text.Summary(),
-        Command.empty() ? "save it with CR LF line breaks in your editor" : "to make it so: " + Command);
+        !Command.empty() ? "to make it so: " + Command
+        : !Text.Unconvertible.empty()
+            ? "write otherwise the characters CP949 lacks (the errors below) first; "
+              "then check gives the command that rewrites the file"
+            : "save it with CR LF line breaks in your editor");
   }
   // No command here: converting such a file would rewrite an old script's text for good.
   if (Text.Ambiguous)
@@ -148,26 +153,11 @@ void TWritingChecker::CheckText(const TScriptTextReport& Text, const std::string
         "a line feed without a carriage return is read as part of this line, which takes in the text after "
         "it",
         "end every line with CR LF, as the file's other lines end");
-  for (size_t I = 0; I < Text.Unconvertible.size(); ++I) {
-    const TUnconvertible& Each = Text.Unconvertible[I];
-    // The last one listed counts those not listed: a file may hold millions.
-    std::string More;
-    if (I + 1 == Text.Unconvertible.size() && Text.UnconvertibleCount > Text.Unconvertible.size()) {
-      const size_t Rest = Text.UnconvertibleCount - Text.Unconvertible.size();
-      More = " (and " + std::to_string(Rest) + " more character" + (Rest > 1 ? "s" : "") +
-             " after it, not listed)";
-    }
-    if (Each.CodePoint == 0) {
-      Add(Each.Line, "unconvertible-character", "the byte " + Each.Character + " is not UTF-8" + More,
-          "the player stops with an error box: save the file again as UTF-8 or CP949");
-      continue;
-    }
-    char Code[16];
-    std::snprintf(Code, sizeof Code, "U+%04X", static_cast<unsigned>(Each.CodePoint));
-    Add(Each.Line, "unconvertible-character",
-        "the character \"" + Each.Character + "\" (" + Code + ") has no CP949 form" + More,
-        "the player stops with an error box: write it otherwise (CP949 has every Hangul syllable)");
-  }
+  for (size_t I = 0; I < Text.Unconvertible.size(); ++I)
+    Add(Text.Unconvertible[I].Line, "unconvertible-character", Text.UnconvertibleListed(I),
+        Text.Unconvertible[I].CodePoint == 0
+            ? "the player stops with an error box: save the file again as UTF-8 or CP949"
+            : "the player stops with an error box: write it otherwise (CP949 has every Hangul syllable)");
 }
 
 // The lines as the loader reads them: comments, block comments and lines dropped outside person sections

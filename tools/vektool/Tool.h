@@ -64,6 +64,7 @@ int RenderMain(int ArgCount, char** Args);
 int CheckMain(int ArgCount, char** Args);
 int NewMain(int ArgCount, char** Args);
 int PackMain(int ArgCount, char** Args);
+int FixEncodingMain(int ArgCount, char** Args);
 
 extern const char* const DumpHelp;
 extern const char* const TraceHelp;
@@ -71,3 +72,4 @@ extern const char* const RenderHelp;
 extern const char* const CheckHelp;
 extern const char* const NewHelp;
 extern const char* const PackHelp;
+extern const char* const FixEncodingHelp;

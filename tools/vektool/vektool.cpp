@@ -21,6 +21,8 @@ const TSubcommand Subcommands[] = {
     {"check", "load the script and report what the player would pass over in silence", CheckMain},
     {"new", "make a new game folder that plays at once (PATH is the folder)", NewMain},
     {"pack", "make a game ready to publish on the web: a folder and a zip (pack GAME OUT)", PackMain},
+    {"fix-encoding", "rewrite a UTF-8 or line-feed script as CP949 with CR LF, keeping the original",
+     FixEncodingMain},
 };
 
 void PrintOverview(std::FILE* To) {
@@ -34,13 +36,13 @@ void PrintOverview(std::FILE* To) {
       "Commands:\n",
       To);
   for (const TSubcommand& Command : Subcommands)
-    std::fprintf(To, "  %-8s %s\n", Command.Name, Command.Summary);
+    std::fprintf(To, "  %-12s %s\n", Command.Name, Command.Summary);
   std::fputs(
       "\n"
       "`vektool COMMAND --help` explains one command. Exit status: 0 when the command ran (check: and found\n"
-      "nothing), 1 when check found something or render wrote no picture, 2 for a usage error or a PATH\n"
-      "that names nothing readable, 3 when trace or render stopped a script that had not ended after\n"
-      "--max-steps statements (100000000 unless given).\n",
+      "nothing), 1 when check found something, render wrote no picture or fix-encoding refused, 2 for a\n"
+      "usage error or a PATH that names nothing readable, 3 when trace or render stopped a script that had\n"
+      "not ended after --max-steps statements (100000000 unless given).\n",
       To);
 }
 

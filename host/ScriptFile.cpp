@@ -1,7 +1,6 @@
 // Finding the game's script, making its text readable, and placing faults at their file line.
 #include "host/ScriptFile.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -10,7 +9,6 @@
 
 #include "base/Diagnostic.h"
 #include "base/Faults.h"
-#include "base/Printable.h"
 #include "engine/VEKUnit.h"
 #include "platform/FileNames.h"
 #include "platform/ScriptText.h"
@@ -56,10 +54,13 @@ void ReadScriptText(const std::string& FileName, std::string& Data) {
   TScriptTextReport Report;
   ConvertScriptText(FileName, Data, Report);
   if (Report.Changed()) {
+    // As vektool check notes it, at the file's first line.
     const std::string Command = Report.CanonicalCommand(FileName);
-    std::fprintf(stderr, "%s: note: %s was %s%s%s\n", program_invocation_short_name,
-                 Printable(FileName).c_str(), Report.Summary().c_str(),
-                 Command.empty() ? "" : "; to make it so: ", Printable(Command).c_str());
+    std::fprintf(stderr, "%s\n",
+                 DiagnosticLine(FileName, 1, "note",
+                                "the file was " + Report.Summary() +
+                                    (Command.empty() ? "" : "; to make it so: " + Command))
+                     .c_str());
   }
   // Once for the file, however many lines hold one: the run goes on as it always did.
   if (!Report.LoneLineFeedLines.empty())

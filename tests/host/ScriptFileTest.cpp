@@ -25,6 +25,14 @@ TEST(ScriptTextStep, ALoneLineFeedIsWarnedOfOnceAndTheTextKept) {
             "takes in the text after it (and 2 more lines with one); end every line with CR LF\n");
 }
 
+TEST(ScriptTextStep, AConversionIsNotedAtTheFileWithTheCommandThatMendsIt) {
+  std::string Data = "a\n\xEA\xB0\x80\n";
+  EXPECT_EQ(
+      Said(Data),
+      "Main.Vek:1: note: the file was read as UTF-8 with line feeds as line breaks: the player reads CP949 "
+      "text with CR LF line breaks; to make it so: vektool fix-encoding Main.Vek\n");
+}
+
 TEST(ScriptTextStep, Cp949ThatIsAlsoUtf8IsReadSilentlyAsItIs) {
   const std::string Script = "add name(\"\xC3\xB9\xC2\xB0\")\r\n";  // 첫째 in CP949
   std::string Data = Script;

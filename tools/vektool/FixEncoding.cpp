@@ -49,27 +49,6 @@ int Refuse(const std::string& Why) {
   return 1;
 }
 
-// Writes Bytes to the new file Path, which must not exist (not even as a link), with Mode; synced. False,
-// with errno, on failure, and then no file of the name was made by this call.
-bool WriteExclusive(const std::filesystem::path& Path, std::string_view Bytes, std::filesystem::perms Mode) {
-  const int File = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(Mode));
-  if (File < 0) return false;
-  int Error = 0;
-  for (size_t Done = 0; Done < Bytes.size() && Error == 0;) {
-    const ssize_t Count = ::write(File, Bytes.data() + Done, Bytes.size() - Done);
-    if (Count < 0 && errno == EINTR) continue;
-    if (Count <= 0) Error = Count < 0 ? errno : EIO;
-    if (Count > 0) Done += static_cast<size_t>(Count);
-  }
-  if (Error == 0 && ::fsync(File) != 0) Error = errno;
-  if (::close(File) != 0 && Error == 0) Error = errno;
-  if (Error == 0) return true;
-  std::error_code Ignored;
-  std::filesystem::remove(Path, Ignored);
-  errno = Error;
-  return false;
-}
-
 }  // namespace
 
 // `vektool fix-encoding PATH`: 0 when the script was rewritten, 1 when it was refused, 2 for a usage error.
@@ -122,9 +101,12 @@ int FixEncodingMain(int ArgCount, char** Args) {
   if (fs::exists(fs::symlink_status(Original, Failure)))
     return Refuse(Original.string() + " exists already; move it away and run it again (nothing was written)");
   const fs::perms Mode = fs::status(Target, Failure).permissions() & fs::perms::mask;
-  if (!WriteExclusive(Original, Bytes, Mode))
-    return Refuse("cannot write " + Original.string() + ": " + std::strerror(errno) +
+  if (!WriteNew(Original, Bytes, Mode)) {
+    const int Error = errno;
+    if (Error != EEXIST) fs::remove(Original, Failure);  // a part written
+    return Refuse("cannot write " + Original.string() + ": " + std::strerror(Error) +
                   "; nothing was written");
+  }
   std::string Why;
   if (!WriteFileAtomically(Target, Text, Why)) {
     fs::remove(Original, Failure);

@@ -1,8 +1,13 @@
 // What the subcommands share: reading their command line, finding a game from PATH and entering its folder.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "base/Printable.h"
@@ -51,6 +56,23 @@ bool EnterGame(const std::string& Path, std::string& ScriptName, std::string& Er
     }
   }
   return true;
+}
+
+bool WriteNew(const std::filesystem::path& Path, std::string_view Bytes, std::filesystem::perms Mode) {
+  const int File =
+      ::open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(Mode));
+  if (File < 0) return false;
+  int Error = 0;
+  for (size_t Done = 0; Done < Bytes.size() && Error == 0;) {
+    const ssize_t Written = ::write(File, Bytes.data() + Done, Bytes.size() - Done);
+    if (Written < 0 && errno == EINTR) continue;
+    if (Written <= 0) Error = Written < 0 ? errno : ENOSPC;
+    if (Written > 0) Done += static_cast<size_t>(Written);
+  }
+  if (Error == 0 && ::fsync(File) != 0) Error = errno;
+  if (::close(File) != 0 && Error == 0) Error = errno;
+  errno = Error;
+  return Error == 0;
 }
 
 bool EnterGameOrSay(const std::string& Path, std::string& ScriptName) {

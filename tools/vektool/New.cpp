@@ -192,26 +192,6 @@ std::string Lowered(std::string Name) {
   return Name;
 }
 
-// Writes Bytes to a new file at Path, which must not exist (a link there is not followed); false, with
-// errno set, when it cannot be made or written whole.
-bool WriteNew(const std::filesystem::path& Path, const std::string& Bytes) {
-  const int File = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (File < 0) return false;
-  size_t Done = 0;
-  while (Done < Bytes.size()) {
-    const ssize_t Written = ::write(File, Bytes.data() + Done, Bytes.size() - Done);
-    if (Written < 0 && errno == EINTR) continue;
-    if (Written <= 0) {
-      const int Error = Written < 0 ? errno : ENOSPC;
-      ::close(File);
-      errno = Error;
-      return false;
-    }
-    Done += static_cast<size_t>(Written);
-  }
-  return ::close(File) == 0;
-}
-
 // Gives the file From the new name To, which must not exist: never replaces anything, a link included.
 bool PlaceNew(const std::filesystem::path& From, const std::filesystem::path& To) {
   if (::renameat2(AT_FDCWD, From.c_str(), AT_FDCWD, To.c_str(), RENAME_NOREPLACE) == 0) return true;

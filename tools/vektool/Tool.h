@@ -3,10 +3,12 @@
 
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 
 class TJsonWriter;
 class TVEK;
@@ -48,6 +50,11 @@ bool ReadCount(const std::string& Text, TCount& Count) {
   const auto Parsed = std::from_chars(Text.data(), End, Count);
   return Parsed.ec == std::errc() && Parsed.ptr == End && Count > 0;
 }
+
+// Writes Bytes to a new file at Path with Mode, synced, which must not exist (a link there is not followed);
+// false, with errno set, when it cannot be made or written whole (the caller removes a part written).
+bool WriteNew(const std::filesystem::path& Path, std::string_view Bytes,
+              std::filesystem::perms Mode = std::filesystem::perms(0666));
 
 // EnterGame for a subcommand: the message goes to standard error when PATH names nothing readable.
 bool EnterGameOrSay(const std::string& Path, std::string& ScriptName);

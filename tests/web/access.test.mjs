@@ -105,6 +105,9 @@ const Region = (Page) => Page.evaluate(() => ({
   Live: document.getElementById('reading').getAttribute('aria-live'),
   Speaker: document.getElementById('reading-speaker').textContent,
   Text: document.getElementById('reading-text').textContent,
+  Lang: document.getElementById('reading-text').lang,
+  SpeakerLang: document.getElementById('reading-speaker').lang,
+  Label: document.getElementById('screen').getAttribute('aria-label'),
 }));
 
 describe('each page for readers', () => {
@@ -128,12 +131,15 @@ describe('each page for readers', () => {
       const Shown = await Region(Page);
       const Spoken = await Page.evaluate(() => Speech.Spoken);
       assert.equal(Shown.Live, 'polite');
+      assert.equal(Shown.Label, `The game's picture, page ${Number}`, `page ${Number}: the picture named by its page`);
       assert.equal((await Current(Page)).Kind, Want.Kind, `page ${Number}`);
       if (Want.Kind === 'dialog') {
         assert.deepEqual([Shown.Speaker, Shown.Text], [Want.Speaker, Want.Text], `page ${Number} in the live region`);
+        assert.deepEqual([Shown.SpeakerLang, Shown.Lang], ['ko', 'ko'], `page ${Number}: the game's words marked Korean`);
         assert.deepEqual(Spoken.map((Said) => Said.Text), [Want.Speaker, Want.Text].filter(Boolean), `page ${Number} spoken`);
       } else {
         assert.match(Shown.Text, /key/i, `page ${Number}: a key is awaited`);
+        assert.equal(Shown.Lang, '', `page ${Number}: the player's own words in the page's language`);
         // V on the first page says that the voice goes on, then reads the page.
         assert.deepEqual(Spoken.map((Said) => Said.Text), [...(Number === 1 ? ['음성 읽기를 켭니다.'] : []), '키를 누르면 계속합니다.'],
           `page ${Number} says a key is awaited`);

@@ -2,11 +2,13 @@
 // and text in a live region that screen readers announce, the canvas's text alternative, short notices,
 // Ctrl+C to copy the page shown, and the V key for the page's own voice.
 import { MakeVoice } from './speech.js';
-import { Tr } from './words.js';
+import { Filled, Tr } from './words.js';
 
 // The page's words here, in the reader's language (the copy's notices are the desktop's).
 export const Words = {
   Picture: Tr('The game\'s picture'),
+  // Translators: the picture's name for screen readers; its description is the page's name and text.
+  PageShown: Tr('The game\'s picture, page {1}'),
   KeyAwaited: Tr('Press any key to go on.'),
   Copied: Tr('The page\'s text is on the clipboard (Ctrl+C).'),
   NothingToCopy: Tr('No dialog page to copy yet.'),
@@ -43,6 +45,7 @@ export function MakeReading(Stage, Screen, Post) {
   Region.setAttribute('aria-live', 'polite');
   Region.setAttribute('aria-atomic', 'true');
   const SpeakerLine = Element('p', 'reading-speaker');
+  SpeakerLine.lang = 'ko';
   const TextLine = Element('p', 'reading-text');
   Region.append(SpeakerLine, TextLine);
   // The player's own screens (help, history, slots): the screen's name as it opens, then the item under
@@ -90,6 +93,10 @@ export function MakeReading(Stage, Screen, Post) {
   // A page's wait has begun.
   Reading.Shown = (Page) => {
     Current = Page;
+    Screen.setAttribute('aria-label', Filled(Words.PageShown, String(Page.Number)));
+    // The game's own words are Korean: a screen reader reads them in a Korean voice, the player's in the
+    // reader's language.
+    if (Page.Kind === 'dialog') TextLine.lang = 'ko'; else TextLine.removeAttribute('lang');
     if (Page.Kind === 'dialog') {
       LastDialog = Page;
       SpeakerLine.textContent = (Page.Speaker || '').trim();
@@ -129,6 +136,7 @@ export function MakeReading(Stage, Screen, Post) {
     ScreenOpen = false;
     ScreenRegion.textContent = PlayerNotice.textContent = '';
     SpeakerLine.textContent = TextLine.textContent = '';
+    Screen.setAttribute('aria-label', Words.Picture);
   };
 
   // Puts Text on the clipboard, and says how it went (Told: the caller says that it went well).

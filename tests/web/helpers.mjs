@@ -99,6 +99,19 @@ export async function Canvas(Page) {
   return { Width, Height, Data: new Uint8Array(Buffer.from(Base64, 'base64')) };
 }
 
+// The notice bar the player draws over the picture's foot, in the picture's pixels.
+export const NoticeBand = 26;
+// The picture of a page just loaded, less the notice over its foot that says what the load brought back
+// ("Loaded slot 2 (…)."), checked first: its last rows are taken from Expected.
+export async function LoadedCanvas(Page, Expected) {
+  const Notice = await Page.evaluate(() => document.getElementById('player-notice').textContent);
+  if (!/^Loaded /.test(Notice)) throw new Error(`a load says what it brought back, not "${Notice}"`);
+  const Shown = await Canvas(Page);
+  const From = (Shown.Height - NoticeBand) * Shown.Width * 4;
+  Shown.Data.set(Expected.Data.subarray(From, Shown.Data.length), From);
+  return Shown;
+}
+
 // Reads an 8-bit RGB or RGBA PNG without interlacing (what vektool writes) into RGBA.
 export function ReadPng(File) {
   const Bytes = readFileSync(File);

@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  AtWait, Canvas, Click, MakeZip, OpenPage, PlayZip, Reference, Root, Script, ServedInBrowser, Site, SolidBmp, Trace, Vektool,
+  AtWait, Canvas, Click, LoadedCanvas, MakeZip, OpenPage, PlayZip, Reference, Root, Script, ServedInBrowser, Site, SolidBmp, Trace, Vektool,
 } from './helpers.mjs';
 
 const Demo = join(Root, 'demo');
@@ -134,7 +134,8 @@ describe('the demo', () => {
     await Page.keyboard.press('F9');
     await Sleep(1000);
     await AtWait(Page);
-    ExpectLikeDesktop(await Canvas(Page), Reference(Demo, 2), TextAreas(Commands, 2), 'the loaded page');
+    const Saved = Reference(Demo, 2);
+    ExpectLikeDesktop(await LoadedCanvas(Page, Saved), Saved, TextAreas(Commands, 2), 'the loaded page');
     assert.deepEqual(Errors, []);
     await Page.close();
   });

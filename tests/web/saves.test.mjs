@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { AtWait, Canvas, Click, Launch, OpenPage, Reference, Root, Serve, Vektool } from './helpers.mjs';
+import { AtWait, Canvas, Click, Launch, LoadedCanvas, OpenPage, Reference, Root, Serve, Vektool } from './helpers.mjs';
 
 const Player = process.env.VEK_PLAYER || join(dirname(Vektool), 'vek');
 const Fixtures = join(Root, 'tests', 'fixtures', 'saves');
@@ -158,14 +158,14 @@ test('saves move from the page to vek and from vek into a fresh browser profile,
   assert.equal(Imported.Fault, '');
   assert.match(Imported.Status, /Imported the quick slot/);
   await QuickLoad(Fresh.Page);
-  const Loaded = await Canvas(Fresh.Page);
+  const Loaded = await LoadedCanvas(Fresh.Page, Saved);
   assert.equal(Differing(Loaded, Saved), 0, 'the loaded page is the saved one');
   // The imported saves are in the browser's storage: after a reload F9 still finds them.
   await Sleep(500);
   await Fresh.Page.reload();
   await AtWait(Fresh.Page);
   await QuickLoad(Fresh.Page);
-  assert.equal(Differing(await Canvas(Fresh.Page), Saved), 0, 'after a reload');
+  assert.equal(Differing(await LoadedCanvas(Fresh.Page, Saved), Saved), 0, 'after a reload');
 
   // Again: nothing to do. Then a save of another page in the quick slot: the import asks, and does only
   // when told to.
@@ -179,12 +179,12 @@ test('saves move from the page to vek and from vek into a fresh browser profile,
   assert.match(Declined.Asked[0], /would replace what is in the quick slot/);
   assert.match(Declined.Fault, /Nothing was imported/);
   await QuickLoad(Fresh.Page);
-  assert.equal(Differing(await Canvas(Fresh.Page), Later), 0, 'declined: the later save stays');
+  assert.equal(Differing(await LoadedCanvas(Fresh.Page, Later), Later), 0, 'declined: the later save stays');
   const Agreed = await ImportIntoPage(Fresh.Page, FromVek, true);
   assert.equal(Agreed.Asked.length, 1);
   assert.match(Agreed.Status, /Replaced: the quick slot/);
   await QuickLoad(Fresh.Page);
-  assert.equal(Differing(await Canvas(Fresh.Page), Saved), 0, 'replaced');
+  assert.equal(Differing(await LoadedCanvas(Fresh.Page, Saved), Saved), 0, 'replaced');
   assert.deepEqual(Fresh.Errors, []);
   await Second.Close();
 });
@@ -212,7 +212,7 @@ test('saves the desktop made, of either format, load in the page', async (Contex
     await Sleep(500);
     await AtWait(Page);
     assert.equal(await Page.evaluate(() => VekPage.LastFault), '', Name);
-    assert.equal(Differing(await Canvas(Page), Desktop), 0, Name);
+    assert.equal(Differing(await LoadedCanvas(Page, Desktop), Desktop), 0, Name);
     await Click(Page);
     await AtWait(Page);
   }

@@ -281,7 +281,7 @@ describe('controls for the keyboard and screen readers', () => {
     }
     const Picture = Tree.find((Node) => Node.role === 'image');
     assert.ok(Picture, 'the canvas is an image');
-    assert.equal(Picture.name, 'The game\'s picture');
+    assert.equal(Picture.name, 'The game\'s picture, page 2', 'the picture named by its page');
     assert.ok(Picture.description && Picture.description.includes(Pages()[1].Text), 'the picture is described by its page');
     assert.ok(Tree.every((Node) => Node.role !== 'button' || Node.name), 'no button without a name');
     const Voice = Tree.find((Node) => Node.role === 'button' && Node.name === 'Voice');

@@ -283,8 +283,10 @@ describe('games from zip archives', () => {
       writeFileSync(join(Folder, 'bad.Bmp'), Bitmap);
       const Run = spawnSync(Vektool, ['render', '--out', join(Folder, 'out.png'), Folder], { encoding: 'utf8' });
       rmSync(Folder, { recursive: true, force: true });
-      const Desktop = /fault: (.*)/.exec(Run.stderr)?.[1];
-      assert.ok(Desktop, Name + ': the desktop faults');
+      // The desktop's fault as its diagnostics say it, "FILE:LINE: error: MESSAGE"; its box says "FILE:LINE: MESSAGE".
+      const Said = /^(\S+:\d+): error: (.*)$/m.exec(Run.stderr);
+      assert.ok(Said, Name + ': the desktop faults');
+      const Desktop = `${Said[1]}: ${Said[2]}`;
       await Page.evaluate(() => { VekPage.LastFault = ''; });
       await PlayZip(Page, MakeZip([{ Name: 'Main.Vek', Data: Main }, { Name: 'bad.Bmp', Data: Bitmap }]), Name + '.zip');
       await Page.waitForFunction('VekPage.LastFault !== ""');

@@ -8,6 +8,7 @@
 
 #include "base/Printable.h"
 #include "base/Words.h"
+#include "engine/Syntax.h"
 #include "host/MainUnit.h"
 #include "host/SaveFiles.h"
 #include "host/reader/Overlay.h"
@@ -57,7 +58,7 @@ void TComforts::BeginRun(const std::string& FileName, bool FromSave) {
 }
 
 void TComforts::Reloading() {
-  if (State.Waiting == TWaitKind::Dialog) PagesRead.DropLast();
+  if (State.Waiting && PageInHistory) PagesRead.DropLast();
   KeepHistory = true;
 }
 
@@ -68,10 +69,14 @@ void TComforts::ResumePage(std::vector<THistoryPage> Pages) {
   ResumingPage = true;
 }
 
-void TComforts::BeginWait(TWaitKind Kind, std::string_view Name, std::string_view Text, int32_t Line) {
+void TComforts::BeginWait(TWaitKind Kind, std::string_view Name, std::string_view Text,
+                          std::string_view Printed, int32_t Line) {
   State.Waiting = Kind;
   Leaving = false;
-  if (Kind == TWaitKind::Dialog && !ResumingPage) PagesRead.Add(Name, Text);
+  // A dialog page goes into the history, and so does a page that printed text and waits for a key.
+  PageInHistory = Kind == TWaitKind::Dialog || !Trim(Printed).empty();
+  if (PageInHistory && !ResumingPage)
+    PagesRead.Add(Kind == TWaitKind::Dialog ? Name : "", Kind == TWaitKind::Dialog ? Text : "", Printed);
   ResumingPage = false;
   State.WaitLine = Line;
   Skip.WaitBegun();

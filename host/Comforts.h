@@ -59,7 +59,8 @@ class TComforts {
   // The waits of the dialog commands, marked by TPageWait: the page's kind, its speaker and text (CP949)
   // and its line. Turned: the wait ended by the reader's input or auto-advance (not by a load, a close or
   // a fault), so its page counts as read unless skip passed it.
-  void BeginWait(TWaitKind Kind, std::string_view Name, std::string_view Text, int32_t Line);
+  void BeginWait(TWaitKind Kind, std::string_view Name, std::string_view Text, std::string_view Printed,
+                 int32_t Line);
   void EndWait(bool Turned);
   std::optional<TWaitKind> Waiting() const { return State.Waiting; }
   // Whether skip is on now (fades ask the wait policies, which ask this).
@@ -136,8 +137,10 @@ class TComforts {
   TSeenPages Seen;
   std::string SeenTrouble;  // what was last said about the read pages' file
   bool ResumingPage = false;
-  bool Leaving = false;      // a load is under way
-  bool KeepHistory = false;  // the next run is a reload's, which keeps the history
+  bool Leaving = false;  // a load is under way
+  bool KeepHistory = false;
+  bool PageInHistory = false;  // the page waiting now is the history's last  // the next run is a reload's,
+                               // which keeps the history
   std::string NoticeText;
   std::string NextNotice;
   TScreen OpenScreen = TScreen::None;
@@ -160,9 +163,10 @@ class TComforts {
 // Marks a wait of the dialog commands for the player's comforts, from its start to its end.
 class TPageWait {
  public:
-  TPageWait(TComforts& Comforts, TWaitKind Kind, std::string_view Name, std::string_view Text, int32_t Line)
+  TPageWait(TComforts& Comforts, TWaitKind Kind, std::string_view Name, std::string_view Text,
+            std::string_view Printed, int32_t Line)
       : Comforts(Comforts) {
-    Comforts.BeginWait(Kind, Name, Text, Line);
+    Comforts.BeginWait(Kind, Name, Text, Printed, Line);
   }
   // Left by an exception (a load, the program's end, a fault), the page was not turned.
   ~TPageWait() { Comforts.EndWait(std::uncaught_exceptions() == Unwinding); }

@@ -1,6 +1,7 @@
 // Display and bitmap commands: sizing the image area, the text style, backgrounds, bitmaps and text; the
 // debug commands and the halt.
 #include "base/Faults.h"
+#include "engine/Syntax.h"
 #include "host/Commands.h"
 #include "host/Diagnostics.h"
 #include "host/Player.h"
@@ -44,6 +45,7 @@ void LoadBackGround(TPlayer& Player, const TExcuteCommandParam& Param) {
   TBitmap Loaded = LoadBitmapFile(BitmapFileName(Param.Texts[1]));
   Player.Background() = std::move(Loaded);
   Player.Image().Canvas().Draw(0, 0, Player.Background());
+  Player.Printed.clear();
 }
 
 void DrawBitmap(TPlayer& Player, const TExcuteCommandParam& Param) {
@@ -51,8 +53,17 @@ void DrawBitmap(TPlayer& Player, const TExcuteCommandParam& Param) {
   Player.Image().Canvas().Draw(Param.Values[1], Param.Values[2], Loaded);
 }
 
-void RefreshBackGround(TPlayer& Player) { Player.Image().Canvas().Draw(0, 0, Player.Background()); }
+void RefreshBackGround(TPlayer& Player) {
+  Player.Image().Canvas().Draw(0, 0, Player.Background());
+  Player.Printed.clear();
+}
 
+// The text is kept for the reader's aids too, in drawing order, as much as a save holds.
 void Print(TPlayer& Player, const TExcuteCommandParam& Param) {
   Player.Image().Canvas().TextOut(Param.Values[1], Param.Values[2], Param.Texts[3]);
+  const std::string_view Text = Trim(Param.Texts[3]);
+  std::string& Printed = Player.Printed;
+  if (Text.empty() || Printed.size() + 1 + Text.size() > SaveDialogLimit) return;
+  if (!Printed.empty()) Printed += '\n';
+  Printed += Text;
 }

@@ -57,6 +57,7 @@ void TPlayer::FinalizeVEKMain() {
   }
   DialogName.clear();
   DialogText.clear();
+  Printed.clear();
 }
 
 void TPlayer::Closing() {
@@ -158,11 +159,12 @@ void TPlayer::WaitForInput(TWaitKind Kind) {
   // Asked before anything of the wait shows: the start page passes the pages before it unseen.
   if (WaitPolicies.Ask(Moment) == TWaitVerdict::EndNow) {
     Pages.EndWait();
+    Printed.clear();
     return;
   }
   Moment.Beginning = false;
   Form.LastInput = 0;
-  const TPageWait Page(*Comforts, Kind, DialogName, DialogText,
+  const TPageWait Page(*Comforts, Kind, DialogName, DialogText, Printed,
                        ScriptEngine != nullptr ? ScriptEngine->CurrentLine : 0);
   if (const std::string Notice = Pages.TakeReloadNotice(false); !Notice.empty()) Comforts->Notify(Notice);
   bool Told = false;
@@ -172,7 +174,7 @@ void TPlayer::WaitForInput(TWaitKind Kind) {
     if (!Told) {
       // The first turn has presented the picture: the page is on the screen now.
       Told = true;
-      TShownPage Shown{Moment.Page, Kind, {}, {}};
+      TShownPage Shown{Moment.Page, Kind, {}, {}, Printed};
       if (Kind == TWaitKind::Dialog) {
         Shown.Name = DialogName;
         Shown.Text = DialogText;
@@ -190,6 +192,7 @@ void TPlayer::WaitForInput(TWaitKind Kind) {
   }
   Form.LastInput = 0;
   Pages.EndWait();
+  Printed.clear();
 }
 
 TBitmap& TPlayer::Background() {

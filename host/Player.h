@@ -40,6 +40,9 @@ class TPlayer : public TFormOwner {
   TRect DialogClip;
   std::string DialogName;
   std::string DialogText;
+  // What "print" drew since the last wait (CP949, a line each, at most SaveDialogLimit bytes), while the
+  // picture shows it: a new background takes it away. Part of the page the next wait shows.
+  std::string Printed;
   // The window part: the image area, the start timer, the input.
   TBasic Form;
   // The start page and the count of pages in the run.

@@ -13,8 +13,8 @@ namespace {
 
 constexpr std::string_view Magic = "VEKSAVE\x1A";
 constexpr size_t ChecksumSize = 8;
-// Format 1: magic, format, payload length; format 2 and 3 (which adds the page's number): magic, format,
-// header length.
+// Format 1: magic, format, payload length; format 2 and 3 (which adds the page's number and its printed
+// texts): magic, format, header length.
 constexpr size_t OldPrefixSize = Magic.size() + 4 + 8;
 constexpr size_t PrefixSize = Magic.size() + 4 + 4;
 constexpr uint32_t MaxHistory = SaveHistoryLimit;
@@ -259,10 +259,12 @@ void Sync(TSaveSerializer& S, TSaveGame& Save) {
   for (THistoryPage& Page : Save.History) {
     S.Text(Page.Name, SaveShortTextLimit, "a name in the history");
     S.Text(Page.Text, SaveDialogLimit, "a page of the history");
+    if (S.Version() >= 3) S.Text(Page.Printed, SaveDialogLimit, "a page's printed text in the history");
   }
   if (S.Version() >= 3) {
     S.I64(Save.Page);
     S.Check(Save.Page >= 0, "the page's number is out of range");
+    S.Text(Save.Printed, SaveDialogLimit, "the page's printed text");
   }
   S.Check(S.AtEnd(), "bytes follow its last field");
 }

@@ -29,7 +29,7 @@ inline constexpr size_t SaveHistoryLimit = 100;       // pages of the history
 inline constexpr size_t SaveTextAllowance =
     4096 + SaveSummaryLimit + 4 * SaveThumbnailWidth * SaveThumbnailHeight +
     (1 + MaxStack) * (4 + SaveFileNameLimit) + (1 + MaxVariables) * (8 + SaveShortTextLimit) +
-    (1 + SaveHistoryLimit) * (8 + SaveShortTextLimit + SaveDialogLimit);
+    (1 + SaveHistoryLimit) * (8 + SaveShortTextLimit + 2 * SaveDialogLimit) + 8 + SaveDialogLimit;
 
 // A save that cannot be used; the text says why, for the reader of the story.
 class TSaveRefused : public std::runtime_error {
@@ -43,10 +43,12 @@ enum class TWaitKind : uint8_t {
   Dialog = 2,  // "display dialog": the name and the text are emptied
 };
 
-// One dialog page as the history shows it, CP949 text.
+// One page as the history shows it, CP949 text: a dialog page, or a page that printed text and waited for
+// a key (Name and Text empty then).
 struct THistoryPage {
   std::string Name;
   std::string Text;
+  std::string Printed;  // what "print" drew on the page before its wait, a line each (format 3 on)
   bool operator==(const THistoryPage&) const = default;
 };
 
@@ -80,6 +82,8 @@ struct TSaveGame : TSaveHeader {
   std::vector<THistoryPage> History;  // oldest first
   // The page's number counted from the script's start (format 3 on); 0 in older saves, which do not know.
   int64_t Page = 0;
+  // What "print" drew on the page before its wait (CP949, a line each; format 3 on).
+  std::string Printed;
 };
 
 // A 64-bit FNV-1a hash: names a script's bytes and checks a save's. Hashing a text in pieces, each piece

@@ -16,9 +16,10 @@
 #include "platform/Cp949.h"
 
 // clang-format off
-// Kind: "dialog" or "key".
-EM_JS(void, VekPageShown, (double Number, const char* Kind, const char* Speaker, const char* Text), {
-  VekPage.pageShown(Number, UTF8ToString(Kind), UTF8ToString(Speaker), UTF8ToString(Text));
+// Kind: "dialog" or "key"; Printed: what the page printed before its wait, a line each.
+EM_JS(void, VekPageShown,
+      (double Number, const char* Kind, const char* Speaker, const char* Text, const char* Printed), {
+  VekPage.pageShown(Number, UTF8ToString(Kind), UTF8ToString(Speaker), UTF8ToString(Text), UTF8ToString(Printed));
 });
 // The page's voice speaks page Number when it is on; the page posts a Spoken event once it has.
 EM_JS(void, VekSpeakPage, (double Number), { VekPage.speakPage(Number); });
@@ -70,7 +71,8 @@ class TWebReading::TImpl {
       Policy.Shown(Page.Number);
       const bool Dialog = Page.Kind == TWaitKind::Dialog;
       VekPageShown(static_cast<double>(Page.Number), Dialog ? "dialog" : "key",
-                   Cp949ToUtf8(Page.Name).c_str(), Cp949ToUtf8(Page.Text).c_str());
+                   Cp949ToUtf8(Page.Name).c_str(), Cp949ToUtf8(Page.Text).c_str(),
+                   Cp949ToUtf8(Page.Printed).c_str());
     });
     Player.WaitPolicies.Add(Policy);
     if (Player.Comforts != nullptr) Player.Comforts->ScreenChanged = [this] { ScreenDrawn(); };
@@ -96,10 +98,11 @@ class TWebReading::TImpl {
     if (!Opened && Item == LastItem) return;
     LastItem = Item;
     const THistoryPage* Chosen = Comforts.ChosenHistoryPage();
-    const std::string Copy = Chosen != nullptr ? ClipboardText(Chosen->Name, Chosen->Text) : std::string();
+    const std::string Copy =
+        Chosen != nullptr ? ClipboardText(Chosen->Name, Chosen->Text, Chosen->Printed) : std::string();
     const std::string Language = CurrentLanguage().empty() ? "en" : CurrentLanguage();
-    VekScreenShown(Opened ? Comforts.ScreenTitle().c_str() : "", Item.c_str(), Language.c_str(),
-                   Copy.c_str(), Comforts.LoadUnderWay() ? 1 : 0);
+    VekScreenShown(Opened ? Comforts.ScreenTitle().c_str() : "", Item.c_str(), Language.c_str(), Copy.c_str(),
+                   Comforts.LoadUnderWay() ? 1 : 0);
   }
 
   TPlayer& Player;

@@ -15,7 +15,7 @@ class THistory {
   // Keeps a page shown: its speaker and its text without the blanks at its ends, each cut to what a save
   // holds (longer ones come only from a script that builds them in a loop). The oldest page goes beyond
   // HistoryLimit.
-  void Add(std::string_view Name, std::string_view Text);
+  void Add(std::string_view Name, std::string_view Text, std::string_view Printed = {});
   void Clear() { Kept.clear(); }
   void DropLast() {
     if (!Kept.empty()) Kept.pop_back();

@@ -84,6 +84,15 @@ void THistoryScreen::Draw(TBitmap& Target, const std::vector<THistoryPage>& Page
       const THistoryPage& Page = Pages[Index];
       const int Of = static_cast<int>(Index);
       if (!Laid.empty()) Laid.push_back({"", false});
+      // What the page printed, before its name, a line each as it was drawn.
+      for (size_t Start = 0; Start < Page.Printed.size();) {
+        const size_t End = std::min(Page.Printed.find('\n', Start), Page.Printed.size());
+        for (std::string& Line :
+             WrapDialogText(std::string_view(Page.Printed).substr(Start, End - Start), Width,
+                            [&Text](std::string_view Part) { return Text.TextWidth(Part); }))
+          Laid.push_back({std::move(Line), false, Of});
+        Start = End + 1;
+      }
       if (!Page.Name.empty()) Laid.push_back({Page.Name, true, Of});
       for (std::string& Line :
            WrapDialogText(Page.Text, Width, [&Text](std::string_view Part) { return Text.TextWidth(Part); }))

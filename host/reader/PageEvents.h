@@ -20,6 +20,9 @@ struct TShownPage {
   // part); both empty for "press any key".
   std::string Name;
   std::string Text;
+  // CP949, what "print" drew on the page before its wait, a line each, in drawing order (the title of a
+  // title page, a caption, "- 끝 -"); empty when nothing was printed.
+  std::string Printed;
 };
 
 // A page's name or text (CP949) as the reader passes it on, to the clipboard, the text log or the voice:

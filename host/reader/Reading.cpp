@@ -72,7 +72,7 @@ void TReading::KeyDown(uint16_t Key, TShiftState Shift) {
       const THistoryPage* Chosen =
           Player.Comforts != nullptr ? Player.Comforts->ChosenHistoryPage() : nullptr;
       if (Chosen != nullptr)
-        TextOut.Copy(Chosen->Name, Chosen->Text);
+        TextOut.Copy(Chosen->Name, Chosen->Text, Chosen->Printed);
       else
         TextOut.CopyShown();
       return;

@@ -1,4 +1,5 @@
 // The player's saves: a page taken at its wait into a slot, and the run resumed from one.
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <exception>
@@ -48,8 +49,10 @@ TSaveGame TPlayer::Capture() const {
   Save.SavedAt = static_cast<int64_t>(std::time(nullptr));
   Save.Wait = *Comforts->Waiting();
   const std::vector<THistoryPage>& History = Comforts->History();
-  // The words of the page saved: its dialog's; a page that waits for a key has none of its own.
-  Save.Summary = Summary(Save.Wait == TWaitKind::Dialog ? DialogText : std::string());
+  // The words of the page saved: its dialog's; a page that waits for a key, what it printed.
+  std::string Words = Save.Wait == TWaitKind::Dialog ? DialogText : Printed;
+  std::replace(Words.begin(), Words.end(), '\n', ' ');
+  Save.Summary = Summary(Words);
   Save.Engine = TakeSnapshot(*ScriptEngine);
   const TImage& Image = Form.MainImage;
   Save.ImageWidth = Image.Width();
@@ -66,6 +69,7 @@ TSaveGame TPlayer::Capture() const {
   Save.BrushStyle = Image.BrushStyle();
   Save.History = History;
   Save.Page = Pages.CurrentPage();
+  Save.Printed = Printed;
   return Save;
 }
 
@@ -188,6 +192,7 @@ void TPlayer::Resume(const TSaveGame& Save, const std::string& FileName) {
   DialogClip = Save.DialogClip;
   DialogName = Save.DialogName;
   DialogText = Save.DialogText;
+  Printed = Save.Printed;
   Form.MainImage.Restore(Save.ImageWidth, Save.ImageHeight, Save.HasPicture ? &Save.Picture : nullptr,
                          Save.Font, Save.BrushStyle);
   Comforts->ResumePage(Save.History);

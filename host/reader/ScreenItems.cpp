@@ -8,6 +8,7 @@
 #include "host/SaveFiles.h"
 #include "host/reader/Actions.h"
 #include "host/reader/Overlay.h"
+#include "host/reader/Voicing.h"
 #include "platform/Cp949.h"
 
 namespace {}  // namespace
@@ -47,9 +48,10 @@ std::string TComforts::ScreenItem() const {
     case TScreen::History: {
       const THistoryPage* Page = ChosenHistoryPage();
       if (Page == nullptr) return Tr("No page has been read yet.");
-      const std::string Name = Cp949ToUtf8(Trim(Page->Name));
-      const std::string Text = Cp949ToUtf8(Trim(Page->Text));
-      return Name.empty() ? Text : Name + ". " + Text;
+      // As the page was spoken, without the word that a key was awaited.
+      const std::string Printed = ShownText(Page->Printed);
+      const std::string Dialog = SpokenText({0, TWaitKind::Dialog, Page->Name, Page->Text, {}});
+      return Printed.empty() ? Dialog : Dialog.empty() ? Printed : Printed + "\n" + Dialog;
     }
     case TScreen::Save:
     case TScreen::Load: {

@@ -42,10 +42,15 @@ void AppendJsonString(std::string& Out, std::string_view Text) {
 
 }  // namespace
 
-std::string ClipboardText(std::string_view Cp949Name, std::string_view Cp949Text) {
-  const std::string Name = ShownText(Cp949Name);
-  const std::string Text = ShownText(Cp949Text);
-  return Name.empty() ? Text : Text.empty() ? Name : Name + "\n" + Text;
+std::string ClipboardText(std::string_view Cp949Name, std::string_view Cp949Text,
+                          std::string_view Cp949Printed) {
+  std::string Out;
+  for (const std::string& Part : {ShownText(Cp949Printed), ShownText(Cp949Name), ShownText(Cp949Text)}) {
+    if (Part.empty()) continue;
+    if (!Out.empty()) Out += '\n';
+    Out += Part;
+  }
+  return Out;
 }
 
 std::string TextLogLine(const TShownPage& Page) {
@@ -53,8 +58,14 @@ std::string TextLogLine(const TShownPage& Page) {
   AppendJsonString(Line, ShownText(Page.Name));
   Line += ", \"text\": ";
   AppendJsonString(Line, ShownText(Page.Text));
+  Line += ", \"printed\": ";
+  AppendJsonString(Line, ShownText(Page.Printed));
   Line += '}';
   return Line;
+}
+
+bool HasText(const TShownPage& Page) {
+  return Page.Kind == TWaitKind::Dialog || !ShownText(Page.Printed).empty();
 }
 
 TTextOut::TTextOut(TWindowSystem& Window, TNotify Notify)
@@ -76,7 +87,7 @@ void TTextOut::LogTo(std::unique_ptr<TTextLog> Opened) {
 }
 
 void TTextOut::PageShown(const TShownPage& Page) {
-  if (Page.Kind != TWaitKind::Dialog) return;
+  if (!HasText(Page)) return;
   Last = Page;
   if (!CtrlHeld) AtCtrl = Page;
   if (Log != nullptr) Log->Write(TextLogLine(Page) + "\n");
@@ -94,11 +105,11 @@ void TTextOut::CopyShown() {
     if (Notify) Notify(Tr("No dialog page to copy yet."));
     return;
   }
-  Copy(Page.Name, Page.Text);
+  Copy(Page.Name, Page.Text, Page.Printed);
 }
 
-void TTextOut::Copy(std::string_view Cp949Name, std::string_view Cp949Text) {
-  const std::string Text = ClipboardText(Cp949Name, Cp949Text);
+void TTextOut::Copy(std::string_view Cp949Name, std::string_view Cp949Text, std::string_view Cp949Printed) {
+  const std::string Text = ClipboardText(Cp949Name, Cp949Text, Cp949Printed);
   if (Text.empty()) {
     if (Notify) Notify(Tr("The page has no text to copy."));
     return;

@@ -1,13 +1,15 @@
-// Text out for dictionaries and translation tools: the dialog page shown copied to the clipboard (Ctrl+C,
-// or a page chosen on the history screen), and `--text-log FILE`, each dialog page appended as it appears.
+// Text out for dictionaries and translation tools: the page shown copied to the clipboard (Ctrl+C, or a
+// page chosen on the history screen), and `--text-log FILE`, each page with text appended as it appears.
+// A page with text is a dialog page, or a "press any key" page that printed something (a title).
 //
 // Ctrl is also skip's key, which a chord with Ctrl never starts (see HeldKeyMilliseconds); a C pressed
-// after skip has passed pages copies the dialog page that was shown when Ctrl went down, whatever skip passed
-// since; a "press any key" page copies the dialog page before it (what the reader saw last).
+// after skip has passed pages copies the page that was shown when Ctrl went down, whatever skip passed
+// since; a "press any key" page without text copies the page before it (what the reader saw last).
 //
-// The log is JSON lines, UTF-8, one a dialog page: {"page": N, "name": "...", "text": "..."}, where N
-// counts every wait from 1 as --page does ("press any key" pages are not logged, so their numbers are
-// missing) and name is "" for a page without one; the blanks at a text's ends are dropped.
+// The log is JSON lines, UTF-8, one a page with text: {"page": N, "name": "...", "text": "...", "printed":
+// "..."}, where N counts every wait from 1 as --page does (pages without text are not logged, so their
+// numbers are missing), name and text are "" on a "press any key" page, and printed holds what the page
+// printed, a line each ("" for none); the blanks at a text's ends are dropped.
 #pragma once
 
 #include <functional>
@@ -19,10 +21,14 @@
 #include "host/reader/TextLog.h"
 #include "platform/Window.h"
 
-// The page as the clipboard gets it, UTF-8: the name on a line of its own above the text.
-std::string ClipboardText(std::string_view Cp949Name, std::string_view Cp949Text);
+// The page as the clipboard gets it, UTF-8: what it printed, then the name on a line of its own, then the
+// text (each left out when empty).
+std::string ClipboardText(std::string_view Cp949Name, std::string_view Cp949Text,
+                          std::string_view Cp949Printed = {});
 // The page's line in the text log, without the line feed.
 std::string TextLogLine(const TShownPage& Page);
+// A page that the clipboard and the log take: a dialog page, or one that printed text.
+bool HasText(const TShownPage& Page);
 
 class TTextOut {
  public:
@@ -46,7 +52,7 @@ class TTextOut {
   // Ctrl+C: copies the page shown when Ctrl went down. Notify says what happened.
   void CopyShown();
   // Copies the page given (CP949), as the history screen chooses it.
-  void Copy(std::string_view Cp949Name, std::string_view Cp949Text);
+  void Copy(std::string_view Cp949Name, std::string_view Cp949Text, std::string_view Cp949Printed = {});
 
  private:
   TWindowSystem& Window;

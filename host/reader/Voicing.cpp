@@ -17,12 +17,16 @@ constexpr char RateKey[] = "speech-rate";
 }  // namespace
 
 std::string SpokenText(const TShownPage& Page) {
-  if (Page.Kind == TWaitKind::Key) return Spoken::KeyAwaited;
+  // What the page printed comes first, as it was drawn before the wait.
+  const std::string Printed = ShownText(Page.Printed);
   const std::string Name = ShownText(Page.Name);
   const std::string Text = ShownText(Page.Text);
-  if (Name.empty()) return Text;
-  if (Text.empty()) return Name;
-  return Name + ". " + Text;
+  const std::string Rest = Page.Kind == TWaitKind::Key ? Spoken::KeyAwaited
+                           : Name.empty()              ? Text
+                           : Text.empty()              ? Name
+                                                       : Name + ". " + Text;
+  if (Printed.empty()) return Rest;
+  return Rest.empty() ? Printed : Printed + "\n" + Rest;
 }
 
 uint64_t SpeechHoldLimit(const std::string& Utf8) {

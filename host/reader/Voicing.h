@@ -3,6 +3,7 @@
 //   - "display dialog": the speaker's name, then ". ", then the text (CP949 decoded to UTF-8, the blanks
 //     at its ends dropped); a page without a name is its text alone.
 //   - "press any key": "키를 누르면 계속합니다." (a key is awaited).
+//   - before either, what the page printed (a title, a caption), a line each in drawing order.
 //   - the player's own screens, in the player's words' language: the screen's name as it opens, then
 //     the item under the selection (the help screen: every key and what it does; the history: the
 //     chosen page, the last one the view shows, name first; the slots: "Slot N: " and the page's first

@@ -375,7 +375,7 @@ TEST_F(TComfortsTest, HistoryListsThePagesInOrderOverThePicture) {
   EXPECT_EQ(Lines, (std::vector<std::string>{"Harin", "First words.", "Narration.", "Moon", "Third page."}));
   EXPECT_TRUE(PictureKept);
   ASSERT_EQ(Comforts().History().size(), 3u);
-  EXPECT_EQ(Comforts().History()[2], (THistoryPage{"Moon", "Third page."}));
+  EXPECT_EQ(Comforts().History()[2], (THistoryPage{"Moon", "Third page.", ""}));
 }
 
 TEST_F(TComfortsTest, HistoryKeepsTheLastHundredPages) {

@@ -450,8 +450,8 @@ TEST_F(TReadingTest, TheTextLogHasEachDialogPageAsAJsonLine) {
   Reading.reset();
   EXPECT_EQ(ReadAll(Log),
             "{\"page\": 9, \"name\": \"\", \"text\": \"from an earlier run\"}\n"
-            "{\"page\": 1, \"name\": \"민지\", \"text\": \"안녕, 오늘은  비가 와요.\"}\n"
-            "{\"page\": 3, \"name\": \"\", \"text\": \"Last words\"}\n");
+            "{\"page\": 1, \"name\": \"민지\", \"text\": \"안녕, 오늘은  비가 와요.\", \"printed\": \"\"}\n"
+            "{\"page\": 3, \"name\": \"\", \"text\": \"Last words\", \"printed\": \"\"}\n");
   EXPECT_THROW(TTextLog((Folder / "no-such-folder" / "log").string()), TRunTimeFault);
 }
 
@@ -504,7 +504,7 @@ TEST_F(TReadingTest, ATextLogReadTooSlowlyHoldsNoPage) {
     const int64_t Number = std::stoll(Line.substr(Line.find(' ') + 1));
     EXPECT_GT(Number, Page);
     Page = Number;
-    EXPECT_EQ(Line, TextLogLine({Number, TWaitKind::Dialog, "", " " + std::string(200, 'x')}));
+    EXPECT_EQ(Line, TextLogLine({Number, TWaitKind::Dialog, "", " " + std::string(200, 'x'), ""}));
   }
   EXPECT_GE(Page, 1);
   EXPECT_LT(Page, 60);
@@ -527,22 +527,29 @@ TEST_F(TReadingTest, ATextLogThatCannotBeWrittenIsSaidOnceAndThePagesGoOn) {
 
 TEST(TextOutTest, LinesAndClipboardTextsDecodeAndEscape) {
   struct TCase {
-    std::string Name, Text;  // CP949
+    std::string Name, Text, Printed;  // CP949
     std::string Line, Clipboard;
   };
-  std::string Korean;
+  std::string Korean, Title;
   ASSERT_TRUE(Utf8ToCp949("가\"나\\", Korean));
+  ASSERT_TRUE(Utf8ToCp949("비 오는 날\n- 끝 -", Title));
   const TCase Cases[] = {
-      {"", " plain ", "{\"page\": 4, \"name\": \"\", \"text\": \"plain\"}", "plain"},
-      {"A", Korean, "{\"page\": 4, \"name\": \"A\", \"text\": \"가\\\"나\\\\\"}", "A\n가\"나\\"},
-      {"", "tab\there\x01", "{\"page\": 4, \"name\": \"\", \"text\": \"tab\\there\\u0001\"}",
-       "tab\there\x01"},
+      {"", " plain ", "", "{\"page\": 4, \"name\": \"\", \"text\": \"plain\", \"printed\": \"\"}", "plain"},
+      {"A", Korean, "", "{\"page\": 4, \"name\": \"A\", \"text\": \"가\\\"나\\\\\", \"printed\": \"\"}",
+       "A\n가\"나\\"},
+      {"", "tab\there\x01", "",
+       "{\"page\": 4, \"name\": \"\", \"text\": \"tab\\there\\u0001\", \"printed\": \"\"}", "tab\there\x01"},
       // A byte CP949 has no character for is the replacement character, not a broken line.
-      {"\xFF", "x", "{\"page\": 4, \"name\": \"\xEF\xBF\xBD\", \"text\": \"x\"}", "\xEF\xBF\xBD\nx"},
+      {"\xFF", "x", "", "{\"page\": 4, \"name\": \"\xEF\xBF\xBD\", \"text\": \"x\", \"printed\": \"\"}",
+       "\xEF\xBF\xBD\nx"},
+      // What the page printed comes first, a line each.
+      {"A", "words", Title,
+       "{\"page\": 4, \"name\": \"A\", \"text\": \"words\", \"printed\": \"비 오는 날\\n- 끝 -\"}",
+       "비 오는 날\n- 끝 -\nA\nwords"},
   };
   for (const TCase& Case : Cases) {
-    EXPECT_EQ(TextLogLine({4, TWaitKind::Dialog, Case.Name, Case.Text}), Case.Line);
-    EXPECT_EQ(ClipboardText(Case.Name, Case.Text), Case.Clipboard);
+    EXPECT_EQ(TextLogLine({4, TWaitKind::Dialog, Case.Name, Case.Text, Case.Printed}), Case.Line);
+    EXPECT_EQ(ClipboardText(Case.Name, Case.Text, Case.Printed), Case.Clipboard);
   }
 }
 
@@ -656,4 +663,50 @@ TEST_F(TReadingTest, AfterALoadTheLoadedPageIsSpokenAndVReadsIt) {
       EXPECT_TRUE(Slot->ends_with(": 안녕, 오늘은  비가 와요.")) << *Slot;
     }
   }
+}
+
+TEST_F(TReadingTest, WhatAPagePrintedIsPartOfItForTheVoiceTheLogTheClipboardAndTheHistory) {
+  WriteBmp("Back.Bmp", Solid(8, 8, 0, 0, 0));
+  // A title page, a caption with a dialog page, and a caption a new background takes away again.
+  Script({"variable seen", "init display()", Cp949("print(10, 10, \"비 오는 날\")"), "print(10, 40, \"  \")",
+          "print(10, 70, \"press a key\")", "press any key()", "seen = 1", "print(10, 10, \"Lantern 1\")",
+          "add dialog(\"Words\")", "display dialog()", "seen = 2", "print(10, 10, \"gone\")",
+          "load back ground(\"Back\")", "add dialog(\"Last\")", "display dialog()", "seen = 3", "halt program()"});
+  VoiceOn();
+  Attach();
+  const std::filesystem::path Log = Folder / "pages.jsonl";
+  Reading->TextOut.LogTo(Log.string());
+  std::string Copied;
+  std::vector<THistoryPage> History;
+  Window->OnWait = [&, Waits = 0](TMemoryWindow& W) mutable {
+    if (++Waits == 1) {
+      W.PostKey('C', {.Ctrl = true});
+    } else if (Waits == 2) {
+      Copied = W.Clipboard;
+      W.PostMouse(TMouseButton::Left);
+    } else if (Waits == 4) {
+      History = Player->Comforts->History();
+      W.PostMouse(TMouseButton::Left);
+    } else {
+      W.PostMouse(TMouseButton::Left);
+    }
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Seen(), 3);
+  ASSERT_NE(Speaker, nullptr);
+  const std::vector<std::string> Spoken = Speaker->Texts();
+  Reading.reset();  // the log is written out
+  const std::vector<std::string> Pages = {"비 오는 날\npress a key\n" + std::string(Spoken::KeyAwaited),
+                                          "Lantern 1\nWords", "Last"};
+  for (const std::string& Page : Pages)
+    EXPECT_NE(std::find(Spoken.begin(), Spoken.end(), Page), Spoken.end()) << Page;
+  EXPECT_EQ(Copied, "비 오는 날\npress a key");
+  ASSERT_EQ(History.size(), 3u);
+  EXPECT_EQ(History[0], (THistoryPage{"", "", Cp949("비 오는 날\npress a key")}));
+  EXPECT_EQ(History[1], (THistoryPage{"", "Words", "Lantern 1"}));
+  EXPECT_EQ(History[2], (THistoryPage{"", "Last", ""}));
+  EXPECT_EQ(ReadAll(Log),
+            "{\"page\": 1, \"name\": \"\", \"text\": \"\", \"printed\": \"비 오는 날\\npress a key\"}\n"
+            "{\"page\": 2, \"name\": \"\", \"text\": \"Words\", \"printed\": \"Lantern 1\"}\n"
+            "{\"page\": 3, \"name\": \"\", \"text\": \"Last\", \"printed\": \"\"}\n");
 }

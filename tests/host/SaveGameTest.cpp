@@ -45,7 +45,7 @@ TSaveGame Sample() {
   Save.DialogText = " one two";
   Save.Font = {{255, 230, 50}, 12, true};
   Save.BrushStyle = TBrushStyle::Clear;
-  Save.History = {{"", " narration"}, {"\xC7\xCF\xB8\xB0", "words"}};
+  Save.History = {{"", " narration", ""}, {"\xC7\xCF\xB8\xB0", "words", ""}};
   return Save;
 }
 
@@ -73,6 +73,7 @@ void ExpectSame(const TSaveGame& A, const TSaveGame& B) {
   EXPECT_EQ(A.BrushStyle, B.BrushStyle);
   EXPECT_EQ(A.History, B.History);
   EXPECT_EQ(A.Page, B.Page);
+  EXPECT_EQ(A.Printed, B.Printed);
 }
 
 // Save as a writer without the player's limits would write it: the over-long texts are written as short
@@ -153,11 +154,18 @@ std::string FixtureBytes(const char* Name) {
 TEST(SaveGameTest, ReadsBackEverythingItWroteInEveryFormat) {
   for (const uint32_t Version : {1u, 2u, 3u}) {
     TSaveGame Save = Sample();
-    // The page's number came with format 3; older formats read back as not knowing it.
+    // The page's number and the printed texts came with format 3; older formats read back without them.
     Save.Page = 7;
+    Save.Printed = "title\ncaption";
+    Save.History.push_back({"", "", "- end -"});
     TSaveGame Read = ParseSaveGame(FormatSaveGame(Save, Version));
     EXPECT_EQ(Read.Page, Version >= 3 ? 7 : 0);
+    EXPECT_EQ(Read.Printed, Version >= 3 ? Save.Printed : "");
+    ASSERT_EQ(Read.History.size(), 3u);
+    EXPECT_EQ(Read.History[2].Printed, Version >= 3 ? "- end -" : "");
     Save.Page = Read.Page;
+    Save.Printed = Read.Printed;
+    Save.History[2].Printed = Read.History[2].Printed;
     ExpectSame(Read, Save);
     // A page before anything was drawn, at "press any key".
     TSaveGame Bare;

@@ -14,14 +14,21 @@ function Pages() {
   const Pages_ = [];
   let Speaker = '';
   let Parts = [];
+  let Printed = [];  // what "print" drew since the last wait, while no new background took it away
   for (const Command of Trace(Demo)) {
     if (Command.cmd === 'add name') Speaker = Command.texts[0];
     if (Command.cmd === 'add dialog') Parts.push(Command.texts[0]);
-    if (Command.cmd === 'press any key') Pages_.push({ Kind: 'key' });
+    if (Command.cmd === 'print' && Command.texts[2].trim()) Printed.push(Command.texts[2].trim());
+    if (Command.cmd === 'load back ground' || Command.cmd === 'refresh back ground') Printed = [];
+    if (Command.cmd === 'press any key') {
+      Pages_.push({ Kind: 'key', Printed });
+      Printed = [];
+    }
     if (Command.cmd === 'display dialog') {
-      Pages_.push({ Kind: 'dialog', Speaker, Text: Parts.join(' ') });
+      Pages_.push({ Kind: 'dialog', Speaker, Text: Parts.join(' '), Printed });
       Speaker = '';
       Parts = [];
+      Printed = [];
     }
   }
   return Pages_;
@@ -108,6 +115,7 @@ const Region = (Page) => Page.evaluate(() => ({
   Lang: document.getElementById('reading-text').lang,
   SpeakerLang: document.getElementById('reading-speaker').lang,
   Label: document.getElementById('screen').getAttribute('aria-label'),
+  Printed: document.getElementById('reading-printed').textContent,
 }));
 
 describe('each page for readers', () => {
@@ -133,15 +141,18 @@ describe('each page for readers', () => {
       assert.equal(Shown.Live, 'polite');
       assert.equal(Shown.Label, `The game's picture, page ${Number}`, `page ${Number}: the picture named by its page`);
       assert.equal((await Current(Page)).Kind, Want.Kind, `page ${Number}`);
+      assert.equal(Shown.Printed, Want.Printed.join('\n'), `page ${Number}: what it printed in the live region`);
       if (Want.Kind === 'dialog') {
         assert.deepEqual([Shown.Speaker, Shown.Text], [Want.Speaker, Want.Text], `page ${Number} in the live region`);
         assert.deepEqual([Shown.SpeakerLang, Shown.Lang], ['ko', 'ko'], `page ${Number}: the game's words marked Korean`);
-        assert.deepEqual(Spoken.map((Said) => Said.Text), [Want.Speaker, Want.Text].filter(Boolean), `page ${Number} spoken`);
+        assert.deepEqual(Spoken.map((Said) => Said.Text), [...Want.Printed, Want.Speaker, Want.Text].filter(Boolean),
+          `page ${Number} spoken, what it printed first`);
       } else {
         assert.match(Shown.Text, /key/i, `page ${Number}: a key is awaited`);
         assert.equal(Shown.Lang, '', `page ${Number}: the player's own words in the page's language`);
         // V on the first page says that the voice goes on, then reads the page.
-        assert.deepEqual(Spoken.map((Said) => Said.Text), [...(Number === 1 ? ['음성 읽기를 켭니다.'] : []), '키를 누르면 계속합니다.'],
+        assert.deepEqual(Spoken.map((Said) => Said.Text),
+          [...(Number === 1 ? ['음성 읽기를 켭니다.'] : []), ...Want.Printed, '키를 누르면 계속합니다.'],
           `page ${Number} says a key is awaited`);
       }
       for (const Said of Spoken) assert.deepEqual([Said.Lang, Said.Voice], ['ko-KR', 'ko-KR'], `page ${Number}: ${Said.Text}`);

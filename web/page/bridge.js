@@ -84,7 +84,7 @@ export function MakeBridge(Screen, Fit, Show) {
   // A page's wait began (Kind 'dialog' or 'key'; Speaker and Text as UTF-8): the readers' side of the page
   // hears of it. speakPage: the page's voice is to speak it now (when the voice is on); pageSpeaking: whether
   // it still does, which holds auto-advance.
-  Page.pageShown = (Number, Kind, Speaker, Text) => { if (Page.Reading) Page.Reading.Shown({ Number, Kind, Speaker, Text }); };
+  Page.pageShown = (Number, Kind, Speaker, Text, Printed) => { if (Page.Reading) Page.Reading.Shown({ Number, Kind, Speaker, Text, Printed }); };
   // The player's own screens (the item under the selection) and notices, for screen readers and the voice.
   Page.screenShown = (Title, Item, Language, Copy, Leaving) => { if (Page.Reading) Page.Reading.Screen({ Title, Item, Language, Copy, Leaving }); };
   Page.playerNotice = (Text) => { if (Page.Reading) Page.Reading.PlayerNotice(Text); };

@@ -17,12 +17,12 @@ export const Words = {
 
 const NoticeMilliseconds = 4000;
 
-// What Ctrl+C copies of a page: the speaker's name on a line of its own, then the text (UTF-8 as shown).
+// What Ctrl+C copies of a page: what it printed, then the speaker's name on a line of its own, then the
+// text (UTF-8 as shown); as on the desktop.
 export function PageText(Page) {
-  if (!Page || Page.Kind !== 'dialog') return '';
-  const Text = (Page.Text || '').trim();
-  const Speaker = (Page.Speaker || '').trim();
-  return Speaker ? Speaker + '\n' + Text : Text;
+  if (!Page) return '';
+  const Parts = [Page.Printed, ...(Page.Kind === 'dialog' ? [Page.Speaker, Page.Text] : [])];
+  return Parts.map((Part) => (Part || '').trim()).filter(Boolean).join('\n');
 }
 
 function Element(Tag, Id, Class) {
@@ -44,10 +44,13 @@ export function MakeReading(Stage, Screen, Post) {
   const Region = Element('section', 'reading', 'unseen');
   Region.setAttribute('aria-live', 'polite');
   Region.setAttribute('aria-atomic', 'true');
+  const PrintedLine = Element('p', 'reading-printed');
+  PrintedLine.lang = 'ko';
+  PrintedLine.hidden = true;
   const SpeakerLine = Element('p', 'reading-speaker');
   SpeakerLine.lang = 'ko';
   const TextLine = Element('p', 'reading-text');
-  Region.append(SpeakerLine, TextLine);
+  Region.append(PrintedLine, SpeakerLine, TextLine);
   // The player's own screens (help, history, slots): the screen's name as it opens, then the item under
   // the selection; and the player's notices, which the picture's overlay shows to the eye.
   const ScreenRegion = Element('section', 'player-screen', 'unseen');
@@ -63,7 +66,7 @@ export function MakeReading(Stage, Screen, Post) {
   // The canvas: an image whose description is the page it shows; it takes the keyboard for the game.
   Screen.setAttribute('role', 'img');
   Screen.setAttribute('aria-label', Words.Picture);
-  Screen.setAttribute('aria-describedby', 'reading-speaker reading-text');
+  Screen.setAttribute('aria-describedby', 'reading-printed reading-speaker reading-text');
   Screen.tabIndex = 0;
   Screen.append(Words.Picture);  // for browsers without canvas support
   Screen.addEventListener('mousedown', () => Screen.focus({ preventScroll: true }));
@@ -97,6 +100,10 @@ export function MakeReading(Stage, Screen, Post) {
     // The game's own words are Korean: a screen reader reads them in a Korean voice, the player's in the
     // reader's language.
     if (Page.Kind === 'dialog') TextLine.lang = 'ko'; else TextLine.removeAttribute('lang');
+    // What the page printed (a title, a caption) before its name and text, in drawing order.
+    PrintedLine.textContent = (Page.Printed || '').trim();
+    PrintedLine.hidden = !PrintedLine.textContent;
+    if (PageText(Page)) LastDialog = Page;
     if (Page.Kind === 'dialog') {
       LastDialog = Page;
       SpeakerLine.textContent = (Page.Speaker || '').trim();
@@ -135,7 +142,7 @@ export function MakeReading(Stage, Screen, Post) {
     ScreenCopy = '';
     ScreenOpen = false;
     ScreenRegion.textContent = PlayerNotice.textContent = '';
-    SpeakerLine.textContent = TextLine.textContent = '';
+    SpeakerLine.textContent = TextLine.textContent = PrintedLine.textContent = '';
     Screen.setAttribute('aria-label', Words.Picture);
   };
 

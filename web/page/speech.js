@@ -1,8 +1,9 @@
 // The page's own voice: reads each page aloud with the browser's speech (a Korean voice), the speaker's name
 // first; turned on and off with V or the menu, and remembered in the browser.
 //
-// What is spoken, as on the desktop (host/reader/Voicing.h): a dialog page is its speaker's name (when it
-// has one), then its text, as two utterances; a "press any key" page says that a key is awaited; V says
+// What is spoken, as on the desktop (host/reader/Voicing.h): what the page printed, a line each, then a
+// dialog page's speaker's name (when it has one) and its text, each an utterance; a "press any key" page
+// says that a key is awaited; V says
 // that the voice goes on (and reads the page shown) or off. Pages that skip passes are not spoken (the
 // player asks for each page once skip no longer passes it). The voice is the browser's first ko-KR voice
 // (else any ko voice), at the browser's normal rate and pitch. Auto-advance holds until the page has been
@@ -47,10 +48,12 @@ export function KoreanVoice(Voices) {
   return Korean.find((Voice) => /^ko[-_]KR$/i.test(Voice.lang)) || Korean[0] || null;
 }
 
-// The texts spoken for a page: { Number, Kind ('dialog' or 'key'), Speaker, Text }.
+// The texts spoken for a page: { Number, Kind ('dialog' or 'key'), Speaker, Text, Printed }: what it
+// printed first, a line each, then its name and text, or that a key is awaited.
 export function PageUtterances(Page) {
-  if (Page.Kind === 'key') return [Spoken.KeyAwaited];
-  return [Page.Speaker, Page.Text].map((Text) => (Text || '').trim()).filter(Boolean);
+  const Printed = (Page.Printed || '').split('\n').map((Line) => Line.trim()).filter(Boolean);
+  if (Page.Kind === 'key') return [...Printed, Spoken.KeyAwaited];
+  return [...Printed, ...[Page.Speaker, Page.Text].map((Text) => (Text || '').trim()).filter(Boolean)];
 }
 
 // Tell: { Notice(Text) shows a short notice, Done(Number) tells the player that page Number was spoken }.

@@ -25,15 +25,11 @@ after(() => {
   if (Work) rmSync(Work, { recursive: true, force: true });
 });
 
-// The rows at the foot of the picture where the player's notice ("Loaded the quick slot (…)") stands after a
-// load, until the page turns.
-const NoticeRows = 32;
-
-// How many pixels of two canvases differ, above the notice's rows.
+// How many pixels of two canvases differ (a loaded page's notice is left out by LoadedCanvas).
 function Differing(A, B) {
   assert.equal(A.Data.length, B.Data.length);
   let Count = 0;
-  for (let I = 0; I < 4 * A.Width * (A.Height - NoticeRows); I += 4) {
+  for (let I = 0; I < A.Data.length; I += 4) {
     if (A.Data[I] !== B.Data[I] || A.Data[I + 1] !== B.Data[I + 1] || A.Data[I + 2] !== B.Data[I + 2]) Count++;
   }
   return Count;

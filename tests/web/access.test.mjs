@@ -195,7 +195,8 @@ describe('each page for readers', () => {
     await AtWait(Page);
     const Stop = await Page.evaluate(() => VekPage.Reading.Current);
     const Passed = await Page.evaluate(() => Speech.Spoken.map((Said) => Said.Text));
-    const Stopped = Stop.Kind === 'key' ? ['키를 누르면 계속합니다.'] : [Stop.Speaker, Stop.Text].map((T) => T.trim()).filter(Boolean);
+    const Printed = (Stop.Printed || '').split('\n').map((T) => T.trim()).filter(Boolean);
+    const Stopped = [...Printed, ...(Stop.Kind === 'key' ? ['키를 누르면 계속합니다.'] : [Stop.Speaker, Stop.Text].map((T) => T.trim()).filter(Boolean))];
     assert.deepEqual(Passed, Stopped, `only page ${Stop.Number}, where skip stopped, is spoken`);
     // With the voice off, auto-advance turns the pages by its clock alone.
     await Page.keyboard.press('F2');
@@ -360,15 +361,16 @@ describe('copying the page', () => {
       await Page.keyboard.up('Control');
       await Sleep(300);
     };
-    await Copy();  // a "press any key" page has no dialog yet
-    assert.match(await Page.$eval('#notice', (Notice) => Notice.textContent), /No dialog page/);
     const Expected = Pages();
-    for (const Number of [2, 3]) {
-      await TurnTo(Page, Number);
+    // The title page waits for a key with no dialog: what it printed is its text.
+    assert.ok(Expected[0].Kind === 'key' && Expected[0].Printed.length > 0, 'the demo begins with a printed title');
+    for (const Number of [1, 2, 3]) {
+      if (Number > 1) await TurnTo(Page, Number);
       await Copy();
       const Want = Expected[Number - 1];
       const Text = await Page.evaluate(() => navigator.clipboard.readText());
-      assert.equal(Text, Want.Speaker ? Want.Speaker + '\n' + Want.Text : Want.Text, `page ${Number}`);
+      assert.equal(Text, [...Want.Printed, ...(Want.Kind === 'dialog' ? [Want.Speaker, Want.Text] : [])].filter(Boolean).join('\n'),
+        `page ${Number}: what it printed, then its name and text`);
       assert.equal((await Current(Page)).Number, Number, 'Ctrl+C does not turn the page');
     }
     // Waits 5 to 10 are one line of the demo's, so page 6 counts as read: skip would pass it, but a chord

@@ -33,6 +33,7 @@
 #include "platform/Fonts.h"
 #include "platform/SdlWindow.h"
 #include "platform/Speech.h"
+#include "platform/ZipGame.h"
 
 #ifndef VEK_VERSION
 #define VEK_VERSION "0.1.0"
@@ -80,6 +81,9 @@ void PrintUsage(std::FILE* To) {
                 "       vek --help | --version\n"
                 "Plays the script Main.Vek of the working directory, or of GAME-FOLDER, in a window.\n"),
              To);
+  std::fputs(
+      Tr("GAME.zip plays the game in a zip archive, unpacked into a private temporary folder for the run.\n"),
+      To);
   std::fputs(Tr("--load SLOT begins at the save in SLOT (1 to 10, or quick) instead of the first page.\n"),
              To);
   std::fputs(Tr("--page N plays the waits before the N-th one at once (the N-th wait is the N-th page).\n"),
@@ -121,10 +125,13 @@ int SlotNumber(std::string_view Text) {
   return !Text.empty() && Slot >= 1 && Slot <= SlotCount ? Slot : -1;
 }
 
-// --export-saves and --import-saves for the game in the working folder; the exit code.
-int MoveSaves(bool Export, const std::filesystem::path& File, bool Replace) {
+// --export-saves and --import-saves for the game in the working folder (whose saves are Place's, when
+// given); the exit code.
+int MoveSaves(bool Export, const std::filesystem::path& File, bool Replace,
+              const std::filesystem::path& Place) {
   try {
-    const std::filesystem::path Folder = GameSaveFolder(std::filesystem::current_path(), "Main.Vek");
+    const std::filesystem::path Folder =
+        GameSaveFolder(Place.empty() ? std::filesystem::current_path() : Place, "Main.Vek");
     if (Export) {
       const std::filesystem::path Destination = SavesFileDestination(File, Folder);
       std::vector<std::string> Titles;
@@ -168,7 +175,9 @@ int main(int argc, char** argv) {
   std::optional<bool> ExportSaves;  // true: --export-saves, false: --import-saves
   std::filesystem::path SavesFile;
   bool ReplaceSaves = false;
-  std::unique_ptr<TTextLog> TextLog;  // --text-log, handed to the reader's aids
+  std::unique_ptr<TTextLog> TextLog;        // --text-log, handed to the reader's aids
+  std::unique_ptr<TUnpackedGame> Unpacked;  // a game given as a zip, removed at the end
+  std::filesystem::path GamePlace;          // the zip's absolute path, which its saves are kept by
   // Options may stand anywhere, also between an option and its value: each option that takes a value takes
   // the first argument after it that is no option of vek's, in the order they were given; what is left is
   // read as the game. (A file named like an option is given as ./--watch.)
@@ -267,7 +276,16 @@ int main(int argc, char** argv) {
     // A file manager or the desktop entry hands over the script itself: its folder is the game.
     std::string Folder = Argument;
     std::error_code Failure;
-    if (std::filesystem::is_regular_file(Argument, Failure)) {
+    if (std::filesystem::is_regular_file(Argument, Failure) && IsZipName(Argument)) {
+      try {
+        Unpacked = std::make_unique<TUnpackedGame>(Argument);
+      } catch (const std::exception& Fault) {
+        std::fprintf(stderr, "vek: %s\n", Fault.what());
+        return 2;
+      }
+      GamePlace = std::filesystem::absolute(Argument).lexically_normal();
+      Folder = Unpacked->Game().string();
+    } else if (std::filesystem::is_regular_file(Argument, Failure)) {
       const std::filesystem::path Script(Argument);
       if (!EqualIgnoringCase(Script.filename().string(), "Main.Vek")) {
         std::fputs(Filled(Tr("vek: \"{1}\" is not a game's Main.Vek; give the game's folder\n"),
@@ -287,7 +305,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  if (ExportSaves) return MoveSaves(*ExportSaves, SavesFile, ReplaceSaves);
+  if (ExportSaves) return MoveSaves(*ExportSaves, SavesFile, ReplaceSaves, GamePlace);
 
   // The font look-up runs beside the window system's start; the first text drawn waits for it if need be.
   LookUpFontsAhead();
@@ -304,6 +322,7 @@ int main(int argc, char** argv) {
     if (LoadSlot >= 0) Player->LoadAtStart(LoadSlot);
     Reading = std::make_unique<TReading>(*Player, CreateSpeechService, &Settings);
     Player->Comforts->UseSettings(&Settings);
+    Player->Comforts->GamePlace = GamePlace;
     if (TextLog != nullptr) Reading->TextOut.LogTo(std::move(TextLog));
     if (WatchGame) {
       try {

@@ -38,7 +38,8 @@ TComforts::~TComforts() {
 }
 
 std::filesystem::path TComforts::Folder() {
-  if (SaveFolder.empty()) SaveFolder = GameSaveFolder(std::filesystem::current_path(), ScriptFile);
+  if (SaveFolder.empty())
+    SaveFolder = GameSaveFolder(GamePlace.empty() ? std::filesystem::current_path() : GamePlace, ScriptFile);
   return SaveFolder;
 }
 

@@ -43,6 +43,9 @@ class TComforts {
   uint64_t ScriptHash = 0;
   uint64_t ScriptSize = 0;
   std::filesystem::path SaveFolder;
+  // The game's place as its saves know it: the working directory when empty (a zip's path for a game
+  // unpacked from one, whose folder is new on every run).
+  std::filesystem::path GamePlace;
   std::filesystem::path Folder();
   // Called after each save or pages-read file is written, where the host keeps saves beyond its own file
   // system (the page hands them to the browser's storage); empty on the desktop.

@@ -21,6 +21,7 @@
 
 #include "host/SaveBundle.h"
 #include "tests/TestFolder.h"
+#include "tests/platform/ZipMaker.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -326,3 +327,43 @@ TEST_F(TPlayerProcessTest, ATextLogOnAPipeNeverHoldsOrEndsThePlayer) {
 }
 
 }  // namespace
+
+// vek GAME.zip plays the game from a folder of its own under $TMPDIR that goes when the player ends; a zip
+// whose names leave the game's folder is refused with a word before a window opens.
+TEST_F(TPlayerProcessTest, AZipPlaysFromAPrivateFolderGoneAtTheEndAndAHostileOneIsRefused) {
+  OwnFolders();
+  const char* Was = std::getenv("TMPDIR");
+  Saved.emplace_back("TMPDIR", Was != nullptr ? std::optional<std::string>(Was) : std::nullopt);
+  setenv("TMPDIR", (Folder / "tmp").c_str(), 1);
+  fs::create_directories(Folder / "tmp");
+  struct TCase {
+    const char* Name;
+    std::vector<TZipEntry> Entries;
+    int Code;
+    std::string Said;
+  };
+  const TCase Cases[] = {
+      {"a game",
+       {{"Rain/Main.Vek", "debug string(\"from the zip\")\r\nhalt program()\r\n", true}},
+       0,
+       "from the zip"},
+      {"a hostile zip",
+       {{"Main.Vek", "halt program()\r\n"}, {"../../escaped.Bmp", "x"}},
+       2,
+       "cannot be played: the name \"../../escaped.Bmp\" leaves the game's folder"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const fs::path Archive = Folder / "game.zip";
+    std::ofstream(Archive, std::ios::binary) << MakeZip(Case.Entries);
+    TPlayer Player({Archive.string()}, Folder / "stderr.txt");
+    ASSERT_GT(Player.Pid, 0);
+    const std::optional<int> Code = Player.EndWithin(20s);
+    ASSERT_TRUE(Code);
+    EXPECT_EQ(*Code, Case.Code);
+    const std::string Said = ReadAll(Folder / "stderr.txt");
+    EXPECT_NE(Said.find(Case.Said), std::string::npos) << Said;
+    EXPECT_TRUE(fs::is_empty(Folder / "tmp"));
+    EXPECT_FALSE(fs::exists(Folder.parent_path() / "escaped.Bmp"));
+  }
+}

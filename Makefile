@@ -10,13 +10,14 @@ MAKEFLAGS  += --no-print-directory
 .PHONY: all deps configure test test-plain test-asan test-web web web-serve demo bench bench-web fuzz install deb clean format words
 
 all: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEK_SITE_DIR=$(abspath $(WEB_BUILD))/site $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 deps:
 	@scripts/install-deps.sh
 
-test: test-plain test-asan test-web
+# The page first: the package's test packs with it.
+test: web test-plain test-asan test-web
 
 test-plain: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -59,12 +60,12 @@ fuzz:
 	@cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEK_FUZZ=ON -DVEK_TESTS=OFF -DVEK_BENCH=OFF >/dev/null
 	@cmake --build build-fuzz -j $(JOBS)
 
-install: all
+# The player, vektool and the page it packs games with (which `make web` builds first).
+install: web
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# A Debian package of what `make install` installs (with the page for `vektool pack` when `make web` ran
-# first), in $(BUILD)/package/.
-deb: all
+# A Debian package of what `make install` installs, in $(BUILD)/package/.
+deb: web
 	cd $(BUILD) && cpack -G DEB
 
 # The template of the player's words extracted from the sources again, and every po/*.po merged with it.

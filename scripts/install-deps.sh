@@ -13,6 +13,8 @@ packages=(
   gettext python3
   # The Vim files' tests read and write scripts through Vim itself.
   vim
+  # The package's test lints the .deb it builds.
+  lintian
   # Self-voicing: the speech service, its library, and the synthesizer with a Korean voice.
   speech-dispatcher libspeechd-dev espeak-ng speech-dispatcher-espeak-ng
 )

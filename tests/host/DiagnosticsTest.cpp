@@ -67,7 +67,7 @@ TEST_F(TDiagnosticsTest, ComplaintsAndDebugOutputGoOutOnceInEnglishWithTheFileLi
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    std::freopen(nullptr, "w+", Output);
+    ASSERT_NE(std::freopen(nullptr, "w+", Output), nullptr);
     std::vector<std::string> Lines = Case.Lines;
     std::ofstream File("Main.Vek", std::ios::binary);
     for (const std::string& Line : Lines) File << Line << "\r\n";

@@ -1,6 +1,7 @@
 // What the page tests share: the served page in headless Chromium, PNG reading, zips built in memory.
+import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before } from 'node:test';
@@ -216,4 +217,56 @@ export function SolidBmp(Width, Height, [R, G, B]) {
 // CP949 bytes of a script's text: ASCII as is, Korean words given as their bytes.
 export function Script(Lines) {
   return Buffer.concat(Lines.map((Line) => Buffer.concat([typeof Line === 'string' ? Buffer.from(Line, 'latin1') : Buffer.from(Line), Buffer.from('\r\n')])));
+}
+
+// A game for packing: a script of two pages on a sky of one colour that ends with "halt program()" (or the
+// script Lines), and a README whose first line is the game's title.
+export function SkyGame(Folder, Title, Sky, Lines = ['load back ground("Sky")', 'print(20, 20, "one")',
+  'press any key()', 'print(20, 60, "two")', 'press any key()', 'halt program()']) {
+  mkdirSync(Folder, { recursive: true });
+  writeFileSync(join(Folder, 'Main.Vek'), Script(Lines));
+  writeFileSync(join(Folder, 'Sky.Bmp'), SolidBmp(640, 480, Sky));
+  writeFileSync(join(Folder, 'README.md'), '# ' + Title + '\n\nA game to test packing.\n');
+}
+
+// The pack of a SkyGame in the folder Pack, served on its own in a fresh profile (where the page's service
+// worker works as for a new reader): it plays at once under its title on its own sky to its end, and once
+// visited, again with no network, its page, player and game from the service worker.
+export async function PlaysPackOffline(Browser, Pack, Title, Sky) {
+  const Server = await Serve(Pack);
+  const Context = await Browser.createIncognitoBrowserContext();
+  const Page = await Context.newPage();
+  try {
+    await Page.setViewport({ width: 900, height: 700 });
+    const Errors = [];
+    const Fetched = [];
+    Page.on('pageerror', (Error_) => Errors.push(Error_.message));
+    Page.on('request', (Request) => Fetched.push(new URL(Request.url()).pathname));
+    await Page.goto(Server.Address);
+    await AtWait(Page);
+    assert.equal(await Page.title(), Title);
+    assert.equal(await Page.$eval('#status', (Status) => Status.textContent), Title);
+    assert.ok(!Fetched.some((Path) => Path.startsWith('/demo/')), Fetched.join(' '));
+    // The game's own sky, not the demo's.
+    const Shown = await Canvas(Page);
+    const At = (400 * Shown.Width + 600) * 4;
+    assert.deepEqual(Array.from(Shown.Data.subarray(At, At + 3)), Sky);
+    await Click(Page);
+    await AtWait(Page);
+    await Click(Page);
+    await Page.waitForFunction('VekPage.State === "ended"');
+    assert.match(await Page.$eval('#ended', (Box) => (Box.hidden ? '' : Box.textContent)), /has ended/);
+    assert.equal(await Page.evaluate(() => VekPage.Offline), true);
+    await Page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    Server.Stop();
+    await Page.setOfflineMode(true);
+    await Page.reload();
+    await AtWait(Page);
+    const Again = await Canvas(Page);
+    assert.deepEqual(Array.from(Again.Data.subarray(At, At + 3)), Sky, 'the game plays offline');
+    assert.deepEqual(Errors, []);
+  } finally {
+    await Context.close();
+    Server.Stop();
+  }
 }

@@ -2,12 +2,12 @@
 // errors is refused unless forced.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { AtWait, Site, Canvas, Click, Launch, Script, Serve, SolidBmp, Vektool } from './helpers.mjs';
+import { Launch, PlaysPackOffline, Site, SkyGame, Vektool } from './helpers.mjs';
 
 const Work = mkdtempSync(join(tmpdir(), 'vek-pack-'));
 const Title = '하늘 시험 / Sky test';
@@ -15,14 +15,6 @@ const Sky = [40, 90, 200];
 
 function Pack(...Arguments) {
   return spawnSync(Vektool, ['pack', '--site', Site, ...Arguments], { encoding: 'utf8' });
-}
-
-// A game of two pages on a blue sky that ends with "halt program()".
-function MakeGame(Folder, Lines) {
-  mkdirSync(Folder, { recursive: true });
-  writeFileSync(join(Folder, 'Main.Vek'), Script(Lines));
-  writeFileSync(join(Folder, 'Sky.Bmp'), SolidBmp(640, 480, Sky));
-  writeFileSync(join(Folder, 'README.md'), '# ' + Title + '\n\nA game to test packing.\n');
 }
 
 let Chrome;
@@ -35,8 +27,7 @@ after(async () => {
 describe('a packed game', () => {
   const Game = join(Work, 'sky');
   const Out = join(Work, 'published');
-  MakeGame(Game, ['load back ground("Sky")', 'print(20, 20, "one")', 'press any key()',
-    'print(20, 60, "two")', 'press any key()', 'halt program()']);
+  SkyGame(Game, Title, Sky);
 
   test('is a folder and a zip with the page at the root, the game, gzip copies and the manifest', () => {
     const Result = Pack(Game, Out);
@@ -62,51 +53,14 @@ describe('a packed game', () => {
   });
 
   test('served on its own, the page plays it under its title to its end, and again offline', async () => {
-    const Server = await Serve(Out);
-    // A fresh profile, where the page's service worker works as for a new reader.
-    const Context = await Chrome.Browser.createIncognitoBrowserContext();
-    const Page = await Context.newPage();
-    try {
-      await Page.setViewport({ width: 900, height: 700 });
-      const Errors = [];
-      const Fetched = [];
-      Page.on('pageerror', (Error_) => Errors.push(Error_.message));
-      Page.on('request', (Request) => Fetched.push(new URL(Request.url()).pathname));
-      await Page.goto(Server.Address);
-      await AtWait(Page);
-      assert.equal(await Page.title(), Title);
-      assert.equal(await Page.$eval('#status', (Status) => Status.textContent), Title);
-      assert.ok(!Fetched.some((Path) => Path.startsWith('/demo/')), Fetched.join(' '));
-      // The game's own sky, not the demo's.
-      const Shown = await Canvas(Page);
-      const At = (400 * Shown.Width + 600) * 4;
-      assert.deepEqual(Array.from(Shown.Data.subarray(At, At + 3)), Sky);
-      await Click(Page);
-      await AtWait(Page);
-      await Click(Page);
-      await Page.waitForFunction('VekPage.State === "ended"');
-      assert.match(await Page.$eval('#ended', (Box) => (Box.hidden ? '' : Box.textContent)), /has ended/);
-      // Once visited, the pack plays with no network: its page, player and game from the service worker.
-      assert.equal(await Page.evaluate(() => VekPage.Offline), true);
-      await Page.waitForFunction(() => navigator.serviceWorker.controller !== null);
-      Server.Stop();
-      await Page.setOfflineMode(true);
-      await Page.reload();
-      await AtWait(Page);
-      const Again = await Canvas(Page);
-      assert.deepEqual(Array.from(Again.Data.subarray(At, At + 3)), Sky, 'the game plays offline');
-      assert.deepEqual(Errors, []);
-    } finally {
-      await Context.close();
-      Server.Stop();
-    }
+    await PlaysPackOffline(Chrome.Browser, Out, Title, Sky);
   });
 });
 
 test('a game with errors is refused unless --force is given', () => {
   const Game = join(Work, 'broken');
   const Out = join(Work, 'broken-pack');
-  MakeGame(Game, ['load back ground("Missing")', 'press any key()']);
+  SkyGame(Game, Title, Sky, ['load back ground("Missing")', 'press any key()']);
   const Refused = Pack(Game, Out);
   assert.equal(Refused.status, 1);
   assert.match(Refused.stderr, /error: .*Missing/);
@@ -139,7 +93,7 @@ test('a hostile title leaves the page whole, with its title as given', async () 
     for (const [Index, Case] of Cases.entries()) {
       const Game = join(Work, 'hostile-' + Index);
       const Out = join(Work, 'hostile-pack-' + Index);
-      MakeGame(Game, ['halt program()']);
+      SkyGame(Game, Title, Sky, ['halt program()']);
       writeFileSync(join(Game, 'README.md'), Case.Title + '\n');
       const Result = Case.From === 'title' ? Pack('--title', Case.Title, Game, Out) : Pack(Game, Out);
       assert.equal(Result.status, 0, Result.stderr);

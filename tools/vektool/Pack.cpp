@@ -23,10 +23,6 @@
 #include "tools/vektool/PackFiles.h"
 #include "tools/vektool/Tool.h"
 
-#ifndef VEK_SITE_DIR
-#define VEK_SITE_DIR ""
-#endif
-
 const char* const PackHelp =
     "usage: vektool pack [--force] [--title TITLE] [--site DIR] GAME OUT\n"
     "\n"
@@ -49,8 +45,9 @@ const char* const PackHelp =
     "README.md, in any letter case), else the name of the game's folder.\n"
     "\n"
     "The game is checked first (`vektool check`); a game with errors is refused unless --force is given.\n"
-    "--site DIR takes the page and the player from DIR (what `make web` builds) instead of the one this\n"
-    "vektool was built with. OUT is replaced when it holds an earlier pack; any other existing OUT is\n"
+    "--site DIR takes the page and the player from DIR (what `make web` builds) instead of the one beside\n"
+    "this vektool: PREFIX/share/vek/site for PREFIX/bin/vektool, else site/ in its own folder (a build\n"
+    "tree's link to the page). OUT is replaced when it holds an earlier pack; any other existing OUT is\n"
     "refused. Exit status 0 when the pack was made, 1 when it was refused or could not be written, 2 for\n"
     "a usage error.\n";
 
@@ -58,16 +55,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Where the page and the player come from: the folder `make web` builds, as configured, else the one an
-// installation holds beside its bin/ folder.
-fs::path DefaultSite() {
-  const fs::path Configured = VEK_SITE_DIR;
+// The folders where the page and the player may lie, found from this program's own place and never from
+// where it was built: an installation's PREFIX/share/vek/site beside PREFIX/bin/, then a build tree's
+// site/ beside build/vektool (the build's link to the page `make web` builds).
+std::vector<fs::path> SiteFolders() {
   std::error_code Failure;
-  if (!Configured.empty() && fs::exists(Configured / "vek.wasm", Failure)) return Configured;
-  const fs::path Installed =
-      fs::read_symlink("/proc/self/exe", Failure).parent_path() / ".." / "share" / "vek" / "site";
-  if (fs::exists(Installed / "vek.wasm", Failure)) return Installed.lexically_normal();
-  return Configured;
+  const fs::path Program = fs::read_symlink("/proc/self/exe", Failure);
+  if (Failure) return {};
+  const fs::path Folder = Program.parent_path();
+  return {(Folder / ".." / "share" / "vek" / "site").lexically_normal(), Folder / "site"};
 }
 
 // Runs this program's `check` on the game, its findings shown on standard error; the number of errors
@@ -161,13 +157,27 @@ int PackMain(int ArgCount, char** Args) {
     std::fprintf(stderr, "vektool pack: %s is not a game's folder\n", Printable(Game.string()).c_str());
     return ExitUsage;
   }
-  const fs::path SiteFolder = Site.empty() ? DefaultSite() : fs::path(Site);
-  if (SiteFolder.empty() || !fs::exists(SiteFolder / "vek.wasm", Failure) ||
-      !fs::exists(SiteFolder / "index.html", Failure)) {
-    std::fprintf(stderr,
-                 "vektool pack: no page to pack with in \"%s\": build it with `make web`, or give its folder "
-                 "with --site DIR\n",
-                 Printable(SiteFolder.string()).c_str());
+  const auto IsSite = [&](const fs::path& Folder) {
+    return fs::exists(Folder / "vek.wasm", Failure) && fs::exists(Folder / "index.html", Failure);
+  };
+  fs::path SiteFolder = Site;
+  if (Site.empty()) {
+    const std::vector<fs::path> Folders = SiteFolders();
+    const auto Found = std::find_if(Folders.begin(), Folders.end(), IsSite);
+    if (Found == Folders.end()) {
+      std::string Looked;
+      for (const fs::path& Each : Folders) Looked += (Looked.empty() ? "" : " or ") + Each.string();
+      std::fprintf(
+          stderr,
+          "vektool pack: no page to pack with beside this vektool (in %s): build it with `make web`, "
+          "or give its folder with --site DIR\n",
+          Printable(Looked).c_str());
+      return ExitUsage;
+    }
+    SiteFolder = *Found;
+  } else if (!IsSite(SiteFolder)) {
+    std::fprintf(stderr, "vektool pack: no page to pack with in \"%s\": give the folder `make web` builds\n",
+                 Printable(Site).c_str());
     return ExitUsage;
   }
   // The game's files first: the check reads the script that is packed, and a script leading out of the

@@ -30,7 +30,9 @@
 #include "host/reader/Actions.h"
 #include "host/reader/Reading.h"
 #include "host/reader/Settings.h"
+#include "host/reader/Transcript.h"
 #include "platform/Fonts.h"
+#include "platform/MemoryWindow.h"
 #include "platform/SdlWindow.h"
 #include "platform/Speech.h"
 #include "platform/ZipGame.h"
@@ -90,8 +92,11 @@ void PrintUsage(std::FILE* To) {
              To);
   std::fputs(Tr("--watch reloads the game as F8 does whenever a script or bitmap of the game is saved.\n"),
              To);
-  std::fputs(Tr("--text-log FILE appends each dialog page, as it appears, to FILE: one JSON line a page\n"
-                "  with its number, the speaker's name and the text, in UTF-8.\n"),
+  std::fputs(Tr("--text-log FILE appends each page with text, as it appears, to FILE: one JSON line a page\n"
+                "  with its number, the speaker's name, the text and what it printed, in UTF-8.\n"),
+             To);
+  std::fputs(Tr("--transcript FILE [GAME] writes the pages read so far, in reading order (names, dialog and\n"
+                "  what each page printed), to FILE as a plain HTML page for study and screen readers.\n"),
              To);
   std::fputs(Tr("--export-saves FILE [GAME] writes all of the game's saves (slots, quick slot, pages read)\n"
                 "  into FILE; --import-saves FILE [--replace] [GAME] brings them in (also from the page),\n"
@@ -161,6 +166,52 @@ int MoveSaves(bool Export, const std::filesystem::path& File, bool Replace,
   }
 }
 
+// The window of the transcript's run, which nobody sees: a script that computes for ever between two of
+// its pages is ended after some eight million statements (the run asks every 16,384 whether to end).
+class TTranscriptWindow : public TMemoryWindow {
+ public:
+  bool EndRequested() override { return ++Asks > AskLimit || TMemoryWindow::EndRequested(); }
+  bool Exhausted() const { return Asks > AskLimit; }
+  void PageShown() { Asks = 0; }
+
+ private:
+  static constexpr uint64_t AskLimit = 500;
+  uint64_t Asks = 0;
+};
+
+// --transcript for the game in the working folder; the exit code.
+int WriteTranscript(const std::filesystem::path& File, const std::filesystem::path& GamePlace) {
+  try {
+    const std::filesystem::path Destination = FileToWrite(File);
+    TTranscriptWindow Window;
+    std::vector<TTranscriptPage> Pages;
+    {
+      TPlayer Player(Window, nullptr);
+      Player.Comforts->GamePlace = GamePlace;
+      Player.PageEvents.Listen([&Window](const TShownPage&) { Window.PageShown(); });
+      Pages = ReadPagesSoFar(Player);
+    }
+    if (Window.Exhausted())
+      std::fputs(Tr("vek: the script computed for too long between two pages; the transcript ends there\n"),
+                 stderr);
+    for (const std::string& Error : Window.Errors)
+      std::fprintf(stderr, "vek: the run stopped: %s\n", Printable(Error).c_str());
+    // The game's folder's name, or its zip's.
+    const std::string Title =
+        (GamePlace.empty() ? std::filesystem::current_path().filename() : GamePlace.stem()).string();
+    std::string Why;
+    if (!WriteFileAtomically(Destination, TranscriptHtml(Title, Pages), Why)) throw TSaveRefused(Why);
+    std::fputs(Filled(Tr("vek: wrote the {1} pages read so far to {2}\n"),
+                      {std::to_string(Pages.size()), Printable(File.string())})
+                   .c_str(),
+               stdout);
+    return 0;
+  } catch (const std::exception& Fault) {
+    std::fprintf(stderr, "vek: %s\n", Printable(Fault.what()).c_str());
+    return 1;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -173,6 +224,7 @@ int main(int argc, char** argv) {
   int64_t StartPage = 1;
   bool WatchGame = false;
   std::optional<bool> ExportSaves;  // true: --export-saves, false: --import-saves
+  std::optional<std::filesystem::path> TranscriptFile;
   std::filesystem::path SavesFile;
   bool ReplaceSaves = false;
   std::unique_ptr<TTextLog> TextLog;        // --text-log, handed to the reader's aids
@@ -186,7 +238,7 @@ int main(int argc, char** argv) {
   };
   const auto TakesValue = [](std::string_view Argument) {
     return Argument == "--text-log" || Argument == "--export-saves" || Argument == "--import-saves" ||
-           Argument == "--load" || Argument == "--page";
+           Argument == "--load" || Argument == "--page" || Argument == "--transcript";
   };
   // The option given Value (nullopt: none came); 0 when taken, else the exit code.
   const auto Take = [&](const std::string& Option, const std::optional<std::string>& Value) -> int {
@@ -209,6 +261,12 @@ int main(int argc, char** argv) {
       }
       ExportSaves = Option == "--export-saves";
       SavesFile = std::filesystem::absolute(*Value);  // named from here, before the game's folder
+    } else if (Option == "--transcript") {
+      if (!Value || Value->empty() || TranscriptFile || ExportSaves) {
+        std::fputs(Filled(Tr("vek: {1} needs a file, and goes alone\n"), {Option}).c_str(), stderr);
+        return 2;
+      }
+      TranscriptFile = std::filesystem::absolute(*Value);  // named from here, before the game's folder
     } else if (Option == "--load") {
       if (!Value || (LoadSlot = SlotNumber(*Value)) < 0) {
         std::fputs(Tr("vek: --load needs a slot: 1 to 10, or quick\n"), stderr);
@@ -306,6 +364,7 @@ int main(int argc, char** argv) {
   }
 
   if (ExportSaves) return MoveSaves(*ExportSaves, SavesFile, ReplaceSaves, GamePlace);
+  if (TranscriptFile) return WriteTranscript(*TranscriptFile, GamePlace);
 
   // The font look-up runs beside the window system's start; the first text drawn waits for it if need be.
   LookUpFontsAhead();

@@ -9,6 +9,7 @@
 
 #include "host/Comforts.h"
 #include "host/SaveFiles.h"
+#include "host/reader/Transcript.h"
 #include "platform/VirtualKeys.h"
 #include "tests/host/HostFixture.h"
 
@@ -810,4 +811,50 @@ TEST_F(TComfortsTest, ASlotThatHoldsASaveIsReplacedOnlyOnceTheReaderSaysSo) {
       EXPECT_EQ(Notice, "Saved in slot 3.");
     }
   }
+}
+
+TEST_F(TComfortsTest, TheTranscriptHoldsThePagesReadSoFarInReadingOrder) {
+  std::vector<std::string> Lines = LinearPages(5);
+  // The first page's words need escaping in HTML; a title page before it printed two lines.
+  Lines[5 + 3] = "add dialog(\"<b> & </b>\")";
+  Lines.insert(Lines.begin() + 5,
+               {"print(10, 10, \"Title\")", "print(10, 40, \"Subtitle\")", "press any key()"});
+  ScriptLines(Lines);
+  struct TCase {
+    int Turned;  // pages the reader turned before closing the player
+    std::vector<int64_t> Numbers;
+  };
+  const TCase Cases[] = {{0, {}}, {1, {1}}, {3, {1, 2, 3}}, {6, {1, 2, 3, 4, 5, 6}}};
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Turned);
+    std::filesystem::remove_all(Data);
+    Restart();
+    Read([&](TMemoryWindow& W, int, int Seen) {
+      if (Seen > Case.Turned) {
+        W.PostClose();
+      } else {
+        W.PostMouse(TMouseButton::Left);
+      }
+    });
+    Restart();
+    const std::vector<TTranscriptPage> Pages = ReadPagesSoFar(*Player);
+    std::vector<int64_t> Numbers;
+    for (const TTranscriptPage& Page : Pages) Numbers.push_back(Page.Number);
+    EXPECT_EQ(Numbers, Case.Numbers);
+    if (Pages.size() >= 2) {
+      EXPECT_EQ(Pages[0].Printed, "Title\nSubtitle");
+      EXPECT_EQ(Pages[1].Text, "<b> & </b>");
+    }
+    const std::string Html = TranscriptHtml("Rain & <Moon>", Pages);
+    EXPECT_NE(Html.find("<title>Rain &amp; &lt;Moon&gt;</title>"), std::string::npos);
+    EXPECT_EQ(Html.find("<b> &"), std::string::npos);
+    if (Pages.size() >= 2) {
+      EXPECT_NE(Html.find("<li value=\"1\"><p class=\"printed\">Title<br>Subtitle</p></li>"),
+                std::string::npos);
+      EXPECT_NE(Html.find("<p class=\"text\">&lt;b&gt; &amp; &lt;/b&gt;</p>"), std::string::npos);
+    }
+  }
+  // The transcript changed nothing the reader keeps: the pages read are as the last run left them.
+  Restart();
+  EXPECT_EQ(ReadPagesSoFar(*Player).size(), 6u);
 }

@@ -671,7 +671,8 @@ TEST_F(TReadingTest, WhatAPagePrintedIsPartOfItForTheVoiceTheLogTheClipboardAndT
   Script({"variable seen", "init display()", Cp949("print(10, 10, \"비 오는 날\")"), "print(10, 40, \"  \")",
           "print(10, 70, \"press a key\")", "press any key()", "seen = 1", "print(10, 10, \"Lantern 1\")",
           "add dialog(\"Words\")", "display dialog()", "seen = 2", "print(10, 10, \"gone\")",
-          "load back ground(\"Back\")", "add dialog(\"Last\")", "display dialog()", "seen = 3", "halt program()"});
+          "load back ground(\"Back\")", "add dialog(\"Last\")", "display dialog()", "seen = 3",
+          "halt program()"});
   VoiceOn();
   Attach();
   const std::filesystem::path Log = Folder / "pages.jsonl";

@@ -1,0 +1,121 @@
+// The transcript: a run over the pages read so far, and the HTML file it makes.
+#include "host/reader/Transcript.h"
+
+#include "base/Faults.h"
+#include "base/Words.h"
+#include "host/Comforts.h"
+#include "host/Player.h"
+#include "host/reader/TextOut.h"
+
+namespace {
+
+// Turns each page read before once the listeners have heard of it; the first page not read yet ends the
+// run, as does the page limit. Fades end at once.
+class TReadPagesOnly : public TWaitPolicy {
+ public:
+  TReadPagesOnly(TPlayer& Player, std::vector<TTranscriptPage>& Pages) : Player(Player), Pages(Pages) {}
+
+  TWaitVerdict Ask(const TWaitMoment& Moment) override {
+    if (Moment.Fade) return TWaitVerdict::EndNow;
+    if (Moment.Beginning) return TWaitVerdict::NoSay;  // the page is shown and told first
+    const int32_t Line = Player.ScriptEngine != nullptr ? Player.ScriptEngine->CurrentLine : 0;
+    if (!Player.Comforts->SeenPages().Seen(Line)) {
+      // Shown, but not read yet: the reader stands here.
+      if (!Pages.empty() && Pages.back().Number == Moment.Page) Pages.pop_back();
+      Player.Close();
+    }
+    if (Pages.size() >= TranscriptPageLimit) Player.Close();
+    return TWaitVerdict::EndNow;
+  }
+
+ private:
+  TPlayer& Player;
+  std::vector<TTranscriptPage>& Pages;
+};
+
+void AppendEscaped(std::string& Out, std::string_view Text) {
+  for (const char C : Text) {
+    switch (C) {
+      case '<':
+        Out += "&lt;";
+        break;
+      case '>':
+        Out += "&gt;";
+        break;
+      case '&':
+        Out += "&amp;";
+        break;
+      case '"':
+        Out += "&quot;";
+        break;
+      default:
+        Out += C;
+    }
+  }
+}
+
+// One paragraph of the game's words, its lines kept.
+void AppendParagraph(std::string& Out, const char* Class, std::string_view Text) {
+  if (Text.empty()) return;
+  Out += "<p class=\"";
+  Out += Class;
+  Out += "\">";
+  for (size_t Start = 0; Start <= Text.size();) {
+    const size_t End = std::min(Text.find('\n', Start), Text.size());
+    if (Start > 0) Out += "<br>";
+    AppendEscaped(Out, Text.substr(Start, End - Start));
+    Start = End + 1;
+  }
+  Out += "</p>";
+}
+
+}  // namespace
+
+std::vector<TTranscriptPage> ReadPagesSoFar(TPlayer& Player) {
+  std::vector<TTranscriptPage> Pages;
+  TReadPagesOnly Policy(Player, Pages);
+  const int Listener = Player.PageEvents.Listen([&Pages](const TShownPage& Page) {
+    if (!HasText(Page) || Pages.size() >= TranscriptPageLimit) return;
+    Pages.push_back({Page.Number, ShownText(Page.Printed), ShownText(Page.Name), ShownText(Page.Text)});
+  });
+  Player.WaitPolicies.Add(Policy);
+  try {
+    Player.Window.Run();
+  } catch (const TProcessExit&) {
+    // the run ended where the pages read end, or the script halted
+  }
+  Player.WaitPolicies.Remove(Policy);
+  Player.PageEvents.Forget(Listener);
+  return Pages;
+}
+
+std::string TranscriptHtml(const std::string& Title, const std::vector<TTranscriptPage>& Pages) {
+  const std::string Language = CurrentLanguage().empty() ? "en" : CurrentLanguage();
+  std::string Out =
+      "<!DOCTYPE html>\n<html lang=\"ko\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
+  AppendEscaped(Out, Title);
+  Out +=
+      "</title>\n<style>\nbody { font: 1.1rem/1.6 sans-serif; max-width: 42rem; margin: 2rem auto; padding: "
+      "0 "
+      "1rem; color: #202124; background: #fff; }\n.about { color: #5f6368; }\nol { padding-left: 2.5rem; }\n"
+      "li { margin: 0 0 1.2rem; }\nli p { margin: 0; }\n.printed { font-style: italic; }\n.name { "
+      "font-weight: bold; }\n@media (prefers-color-scheme: dark) { body { color: #e8eaed; background: "
+      "#202124; "
+      "} .about { color: #9aa0a6; } }\n</style>\n</head>\n<body>\n<main>\n<h1>";
+  AppendEscaped(Out, Title);
+  Out += "</h1>\n<p class=\"about\" lang=\"" + Language + "\">";
+  AppendEscaped(Out, Pages.empty() ? Tr("No page has been read yet.")
+                                   : Filled(Tr("Pages read so far, in reading order: {1}."),
+                                            {std::to_string(Pages.size())}));
+  Out += "</p>\n<ol>\n";
+  for (const TTranscriptPage& Page : Pages) {
+    Out += "<li value=\"" + std::to_string(Page.Number) + "\">";
+    AppendParagraph(Out, "printed", Page.Printed);
+    AppendParagraph(Out, "name", Page.Name);
+    AppendParagraph(Out, "text", Page.Text);
+    Out += "</li>\n";
+  }
+  Out += "</ol>\n</main>\n</body>\n</html>\n";
+  return Out;
+}

@@ -517,10 +517,14 @@ TEST_F(TReadingTest, ATextLogThatCannotBeWrittenIsSaidOnceAndThePagesGoOn) {
   Window->OnWait = [](TMemoryWindow& W) { W.PostMouse(TMouseButton::Left); };
   testing::internal::CaptureStderr();
   EXPECT_EQ(Run(), 0);
-  const std::string Said = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(Seen(), 3);
   const std::string Broken =
       "The text log \"/dev/full\" cannot be written: " + std::string(std::strerror(ENOSPC));
+  // The log's thread says so through the window, which may come after the last page on a loaded machine.
+  for (const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       Player->Comforts->Notice().find(Broken) == std::string::npos && std::chrono::steady_clock::now() < Until;)
+    Window->ProcessMessages();
+  const std::string Said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Seen(), 3);
   ASSERT_NE(Said.find(Broken), std::string::npos) << Said;
   EXPECT_EQ(Said.find(Broken, Said.find(Broken) + 1), std::string::npos) << Said;
 }

@@ -365,34 +365,36 @@ TEST_F(TPlayerProcessTest, AZipPlaysFromAPrivateFolderGoneAtTheEndAndAHostileOne
     EXPECT_NE(Said.find(Case.Said), std::string::npos) << Said;
     EXPECT_TRUE(fs::is_empty(Folder / "tmp"));
     EXPECT_FALSE(fs::exists(Folder.parent_path() / "escaped.Bmp"));
+  }
+}
 
-    // The transcript's run sees no window: it ends by itself, also where a script computes for ever, and
-    // writes the file; a place that is no file is refused.
-    TEST_F(TPlayerProcessTest, TheTranscriptRunEndsByItselfAndRefusesAPlaceThatIsNoFile) {
-      OwnFolders();
-      const fs::path Forever = Game("forever", {"again:", "goto(again)"});
-      const fs::path Short = Game("short", {"print(1, 1, \"Title\")", "press any key()", "halt program()"});
-      struct TCase {
-        const char* Name;
-        fs::path Game;
-        fs::path Out;
-        int Code;
-        const char* Said;
-      };
-      const TCase Cases[] = {
-          {"computing for ever", Forever, Folder / "forever.html", 0, "computed for too long"},
-          {"nothing read yet", Short, Folder / "short.html", 0, ""},
-          {"a folder", Short, Folder, 1, "folder"},
-      };
-      for (const TCase& Case : Cases) {
-        SCOPED_TRACE(Case.Name);
-        TPlayer Player({"--transcript", Case.Out.string(), Case.Game.string()}, Folder / "stderr.txt");
-        ASSERT_GT(Player.Pid, 0);
-        ASSERT_EQ(Player.EndWithin(60s), Case.Code) << ReadAll(Folder / "stderr.txt");
-        const std::string Said = ReadAll(Folder / "stderr.txt");
-        EXPECT_NE(Said.find(Case.Said), std::string::npos) << Said;
-        if (Case.Code == 0) {
-          EXPECT_NE(ReadAll(Case.Out).find("</html>"), std::string::npos);
-        }
-      }
+// The transcript's run sees no window: it ends by itself, also where a script computes for ever, and
+// writes the file; a place that is no file is refused.
+TEST_F(TPlayerProcessTest, TheTranscriptRunEndsByItselfAndRefusesAPlaceThatIsNoFile) {
+  OwnFolders();
+  const fs::path Forever = Game("forever", {"again:", "goto(again)"});
+  const fs::path Short = Game("short", {"print(1, 1, \"Title\")", "press any key()", "halt program()"});
+  struct TCase {
+    const char* Name;
+    fs::path Game;
+    fs::path Out;
+    int Code;
+    const char* Said;
+  };
+  const TCase Cases[] = {
+      {"computing for ever", Forever, Folder / "forever.html", 0, "computed for too long"},
+      {"nothing read yet", Short, Folder / "short.html", 0, ""},
+      {"a folder", Short, Folder, 1, "folder"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TPlayer Player({"--transcript", Case.Out.string(), Case.Game.string()}, Folder / "stderr.txt");
+    ASSERT_GT(Player.Pid, 0);
+    ASSERT_EQ(Player.EndWithin(60s), Case.Code) << ReadAll(Folder / "stderr.txt");
+    const std::string Said = ReadAll(Folder / "stderr.txt");
+    EXPECT_NE(Said.find(Case.Said), std::string::npos) << Said;
+    if (Case.Code == 0) {
+      EXPECT_NE(ReadAll(Case.Out).find("</html>"), std::string::npos);
     }
+  }
+}

@@ -22,13 +22,17 @@
 #include "base/Printable.h"
 #include "base/Words.h"
 #include "host/Comforts.h"
+#include "host/Library.h"
+#include "host/LibraryRoom.h"
 #include "host/Player.h"
 #include "host/ReloadOnSave.h"
 #include "host/SaveBundle.h"
 #include "host/SaveFiles.h"
 #include "host/SaveGame.h"
+#include "host/ScriptFile.h"
 #include "host/reader/Actions.h"
 #include "host/reader/Reading.h"
+#include "host/reader/ScreenLook.h"
 #include "host/reader/Settings.h"
 #include "host/reader/Transcript.h"
 #include "platform/Fonts.h"
@@ -336,13 +340,14 @@ int main(int argc, char** argv) {
     std::error_code Failure;
     if (std::filesystem::is_regular_file(Argument, Failure) && IsZipName(Argument)) {
       try {
-        Unpacked = std::make_unique<TUnpackedGame>(Argument);
+        TOpenedGame Opened = OpenGame(Argument);
+        Unpacked = std::move(Opened.Unpacked);
+        GamePlace = Opened.Place;
       } catch (const std::exception& Fault) {
         std::fprintf(stderr, "vek: %s\n", Fault.what());
         return 2;
       }
-      GamePlace = std::filesystem::absolute(Argument).lexically_normal();
-      Folder = Unpacked->Game().string();
+      Folder = ".";
     } else if (std::filesystem::is_regular_file(Argument, Failure)) {
       const std::filesystem::path Script(Argument);
       if (!EqualIgnoringCase(Script.filename().string(), "Main.Vek")) {
@@ -365,6 +370,15 @@ int main(int argc, char** argv) {
 
   if (ExportSaves) return MoveSaves(*ExportSaves, SavesFile, ReplaceSaves, GamePlace);
   if (TranscriptFile) return WriteTranscript(*TranscriptFile, GamePlace);
+  // Started with no game and none in the working directory (from the desktop's menu): the library.
+  bool Library = false;
+  if (Arguments.empty()) {
+    try {
+      FindScript();
+    } catch (const std::exception&) {
+      Library = true;
+    }
+  }
 
   // The font look-up runs beside the window system's start; the first text drawn waits for it if need be.
   LookUpFontsAhead();
@@ -373,9 +387,17 @@ int main(int argc, char** argv) {
   TSettings Settings(TSettings::UserFile());
   std::unique_ptr<TReading> Reading;     // voicing and text out; ends before the player it speaks for
   std::unique_ptr<TReloadOnSave> Watch;  // ends before the player it posts to
-  int Code = 0;
-  try {
-    Window = CreateSdlWindowSystem();
+  TLibrary Games(TLibrary::UserFile());
+  std::unique_ptr<TLibraryRoom> Room;  // ends before the window it shows on
+  // The game in the working directory plays: it is recorded in the library, and the player starts.
+  const auto StartPlayer = [&] {
+    if (std::optional<TLibraryGame> Game =
+            GameHere(GamePlace.empty() ? std::filesystem::current_path() : GamePlace)) {
+      Games.Record(std::move(*Game));
+      if (!Games.Problem().empty())
+        std::fputs(Filled(Tr("vek: the library is not kept: {1}\n"), {Printable(Games.Problem())}).c_str(),
+                   stderr);
+    }
     Player = std::make_unique<TPlayer>(*Window, stderr);
     Player->Pages.SetStartPage(StartPage);
     if (LoadSlot >= 0) Player->LoadAtStart(LoadSlot);
@@ -391,6 +413,31 @@ int main(int argc, char** argv) {
                    stderr);
       }
     }
+    // The library shows the first page of a game without a save.
+    Player->PageEvents.Listen([&Player, Told = false](const TShownPage&) mutable {
+      if (std::exchange(Told, true)) return;
+      try {
+        WriteFirstPage(Player->Comforts->Folder(), Player->Image().Shown());
+      } catch (const std::exception&) {
+      }
+    });
+  };
+  int Code = 0;
+  try {
+    Window = CreateSdlWindowSystem();
+    if (Library) {
+      Room = std::make_unique<TLibraryRoom>(
+          *Window, Games,
+          [&](const std::filesystem::path& Given) {
+            TOpenedGame Opened = OpenGame(Given);
+            Unpacked = std::move(Opened.Unpacked);
+            GamePlace = Unpacked ? Opened.Place : std::filesystem::path();
+            StartPlayer();
+          },
+          LookOf(Settings));
+    } else {
+      StartPlayer();
+    }
     Window->Run();
   } catch (const TProcessExit& Exit) {
     // The window closed (possibly deep inside a command): what was running has been unwound.
@@ -403,6 +450,7 @@ int main(int argc, char** argv) {
   Watch.reset();
   Reading.reset();
   Player.reset();
+  Room.reset();
   Window.reset();
   CloseFonts();
   return Code;

@@ -70,7 +70,7 @@ void SyncFolder(const std::filesystem::path& Folder) {
 
 }  // namespace
 
-std::filesystem::path GameSaveFolder(const std::filesystem::path& GameFolder, std::string_view ScriptName) {
+std::filesystem::path PlayerDataFolder() {
   std::filesystem::path Data;
   const char* XdgData = std::getenv("XDG_DATA_HOME");
   const char* Home = std::getenv("HOME");
@@ -81,6 +81,10 @@ std::filesystem::path GameSaveFolder(const std::filesystem::path& GameFolder, st
   } else {
     throw TSaveRefused("there is no place for saves: neither XDG_DATA_HOME nor HOME is set");
   }
+  return Data / "vek";
+}
+
+std::filesystem::path GameSaveFolder(const std::filesystem::path& GameFolder, std::string_view ScriptName) {
   std::error_code Failure;
   std::filesystem::path Game =
       std::filesystem::weakly_canonical(std::filesystem::absolute(GameFolder), Failure);
@@ -88,7 +92,7 @@ std::filesystem::path GameSaveFolder(const std::filesystem::path& GameFolder, st
   const std::string Key = Game.string() + '\0' + std::string(ScriptName);
   std::string Last = Game.filename().string();
   if (Last.empty()) Last = Game.parent_path().filename().string();
-  return Data / "vek" / "saves" / (Readable(Last) + "-" + Hex(HashBytes(Key)));
+  return PlayerDataFolder() / "saves" / (Readable(Last) + "-" + Hex(HashBytes(Key)));
 }
 
 std::string SlotFileName(int Slot) {

@@ -10,6 +10,10 @@
 inline constexpr int QuickSlot = 0;
 inline constexpr int SlotCount = 10;
 
+// The player's own data: $XDG_DATA_HOME/vek, else $HOME/.local/share/vek (each an absolute path only). A
+// TSaveRefused when neither variable gives a place.
+std::filesystem::path PlayerDataFolder();
+
 // The folder for one game's saves: under $XDG_DATA_HOME/vek/saves, else $HOME/.local/share/vek/saves
 // (each an absolute path only: a relative one counts as unset), a folder named after the game folder's last
 // part and a hash of its full path and the script's name, so that two games never share saves. Never inside

@@ -1,6 +1,9 @@
 // The window system of tools and tests: a queue instead of a display, a record instead of a screen.
 #include "platform/MemoryWindow.h"
 
+#include <string>
+#include <utility>
+
 #include "base/Faults.h"
 
 void TMemoryWindow::PostKey(uint16_t Key, TShiftState Shift) {
@@ -34,10 +37,20 @@ void TMemoryWindow::PostAction(int Index, bool On) {
   Queue.push_back({TEvent::TKind::Action, 0, {}, {}, Index, On ? 1 : 0});
 }
 
+void TMemoryWindow::PostDrop(const std::string& Path) {
+  Drops.push_back(Path);
+  Queue.push_back({TEvent::TKind::Drop, 0, {}, TMouseButton::Left});
+}
+
 void TMemoryWindow::HandleEvents() {
   while (!Queue.empty()) {
     const TEvent Event = Queue.front();
     Queue.pop_front();
+    std::string Dropped;
+    if (Event.Kind == TEvent::TKind::Drop) {
+      Dropped = std::move(Drops.front());
+      Drops.pop_front();
+    }
     if (Events == nullptr) continue;
     switch (Event.Kind) {
       case TEvent::TKind::Key:
@@ -64,6 +77,9 @@ void TMemoryWindow::HandleEvents() {
         break;
       case TEvent::TKind::Action:
         Events->ActionRequested(Event.X, Event.Y != 0);
+        break;
+      case TEvent::TKind::Drop:
+        Events->FileDropped(Dropped);
         break;
     }
   }

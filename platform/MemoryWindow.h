@@ -21,12 +21,12 @@ class TMemoryWindow : public TWindowBase {
   }
 
   struct TEvent {
-    enum class TKind { Key, KeyUp, Mouse, Close, Wheel, Move, Pad, Action } Kind;
+    enum class TKind { Key, KeyUp, Mouse, Close, Wheel, Move, Pad, Action, Drop } Kind;
     uint16_t Key = 0;
     TShiftState Shift;
     TMouseButton Button = TMouseButton::Left;
-    int X = 0;  // Move: the pointer's place; Wheel: the notches in X; Pad: the button in X, down in Y;
-    int Y = 0;  // Action: its number in X, on in Y
+    int X = 0;         // Move: the pointer's place; Wheel: the notches in X; Pad: the button in X, down in Y;
+    int Y = 0;         // Action: its number in X, on in Y
   };
 
   // Queue events for the next ProcessMessages.
@@ -41,6 +41,8 @@ class TMemoryWindow : public TWindowBase {
   void PostPad(TPadButton Button, bool Down);
   // The page's request for the action number Index (On false: a lasting action's end).
   void PostAction(int Index, bool On = true);
+  // A file or folder dropped onto the window.
+  void PostDrop(const std::string& Path);
   // Input at a moment of its own: Post runs (posting events, say) once Clock reaches At, in a timed wait
   // or a paced repaint. A wait for input with nothing queued lets time pass up to the first of them.
   void PostAt(uint64_t At, std::function<void(TMemoryWindow& Window)> Post);
@@ -131,6 +133,7 @@ class TMemoryWindow : public TWindowBase {
   bool TimerDue() const override { return TimerOn; }
   void Hold(uint16_t Key, bool Down);
   std::deque<TEvent> Queue;
+  std::deque<std::string> Drops;  // the paths of the Drop events queued, in order
   std::optional<TFramePacer> Pacer;
   TClock* PacerClock = nullptr;
   std::multimap<uint64_t, std::function<void(TMemoryWindow&)>> Timed;  // PostAt's, by their moment

@@ -302,6 +302,14 @@ class TSdlWindow : public TWindowBase {
       case SDL_CONTROLLERDEVICEREMOVED:
         ClosePad(Event.cdevice.which);
         break;
+      case SDL_DROPFILE:
+        // A file or folder dropped from a file manager; SDL gives the path to be freed here.
+        if (Event.drop.file != nullptr) {
+          const std::string Path = Event.drop.file;
+          SDL_free(Event.drop.file);
+          if (Events != nullptr) Events->FileDropped(Path);
+        }
+        break;
       case SDL_QUIT:
         if (Events != nullptr) Events->CloseRequested();
         break;
@@ -464,8 +472,12 @@ class TSdlWindow : public TWindowBase {
       if (Where.w > 0 && Where.h > 0)
         DrawPicture(*Surface, Fit.Factor, {0, 0, ShownWidth, ShownHeight}, Where);
     }
-    if (ShownOverlay != nullptr && !ShownOverlay->Empty() && Fit.Width > 0) DrawOverlay(*Surface, Fit);
-    const bool Whole = Relayout || Surface != LastSurface || Surface->w != LastWidth ||
+    // Before any picture (the library) the window's colour is laid down afresh each time, the overlay over
+    // it.
+    const bool NoPicture = Where.w <= 0 || Where.h <= 0;
+    const bool Overlaid = ShownOverlay != nullptr && !ShownOverlay->Empty() && Fit.Width > 0;
+    if (Overlaid && !NoPicture) DrawOverlay(*Surface, Fit);
+    const bool Whole = NoPicture || Relayout || Surface != LastSurface || Surface->w != LastWidth ||
                        Surface->h != LastHeight || !SDL_RectEquals(&Where, &LastWhere);
     if (Whole) {
       // Around the picture: the client area's own colour where the picture does not reach inside it, and
@@ -482,9 +494,10 @@ class TSdlWindow : public TWindowBase {
       LastWhere = Where;
       Relayout = false;
     }
+    if (Overlaid && NoPicture) DrawOverlay(*Surface, Fit);
     Pacer.WaitForSlot();
     Presented = true;
-    if (Whole || Where.w <= 0 || Where.h <= 0)
+    if (Whole)
       SDL_UpdateWindowSurface(Window);
     else
       SDL_UpdateWindowSurfaceRects(Window, &Where, 1);

@@ -19,6 +19,7 @@ inline constexpr uint16_t Left = 37;
 inline constexpr uint16_t Up = 38;
 inline constexpr uint16_t Right = 39;
 inline constexpr uint16_t Down = 40;
+inline constexpr uint16_t Delete = 46;
 inline constexpr uint16_t F1 = 112;
 inline constexpr uint16_t F2 = 113;
 inline constexpr uint16_t F3 = 114;

@@ -79,6 +79,8 @@ class TWindowEvents {
     (void)Index;
     (void)On;
   }
+  // A file or folder was dropped onto the window (from a file manager): its path, one call for each.
+  virtual void FileDropped(const std::string& Path) { (void)Path; }
 };
 
 class TWindowSystem {

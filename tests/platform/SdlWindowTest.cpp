@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -354,4 +355,35 @@ TEST_F(SdlWindowTest, GameControllersArePluggedInHeldAndPulledOut) {
   }
   Window->SetEvents(nullptr);
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "0");
+}
+
+namespace {
+
+// Records the paths dropped onto the window.
+class TDropRecord : public TWindowEvents {
+ public:
+  void KeyDown(uint16_t, TShiftState) override {}
+  void MouseDown(TMouseButton) override {}
+  void CloseRequested() override {}
+  void TimerTick() override {}
+  void FileDropped(const std::string& Path) override { Paths.push_back(Path); }
+  std::vector<std::string> Paths;
+};
+
+}  // namespace
+
+// A folder or a file dropped from a file manager reaches the window's events, one path each, in order.
+TEST_F(SdlWindowTest, DroppedFilesAndFoldersReachTheWindowsEvents) {
+  TDropRecord Record;
+  Window->SetEvents(&Record);
+  const std::vector<std::string> Dropped = {"/home/reader/games/비 오는 날", "/home/reader/rain.zip"};
+  for (const std::string& Path : Dropped) {
+    SDL_Event Event{};
+    Event.type = SDL_DROPFILE;
+    Event.drop.file = SDL_strdup(Path.c_str());
+    ASSERT_EQ(SDL_PushEvent(&Event), 1);
+  }
+  Window->ProcessMessages();
+  EXPECT_EQ(Record.Paths, Dropped);
+  Window->SetEvents(nullptr);
 }

@@ -123,6 +123,10 @@ class TComforts {
   std::string ScreenItem() const;
   // The history screen's chosen page: the last one its view shows (null without the screen).
   const THistoryPage* ChosenHistoryPage() const;
+  // The open screen as a host that draws it itself (the page) takes it: JSON, UTF-8 (ScreenData.cpp).
+  std::string ScreenJson() const;
+  // The cards of the slot screen open; null without one.
+  const TSlotCards* SlotCardsShown() const;
   // Told each time the overlay was drawn afresh (a screen opened, moved or closed, a notice, a marker).
   std::function<void()> ScreenChanged;
 

@@ -9,6 +9,7 @@
 #include "base/Words.h"
 #include "host/Comforts.h"
 #include "host/Player.h"
+#include "host/SaveFiles.h"
 #include "host/reader/Actions.h"
 #include "host/reader/PageEvents.h"
 #include "host/reader/TextOut.h"
@@ -30,6 +31,14 @@ EM_JS(void, VekScreenShown,
       (const char* Title, const char* Item, const char* Language, const char* Copy, int Leaving), {
   VekPage.screenShown(UTF8ToString(Title), UTF8ToString(Item), UTF8ToString(Language), UTF8ToString(Copy),
                       Leaving != 0);
+});
+// The open screen as data (TComforts::ScreenJson), for the page to draw it itself; each time it changes.
+EM_JS(void, VekScreenData, (const char* Json), {
+  if (VekPage.screenData) VekPage.screenData(UTF8ToString(Json));
+});
+// Slot Slot's thumbnail (Width x Height pixels, blue, green, red and a fourth byte), as its screen opens.
+EM_JS(void, VekSlotPicture, (int Slot, const uint8_t* Pixels, int Width, int Height), {
+  if (VekPage.slotPicture) VekPage.slotPicture(Slot, HEAPU8.slice(Pixels, Pixels + Width * Height * 4), Width, Height);
 });
 EM_JS(void, VekPlayerNotice, (const char* Text), { VekPage.playerNotice(UTF8ToString(Text)); });
 EM_JS(int, VekPageSpeaking, (double Number), { return VekPage.pageSpeaking(Number) ? 1 : 0; });
@@ -92,6 +101,7 @@ class TWebReading::TImpl {
       if (!LastNotice.empty()) VekPlayerNotice(LastNotice.c_str());
     }
     const int Screen = static_cast<int>(Comforts.Screen());
+    GiveScreenData(Screen);
     const std::string Item = Comforts.ScreenItem();
     const bool Opened = Screen != LastScreen;
     LastScreen = Screen;
@@ -105,8 +115,27 @@ class TWebReading::TImpl {
                    Comforts.LoadUnderWay() ? 1 : 0);
   }
 
+  // The page draws the player's screens itself from their data; a slot screen's thumbnails go first.
+  void GiveScreenData(int Screen) {
+    if (Screen == 0 && DataScreen == 0) return;
+    const TComforts& Comforts = *Player.Comforts;
+    const TSlotCards* Cards = Comforts.SlotCardsShown();
+    if (Cards != nullptr && Screen != DataScreen)
+      for (int Slot = 1; Slot <= SlotCount; ++Slot) {
+        const TBitmap& Picture = (*Cards)[static_cast<size_t>(Slot - 1)].Thumbnail;
+        if (!Picture.Empty()) VekSlotPicture(Slot, Picture.Bits(), Picture.Width(), Picture.Height());
+      }
+    DataScreen = Screen;
+    std::string Json = Comforts.ScreenJson();
+    if (Json == LastJson) return;
+    LastJson = std::move(Json);
+    VekScreenData(LastJson.c_str());
+  }
+
   TPlayer& Player;
   TSpokenPolicy Policy;
+  int DataScreen = 0;  // the screen whose data the page has
+  std::string LastJson;
   int Listener = 0;
   int LastScreen = 0;  // TComforts::TScreen::None
   std::string LastItem;

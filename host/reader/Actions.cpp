@@ -133,24 +133,6 @@ bool Matches(const TActionKey& Want, uint16_t Key, TShiftState Shift) {
   return (Want.Ctrl || !Shift.Ctrl || Key == VirtualKey::Ctrl) && (Want.Alt || !Shift.Alt);
 }
 
-void Quote(std::string& Out, std::string_view Text) {
-  Out += '"';
-  for (const char C : Text) {
-    const auto Byte = static_cast<unsigned char>(C);
-    if (C == '"' || C == '\\') {
-      Out += '\\';
-      Out += C;
-    } else if (Byte < 0x20) {
-      char Escaped[8];
-      std::snprintf(Escaped, sizeof Escaped, "\\u%04x", Byte);
-      Out += Escaped;
-    } else {
-      Out += C;
-    }
-  }
-  Out += '"';
-}
-
 }  // namespace
 
 std::span<const TActionRow> ActionRows() { return Rows; }
@@ -271,23 +253,41 @@ std::string PadName(TPadButton Button, const TTranslate& Translate) {
   return "";
 }
 
+void AppendJsonString(std::string& Out, std::string_view Text) {
+  Out += '"';
+  for (const char C : Text) {
+    const auto Byte = static_cast<unsigned char>(C);
+    if (C == '"' || C == '\\') {
+      Out += '\\';
+      Out += C;
+    } else if (Byte < 0x20) {
+      char Escaped[8];
+      std::snprintf(Escaped, sizeof Escaped, "\\u%04x", Byte);
+      Out += Escaped;
+    } else {
+      Out += C;
+    }
+  }
+  Out += '"';
+}
+
 std::string ActionsJson(const TTranslate& Translate) {
   std::string Out = "[";
   for (size_t Index = 0; Index < Rows.size(); ++Index) {
     const TActionRow& Row = Rows[Index];
     if (Index > 0) Out += ", ";
     Out += "{\"id\": ";
-    Quote(Out, Row.Id);
+    AppendJsonString(Out, Row.Id);
     Out += ", \"index\": " + std::to_string(Index) + ", \"label\": ";
-    Quote(Out, Words(Row.Label, Translate));
+    AppendJsonString(Out, Words(Row.Label, Translate));
     Out += ", \"help\": ";
-    Quote(Out, Words(Row.Help, Translate));
+    AppendJsonString(Out, Words(Row.Help, Translate));
     Out += ", \"keys\": ";
-    Quote(Out, KeyText(Row, Translate));
+    AppendJsonString(Out, KeyText(Row, Translate));
     Out += ", \"pad\": ";
-    Quote(Out, PadName(Row.Pad, Translate));
+    AppendJsonString(Out, PadName(Row.Pad, Translate));
     Out += ", \"gesture\": ";
-    Quote(Out, Row.Gesture.empty() ? std::string() : Words(Row.Gesture, Translate));
+    AppendJsonString(Out, Row.Gesture.empty() ? std::string() : Words(Row.Gesture, Translate));
     Out += std::string(", \"desktop\": ") + (OnDesktop(Row) ? "true" : "false") +
            ", \"page\": " + (InPage(Row) ? "true" : "false") + "}";
   }

@@ -99,6 +99,8 @@ std::string PadName(TPadButton Button, const TTranslate& Translate = {});
 // The table for the page: an array of objects, one a row, in the table's order: id, index (the number
 // the page's action event carries), label, help, keys (the key text), pad, gesture, desktop, page.
 std::string ActionsJson(const TTranslate& Translate = {});
+// Appends Text (UTF-8) to Out as a JSON string, quotes and escapes included.
+void AppendJsonString(std::string& Out, std::string_view Text);
 
 // A held key's action (skip on Ctrl) starts once the key has been held alone this long, so that a tap of
 // the key, or a chord with it (Ctrl+C, Ctrl and a click), never starts it. The page runs the same rule.

@@ -11,7 +11,13 @@
 #include "host/reader/Voicing.h"
 #include "platform/Cp949.h"
 
-namespace {}  // namespace
+std::string SlotSaid(int Slot, const TSlotCard& Card) {
+  const std::string Number = std::to_string(Slot);
+  if (!Card.Exists) return Filled(Tr("Slot {1}: empty"), {Number});
+  // A refusal is the player's own words; otherwise when the save was made and its page's first words.
+  return Filled(Tr("Slot {1}: {2}"),
+                {Number, Card.Refused.empty() ? SlotDescription(Card.SavedAt, Card.Summary) : Card.Refused});
+}
 
 std::string TComforts::ScreenTitle() const {
   switch (OpenScreen) {
@@ -57,15 +63,11 @@ std::string TComforts::ScreenItem() const {
     case TScreen::Load: {
       const int Selected = std::clamp(Slots.Selection(), 0, SlotCount - 1);
       const TSlotCard& Card = Slots.Shown()[static_cast<size_t>(Selected)];
-      const std::string Slot = std::to_string(Selected + 1);
       if (Slots.Asking() != 0)
         return Slots.Question() + "\n" +
-               Filled(Tr("Slot {1}: {2}"), {Slot, SlotDescription(Card.SavedAt, Card.Summary)});
-      if (!Card.Exists) return Filled(Tr("Slot {1}: empty"), {Slot});
-      // A refusal is the player's own words; otherwise when the save was made and its page's first words.
-      return Filled(
-          Tr("Slot {1}: {2}"),
-          {Slot, Card.Refused.empty() ? SlotDescription(Card.SavedAt, Card.Summary) : Card.Refused});
+               Filled(Tr("Slot {1}: {2}"),
+                      {std::to_string(Selected + 1), SlotDescription(Card.SavedAt, Card.Summary)});
+      return SlotSaid(Selected + 1, Card);
     }
     case TScreen::None:
       break;

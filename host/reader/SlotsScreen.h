@@ -19,6 +19,9 @@ struct TSlotCard {
   TBitmap Thumbnail;
 };
 using TSlotCards = std::array<TSlotCard, SlotCount>;
+// How the reader is told of slot Slot (1 to SlotCount) holding Card: "Slot 3: empty", "Slot 3: 2027-01-03
+// 14:05: the words", or why it cannot be loaded (UTF-8; host/reader/ScreenItems.cpp).
+std::string SlotSaid(int Slot, const TSlotCard& Card);
 
 // What the reader asked of the screen.
 struct TSlotChoice {

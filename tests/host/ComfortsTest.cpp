@@ -858,3 +858,52 @@ TEST_F(TComfortsTest, TheTranscriptHoldsThePagesReadSoFarInReadingOrder) {
   Restart();
   EXPECT_EQ(ReadPagesSoFar(*Player).size(), 6u);
 }
+
+// The data a host that draws the screens itself takes: each screen's lines, pages or cards as JSON, the
+// chosen page, the selected slot and the question asked; nothing once the screen closed.
+TEST_F(TComfortsTest, TheOpenScreenIsGivenAsData) {
+  Script({"variable page", "init display()", "open display(640, 480)", "add name(\"Harin\")",
+          "add dialog(\"First words.\")", "display dialog()", "add dialog(\"Narration.\")",
+          "display dialog()", "add name(\"Moon\")", "add dialog(\"Third page.\")", "display dialog()"});
+  // On page 3: the keys given at each wait, and the data after them.
+  const std::vector<std::vector<uint16_t>> Steps = {
+      {VirtualKey::F3},     {VirtualKey::Escape}, {VirtualKey::F6, '1'}, {VirtualKey::F6, '1'},
+      {VirtualKey::Escape}, {VirtualKey::Escape}, {VirtualKey::F1},      {VirtualKey::Escape}};
+  std::vector<std::string> Given;
+  size_t Step = 0;
+  Read([&](TMemoryWindow& W, int, int Seen) {
+    if (Seen < 3) {
+      W.PostMouse(TMouseButton::Left);
+      return;
+    }
+    if (Step > 0) Given.push_back(Comforts().ScreenJson());
+    if (Step == Steps.size()) {
+      W.PostClose();
+      return;
+    }
+    for (const uint16_t Key : Steps[Step++]) W.PostKey(Key);
+  });
+  ASSERT_EQ(Given.size(), Steps.size());
+  EXPECT_EQ(Given[0],
+            "{\"screen\": \"history\", \"title\": \"History\", \"pages\": [{\"name\": \"Harin\", \"text\": "
+            "\"First words.\", \"printed\": \"\"}, {\"name\": \"\", \"text\": \"Narration.\", \"printed\": "
+            "\"\"}, {\"name\": \"Moon\", \"text\": \"Third page.\", \"printed\": \"\"}], \"chosen\": 2, "
+            "\"empty\": \"No page has been read yet.\"}");
+  EXPECT_EQ(Given[1], "{\"screen\": \"none\"}");
+  EXPECT_EQ(Given[2], "{\"screen\": \"none\"}");  // saved into the empty slot 1, and closed
+  const std::string& Asking = Given[3];
+  for (const char* Part :
+       {"{\"screen\": \"save\", \"title\": \"Save: choose a slot\", \"slots\": [{\"number\": 1, \"exists\": "
+        "true, \"picture\": true, \"said\": \"Slot 1: 20",
+        "{\"number\": 2, \"exists\": false, \"picture\": false, \"said\": \"Slot 2: empty\"}",
+        "\"selected\": 1, \"asking\": 1, \"question\": \"Replace the save in slot 1?"})
+    EXPECT_NE(Asking.find(Part), std::string::npos) << Part << "\n" << Asking;
+  EXPECT_NE(Given[4].find("\"asking\": 0, \"question\": \"\"}"), std::string::npos) << Given[4];
+  EXPECT_EQ(Given[5], "{\"screen\": \"none\"}");
+  EXPECT_NE(
+      Given[6].find("{\"keys\": \"F1\", \"pad\": \"\", \"gesture\": \"\", \"help\": \"the player's keys, "
+                    "buttons and gestures\"}"),
+      std::string::npos)
+      << Given[6];
+  EXPECT_EQ(Given[7], "{\"screen\": \"none\"}");
+}

@@ -122,6 +122,18 @@ function Differ(A, B) {
 }
 const Middle = (Shown) => Array.from(Shown.Data.subarray((240 * Shown.Width + 320) * 4, (240 * Shown.Width + 320) * 4 + 3));
 
+// The player's screens stand in the page's panel: a tap on a slot's card, and a tap beside the panel (at the
+// stage's corner, which the panel leaves free).
+const PanelShown = (Page) => Page.$eval('#screens', (Backdrop) => !Backdrop.hidden);
+async function TapSlot(Page, Slot) {
+  await Page.waitForSelector('#screen-panel .screen-slot[data-slot="' + Slot + '"]');
+  await Page.tap('#screen-panel .screen-slot[data-slot="' + Slot + '"]');
+}
+async function TapBeside(Page) {
+  const Box = await Page.$eval('#stage', (Stage) => { const Each = Stage.getBoundingClientRect(); return [Each.left, Each.top]; });
+  await Touch.Tap(Page, [Box[0] + 3, Box[1] + 3]);
+}
+
 // Opens the three-page game from the file picker, as the shelf's "Open a .zip…" does.
 async function OpenThree(Page) {
   await Page.evaluate(() => { VekPage.FirstPictureAt = 0; VekPage.State = 'switching'; });
@@ -209,15 +221,15 @@ describe('saves, loads and the player\'s screens by touch', () => {
     }
   });
 
-  test('the save and load screens by tap: a slot is chosen where it is tapped, a tap beside the picture goes back', async () => {
+  test('the save and load screens by tap: a slot is chosen where it is tapped, a tap beside the screen goes back', async () => {
     const { Context, Page, Errors } = await OpenPhone(Landscape);
     try {
       await OpenThree(Page);
       const First = await Canvas(Page);
-      const Slot1 = await At(Page, 160, 84);  // the left column's first slot, under the screen's title
+      const Slot1 = () => TapSlot(Page, 1);  // the page's card of the first slot
       const SaveScreen = await After(Page, () => Do(Page, 'save-screen'));
       assert.ok(Differ(SaveScreen, First) > 10000, 'the save screen shows');
-      await After(Page, () => Touch.Tap(Page, Slot1));
+      await After(Page, Slot1);
       assert.equal(Differ(await Canvas(Page), First), 0, 'saved into the slot tapped, and back at the page');
       const Second = await After(Page, async () => Touch.Tap(Page, await At(Page, 320, 240)));
       assert.deepEqual(Middle(Second), Colours.Red);
@@ -229,7 +241,7 @@ describe('saves, loads and the player\'s screens by touch', () => {
       const Back = await After(Page, () => Touch.Tap(Page, [Box.X / 2, Box.Y + Box.Height / 2]));
       assert.equal(Differ(Back, Second), 0, 'back at the second page, nothing loaded');
       await After(Page, () => Do(Page, 'load-screen'));
-      const Loaded = await After(Page, () => Touch.Tap(Page, Slot1));
+      const Loaded = await After(Page, Slot1);
       assert.equal(Differ(Loaded, First), 0, 'the slot tapped is loaded: the first page again');
       assert.deepEqual(Errors, []);
     } finally {
@@ -237,7 +249,7 @@ describe('saves, loads and the player\'s screens by touch', () => {
     }
   });
 
-  test('a swipe down opens the history, a tap closes it; on the desktop the wheel does', async () => {
+  test('a swipe down opens the history, a tap beside it closes it; on the desktop the wheel does', async () => {
     const { Context, Page, Errors } = await OpenPhone();
     try {
       // The demo's first dialog page, after its title.
@@ -247,8 +259,8 @@ describe('saves, loads and the player\'s screens by touch', () => {
       if (Shots) await Page.screenshot({ path: join(Shots, 'phone-history.png') });
       assert.ok(Differ(History, Dialog) > 10000, 'the history shows');
       assert.equal(await Page.evaluate(() => VekPage.Waiting), true, 'the story waits on');
-      const Closed = await After(Page, async () => Touch.Tap(Page, await At(Page, 320, 240)));
-      assert.equal(Differ(Closed, Dialog), 0, 'the tap closed the history and turned no page');
+      const Closed = await After(Page, () => TapBeside(Page));
+      assert.equal(Differ(Closed, Dialog), 0, 'a tap beside it closed the history and turned no page');
       // A swipe up is no page turn either.
       const Before = await Page.evaluate(() => VekPage.Presents);
       await Touch.Swipe(Page, await At(Page, 320, 400), -200);
@@ -263,6 +275,111 @@ describe('saves, loads and the player\'s screens by touch', () => {
       const Wheeled = await After(Page, () => Page.mouse.wheel({ deltaY: -100 }));
       if (Shots) await Page.screenshot({ path: join(Shots, 'desktop-history.png') });
       assert.equal(Differ(Wheeled, History), 0, 'a notch of the wheel up opens the same history');
+      assert.deepEqual(Errors, []);
+    } finally {
+      await Context.close();
+    }
+  });
+});
+
+describe('the player\'s screens as the page draws them', () => {
+  // The panel's text that is smaller than the browser's least readable size, and what it says.
+  const Read = (Page) => Page.$eval('#screen-panel', (Panel) => {
+    const Small = [];
+    for (const Each of Panel.querySelectorAll('h2, dt, dd, p, li, button span, button')) {
+      const Size = parseFloat(getComputedStyle(Each).fontSize);
+      if (Each.textContent.trim() && Each.getBoundingClientRect().width > 0 && Size < 14) Small.push(Each.textContent + ' ' + Size);
+    }
+    return { Small, Text: Panel.innerText, Ways: Array.from(Panel.querySelectorAll('dt'), (Way) => Way.textContent) };
+  });
+
+  test('the help lists the ways of the device in use, readable on a phone; a tap beside, Escape and Close go back', async () => {
+    const Devices = [
+      { Name: 'phone', Viewport: Phone, Open: () => null, Has: /swipe down/, Lacks: /\bF\d+\b/,
+        Back: (Page) => TapBeside(Page) },
+      { Name: 'desktop', Viewport: { width: 1000, height: 760 }, Has: /\bF3\b/, Lacks: /swipe down/,
+        Back: (Page) => Page.keyboard.press('Escape') },
+      { Name: 'desktop, Close', Viewport: { width: 1000, height: 760 }, Has: /\bF3\b/, Lacks: /swipe down/,
+        Back: (Page) => Page.click('#screen-panel .screen-close') },
+    ];
+    const { Context, Page, Errors } = await OpenPhone();
+    try {
+      for (const Device of Devices) {
+        if (Device.Viewport !== Phone) {
+          await Page.setViewport(Device.Viewport);
+          await Ready(Page);
+        }
+        const Before = await Canvas(Page);
+        if (Device.Viewport === Phone) await Do(Page, 'help'); else await Page.keyboard.press('F1');
+        await Page.waitForFunction(() => !document.getElementById('screens').hidden);
+        if (Shots) await Page.screenshot({ path: join(Shots, 'screens-help-' + Device.Name.replace(/\W+/g, '-') + '.png') });
+        const Shown = await Read(Page);
+        assert.deepEqual(Shown.Small, [], Device.Name + ': no text under 14 CSS px');
+        assert.match(Shown.Text, Device.Has, Device.Name);
+        assert.doesNotMatch(Shown.Ways.join('\n'), Device.Lacks, Device.Name + ': ' + Shown.Ways.join(' | '));
+        await Device.Back(Page);
+        await Page.waitForFunction(() => document.getElementById('screens').hidden);
+        await Page.waitForFunction(() => document.getElementById('player-screen').textContent === '');
+        await Sleep(150);
+        assert.equal(Differ(await Canvas(Page), Before), 0, Device.Name + ': back at the page');
+      }
+      assert.deepEqual(Errors, []);
+    } finally {
+      await Context.close();
+    }
+  });
+
+  test('the history lists the pages read and marks the chosen one', async () => {
+    const { Context, Page, Errors } = await OpenPhone();
+    try {
+      await OpenThree(Page);
+      for (let Turn = 0; Turn < 2; Turn++) await After(Page, async () => Touch.Tap(Page, await At(Page, 320, 240)));
+      await Do(Page, 'history');
+      await Page.waitForSelector('#screen-panel .screen-history');
+      if (Shots) await Page.screenshot({ path: join(Shots, 'screens-history-phone.png') });
+      const Listed = await Page.$$eval('#screen-panel .screen-history li', (Items) =>
+        Items.map((Item) => [Item.textContent, Item.getAttribute('aria-current') === 'true', Item.lang]));
+      assert.deepEqual(Listed, [['Blue', false, 'ko'], ['Red', false, 'ko'], ['Green', true, 'ko']]);
+      assert.deepEqual((await Read(Page)).Small, []);
+      await Page.tap('#screen-panel .screen-close');
+      await Page.waitForFunction(() => document.getElementById('screens').hidden);
+      assert.deepEqual(Errors, []);
+    } finally {
+      await Context.close();
+    }
+  });
+
+  test('the save screen by tap: an empty slot saves at once, a full one is asked about first', async () => {
+    const { Context, Page, Errors } = await OpenPhone();
+    try {
+      await OpenThree(Page);
+      await Do(Page, 'save-screen');
+      await TapSlot(Page, 2);
+      await Page.waitForFunction(() => document.getElementById('screens').hidden);
+      const Second = await After(Page, async () => Touch.Tap(Page, await At(Page, 320, 240)));
+      assert.deepEqual(Middle(Second), Colours.Red);
+
+      await Do(Page, 'save-screen');
+      await TapSlot(Page, 2);
+      await Page.waitForSelector('#screen-panel .screen-question');
+      if (Shots) await Page.screenshot({ path: join(Shots, 'screens-save-asking-phone.png') });
+      assert.match(await Page.$eval('#screen-panel .screen-question', (Question) => Question.textContent), /slot 2\?/);
+      assert.deepEqual((await Read(Page)).Small, []);
+      // Kept: the screen stays, asking nothing; asked again and replaced: the screen closes.
+      await Page.tap('#screen-panel .screen-keep');
+      await Page.waitForFunction(() => !document.querySelector('#screen-panel .screen-question'));
+      assert.equal(await PanelShown(Page), true, 'kept, the screen stays');
+      await TapSlot(Page, 2);
+      await Page.waitForSelector('#screen-panel .screen-replace');
+      await Page.tap('#screen-panel .screen-replace');
+      await Page.waitForFunction(() => document.getElementById('screens').hidden);
+
+      // The slot holds the second page now: loaded from the first, it comes back.
+      await After(Page, async () => Touch.Tap(Page, await At(Page, 320, 240)));
+      await Do(Page, 'load-screen');
+      await Page.waitForSelector('#screen-panel .screen-slot[data-slot="2"] img[src^="data:image/png"]');
+      const Loaded = await After(Page, () => TapSlot(Page, 2));
+      assert.equal(Differ(Loaded, Second), 0, 'the replaced slot holds the second page');
       assert.deepEqual(Errors, []);
     } finally {
       await Context.close();

@@ -15,6 +15,7 @@ import { AskToLast, KeepOffline } from './offline.js';
 import { Gestures, MenuRows } from './player-actions.js';
 import { KeepGame, SetThumbnail, TakeGame } from './shelf.js';
 import { SetUpShelf, ShowShelf } from './shelf-view.js';
+import { MakeScreens } from './screens.js';
 
 const Screen = document.getElementById('screen');
 const Stage = document.getElementById('stage');
@@ -98,6 +99,15 @@ const Reading = MakeReading(Stage, Screen, {
   Taken: (Code) => Queue.Post(Pack(EventKind.KeyTaken, Code)),
 });
 Page.Reading = Reading;
+// The player's screens drawn as the page's own panel, from the player's data; a game that ends or gives way
+// takes its screen with it.
+const Screens = MakeScreens(Stage, Screen);
+Page.screenData = Screens.Show;
+Page.slotPicture = Screens.Picture;
+for (const Name of ['StartGame', 'gameEnded']) {
+  const Given = Page[Name];
+  Page[Name] = (...Values) => { Screens.Hide(); return Given(...Values); };
+}
 // The player's own screens speak the page's language.
 Page.language = Language();
 // The page's own boxes, notices and menu take the look the reader chose for the player's screens.

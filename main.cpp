@@ -35,6 +35,7 @@
 #include "host/reader/ScreenLook.h"
 #include "host/reader/Settings.h"
 #include "host/reader/Transcript.h"
+#include "host/reader/Voicing.h"
 #include "platform/Fonts.h"
 #include "platform/MemoryWindow.h"
 #include "platform/SdlWindow.h"
@@ -434,7 +435,7 @@ int main(int argc, char** argv) {
             GamePlace = Unpacked ? Opened.Place : std::filesystem::path();
             StartPlayer();
           },
-          LookOf(Settings));
+          LookOf(Settings), VoiceOn(Settings) ? CreateSpeechService() : nullptr);
     } else {
       StartPlayer();
     }

@@ -82,12 +82,31 @@ std::string FileChooserProgram() {
 }
 
 TLibraryRoom::TLibraryRoom(TWindowSystem& Window, TLibrary& Library,
-                           std::function<void(const fs::path&)> Play, const TScreenLook& Look)
-    : Window(Window), Library(Library), Play(std::move(Play)), Look(Look), Overlay(640, 480) {
+                           std::function<void(const fs::path&)> Play, const TScreenLook& Look,
+                           std::unique_ptr<TSpeaker> Voice)
+    : Window(Window),
+      Library(Library),
+      Play(std::move(Play)),
+      Look(Look),
+      Overlay(640, 480),
+      Voice(std::move(Voice)) {
   Window.SetEvents(this);
   Window.SetCaption("vek");
   Window.SetClientSize(Overlay.Width(), Overlay.Height());
   Refresh();
+  Say(View.Title() + ". " + (View.Shown().empty() ? View.Hint() : View.Item()));
+}
+
+void TLibraryRoom::Say(const std::string& Text) {
+  if (Voice == nullptr) return;
+  const std::string Language = CurrentLanguage();
+  Voice->Speak(Text, Language.empty() ? "en" : Language);
+}
+
+void TLibraryRoom::SetNotice(std::string Text) {
+  View.Notice = std::move(Text);
+  Redraw();
+  Say(View.Notice);
 }
 
 TLibraryRoom::~TLibraryRoom() {
@@ -116,16 +135,17 @@ void TLibraryRoom::Start(const fs::path& Given) {
   if (Playing) return;
   Playing = true;
   Window.SetOverlay(nullptr);
+  if (Voice != nullptr) Voice->Cancel();
   try {
     Play(Given);
   } catch (const TRunTimeFault& Fault) {
     Playing = false;
-    View.Notice = Fault.what();
-    Redraw();
+    SetNotice(Fault.what());
     std::fprintf(stderr, "vek: %s\n", Printable(Fault.what()).c_str());
     return;
   }
   StopChooser();
+  Voice.reset();  // the game's own voicing speaks from now on
 }
 
 void TLibraryRoom::Act(const TLibraryChoice& Choice) {
@@ -134,17 +154,19 @@ void TLibraryRoom::Act(const TLibraryChoice& Choice) {
       return;
     case TLibraryChoice::TKind::Moved:
       Redraw();
+      Say(View.Item());
       return;
     case TLibraryChoice::TKind::Play:
       Start(Library.Games()[Choice.Index].Place);
       return;
-    case TLibraryChoice::TKind::Remove:
-      View.Notice = Filled(Tr("\"{1}\" is off the list; its folder and saves stay where they are."),
-                           {View.Shown()[Choice.Index].Title});
+    case TLibraryChoice::TKind::Remove: {
+      std::string Said = Filled(Tr("\"{1}\" is off the list; its folder and saves stay where they are."),
+                                {View.Shown()[Choice.Index].Title});
       Library.Remove(Choice.Index);
-      if (!Library.Problem().empty()) View.Notice = Library.Problem();
       Refresh();
+      SetNotice(Library.Problem().empty() ? Said : Library.Problem());
       return;
+    }
     case TLibraryChoice::TKind::Browse:
       Browse();
       return;
@@ -179,8 +201,7 @@ void TLibraryRoom::CloseRequested() { throw TProcessExit(0); }
 void TLibraryRoom::Browse() {
   const std::string Program = FileChooserProgram();
   if (Program.empty()) {
-    View.Notice = Tr("There is no file chooser here: drop a game's folder or .zip onto this window.");
-    Redraw();
+    SetNotice(Tr("There is no file chooser here: drop a game's folder or .zip onto this window."));
     return;
   }
   {

@@ -15,6 +15,7 @@
 #include "host/Library.h"
 #include "host/reader/LibraryScreen.h"
 #include "host/reader/ScreenLook.h"
+#include "platform/Speech.h"
 #include "platform/Window.h"
 #include "platform/ZipGame.h"
 
@@ -33,9 +34,11 @@ class TLibraryRoom : public TWindowEvents {
  public:
   // Play starts the game at the path given (a folder, a Main.Vek or a zip, as OpenGame takes it); a fault
   // it throws is said at the screen's foot and the library stays. The window's events come here until a
-  // game starts (Play routes them elsewhere).
+  // game starts (Play routes them elsewhere). Voice, where the reader has voicing on, speaks the screen's
+  // title, the row chosen as it moves and what the screen says.
   TLibraryRoom(TWindowSystem& Window, TLibrary& Library,
-               std::function<void(const std::filesystem::path&)> Play, const TScreenLook& Look = {});
+               std::function<void(const std::filesystem::path&)> Play, const TScreenLook& Look = {},
+               std::unique_ptr<TSpeaker> Voice = nullptr);
   ~TLibraryRoom() override;
   TLibraryRoom(const TLibraryRoom&) = delete;
   TLibraryRoom& operator=(const TLibraryRoom&) = delete;
@@ -61,6 +64,8 @@ class TLibraryRoom : public TWindowEvents {
   // "Open a game…": the desktop's file chooser (zenity) where there is one, else the word to drop a game.
   void Browse();
   void StopChooser();
+  void Say(const std::string& Text);
+  void SetNotice(std::string Text);
 
   TWindowSystem& Window;
   TLibrary& Library;
@@ -68,6 +73,7 @@ class TLibraryRoom : public TWindowEvents {
   TScreenLook Look;
   TLibraryScreen View{Look};
   TBitmap Overlay;
+  std::unique_ptr<TSpeaker> Voice;
   bool Playing = false;
   int PointerX = -1;
   int PointerY = -1;

@@ -42,6 +42,8 @@ struct TVoicing::TState {
   TSpeaker::TUtterance NoticeUtterance = 0;  // a notice's, likewise
 };
 
+bool VoiceOn(const TSettings& Settings) { return Settings.Flag(VoiceKey, false); }
+
 TVoicing::TVoicing(TWindowSystem& Window, TConnect Connect, TNotify Notify, std::function<bool()> Auto,
                    TSettings* Settings)
     : Window(Window),
@@ -51,7 +53,7 @@ TVoicing::TVoicing(TWindowSystem& Window, TConnect Connect, TNotify Notify, std:
       Settings(Settings),
       State(std::make_shared<TState>()) {
   State->Owner = this;
-  Enabled = Settings != nullptr && Settings->Flag(VoiceKey, false);
+  Enabled = Settings != nullptr && VoiceOn(*Settings);
 }
 
 TVoicing::~TVoicing() {

@@ -40,6 +40,9 @@ std::string SpokenText(const TShownPage& Page);
 // The longest auto-advance waits for the speaker on a text of this many bytes of UTF-8.
 uint64_t SpeechHoldLimit(const std::string& Utf8);
 
+// Whether the reader's settings have the voice on (V, remembered): the library speaks then too.
+bool VoiceOn(const TSettings& Settings);
+
 class TVoicing : public TWaitPolicy {
  public:
   using TConnect = std::function<std::unique_ptr<TSpeaker>()>;

@@ -74,14 +74,17 @@ class TLibraryTest : public testing::Test {
     fs::current_path(Previous);
   }
   // The library on a fresh window; each game the room starts is played there to its end.
-  void OpenRoom(TLibrary& Library) {
+  void OpenRoom(TLibrary& Library, std::unique_ptr<TSpeaker> Voice = nullptr) {
     Window = std::make_unique<TMemoryWindow>();
     Window->OnWait = [](TMemoryWindow& Shown) { Shown.PostKey('A'); };  // every page is turned
-    Room = std::make_unique<TLibraryRoom>(*Window, Library, [this](const fs::path& Given) {
-      Started.push_back(Given);
-      Opened = OpenGame(Given);
-      Player = std::make_unique<TPlayer>(*Window);
-    });
+    Room = std::make_unique<TLibraryRoom>(
+        *Window, Library,
+        [this](const fs::path& Given) {
+          Started.push_back(Given);
+          Opened = OpenGame(Given);
+          Player = std::make_unique<TPlayer>(*Window);
+        },
+        TScreenLook{}, std::move(Voice));
   }
   void Run() {
     try {
@@ -249,4 +252,28 @@ TEST_F(TLibraryTest, ACardShowsTheNewestSaveOrElseTheFirstPage) {
   }
   EXPECT_EQ(ReadLibraryCard(Library.Games()[0]).Thumbnail.Row(10)[10].G, 150);
   EXPECT_TRUE(ReadLibraryCard({Folder / "gone", "Main.Vek", 0, 0, 0, 4}).Missing);
+}
+
+// With the voice on, the screen is spoken as it opens, each row as the selection comes to it, and what the
+// screen says at its foot.
+TEST_F(TLibraryTest, TheLibraryIsSpokenWhenTheVoiceIsOn) {
+  TLibrary Library(TLibrary::UserFile());
+  PlayedBefore(Library, Game("rain"), 2);
+  auto Owned = std::make_unique<TFakeSpeaker>();
+  TFakeSpeaker& Voice = *Owned;
+  OpenRoom(Library, std::move(Owned));
+  Window->PostKey(VirtualKey::Down);
+  Window->PostKey(VirtualKey::Enter);  // "Open a game…" with no file chooser
+  Window->PostKey(VirtualKey::Up);
+  Window->PostKey(VirtualKey::Delete);
+  Run();
+  EXPECT_EQ(Voice.Texts(),
+            (std::vector<std::string>{
+                "Games played before. rain: 50% read",
+                "Open a game…",
+                "There is no file chooser here: drop a game's folder or .zip onto this window.",
+                "rain: 50% read",
+                "\"rain\" is off the list; its folder and saves stay where they are.",
+            }));
+  EXPECT_EQ(Voice.Spoken[0].Language, "en");
 }

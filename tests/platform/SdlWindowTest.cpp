@@ -387,3 +387,24 @@ TEST_F(SdlWindowTest, DroppedFilesAndFoldersReachTheWindowsEvents) {
   EXPECT_EQ(Record.Paths, Dropped);
   Window->SetEvents(nullptr);
 }
+
+// Before any picture (the library shows so) the overlay stands over the window's colour, and a half-clear
+// part of it blends over that colour once however often the window is painted.
+TEST_F(SdlWindowTest, TheOverlayShowsBeforeAnyPicture) {
+  TBitmap Overlay(640, 480);
+  for (int Y = 0; Y < 480; ++Y)
+    for (TPixel& Pixel : Overlay.Row(Y)) Pixel = Y < 240 ? TPixel{40, 20, 10, 255} : TPixel{0, 0, 0, 128};
+  ResizeTo(640, 480);
+  Window->SetOverlay(&Overlay);
+  Window->Invalidate();
+  Window->ProcessMessages();
+  EXPECT_EQ(At(100, 100), (TRgb{10, 20, 40}));
+  const TRgb Blended = At(100, 400);
+  EXPECT_NE(Blended, Grey);
+  for (int Paint = 0; Paint < 3; ++Paint) {
+    Window->Invalidate();
+    Window->ProcessMessages();
+  }
+  EXPECT_EQ(At(100, 400), Blended);
+  Window->SetOverlay(nullptr);
+}

@@ -1,8 +1,6 @@
 // vek: the player. Opens the window and runs "Main.Vek" from the working directory (or a given game folder).
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
@@ -36,6 +34,7 @@
 #include "host/reader/Settings.h"
 #include "host/reader/Transcript.h"
 #include "host/reader/Voicing.h"
+#include "platform/FileNames.h"
 #include "platform/Fonts.h"
 #include "platform/MemoryWindow.h"
 #include "platform/SdlWindow.h"
@@ -47,12 +46,6 @@
 #endif
 
 namespace {
-
-bool EqualIgnoringCase(std::string_view A, std::string_view B) {
-  return std::ranges::equal(A, B, [](char X, char Y) {
-    return std::tolower(static_cast<unsigned char>(X)) == std::tolower(static_cast<unsigned char>(Y));
-  });
-}
 
 // How many columns a terminal gives Text (UTF-8): two for the wide characters of Korean and its
 // neighbours, one for the others.
@@ -351,7 +344,7 @@ int main(int argc, char** argv) {
       Folder = ".";
     } else if (std::filesystem::is_regular_file(Argument, Failure)) {
       const std::filesystem::path Script(Argument);
-      if (!EqualIgnoringCase(Script.filename().string(), "Main.Vek")) {
+      if (!SameIgnoringCase(Script.filename().string(), ScriptName)) {
         std::fputs(Filled(Tr("vek: \"{1}\" is not a game's Main.Vek; give the game's folder\n"),
                           {Printable(Argument)})
                        .c_str(),

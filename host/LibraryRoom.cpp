@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -24,18 +23,9 @@
 #include "base/Printable.h"
 #include "base/Words.h"
 #include "host/ScriptFile.h"
+#include "platform/FileNames.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-bool IsScriptName(const fs::path& Path) {
-  std::string Name = Path.filename().string();
-  for (char& C : Name) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
-  return Name == "main.vek";
-}
-
-}  // namespace
 
 TOpenedGame OpenGame(const fs::path& Given) {
   TOpenedGame Opened;
@@ -46,7 +36,7 @@ TOpenedGame OpenGame(const fs::path& Given) {
     Opened.Unpacked = std::make_unique<TUnpackedGame>(Given);
     Folder = Opened.Unpacked->Game();
     Opened.Place = fs::absolute(Given).lexically_normal();
-  } else if (fs::is_regular_file(Given, Failure) && IsScriptName(Given)) {
+  } else if (fs::is_regular_file(Given, Failure) && SameIgnoringCase(Given.filename().string(), ScriptName)) {
     Folder = Given.has_parent_path() ? Given.parent_path() : fs::path(".");
   } else if (fs::is_directory(Given, Failure)) {
     Folder = Given;

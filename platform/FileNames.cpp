@@ -225,6 +225,8 @@ std::optional<TFoundFile> Resolve(const std::string& Name) {
 
 }  // namespace
 
+bool SameIgnoringCase(std::string_view A, std::string_view B) { return FoldCase(A) == FoldCase(B); }
+
 TFoundFile LocateFile(std::string_view Cp949Name) {
   // The UTF-8 spelling when the name converts both ways unchanged; the raw bytes as well, for files whose
   // names were stored in CP949.

@@ -8,6 +8,9 @@
 // The path of the bitmap file named by a script argument: the text with ".Bmp" appended (see FindFile).
 std::string BitmapFileName(std::string_view Cp949Name);
 
+// Whether two names are the same but for ASCII letter case, as the lookups below compare them.
+bool SameIgnoringCase(std::string_view A, std::string_view B);
+
 // The path to open for a CP949 name relative to the working directory (or absolute): LocateFile's Path.
 std::string FindFile(std::string_view Cp949Name);
 

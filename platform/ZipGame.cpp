@@ -23,6 +23,7 @@
 #include "base/Utf8.h"
 #include "base/Words.h"
 #include "platform/Cp949.h"
+#include "platform/FileNames.h"
 
 namespace fs = std::filesystem;
 
@@ -169,9 +170,8 @@ fs::path ScriptFolder(const std::vector<TEntry>& Entries) {
   for (const TEntry& Entry : Entries) {
     if (Entry.Folder) continue;
     const size_t Slash = Entry.Name.rfind('/');
-    std::string Leaf = Entry.Name.substr(Slash == std::string::npos ? 0 : Slash + 1);
-    for (char& C : Leaf) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
-    if (Leaf != "main.vek") continue;
+    if (!SameIgnoringCase(Entry.Name.substr(Slash == std::string::npos ? 0 : Slash + 1), "Main.Vek"))
+      continue;
     const size_t Depth = static_cast<size_t>(std::count(Entry.Name.begin(), Entry.Name.end(), '/'));
     if (Best == nullptr || Depth < BestDepth || (Depth == BestDepth && Entry.Name < Best->Name)) {
       Best = &Entry;
@@ -193,11 +193,7 @@ fs::path NewPrivateFolder() {
 
 }  // namespace
 
-bool IsZipName(const fs::path& Path) {
-  std::string Extension = Path.extension().string();
-  for (char& C : Extension) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
-  return Extension == ".zip";
-}
+bool IsZipName(const fs::path& Path) { return SameIgnoringCase(Path.extension().string(), ".zip"); }
 
 TUnpackedGame::TUnpackedGame(const fs::path& Archive, const TZipLimits& Limits) {
   const auto Refused = [&Archive](const std::string& Why) {

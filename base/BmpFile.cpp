@@ -1,13 +1,7 @@
 // BMP file bytes written from pictures.
 #include "base/BmpFile.h"
 
-namespace {
-
-void Put(std::string& Out, uint32_t Value, int Bytes) {
-  for (int I = 0; I < Bytes; ++I) Out.push_back(static_cast<char>((Value >> (8 * I)) & 255));
-}
-
-}  // namespace
+#include "base/LittleEndian.h"
 
 std::string BmpHeader(int32_t Width, int32_t Height, int Bits, uint32_t Compression, size_t PaletteBytes,
                       size_t PixelBytes) {
@@ -15,20 +9,20 @@ std::string BmpHeader(int32_t Width, int32_t Height, int Bits, uint32_t Compress
   constexpr uint32_t PixelsPerMetre = 3780;  // 96 dots an inch
   const uint32_t Offset = HeadersBytes + static_cast<uint32_t>(PaletteBytes);
   std::string Header = "BM";
-  Put(Header, Offset + static_cast<uint32_t>(PixelBytes), 4);
-  Put(Header, 0, 4);
-  Put(Header, Offset, 4);
-  Put(Header, 40, 4);
-  Put(Header, static_cast<uint32_t>(Width), 4);
-  Put(Header, static_cast<uint32_t>(Height), 4);
-  Put(Header, 1, 2);
-  Put(Header, static_cast<uint32_t>(Bits), 2);
-  Put(Header, Compression, 4);
-  Put(Header, static_cast<uint32_t>(PixelBytes), 4);
-  Put(Header, PixelsPerMetre, 4);
-  Put(Header, PixelsPerMetre, 4);
-  Put(Header, 0, 4);  // colours used: all the depth holds
-  Put(Header, 0, 4);  // important colours: all
+  PutLittle(Header, Offset + static_cast<uint32_t>(PixelBytes), 4);
+  PutLittle(Header, 0, 4);
+  PutLittle(Header, Offset, 4);
+  PutLittle(Header, 40, 4);
+  PutLittle(Header, static_cast<uint32_t>(Width), 4);
+  PutLittle(Header, static_cast<uint32_t>(Height), 4);
+  PutLittle(Header, 1, 2);
+  PutLittle(Header, static_cast<uint32_t>(Bits), 2);
+  PutLittle(Header, Compression, 4);
+  PutLittle(Header, static_cast<uint32_t>(PixelBytes), 4);
+  PutLittle(Header, PixelsPerMetre, 4);
+  PutLittle(Header, PixelsPerMetre, 4);
+  PutLittle(Header, 0, 4);  // colours used: all the depth holds
+  PutLittle(Header, 0, 4);  // important colours: all
   return Header;
 }
 

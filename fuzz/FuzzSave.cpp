@@ -32,10 +32,6 @@ void Read(std::string_view Bytes) {
   }
 }
 
-void Put(std::string& Bytes, uint64_t Value, int Size) {
-  for (int I = 0; I < Size; ++I) Bytes.push_back(static_cast<char>(Value >> (8 * I)));
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
@@ -43,10 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   Read(Bytes);
   // Format 1: one payload.
   std::string Sealed = "VEKSAVE\x1A";
-  Put(Sealed, 1, 4);
-  Put(Sealed, Size, 8);
+  PutLittle(Sealed, 1, 4);
+  PutLittle(Sealed, Size, 8);
   Sealed.append(Bytes);
-  Put(Sealed, HashBytes(Sealed), 8);
+  PutLittle(Sealed, HashBytes(Sealed), 8);
   Read(Sealed);
   // Format 2: the first two bytes say how many of the rest are the header.
   if (Size >= 2) {
@@ -54,13 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     const std::string_view Header = Bytes.substr(2, HeaderSize);
     const std::string_view Body = Bytes.substr(2 + HeaderSize);
     Sealed = "VEKSAVE\x1A";
-    Put(Sealed, 2, 4);
-    Put(Sealed, Header.size(), 4);
+    PutLittle(Sealed, 2, 4);
+    PutLittle(Sealed, Header.size(), 4);
     Sealed.append(Header);
-    Put(Sealed, HashBytes(Sealed), 8);
-    Put(Sealed, Body.size(), 8);
+    PutLittle(Sealed, HashBytes(Sealed), 8);
+    PutLittle(Sealed, Body.size(), 8);
     Sealed.append(Body);
-    Put(Sealed, HashBytes(Sealed), 8);
+    PutLittle(Sealed, HashBytes(Sealed), 8);
     Read(Sealed);
   }
   return 0;

@@ -347,16 +347,6 @@ TFrame ReadFrame(std::string_view Bytes, bool Whole) {
 
 }  // namespace
 
-uint64_t ReadLittle(std::string_view Bytes, size_t Size) {
-  uint64_t Value = 0;
-  for (size_t I = Size; I-- > 0;) Value = (Value << 8) | static_cast<uint8_t>(Bytes[I]);
-  return Value;
-}
-
-void PutLittle(std::string& Bytes, uint64_t Value, size_t Size) {
-  for (size_t I = 0; I < Size; ++I) Bytes.push_back(static_cast<char>(Value >> (8 * I)));
-}
-
 uint64_t HashBytes(std::string_view Bytes, uint64_t From) {
   uint64_t Hash = From;
   for (const char Byte : Bytes) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/Bitmap.h"
+#include "base/LittleEndian.h"
 #include "base/Rect.h"
 #include "engine/Snapshot.h"
 #include "platform/Canvas.h"
@@ -90,11 +91,6 @@ struct TSaveGame : TSaveHeader {
 // taking the hash so far as From, gives the hash of the whole.
 inline constexpr uint64_t HashStart = 0xcbf29ce484222325ULL;
 uint64_t HashBytes(std::string_view Bytes, uint64_t From = HashStart);
-
-// The first Size bytes of Bytes (at least that many) as a little-endian number, and Value appended as Size
-// little-endian bytes: the byte order of every file the player writes.
-uint64_t ReadLittle(std::string_view Bytes, size_t Size);
-void PutLittle(std::string& Bytes, uint64_t Value, size_t Size);
 
 // The save file in format Version (the current one unless a test asks for an older one); a TSaveRefused,
 // saying which, when a text field is longer than a save holds (see the limits above).

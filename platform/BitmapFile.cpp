@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/Faults.h"
+#include "base/LittleEndian.h"
 
 namespace {
 
@@ -18,10 +19,8 @@ namespace {
 // from costing hundreds of megabytes and seconds each time.
 constexpr int64_t MaxFilePixels = int64_t{1} << 24;
 
-uint32_t Read16(const uint8_t* P) { return P[0] | (P[1] << 8); }
-uint32_t Read32(const uint8_t* P) {
-  return P[0] | (P[1] << 8) | (P[2] << 16) | (static_cast<uint32_t>(P[3]) << 24);
-}
+uint32_t Read16(const uint8_t* P) { return static_cast<uint32_t>(ReadLittle(P, 2)); }
+uint32_t Read32(const uint8_t* P) { return static_cast<uint32_t>(ReadLittle(P, 4)); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/LittleEndian.h"
 #include "platform/BitmapFile.h"
 
 namespace {
@@ -16,10 +17,8 @@ constexpr uint32_t BitFields = 3;
 
 const char* const OutOfPalette = "A BMP image contains a pixel with a color out of the palette";
 
-uint32_t Read16(const uint8_t* P) { return P[0] | (P[1] << 8); }
-uint32_t Read32(const uint8_t* P) {
-  return P[0] | (P[1] << 8) | (P[2] << 16) | (static_cast<uint32_t>(P[3]) << 24);
-}
+uint32_t Read16(const uint8_t* P) { return static_cast<uint32_t>(ReadLittle(P, 2)); }
+uint32_t Read32(const uint8_t* P) { return static_cast<uint32_t>(ReadLittle(P, 4)); }
 
 struct TColorEntry {
   uint8_t B = 255, G = 255, R = 255;

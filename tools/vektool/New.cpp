@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/Bitmap.h"
+#include "base/LittleEndian.h"
 #include "base/Printable.h"
 #include "platform/Cp949.h"
 #include "platform/ScriptText.h"
@@ -160,9 +161,7 @@ std::string BmpBytes(const TBitmap& Picture) {
   const auto Height = static_cast<uint32_t>(Picture.Height());
   const uint32_t RowBytes = (Width * 3 + 3) & ~3u;
   std::string File = "BM";
-  const auto Word = [&File](uint32_t V, int Bytes) {
-    for (int I = 0; I < Bytes; ++I) File.push_back(static_cast<char>((V >> (8 * I)) & 255));
-  };
+  const auto Word = [&File](uint32_t V, size_t Bytes) { PutLittle(File, V, Bytes); };
   Word(54 + RowBytes * Height, 4), Word(0, 4), Word(54, 4);
   Word(40, 4), Word(Width, 4), Word(Height, 4), Word(1, 2), Word(24, 2), Word(0, 4);
   Word(RowBytes * Height, 4), Word(2835, 4), Word(2835, 4), Word(0, 4), Word(0, 4);

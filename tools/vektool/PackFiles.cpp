@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "host/SaveGame.h"
+#include "base/LittleEndian.h"
 #include "platform/Cp949.h"
 
 namespace {
@@ -118,16 +118,6 @@ std::string Deflate(std::string_view Data, int WindowBits) {
   deflateEnd(&Stream);
   if (Result != Z_STREAM_END) throw std::runtime_error("cannot compress");
   return Out;
-}
-
-void Put16(std::string& Out, uint32_t Value) {
-  Out += static_cast<char>(Value & 0xFF);
-  Out += static_cast<char>((Value >> 8) & 0xFF);
-}
-
-void Put32(std::string& Out, uint32_t Value) {
-  Put16(Out, Value & 0xFFFF);
-  Put16(Out, Value >> 16);
 }
 
 // The zip's notion of the time: local time, in two-second steps from 1980.
@@ -422,24 +412,24 @@ std::string ZipArchive(const std::vector<TPackEntry>& Entries) {
       throw std::runtime_error("the pack is too large for a zip without its 64-bit extension (4 GB)");
     const uint32_t Offset = static_cast<uint32_t>(Zip.size());
     auto Header = [&](std::string& Out, bool Central) {
-      Put32(Out, Central ? 0x02014b50 : 0x04034b50);
-      if (Central) Put16(Out, 0x031E);  // made on Unix, zip 3.0
-      Put16(Out, 20);
-      Put16(Out, 0x0800);  // names in UTF-8
-      Put16(Out, Deflated ? 8 : 0);
-      Put16(Out, Time);
-      Put16(Out, Date);
-      Put32(Out, static_cast<uint32_t>(Crc));
-      Put32(Out, static_cast<uint32_t>(Body.size()));
-      Put32(Out, static_cast<uint32_t>(Data.size()));
-      Put16(Out, static_cast<uint32_t>(Entry.Path.size()));
-      Put16(Out, 0);
+      PutLittle(Out, Central ? 0x02014b50 : 0x04034b50, 4);
+      if (Central) PutLittle(Out, 0x031E, 2);  // made on Unix, zip 3.0
+      PutLittle(Out, 20, 2);
+      PutLittle(Out, 0x0800, 2);  // names in UTF-8
+      PutLittle(Out, Deflated ? 8 : 0, 2);
+      PutLittle(Out, Time, 2);
+      PutLittle(Out, Date, 2);
+      PutLittle(Out, static_cast<uint32_t>(Crc), 4);
+      PutLittle(Out, static_cast<uint32_t>(Body.size()), 4);
+      PutLittle(Out, static_cast<uint32_t>(Data.size()), 4);
+      PutLittle(Out, static_cast<uint32_t>(Entry.Path.size()), 2);
+      PutLittle(Out, 0, 2);
       if (Central) {
-        Put16(Out, 0);
-        Put16(Out, 0);
-        Put16(Out, 0);
-        Put32(Out, 0100644u << 16);
-        Put32(Out, Offset);
+        PutLittle(Out, 0, 2);
+        PutLittle(Out, 0, 2);
+        PutLittle(Out, 0, 2);
+        PutLittle(Out, 0100644u << 16, 4);
+        PutLittle(Out, Offset, 4);
       }
       Out += Entry.Path;
     };
@@ -449,14 +439,14 @@ std::string ZipArchive(const std::vector<TPackEntry>& Entries) {
   }
   const uint32_t DirectoryAt = static_cast<uint32_t>(Zip.size());
   Zip += Directory;
-  Put32(Zip, 0x06054b50);
-  Put16(Zip, 0);
-  Put16(Zip, 0);
-  Put16(Zip, static_cast<uint32_t>(Entries.size()));
-  Put16(Zip, static_cast<uint32_t>(Entries.size()));
-  Put32(Zip, static_cast<uint32_t>(Directory.size()));
-  Put32(Zip, DirectoryAt);
-  Put16(Zip, 0);
+  PutLittle(Zip, 0x06054b50, 4);
+  PutLittle(Zip, 0, 2);
+  PutLittle(Zip, 0, 2);
+  PutLittle(Zip, static_cast<uint32_t>(Entries.size()), 2);
+  PutLittle(Zip, static_cast<uint32_t>(Entries.size()), 2);
+  PutLittle(Zip, static_cast<uint32_t>(Directory.size()), 4);
+  PutLittle(Zip, DirectoryAt, 4);
+  PutLittle(Zip, 0, 2);
   if (Entries.size() > 0xFFFF)
     throw std::runtime_error("the pack has more files than a zip without its 64-bit extension holds");
   return Zip;

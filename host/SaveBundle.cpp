@@ -35,75 +35,64 @@ std::string Title(const std::string& Name) {
   return Tr("the pages read");
 }
 
-class TCursor {
- public:
-  explicit TCursor(std::string_view Bytes) : Bytes(Bytes) {}
-  uint64_t Number(size_t Size) { return ReadLittle(Take(Size), Size); }
-  std::string_view Take(uint64_t Size) {
-    if (Size > Bytes.size() - Position) Bad("it is cut short");
-    const std::string_view Field = Bytes.substr(Position, static_cast<size_t>(Size));
-    Position += static_cast<size_t>(Size);
-    return Field;
+// The entries, both ways; reading, each is checked as it is read: its name, and its bytes by their frame.
+void Sync(TSerializer& S, std::vector<TBundleEntry>& Entries) {
+  const std::vector<std::string> Names = FolderNames();
+  uint32_t Count = static_cast<uint32_t>(Entries.size());
+  S.U32(Count);
+  S.Check(Count <= Names.size(), "it lists more files than a game's saves are");
+  if (S.Loading()) Entries.resize(Count);
+  for (size_t I = 0; I < Entries.size(); ++I) {
+    TBundleEntry& Entry = Entries[I];
+    uint32_t NameSize = static_cast<uint32_t>(Entry.Name.size());
+    S.U32(NameSize);
+    S.Check(NameSize <= 64, "a file's name is too long");
+    S.Bytes(Entry.Name, NameSize);
+    if (S.Loading()) {
+      if (std::find(Names.begin(), Names.end(), Entry.Name) == Names.end())
+        S.Refuse("it holds a file that is no save: \"" + Printable(Entry.Name) + "\"");
+      for (size_t J = 0; J < I; ++J)
+        if (Entries[J].Name == Entry.Name) S.Refuse("it holds " + Entry.Name + " twice");
+    }
+    uint64_t Size = Entry.Bytes.size();
+    S.U64(Size);
+    S.Bytes(Entry.Bytes, Size);
+    if (!S.Loading()) continue;
+    if (Entry.Name == TSeenPages::FileName) {
+      TSeenPages::TContents Contents;
+      S.Check(TSeenPages::Parse(Entry.Bytes, Contents), "its pages read are damaged");
+    } else {
+      try {
+        CheckSaveFrame(Entry.Bytes);
+      } catch (const TSaveRefused& Refused) {
+        S.Refuse("its save in " + Title(Entry.Name) + ": " + Refused.what());
+      }
+    }
   }
-  bool AtEnd() const { return Position == Bytes.size(); }
-
- private:
-  std::string_view Bytes;
-  size_t Position = 0;
-};
+  S.Check(S.AtEnd(), "bytes follow its last file");
+}
 
 }  // namespace
 
 std::string FormatSaveBundle(const std::vector<TBundleEntry>& Entries) {
-  std::string Bytes(Magic);
-  PutLittle(Bytes, Format, 4);
-  PutLittle(Bytes, Entries.size(), 4);
-  for (const TBundleEntry& Entry : Entries) {
-    PutLittle(Bytes, Entry.Name.size(), 4);
-    Bytes += Entry.Name;
-    PutLittle(Bytes, Entry.Bytes.size(), 8);
-    Bytes += Entry.Bytes;
-  }
-  PutLittle(Bytes, HashBytes(Bytes), 8);
+  std::string Bytes = FrameStart(Magic, Format);
+  TSerializer Writer(Bytes);
+  std::vector<TBundleEntry> Written = Entries;
+  Sync(Writer, Written);
+  Seal(Bytes);
   return Bytes;
 }
 
 std::vector<TBundleEntry> ParseSaveBundle(std::string_view Bytes) {
   if (!Bytes.starts_with(Magic)) throw TSaveRefused("this is not a vek saves file");
   if (Bytes.size() < Magic.size() + 16) Bad("it is cut short");
-  const std::string_view Covered = Bytes.substr(0, Bytes.size() - 8);
-  TCursor Sum(Bytes.substr(Covered.size()));
-  if (HashBytes(Covered) != Sum.Number(8)) Bad("its checksum does not match its contents");
-  TCursor In(Covered.substr(Magic.size()));
-  const uint64_t Version = In.Number(4);
+  if (!Sealed(Bytes)) Bad("its checksum does not match its contents");
+  const uint64_t Version = ReadLittle(Bytes.substr(Magic.size()), 4);
   if (Version != Format) Bad("it has format " + std::to_string(Version) + "; this vek reads format 1");
-  const std::vector<std::string> Names = FolderNames();
-  const uint64_t Count = In.Number(4);
-  if (Count > Names.size()) Bad("it lists more files than a game's saves are");
+  TSerializer Reader(Bytes.substr(Magic.size() + 4, Bytes.size() - Magic.size() - 4 - ChecksumSize),
+                     "this is not a saves file vek can read", "it is cut short");
   std::vector<TBundleEntry> Entries;
-  for (uint64_t I = 0; I < Count; ++I) {
-    TBundleEntry Entry;
-    const uint64_t NameSize = In.Number(4);
-    if (NameSize > 64) Bad("a file's name is too long");
-    Entry.Name = std::string(In.Take(NameSize));
-    if (std::find(Names.begin(), Names.end(), Entry.Name) == Names.end())
-      Bad("it holds a file that is no save: \"" + Printable(Entry.Name) + "\"");
-    for (const TBundleEntry& Earlier : Entries)
-      if (Earlier.Name == Entry.Name) Bad("it holds " + Entry.Name + " twice");
-    Entry.Bytes = std::string(In.Take(In.Number(8)));
-    if (Entry.Name == TSeenPages::FileName) {
-      TSeenPages::TContents Contents;
-      if (!TSeenPages::Parse(Entry.Bytes, Contents)) Bad("its pages read are damaged");
-    } else {
-      try {
-        CheckSaveFrame(Entry.Bytes);
-      } catch (const TSaveRefused& Refused) {
-        Bad("its save in " + Title(Entry.Name) + ": " + Refused.what());
-      }
-    }
-    Entries.push_back(std::move(Entry));
-  }
-  if (!In.AtEnd()) Bad("bytes follow its last file");
+  Sync(Reader, Entries);
   return Entries;
 }
 

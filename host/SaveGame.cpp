@@ -12,7 +12,6 @@
 namespace {
 
 constexpr std::string_view Magic = "VEKSAVE\x1A";
-constexpr size_t ChecksumSize = 8;
 // Format 1: magic, format, payload length; format 2 and 3 (which adds the page's number and its printed
 // texts): magic, format, header length.
 constexpr size_t OldPrefixSize = Magic.size() + 4 + 8;
@@ -29,67 +28,41 @@ constexpr uint8_t LeftDifferences = 1;
   throw TSaveRefused("the save file is damaged (" + Why + ")");
 }
 
-// Writes or reads a save's fields in one order: each call takes a field by reference and, writing, appends
-// it, or, reading, fills it after checking what is left, so that no field can make a reader read or
-// allocate more than the file holds. Version is the format of the bytes in either direction.
-class TSaveSerializer {
+// The save's own fields on the frame's: texts bounded as the player writes them, pictures (deflated from
+// format 2 on, their inflated size within a budget), and a header part apart from the body. Version is the
+// format of the bytes in either direction.
+class TSaveSerializer : public TSerializer {
  public:
   // Writing.
-  explicit TSaveSerializer(uint32_t Version) : Format(Version), Reading(false) {}
+  explicit TSaveSerializer(uint32_t Version) : TSerializer(Header), Format(Version) {}
   // Reading the header part, then (after BeginBody) the body part; format 1 has one part for both.
   TSaveSerializer(uint32_t Version, std::string_view Header, std::string_view Body, uintmax_t PictureLimit)
-      : Format(Version), Reading(true), Part(Header), Rest(Body), Budget(PictureLimit) {}
+      : TSerializer(Header, "the save file is damaged", "a field runs past the end"),
+        Format(Version),
+        Rest(Body),
+        Budget(PictureLimit) {}
 
-  bool Loading() const { return Reading; }
   uint32_t Version() const { return Format; }
 
-  void U8(uint8_t& Value) {
-    if (Reading)
-      Value = static_cast<uint8_t>(Take(1)[0]);
-    else
-      Out->push_back(static_cast<char>(Value));
-  }
-  void U32(uint32_t& Value) { Little(Value); }
-  void U64(uint64_t& Value) { Little(Value); }
-  void I32(int32_t& Value) {
-    uint32_t Bits = static_cast<uint32_t>(Value);
-    Little(Bits);
-    Value = static_cast<int32_t>(Bits);
-  }
-  void I64(int64_t& Value) {
-    uint64_t Bits = static_cast<uint64_t>(Value);
-    Little(Bits);
-    Value = static_cast<int64_t>(Bits);
-  }
-  void Flag(bool& Value) {
-    uint8_t Byte = Value ? 1 : 0;
-    U8(Byte);
-    if (Reading && Byte > 1) Damaged("a yes/no field holds another value");
-    Value = Byte == 1;
-  }
   void Text(std::string& Value, size_t Limit, const char* What) {
     // Never written longer than a reader takes: a save that could not be loaded would lose the page.
-    if (!Reading && Value.size() > Limit)
+    if (!Loading() && Value.size() > Limit)
       throw TSaveRefused(std::string("this page cannot be saved: ") + What +
                          " is longer than a save holds (" + std::to_string(Limit) + " bytes)");
     uint32_t Length = static_cast<uint32_t>(Value.size());
     U32(Length);
-    if (!Reading) {
-      Out->append(Value);
-      return;
-    }
-    if (Length > Limit) Damaged(std::string(What) + " is longer than the player writes");
-    Value = std::string(Take(Length));
+    if (Loading() && Length > Limit) Refuse(std::string(What) + " is longer than the player writes");
+    Bytes(Value, Length);
   }
   void Bitmap(TBitmap& Value) {
     int32_t Width = Value.Width();
     int32_t Height = Value.Height();
     I32(Width);
     I32(Height);
-    if (Reading) {
-      if (Width < 0 || Height < 0 || Width > TBitmap::MaxSide || Height > TBitmap::MaxSide ||
-          int64_t{Width} * Height > TBitmap::MaxPixels)
-        Damaged("a picture has an impossible size");
+    if (Loading()) {
+      Check(Width >= 0 && Height >= 0 && Width <= TBitmap::MaxSide && Height <= TBitmap::MaxSide &&
+                int64_t{Width} * Height <= TBitmap::MaxPixels,
+            "a picture has an impossible size");
       if (Width == 0 || Height == 0) {
         Value = TBitmap(Width, Height);
         return;
@@ -99,18 +72,18 @@ class TSaveSerializer {
     }
     const size_t Size = static_cast<size_t>(Width) * static_cast<size_t>(Height) * 4;
     if (Format == 1) {
-      if (!Reading) {
+      if (!Loading()) {
         Out->append(reinterpret_cast<const char*>(Value.Bits()), Size);
         return;
       }
-      if (Size > Part.size() - Position) Damaged("a picture is larger than the file");
+      Check(Size <= Part.size() - Position, "a picture is larger than the file");
       Spend(Size);
       TBitmap Read(Width, Height);
       std::memcpy(Read.Bits(), Take(Size).data(), Size);
       Value = std::move(Read);
       return;
     }
-    if (!Reading) {
+    if (!Loading()) {
       uint8_t Filter = LeftDifferences;
       U8(Filter);
       std::string Turned(reinterpret_cast<const char*>(Value.Bits()), Size);
@@ -127,14 +100,14 @@ class TSaveSerializer {
     }
     uint8_t Filter = 0;
     U8(Filter);
-    if (Filter != LeftDifferences) Damaged("a picture is packed in an unknown way");
+    Check(Filter == LeftDifferences, "a picture is packed in an unknown way");
     uint32_t Length = 0;
     U32(Length);
     const std::string_view Packed = Take(Length);
-    if (Size / DeflateRatio > Packed.size()) Damaged("a picture is larger than its packed bytes can hold");
+    Check(Size / DeflateRatio <= Packed.size(), "a picture is larger than its packed bytes can hold");
     Spend(Size);
     TBitmap Read(Width, Height);
-    if (!InflateBytes(Packed, Read.Bits(), Size)) Damaged("a picture's packed bytes are broken");
+    Check(InflateBytes(Packed, Read.Bits(), Size), "a picture's packed bytes are broken");
     const size_t Stride = static_cast<size_t>(Width) * 4;
     uint8_t* Bits = Read.Bits();
     for (size_t Row = 0; Row < Size; Row += Stride)
@@ -142,53 +115,29 @@ class TSaveSerializer {
     Value = std::move(Read);
   }
 
-  // Reading: a field's value out of its range is a damaged file.
-  void Check(bool Good, const char* Why) const {
-    if (Reading && !Good) Damaged(Why);
-  }
-
   // Between the header and the rest: format 2 keeps them apart, each read to its very end.
   void BeginBody() {
     if (Format == 1) return;
-    if (Reading) {
-      if (Position != Part.size()) Damaged("bytes follow the header's last field");
+    if (Loading()) {
+      Check(AtEnd(), "bytes follow the header's last field");
       Part = Rest;
       Position = 0;
     } else {
       Out = &Body;
     }
   }
-  bool AtEnd() const { return Position == Part.size(); }
 
   std::string Header;  // written: the header part (format 1: all the fields)
   std::string Body;    // written: the rest (format 2)
 
  private:
-  template <typename T>
-  void Little(T& Value) {
-    if (Reading) {
-      Value = static_cast<T>(ReadLittle(Take(sizeof(T)), sizeof(T)));
-    } else {
-      PutLittle(*Out, Value, sizeof(T));
-    }
-  }
-  std::string_view Take(size_t Size) {
-    if (Size > Part.size() - Position) Damaged("a field runs past the end");
-    const std::string_view Field = Part.substr(Position, Size);
-    Position += Size;
-    return Field;
-  }
   void Spend(uintmax_t Size) {
-    if (Size > Budget) Damaged("its pictures are larger than a save of this game can be");
+    Check(Size <= Budget, "its pictures are larger than a save of this game can be");
     Budget -= Size;
   }
 
   uint32_t Format;
-  bool Reading;
-  std::string* Out = &Header;
-  std::string_view Part;
   std::string_view Rest;
-  size_t Position = 0;
   uintmax_t Budget = UINTMAX_MAX;
 };
 
@@ -313,9 +262,7 @@ TFrame ReadFrame(std::string_view Bytes, bool Whole) {
             : OldPrefixSize + PayloadSize + ChecksumSize;
     if (Bytes.size() < Expected) throw TSaveRefused(Need(Bytes.size(), Expected));
     if (Bytes.size() > Expected) Damaged("bytes follow its end");
-    const std::string_view Covered = Bytes.substr(0, Bytes.size() - ChecksumSize);
-    if (HashBytes(Covered) != ReadLittle(Bytes.substr(Covered.size()), 8))
-      Damaged("its checksum does not match its contents");
+    if (!Sealed(Bytes)) Damaged("its checksum does not match its contents");
     Frame.Header = Bytes.substr(OldPrefixSize, PayloadSize);
     return Frame;
   }
@@ -326,7 +273,7 @@ TFrame ReadFrame(std::string_view Bytes, bool Whole) {
   const size_t HeaderEnd = PrefixSize + HeaderSize;
   if (Bytes.size() < HeaderEnd + ChecksumSize)
     throw TSaveRefused(Need(Bytes.size(), HeaderEnd + ChecksumSize));
-  if (HashBytes(Bytes.substr(0, HeaderEnd)) != ReadLittle(Bytes.substr(HeaderEnd), 8))
+  if (!Sealed(Bytes.substr(0, HeaderEnd + ChecksumSize)))
     Damaged("the header's checksum does not match its contents");
   Frame.Header = Bytes.substr(PrefixSize, HeaderSize);
   if (!Whole) return Frame;
@@ -338,23 +285,12 @@ TFrame ReadFrame(std::string_view Bytes, bool Whole) {
                                 : BodyAt + BodySize + ChecksumSize;
   if (Bytes.size() < Expected) throw TSaveRefused(Need(Bytes.size(), Expected));
   if (Bytes.size() > Expected) Damaged("bytes follow its end");
-  const std::string_view Covered = Bytes.substr(0, Bytes.size() - ChecksumSize);
-  if (HashBytes(Covered) != ReadLittle(Bytes.substr(Covered.size()), 8))
-    Damaged("its checksum does not match its contents");
+  if (!Sealed(Bytes)) Damaged("its checksum does not match its contents");
   Frame.Body = Bytes.substr(BodyAt, BodySize);
   return Frame;
 }
 
 }  // namespace
-
-uint64_t HashBytes(std::string_view Bytes, uint64_t From) {
-  uint64_t Hash = From;
-  for (const char Byte : Bytes) {
-    Hash ^= static_cast<uint8_t>(Byte);
-    Hash *= 0x100000001b3ULL;
-  }
-  return Hash;
-}
 
 std::string FormatSaveGame(const TSaveGame& Save, uint32_t Version) {
   if (Version < OldestSaveFormat || Version > SaveFormatVersion)
@@ -366,8 +302,7 @@ std::string FormatSaveGame(const TSaveGame& Save, uint32_t Version) {
   TSaveSerializer Writer(Version);
   Sync(Writer, Kept);
 
-  std::string File(Magic);
-  PutLittle(File, Version, 4);
+  std::string File = FrameStart(Magic, Version);
   if (Version == 1) {
     PutLittle(File, Writer.Header.size(), 8);
     File += Writer.Header;
@@ -376,11 +311,11 @@ std::string FormatSaveGame(const TSaveGame& Save, uint32_t Version) {
       throw TSaveRefused("this page cannot be saved: its thumbnail is too large");
     PutLittle(File, Writer.Header.size(), 4);
     File += Writer.Header;
-    PutLittle(File, HashBytes(File), 8);
+    Seal(File);
     PutLittle(File, Writer.Body.size(), 8);
     File += Writer.Body;
   }
-  PutLittle(File, HashBytes(File), 8);
+  Seal(File);
   return File;
 }
 

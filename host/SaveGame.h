@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "base/Bitmap.h"
-#include "base/LittleEndian.h"
 #include "base/Rect.h"
 #include "engine/Snapshot.h"
+#include "host/Serializer.h"
 #include "platform/Canvas.h"
 
 // The format written now, and the oldest one still read; a reader refuses any other.
@@ -31,12 +31,6 @@ inline constexpr size_t SaveTextAllowance =
     4096 + SaveSummaryLimit + 4 * SaveThumbnailWidth * SaveThumbnailHeight +
     (1 + MaxStack) * (4 + SaveFileNameLimit) + (1 + MaxVariables) * (8 + SaveShortTextLimit) +
     (1 + SaveHistoryLimit) * (8 + SaveShortTextLimit + 2 * SaveDialogLimit) + 8 + SaveDialogLimit;
-
-// A save that cannot be used; the text says why, for the reader of the story.
-class TSaveRefused : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // Which wait the page stood at: what is left of its command once the wait ends.
 enum class TWaitKind : uint8_t {
@@ -86,11 +80,6 @@ struct TSaveGame : TSaveHeader {
   // What "print" drew on the page before its wait (CP949, a line each; format 3 on).
   std::string Printed;
 };
-
-// A 64-bit FNV-1a hash: names a script's bytes and checks a save's. Hashing a text in pieces, each piece
-// taking the hash so far as From, gives the hash of the whole.
-inline constexpr uint64_t HashStart = 0xcbf29ce484222325ULL;
-uint64_t HashBytes(std::string_view Bytes, uint64_t From = HashStart);
 
 // The save file in format Version (the current one unless a test asks for an older one); a TSaveRefused,
 // saying which, when a text field is longer than a save holds (see the limits above).

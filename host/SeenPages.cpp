@@ -12,41 +12,48 @@ namespace {
 constexpr std::string_view Magic = "VEKSEEN\x1A";
 constexpr uint32_t Version = 1;
 constexpr size_t BitBytes = (MaxLines + 1 + 7) / 8;
-constexpr size_t FileSize = Magic.size() + 4 + 1 + 8 + 8 + BitBytes + 8;
+constexpr size_t FileSize = Magic.size() + 4 + 1 + 8 + 8 + BitBytes + ChecksumSize;
+constexpr size_t FieldsSize = FileSize - Magic.size() - 4 - ChecksumSize;
 
-uint64_t Get(std::string_view Bytes, size_t At, size_t Size) { return ReadLittle(Bytes.substr(At), Size); }
+// The file's fields, both ways.
+void Sync(TSerializer& S, TSeenPages::TContents& Contents) {
+  S.Flag(Contents.SkipUnseen);
+  S.U64(Contents.ScriptHash);
+  S.U64(Contents.ScriptSize);
+  std::string Bits(BitBytes, '\0');
+  for (size_t Line = 0; !S.Loading() && Line < Contents.Lines.size() && Line <= MaxLines; ++Line)
+    if (Contents.Lines[Line]) Bits[Line / 8] = static_cast<char>(Bits[Line / 8] | (1 << (Line % 8)));
+  S.Bytes(Bits, BitBytes);
+  if (!S.Loading()) return;
+  Contents.Lines.assign(MaxLines + 1, false);
+  for (size_t Line = 1; Line <= MaxLines; ++Line)
+    Contents.Lines[Line] = (static_cast<uint8_t>(Bits[Line / 8]) >> (Line % 8) & 1) != 0;
+}
 
 }  // namespace
 
 std::string TSeenPages::Format(const TContents& Contents) {
-  std::string Bytes(Magic);
-  PutLittle(Bytes, Version, 4);
-  PutLittle(Bytes, Contents.SkipUnseen ? 1 : 0, 1);
-  PutLittle(Bytes, Contents.ScriptHash, 8);
-  PutLittle(Bytes, Contents.ScriptSize, 8);
-  std::string Bits(BitBytes, '\0');
-  for (size_t Line = 0; Line < Contents.Lines.size() && Line <= MaxLines; ++Line)
-    if (Contents.Lines[Line]) Bits[Line / 8] = static_cast<char>(Bits[Line / 8] | (1 << (Line % 8)));
-  Bytes += Bits;
-  PutLittle(Bytes, HashBytes(Bytes), 8);
+  std::string Bytes = FrameStart(Magic, Version);
+  TSerializer Writer(Bytes);
+  TContents Written = Contents;
+  Sync(Writer, Written);
+  Seal(Bytes);
   return Bytes;
 }
 
 bool TSeenPages::Parse(std::string_view Bytes, TContents& Contents) {
-  if (Bytes.size() != FileSize || !Bytes.starts_with(Magic)) return false;
-  size_t At = Magic.size();
-  if (Get(Bytes, At, 4) != Version) return false;
-  const uint64_t Flags = Get(Bytes, At + 4, 1);
-  if (Flags > 1) return false;
-  if (HashBytes(Bytes.substr(0, FileSize - 8)) != Get(Bytes, FileSize - 8, 8)) return false;
-  Contents.SkipUnseen = Flags == 1;
-  Contents.ScriptHash = Get(Bytes, At + 5, 8);
-  Contents.ScriptSize = Get(Bytes, At + 13, 8);
-  At += 21;
-  Contents.Lines.assign(MaxLines + 1, false);
-  for (size_t Line = 0; Line <= MaxLines; ++Line)
-    Contents.Lines[Line] = (static_cast<uint8_t>(Bytes[At + Line / 8]) >> (Line % 8) & 1) != 0;
-  Contents.Lines[0] = false;
+  if (Bytes.size() != FileSize || !Bytes.starts_with(Magic) ||
+      ReadLittle(Bytes.substr(Magic.size()), 4) != Version || !Sealed(Bytes))
+    return false;
+  TSerializer Reader(Bytes.substr(Magic.size() + 4, FieldsSize), "the pages read are damaged",
+                     "they are cut short");
+  TContents Read;
+  try {
+    Sync(Reader, Read);
+  } catch (const TSaveRefused&) {
+    return false;
+  }
+  Contents = std::move(Read);
   return true;
 }
 

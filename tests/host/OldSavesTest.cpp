@@ -7,6 +7,7 @@
 #include "host/SaveBundle.h"
 #include "host/SaveFiles.h"
 #include "host/SaveGame.h"
+#include "host/SeenPages.h"
 #include "platform/VirtualKeys.h"
 #include "tests/host/HostFixture.h"
 
@@ -47,7 +48,7 @@ class TOldSavesTest : public THostTest {
 
 }  // namespace
 
-TEST_F(TOldSavesTest, AFirstFormatSaveLoadsAndTheStoryGoesOnAsBefore) {
+TEST_F(TOldSavesTest, SavesOfEarlierFormatsLoadAndTheStoryGoesOnAsBefore) {
   const std::filesystem::path Fixtures = std::filesystem::path(VEK_FIXTURES) / "saves";
   const std::filesystem::path Demo = std::filesystem::path(VEK_FIXTURES) / ".." / ".." / "demo";
   struct TCase {
@@ -60,6 +61,10 @@ TEST_F(TOldSavesTest, AFirstFormatSaveLoadsAndTheStoryGoesOnAsBefore) {
       {"small-game", "page-3.v1.vsav", 2, {Fixtures / "small-game" / "Back.Bmp"}},
       {"demo",
        "page-1.v1.vsav",
+       1,
+       {Demo / "Sky.Bmp", Demo / "Harin.Bmp", Demo / "Lantern.Bmp", Demo / "Vignette.Bmp"}},
+      {"demo",
+       "page-1.v2.vsav",
        1,
        {Demo / "Sky.Bmp", Demo / "Harin.Bmp", Demo / "Lantern.Bmp", Demo / "Vignette.Bmp"}},
   };
@@ -137,4 +142,31 @@ TEST_F(TOldSavesTest, ASaveMadeInThePageLoadsOnTheDesktop) {
       ASSERT_EQ(PixelAt(Loaded[0], X, Y), PixelAt(Fresh[1], X, Y)) << X << ", " << Y;
   for (size_t I = 1; I < Loaded.size(); ++I) EXPECT_TRUE(Loaded[I] == Fresh[1 + I]) << "wait " << I + 2;
   EXPECT_TRUE(Window->Errors.empty());
+}
+
+// Each file an older player wrote, read and written again in its own format, gives its very bytes back:
+// the fields, their order and the frame (magic, format, lengths, checksums) are what that player wrote.
+TEST(OldSaveFiles, ReadAndWrittenAgainGiveTheirBytesBack) {
+  const std::filesystem::path Fixtures = std::filesystem::path(VEK_FIXTURES) / "saves";
+  const auto Read = [&Fixtures](const char* Name) {
+    std::string Bytes;
+    EXPECT_TRUE(ReadSaveFile(Fixtures / Name, Bytes)) << Name;
+    return Bytes;
+  };
+  for (const auto& [Name, Version] :
+       {std::pair{"small-game/page-3.v1.vsav", 1u}, std::pair{"demo/page-1.v1.vsav", 1u},
+        std::pair{"demo/page-1.v2.vsav", 2u}}) {
+    SCOPED_TRACE(Name);
+    const std::string Bytes = Read(Name);
+    EXPECT_EQ(FormatSaveGame(ParseSaveGame(Bytes), Version), Bytes);
+  }
+  const std::string Bundle = Read("demo/from-page.vsaves");
+  const std::vector<TBundleEntry> Entries = ParseSaveBundle(Bundle);
+  EXPECT_EQ(FormatSaveBundle(Entries), Bundle);
+  for (const TBundleEntry& Entry : Entries) {
+    if (Entry.Name != TSeenPages::FileName) continue;
+    TSeenPages::TContents Contents;
+    ASSERT_TRUE(TSeenPages::Parse(Entry.Bytes, Contents));
+    EXPECT_EQ(TSeenPages::Format(Contents), Entry.Bytes);
+  }
 }

@@ -32,7 +32,7 @@ test-asan: deps
 WEB_BUILD ?= build-web
 web: all
 	@scripts/install-deps.sh web
-	@NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DVEK_FONT_METRICS=$(abspath $(BUILD))/vek-font-metrics >/dev/null
 	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
 
 web-serve: web

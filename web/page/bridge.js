@@ -1,7 +1,7 @@
 // What the WebAssembly player calls (web/*.cpp call VekPage.*), and what tests read: the picture on the
 // canvas, events, text, and which game plays next.
 import { DemoRoot, Place, RemoveTree } from './files.js';
-import { LineHeight, LoadText, RenderText, TextReady, TextWidth } from './fonts.js';
+import { LineHeight, LoadText, RenderText, TextMetrics, TextReady, TextWidth } from './fonts.js';
 import { Queue } from './input.js';
 
 const ButtonFace = 'rgb(240, 240, 240)';
@@ -94,6 +94,7 @@ export function MakeBridge(Screen, Fit, Show) {
   Page.textReady = TextReady;
   Page.loadText = LoadText;
   Page.textWidth = TextWidth;
+  Page.textMetrics = TextMetrics;
   Page.lineHeight = LineHeight;
   Page.renderText = RenderText;
   Page.nextGame = () => new Promise((Resolve) => {

@@ -1,6 +1,8 @@
-// Text for the player, measured and drawn by the canvas in the bundled face. The face comes in slices of a
+// Text for the player, drawn by the canvas in the bundled face. The face comes in slices of a
 // few hundred characters each (fonts/slices.json, cut at build time), regular and bold apart; the browser
-// fetches a slice only when text about to be drawn needs one of its characters.
+// fetches a slice only when text about to be drawn needs one of its characters. The player measures the
+// picture's fonts with the desktop's metrics of the face (fonts/metrics-*.txt, TextMetrics); the canvas
+// measures the rest.
 const Family = 'VekFace';
 const MaxTextWidth = 16384;
 const TextCanvas = document.createElement('canvas');
@@ -33,6 +35,16 @@ function Metrics(Pixels, Bold) {
   return { Ascent, Height: Ascent + Descent };
 }
 
+// The bytes of the table of metrics fonts/Name, or null when it cannot be had.
+export async function TextMetrics(Name, Base = 'fonts/') {
+  try {
+    const Response = await fetch(Base + Name);
+    return Response.ok ? new Uint8Array(await Response.arrayBuffer()) : null;
+  } catch {
+    return null;
+  }
+}
+
 export function TextWidth(Value, Pixels, Bold) {
   Text.font = FontOf(Pixels, Bold);
   return Math.min(MaxTextWidth, Math.round(Text.measureText(Value).width));
@@ -40,12 +52,25 @@ export function TextWidth(Value, Pixels, Bold) {
 
 export function LineHeight(Pixels, Bold) { return Metrics(Pixels, Bold).Height; }
 
-// One line as coverage (alpha) with its box: { BoxWidth, BoxHeight, Width, Height, Coverage }.
-export function RenderText(Value, Pixels, Bold) {
+// One line as coverage (alpha) with its box: { BoxWidth, BoxHeight, Width, Height, Coverage }. Places, when
+// given ({ Pens, Width }), puts each character at its pen (pixels from the left) in a box that wide.
+export function RenderText(Value, Pixels, Bold, Places = null) {
   const Line = Metrics(Pixels, Bold);  // which sets the font
-  const Measured = Text.measureText(Value);
-  const BoxWidth = Math.min(MaxTextWidth, Math.round(Measured.width));
-  const Width = Math.min(MaxTextWidth, Math.max(BoxWidth, Math.ceil(Measured.actualBoundingBoxRight || 0), 1));
+  const Characters = Places ? Array.from(Value).slice(0, Places.Pens.length) : null;
+  let BoxWidth;
+  let Right;
+  if (Characters) {
+    BoxWidth = Math.min(MaxTextWidth, Places.Width);
+    Right = BoxWidth;
+    Characters.forEach((Character, Index) => {
+      Right = Math.max(Right, Places.Pens[Index] + Math.ceil(Text.measureText(Character).actualBoundingBoxRight || 0));
+    });
+  } else {
+    const Measured = Text.measureText(Value);
+    BoxWidth = Math.min(MaxTextWidth, Math.round(Measured.width));
+    Right = Math.ceil(Measured.actualBoundingBoxRight || 0);
+  }
+  const Width = Math.min(MaxTextWidth, Math.max(BoxWidth, Right, 1));
   const Height = Math.max(Line.Height, 1);
   if (TextCanvas.width < Width || TextCanvas.height < Height) {
     TextCanvas.width = Math.max(TextCanvas.width, Width);
@@ -55,7 +80,8 @@ export function RenderText(Value, Pixels, Bold) {
   Text.clearRect(0, 0, Width, Height);
   Text.fillStyle = '#fff';
   Text.textBaseline = 'alphabetic';
-  Text.fillText(Value, 0, Line.Ascent);
+  if (Characters) Characters.forEach((Character, Index) => Text.fillText(Character, Places.Pens[Index], Line.Ascent));
+  else Text.fillText(Value, 0, Line.Ascent);
   // Each pixel's alpha, the top byte of its little-endian RGBA word.
   const Words = new Uint32Array(Text.getImageData(0, 0, Width, Height).data.buffer);
   const Coverage = new Uint8Array(Width * Height);

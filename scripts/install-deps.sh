@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libpng-dev zlib1g-dev libzip-dev
+  libsdl2-dev libsdl2-ttf-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev libzip-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-nanum
   xvfb xauth
@@ -23,8 +23,8 @@ packages=(
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)
 # `install-deps.sh fuzz` adds what the libFuzzer build needs; `install-deps.sh web` what the page needs
-# (emscripten, Node.js for its linker and the page's tests, Chromium that runs them headless, fontTools and
-# Brotli that cut the font into WOFF2 slices).
+# (emscripten, Node.js for its linker and the page's tests, Chromium, Firefox ESR and WebKitGTK that run
+# them, Xvfb for WebKit's window, fontTools and Brotli that cut the font into WOFF2 slices).
 if [ "${1:-}" = "fuzz" ]; then
   packages+=(clang libclang-rt-dev)
 fi
@@ -33,7 +33,7 @@ if [ "${1:-}" = "bench" ]; then
   packages+=(libx11-dev libxtst-dev x11-utils openbox)
 fi
 if [ "${1:-}" = "web" ]; then
-  packages+=(emscripten chromium python3-fonttools python3-brotli)
+  packages+=(emscripten chromium firefox-esr webkit2gtk-driver python3-fonttools python3-brotli)
 fi
 
 # The page tests' node packages, pinned by tests/web/package-lock.json; installed again when it changes.

@@ -27,7 +27,9 @@ export function Serve(Folder = Site) {
   });
 }
 
-export async function Launch() {
+// Headless Chromium in a fresh profile. Pages run without the page's service worker unless Worker; Private
+// opens them in an incognito context.
+export async function Launch({ Worker = false, Private = false } = {}) {
   const Profile = mkdtempSync(join(tmpdir(), 'vek-chromium-'));
   const Browser = await puppeteer.launch({
     executablePath: Chromium,
@@ -36,15 +38,18 @@ export async function Launch() {
     args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
   });
+  const Context = Private ? await Browser.createIncognitoBrowserContext() : Browser;
   // Pages of the browser's own profile run without the page's service worker (the page plays on without
   // one): a worker process that ends with the page it served makes this version of the driver take a dead
   // tab's answer for the next new page's. The tests of the worker open pages in fresh profiles.
-  const NewPage = Browser.newPage.bind(Browser);
+  const NewPage = Context.newPage.bind(Context);
   Browser.newPage = async () => {
     const Page = await NewPage();
-    await Page.evaluateOnNewDocument(() => {
-      if (navigator.serviceWorker) navigator.serviceWorker.register = () => Promise.reject(new Error('not in this test'));
-    });
+    if (!Worker) {
+      await Page.evaluateOnNewDocument(() => {
+        if (navigator.serviceWorker) navigator.serviceWorker.register = () => Promise.reject(new Error('not in this test'));
+      });
+    }
     return Page;
   };
   return { Browser, Close: async () => { await Browser.close(); rmSync(Profile, { recursive: true, force: true }); } };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -276,4 +278,28 @@ TEST_F(TLibraryTest, TheLibraryIsSpokenWhenTheVoiceIsOn) {
                 "\"rain\" is off the list; its folder and saves stay where they are.",
             }));
   EXPECT_EQ(Voice.Spoken[0].Language, "en");
+}
+
+// "Open a game…" asks the desktop's file chooser where there is one, and plays what the reader chose there.
+TEST_F(TLibraryTest, OpenAGameAsksTheFileChooserAndPlaysWhatWasChosen) {
+  const fs::path Rain = Game("rain");
+  fs::create_directories(Folder / "bin");
+  const fs::path Chooser = Folder / "bin" / "zenity";
+  std::ofstream(Chooser) << "#!/bin/sh\necho \"$@\" > '" << (Folder / "asked").string() << "'\necho '"
+                         << (Rain / "Main.Vek").string() << "'\n";
+  fs::permissions(Chooser, fs::perms::owner_all);
+  setenv("PATH", (Folder / "bin").c_str(), 1);
+  EXPECT_EQ(FileChooserProgram(), Chooser.string());
+  TLibrary Library(TLibrary::UserFile());
+  OpenRoom(Library);
+  Window->PostKey('O');
+  const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!Room->Started() && std::chrono::steady_clock::now() < Until) {
+    Run();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(Room->Started());
+  EXPECT_EQ(Started, std::vector<fs::path>{Rain / "Main.Vek"});
+  EXPECT_EQ(fs::current_path(), fs::canonical(Rain));
+  EXPECT_NE(ReadAll(Folder / "asked").find("--file-selection"), std::string::npos);
 }

@@ -121,7 +121,7 @@ void TLibraryRoom::Redraw() {
   Window.Invalidate();
 }
 
-void TLibraryRoom::Start(const fs::path& Given) {
+void TLibraryRoom::Start(fs::path Given) {
   if (Playing) return;
   Playing = true;
   Window.SetOverlay(nullptr);

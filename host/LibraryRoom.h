@@ -60,7 +60,8 @@ class TLibraryRoom : public TWindowEvents {
   void Refresh();
   void Redraw();
   void Act(const TLibraryChoice& Choice);
-  void Start(const std::filesystem::path& Given);
+  // Given is a copy: starting a game records it in the library, whose list a row's path may come from.
+  void Start(std::filesystem::path Given);
   // "Open a game…": the desktop's file chooser (zenity) where there is one, else the word to drop a game.
   void Browse();
   void StopChooser();

@@ -18,6 +18,7 @@
 
 #include "base/Faults.h"
 #include "base/Printable.h"
+#include "base/Utf8.h"
 #include "base/Words.h"
 #include "host/Comforts.h"
 #include "host/Library.h"
@@ -52,14 +53,11 @@ namespace {
 size_t Columns(std::string_view Text) {
   size_t Count = 0;
   for (size_t I = 0; I < Text.size();) {
-    const auto Lead = static_cast<unsigned char>(Text[I]);
-    const size_t Length = Lead < 0x80 ? 1 : Lead < 0xE0 ? 2 : Lead < 0xF0 ? 3 : 4;
-    // From U+1100 on (Hangul's jamo, then the wide scripts): three bytes or more, or E1 84 80 and up.
-    Count += Length >= 3 && !(Lead == 0xE0 || (Lead == 0xE1 && I + 1 < Text.size() &&
-                                               static_cast<unsigned char>(Text[I + 1]) < 0x84))
-                 ? 2
-                 : 1;
-    I += Length;
+    char32_t Code = 0;
+    const size_t Length = DecodeUtf8(Text.substr(I), Code);
+    // From U+1100 on: Hangul's jamo, then the wide scripts.
+    Count += Length > 0 && Code >= 0x1100 ? 2 : 1;
+    I += Length > 0 ? Length : 1;
   }
   return Count;
 }

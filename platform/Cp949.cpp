@@ -6,6 +6,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "base/Utf8.h"
 #include "platform/Cp949System.h"
 
 namespace {
@@ -53,13 +54,8 @@ const std::unordered_map<uint32_t, uint16_t>& EncodingTable() {
         const std::string Utf8 =
             DecodeCp949Pair(static_cast<unsigned char>(Lead), static_cast<unsigned char>(Trail));
         if (Utf8.empty() || Utf8 == Replacement) continue;
-        uint32_t Code = 0;
-        if (Utf8.size() == 2)
-          Code = ((Utf8[0] & 0x1Fu) << 6) | (Utf8[1] & 0x3Fu);
-        else if (Utf8.size() == 3)
-          Code = ((Utf8[0] & 0x0Fu) << 12) | ((Utf8[1] & 0x3Fu) << 6) | (Utf8[2] & 0x3Fu);
-        else
-          continue;
+        char32_t Code = 0;
+        if (DecodeUtf8(Utf8, Code) != Utf8.size()) continue;
         Built.emplace(Code, static_cast<uint16_t>(Lead << 8 | Trail));
       }
     }
@@ -85,14 +81,9 @@ bool Utf8ToCp949ByTable(std::string_view Text, std::string& Out) {
       ++Pos;
       continue;
     }
-    const int Length = Lead >= 0xF0 ? 4 : Lead >= 0xE0 ? 3 : Lead >= 0xC2 ? 2 : 0;
-    if (Length == 0 || Pos + Length > Text.size()) return false;
-    uint32_t Code = Lead & (0x7F >> Length);
-    for (int I = 1; I < Length; ++I) {
-      const unsigned char Next = static_cast<unsigned char>(Text[Pos + I]);
-      if ((Next & 0xC0) != 0x80) return false;
-      Code = (Code << 6) | (Next & 0x3F);
-    }
+    char32_t Code = 0;
+    const size_t Length = DecodeUtf8(Text.substr(Pos), Code);
+    if (Length == 0) return false;
     const auto Found = Table.find(Code);
     if (Found == Table.end()) return false;
     Out.push_back(static_cast<char>(Found->second >> 8));

@@ -22,27 +22,10 @@ std::u32string Decode(std::string_view Text) {
   Out.reserve(Text.size());
   size_t At = 0;
   while (At < Text.size()) {
-    const auto Lead = static_cast<uint8_t>(Text[At]);
-    int Length = 0;
     char32_t Code = 0;
-    char32_t Least = 0;
-    if (Lead < 0x80) {
-      Out.push_back(Lead);
-      ++At;
-      continue;
-    }
-    if (Lead >= 0xC2 && Lead <= 0xDF) Length = 2, Code = Lead & 0x1Fu, Least = 0x80;
-    if (Lead >= 0xE0 && Lead <= 0xEF) Length = 3, Code = Lead & 0x0Fu, Least = 0x800;
-    if (Lead >= 0xF0 && Lead <= 0xF4) Length = 4, Code = Lead & 0x07u, Least = 0x10000;
-    bool Good = Length > 0 && At + static_cast<size_t>(Length) <= Text.size();
-    for (int I = 1; Good && I < Length; ++I) {
-      const auto Next = static_cast<uint8_t>(Text[At + static_cast<size_t>(I)]);
-      Good = (Next & 0xC0u) == 0x80;
-      Code = (Code << 6) | (Next & 0x3Fu);
-    }
-    Good = Good && Code >= Least && Code <= 0x10FFFF && (Code < 0xD800 || Code > 0xDFFF);
-    Out.push_back(Good ? Code : Replacement);
-    At += Good ? static_cast<size_t>(Length) : 1;
+    const size_t Length = DecodeUtf8(Text.substr(At), Code);
+    Out.push_back(Length > 0 ? Code : Replacement);
+    At += Length > 0 ? Length : 1;
   }
   return Out;
 }

@@ -4,46 +4,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/Utf8.h"
 #include "platform/Cp949.h"
 
 namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-
-// The length of the valid UTF-8 sequence at Text[Pos], 0 when none starts there. Overlong forms,
-// surrogates and values beyond U+10FFFF are invalid; CodePoint receives the value of a valid one.
-size_t Utf8Length(std::string_view Text, size_t Pos, uint32_t& CodePoint) {
-  const auto Byte = [&](size_t I) { return static_cast<uint8_t>(Text[I]); };
-  const uint8_t Lead = Byte(Pos);
-  size_t Length = 0;
-  uint32_t Min = 0;
-  if (Lead < 0x80) {
-    CodePoint = Lead;
-    return 1;
-  }
-  if (Lead >= 0xC2 && Lead <= 0xDF) {
-    Length = 2;
-    CodePoint = Lead & 0x1Fu;
-    Min = 0x80;
-  } else if (Lead >= 0xE0 && Lead <= 0xEF) {
-    Length = 3;
-    CodePoint = Lead & 0x0Fu;
-    Min = 0x800;
-  } else if (Lead >= 0xF0 && Lead <= 0xF4) {
-    Length = 4;
-    CodePoint = Lead & 0x07u;
-    Min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (Pos + Length > Text.size()) return 0;
-  for (size_t I = 1; I < Length; ++I) {
-    if ((Byte(Pos + I) & 0xC0) != 0x80) return 0;
-    CodePoint = (CodePoint << 6) | (Byte(Pos + I) & 0x3Fu);
-  }
-  if (CodePoint < Min || CodePoint > 0x10FFFF || (CodePoint >= 0xD800 && CodePoint <= 0xDFFF)) return 0;
-  return Length;
-}
 
 // True when Text is valid UTF-8 and holds a byte of 128 or more.
 bool IsWideUtf8(std::string_view Text) {
@@ -53,8 +19,8 @@ bool IsWideUtf8(std::string_view Text) {
       ++Pos;
       continue;
     }
-    uint32_t Unused = 0;
-    const size_t Length = Utf8Length(Text, Pos, Unused);
+    char32_t Unused = 0;
+    const size_t Length = DecodeUtf8(Text.substr(Pos), Unused);
     if (Length == 0) return false;
     Wide = true;
     Pos += Length;
@@ -76,8 +42,8 @@ void ConvertByCharacter(std::string_view Line, int32_t Number, std::string& Out,
   static constexpr char Hex[] = "0123456789ABCDEF";
   std::string Converted;
   for (size_t Pos = 0; Pos < Line.size();) {
-    uint32_t CodePoint = 0;
-    const size_t Length = Utf8Length(Line, Pos, CodePoint);
+    char32_t CodePoint = 0;
+    const size_t Length = DecodeUtf8(Line.substr(Pos), CodePoint);
     if (Length == 0) {
       const auto Byte = static_cast<uint8_t>(Line[Pos]);
       Record(Report, [&] {
@@ -89,7 +55,9 @@ void ConvertByCharacter(std::string_view Line, int32_t Number, std::string& Out,
     }
     const std::string_view Character = Line.substr(Pos, Length);
     if (Length > 1 && !Utf8ToCp949(Character, Converted)) {
-      Record(Report, [&] { return TUnconvertible{Number, std::string(Character), CodePoint}; });
+      Record(Report, [&] {
+        return TUnconvertible{Number, std::string(Character), static_cast<uint32_t>(CodePoint)};
+      });
       Out += '?';
     } else {
       Out += Length > 1 ? std::string_view(Converted) : Character;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/Utf8.h"
 #include "platform/Cp949System.h"
 
 namespace {
@@ -48,9 +49,9 @@ std::string DecodeCp949Pair(unsigned char Lead, unsigned char Trail) {
   }
   const uint16_t Code = Table[Row * Trails + (Trail - FirstTrail)];
   if (Code == 0) return {};
-  if (Code < 0x800) return {static_cast<char>(0xC0 | Code >> 6), static_cast<char>(0x80 | (Code & 0x3F))};
-  return {static_cast<char>(0xE0 | Code >> 12), static_cast<char>(0x80 | (Code >> 6 & 0x3F)),
-          static_cast<char>(0x80 | (Code & 0x3F))};
+  std::string Character;
+  AppendUtf8(Code, Character);
+  return Character;
 }
 
 // The browser has no CP949 encoder.

@@ -51,6 +51,7 @@ TEST(Cp949Table, EncodesAsTheCLibraryDoes) {
 TEST(Cp949Table, RefusesWhatIsNoUtf8OrNoCp949) {
   const char* Cases[] = {
       "\xC0\xAF",          // an overlong form
+      "\xF0\x8A\xB0\x80",  // an overlong form of a character CP949 has (U+AC00)
       "\xEA\xB0",          // cut short
       "\x80",              // a continuation byte on its own
       "\xF0\x9F\x98\x80",  // an emoji

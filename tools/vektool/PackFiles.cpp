@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "base/LittleEndian.h"
+#include "base/Utf8.h"
 #include "platform/Cp949.h"
 
 namespace {
@@ -135,25 +136,9 @@ std::pair<uint32_t, uint32_t> DosTimeNow() {
 }  // namespace
 
 bool IsValidUtf8(std::string_view Text) {
-  for (size_t I = 0; I < Text.size();) {
-    const auto Lead = static_cast<unsigned char>(Text[I]);
-    size_t Length = Lead < 0x80         ? 1
-                    : (Lead >> 5) == 6  ? 2
-                    : (Lead >> 4) == 14 ? 3
-                    : (Lead >> 3) == 30 ? 4
-                                        : 0;
-    if (Length == 0 || I + Length > Text.size() || (Length == 2 && Lead < 0xC2)) return false;
-    uint32_t Code = Length == 1 ? Lead : Lead & (0x7F >> Length);
-    for (size_t K = 1; K < Length; ++K) {
-      const auto Next = static_cast<unsigned char>(Text[I + K]);
-      if ((Next & 0xC0) != 0x80) return false;
-      Code = (Code << 6) | (Next & 0x3F);
-    }
-    if ((Length == 3 && (Code < 0x800 || (Code >= 0xD800 && Code <= 0xDFFF))) ||
-        (Length == 4 && (Code < 0x10000 || Code > 0x10FFFF)))
-      return false;
-    I += Length;
-  }
+  char32_t Code = 0;
+  for (size_t I = 0, Length = 0; I < Text.size(); I += Length)
+    if ((Length = DecodeUtf8(Text.substr(I), Code)) == 0) return false;
   return true;
 }
 

@@ -1,4 +1,4 @@
-// The save pictures' zlib streams on the desktop, through zlib.
+// Deflate and inflate through zlib on the desktop: the saves' pictures, vektool pack's gzip and zip files.
 #include "host/SaveCompression.h"
 
 #include <zlib.h>
@@ -6,9 +6,12 @@
 #include <limits>
 #include <new>
 
-std::string DeflateBytes(std::string_view Bytes) {
+std::string DeflateBytes(std::string_view Bytes) { return DeflateBytes(Bytes, MAX_WBITS, 6, 8); }
+
+std::string DeflateBytes(std::string_view Bytes, int WindowBits, int Level, int MemLevel) {
   z_stream Stream{};
-  if (deflateInit(&Stream, 6) != Z_OK) throw std::bad_alloc();
+  if (deflateInit2(&Stream, Level, Z_DEFLATED, WindowBits, MemLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw std::bad_alloc();
   std::string Out(deflateBound(&Stream, static_cast<uLong>(Bytes.size())), '\0');
   Stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Bytes.data()));
   Stream.avail_in = static_cast<uInt>(Bytes.size());

@@ -14,6 +14,7 @@
 
 #include "base/LittleEndian.h"
 #include "base/Utf8.h"
+#include "host/SaveCompression.h"
 #include "platform/Cp949.h"
 
 namespace {
@@ -102,23 +103,6 @@ std::string Escaped(std::string_view Text) {
       Html += C;
   }
   return Html;
-}
-
-// Compresses Data with zlib: WindowBits 15 + 16 gives gzip's format, -15 a bare deflate stream.
-std::string Deflate(std::string_view Data, int WindowBits) {
-  z_stream Stream{};
-  if (deflateInit2(&Stream, Z_BEST_COMPRESSION, Z_DEFLATED, WindowBits, 9, Z_DEFAULT_STRATEGY) != Z_OK)
-    throw std::runtime_error("cannot start compressing");
-  std::string Out(deflateBound(&Stream, static_cast<uLong>(Data.size())), '\0');
-  Stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Data.data()));
-  Stream.avail_in = static_cast<uInt>(Data.size());
-  Stream.next_out = reinterpret_cast<Bytef*>(Out.data());
-  Stream.avail_out = static_cast<uInt>(Out.size());
-  const int Result = deflate(&Stream, Z_FINISH);
-  Out.resize(Stream.total_out);
-  deflateEnd(&Stream);
-  if (Result != Z_STREAM_END) throw std::runtime_error("cannot compress");
-  return Out;
 }
 
 // The zip's notion of the time: local time, in two-second steps from 1980.
@@ -370,7 +354,7 @@ std::string PackedWorker(std::string_view Worker, std::string_view Stamp) {
   return Text;
 }
 
-std::string Gzip(std::string_view Data) { return Deflate(Data, 15 + 16); }
+std::string Gzip(std::string_view Data) { return DeflateBytes(Data, 15 + 16, Z_BEST_COMPRESSION, 9); }
 
 bool Compressible(std::string_view Path) {
   static const char* const Kinds[] = {".html", ".js",  ".mjs", ".css", ".wasm", ".json", ".webmanifest",
@@ -390,7 +374,7 @@ std::string ZipArchive(const std::vector<TPackEntry>& Entries) {
     const std::string Data = Entry.Source.empty() ? Entry.Data : ReadWhole(Entry.Source);
     const uLong Crc = crc32(0, reinterpret_cast<const Bytef*>(Data.data()), static_cast<uInt>(Data.size()));
     const bool Store = Lower(Entry.Path).ends_with(".gz") || Data.empty();
-    const std::string Packed = Store ? std::string() : Deflate(Data, -15);
+    const std::string Packed = Store ? std::string() : DeflateBytes(Data, -15, Z_BEST_COMPRESSION, 9);
     const bool Deflated = !Store && Packed.size() < Data.size();
     const std::string_view Body = Deflated ? std::string_view(Packed) : std::string_view(Data);
     if (Zip.size() + Body.size() + Entry.Path.size() + 64 > 0xFFFFFFFFu)

@@ -135,6 +135,9 @@ describe('the player\'s actions in the page', () => {
     // On a screen of the player's, B goes back to the page.
     await Then(Page, Perform, 'help');
     assert.ok(Differing(Second, await Canvas(Page)) > 1000, 'the help shows');
+    // The page's help lists the controller's buttons beside the keys while it is connected.
+    const Ways = await Page.$$eval('#screen-panel dt', (List) => List.map((Way) => Way.textContent));
+    for (const Way of ['F3, mouse wheel up · Y', 'D-pad']) assert.ok(Ways.includes(Way), Way + ': ' + Ways.join(' | '));
     await Then(Page, () => window.PressPad(1, true));
     await Page.evaluate(() => window.PressPad(1, false));
     assert.equal(Differing(Second, await Canvas(Page)), 0, 'B went back to the page');

@@ -228,6 +228,7 @@ describe('saves, loads and the player\'s screens by touch', () => {
       const First = await Canvas(Page);
       const Slot1 = () => TapSlot(Page, 1);  // the page's card of the first slot
       const SaveScreen = await After(Page, () => Do(Page, 'save-screen'));
+      if (Shots) await Page.screenshot({ path: join(Shots, 'screens-save-landscape.png') });
       assert.ok(Differ(SaveScreen, First) > 10000, 'the save screen shows');
       await After(Page, Slot1);
       assert.equal(Differ(await Canvas(Page), First), 0, 'saved into the slot tapped, and back at the page');

@@ -63,7 +63,9 @@ export function MakeScreens(Stage, Screen) {
   Panel.setAttribute('role', 'dialog');
   Panel.setAttribute('aria-labelledby', 'screen-panel-title');
   Backdrop.append(Panel);
-  Stage.append(Backdrop);
+  // Under the menu, its corner button and the page's notices (which come after it on the stage), over the
+  // picture.
+  Stage.insertBefore(Backdrop, document.getElementById('menu-corner'));
 
   const Pictures = new Map();  // slot -> data URL of its thumbnail, for the slot screen open
   let Shown = { screen: 'none' };
@@ -91,6 +93,9 @@ export function MakeScreens(Stage, Screen) {
     if (Now !== Device) { Device = Now; if (Shown.screen === 'help') Draw(); }
   }, true);
   window.addEventListener('keydown', () => { Device = 'keyboard'; }, true);
+  // A controller connected or gone: the help lists its buttons, or no longer.
+  for (const Kind of ['gamepadconnected', 'gamepaddisconnected'])
+    window.addEventListener(Kind, () => { if (Shown.screen === 'help') setTimeout(Draw); });
 
   const Title = (Text) => {
     const Heading = Make('h2', '', Text);

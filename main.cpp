@@ -396,6 +396,8 @@ int main(int argc, char** argv) {
     Reading = std::make_unique<TReading>(*Player, CreateSpeechService, &Settings);
     Player->Comforts->UseSettings(&Settings);
     Player->Comforts->GamePlace = GamePlace;
+    if (Unpacked)
+      Player->Form.ScreenshotFolder = GamePlace.parent_path();  // not the unpacked folder, which goes
     if (TextLog != nullptr) Reading->TextOut.LogTo(std::move(TextLog));
     if (WatchGame) {
       try {

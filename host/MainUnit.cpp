@@ -166,7 +166,8 @@ void TBasic::Close() {
 
 void TBasic::TakeScreenshot() {
   try {
-    const std::filesystem::path Folder = std::filesystem::current_path();
+    const std::filesystem::path Folder =
+        ScreenshotFolder.empty() ? std::filesystem::current_path() : ScreenshotFolder;
     const std::time_t Now = std::time(nullptr);
     const std::filesystem::path Saved = SaveScreenshot(MainImage.Shown(), Folder, Now);
     std::fputs(Filled(Tr("vek: screenshot saved as {1}\n"), {Printable(Saved.string())}).c_str(), stdout);

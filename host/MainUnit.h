@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -111,9 +112,11 @@ class TBasic : public TWindowEvents {
   // Asks FormCloseQuery, then closes the window if it may (in practice the query ends the process).
   void Close();
   // Saves the picture as it stands (before one exists: the image area in the window's colour) as a PNG
-  // file in the working directory, the game's folder; a failure is shown in the error box and nothing
-  // else changes.
+  // file in ScreenshotFolder, else in the working directory, the game's folder; a failure is shown in the
+  // error box and nothing else changes.
   void TakeScreenshot();
+  // Where F12 saves when the game's folder does not last (beside the zip a game was unpacked from).
+  std::filesystem::path ScreenshotFolder;
 
   void KeyDown(uint16_t Key, TShiftState Shift) override { FormKeyDown(Key, Shift); }
   void MouseDown(TMouseButton Button) override { FormMouseDown(Button); }

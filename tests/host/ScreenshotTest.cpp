@@ -151,3 +151,14 @@ TEST_F(THostTest, F12FailureIsShownAndTheRunGoesOn) {
   EXPECT_TRUE(Player->ScriptEngine->Halted);  // the script ran to its end
   EXPECT_FALSE(Window->Closed);
 }
+
+// A game unpacked from a zip saves its screenshots beside the zip, not in its folder, which goes at the end.
+TEST_F(THostTest, F12SavesInTheScreenshotFolderWhenOneIsGiven) {
+  Script({"press any key()"});
+  fs::create_directories(Folder / "beside");
+  Form->ScreenshotFolder = Folder / "beside";
+  Window->OnWait = [](TMemoryWindow& W) { W.PostKey(W.WaitCount == 1 ? 123 : 'A'); };
+  Run();
+  EXPECT_EQ(Screenshots(Folder / "beside").size(), 1u);
+  EXPECT_TRUE(Screenshots(Folder).empty());
+}

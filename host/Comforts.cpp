@@ -54,6 +54,7 @@ void TComforts::BeginRun(const std::string& FileName, bool FromSave) {
                stderr);
   }
   ToldOfSeen();
+  ShowSwitchesAround(AutoAdvance.On(), Seen.SkipUnseen());  // skip unread is the game's, remembered
   if (!FromSave && !KeepHistory) PagesRead.Clear();
   KeepHistory = false;
 }

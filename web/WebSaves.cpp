@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Words.h"
 #include "host/SaveBundle.h"
 #include "host/SaveFiles.h"
 #include "host/SaveGame.h"
@@ -26,7 +27,7 @@ namespace {
 constexpr const char* ExportFile = "/tmp/vek-saves-export";
 constexpr const char* ImportFile = "/tmp/vek-saves-import";
 std::string Message;
-const std::string NotImported = "The saves were not imported: ";
+std::string NotImported(const char* Why) { return Filled(Tr("The saves were not imported: {1}"), {Why}); }
 
 // The running game's saves, where the player keeps them (it plays in the game's folder).
 std::filesystem::path Folder() { return GameSaveFolder(std::filesystem::current_path(), "Main.Vek"); }
@@ -42,10 +43,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int VekExportSaves() {
     const std::string Bundle = ExportSaves(Folder(), Titles);
     std::string Why;
     if (!WriteFileAtomically(ExportFile, Bundle, Why)) throw TSaveRefused(Why);
-    Message = Titles.empty() ? "This game has no saves yet." : "Exported " + JoinTitles(Titles) + ".";
+    Message = Titles.empty() ? Tr("This game has no saves yet.")
+                             : Filled(Tr("Exported {1}."), {JoinTitles(Titles)});
     return 0;
   } catch (const std::exception& Fault) {
-    Message = std::string("The saves were not exported: ") + Fault.what();
+    Message = Filled(Tr("The saves were not exported: {1}"), {Fault.what()});
     return 1;
   }
 }
@@ -57,14 +59,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE int VekSavesFileFits(double Size) {
     RefuseLargerSaveFile("the file", Size > 0 ? static_cast<uintmax_t>(Size) : 0);
     return 1;
   } catch (const std::exception& Fault) {
-    Message = NotImported + Fault.what();
+    Message = NotImported(Fault.what());
     return 0;
   }
 }
 
 // Brings in the saves file at ImportFile; 0 when done (and then written to the browser's storage), 1 when it
-// would replace saves and Replace is 0 (nothing written; Message names them), 2 when the file is refused.
-// Message says what happened.
+// would replace saves and Replace is 0 (nothing written; Message asks whether to replace them), 2 when the
+// file is refused. Message says what happened.
 extern "C" EMSCRIPTEN_KEEPALIVE int VekImportSaves(int Replace) {
   try {
     std::string Bundle;
@@ -72,8 +74,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int VekImportSaves(int Replace) {
     uint64_t Hash = 0, Size = 0;
     const bool Known = HashScriptFile("Main.Vek", Hash, Size);
     const TImportResult Result = ImportSaves(Bundle, Folder(), Replace != 0, Known, Hash, Size);
-    Message = DescribeImport(Result, "Import it again and agree to replace them.");
-    if (!Result.WouldReplace.empty()) return 1;
+    if (!Result.WouldReplace.empty()) {
+      Message = Filled(Tr("Replace what is in {1} now with the saves from this file?"),
+                       {JoinTitles(Result.WouldReplace)});
+      return 1;
+    }
+    Message = DescribeImport(Result, "");
     StoreSaves();
     return 0;
   } catch (const TImportCut& Cut) {
@@ -81,7 +87,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int VekImportSaves(int Replace) {
     StoreSaves();
     return 2;
   } catch (const std::exception& Fault) {
-    Message = NotImported + Fault.what();
+    Message = NotImported(Fault.what());
     return 2;
   }
 }

@@ -271,6 +271,21 @@ void AppendJsonString(std::string& Out, std::string_view Text) {
   Out += '"';
 }
 
+std::string_view ActionKind(const TActionRow& Row) {
+  for (const TActionKey& Key : Row.Keys)
+    if (Key.Held) return "held";
+  switch (Row.Action) {
+    case TAction::Auto:
+    case TAction::SkipUnread:
+    case TAction::Voice:
+    case TAction::LargeText:
+    case TAction::HighContrast:
+      return "toggle";
+    default:
+      return "";
+  }
+}
+
 std::string ActionsJson(const TTranslate& Translate) {
   std::string Out = "[";
   for (size_t Index = 0; Index < Rows.size(); ++Index) {
@@ -289,7 +304,9 @@ std::string ActionsJson(const TTranslate& Translate) {
     Out += ", \"gesture\": ";
     AppendJsonString(Out, Row.Gesture.empty() ? std::string() : Words(Row.Gesture, Translate));
     Out += std::string(", \"desktop\": ") + (OnDesktop(Row) ? "true" : "false") +
-           ", \"page\": " + (InPage(Row) ? "true" : "false") + "}";
+           ", \"page\": " + (InPage(Row) ? "true" : "false") + ", \"kind\": ";
+    AppendJsonString(Out, ActionKind(Row));
+    Out += "}";
   }
   return Out + "]";
 }

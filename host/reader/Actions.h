@@ -80,6 +80,9 @@ const TActionRow* FindAction(std::string_view Id);
 
 bool OnDesktop(const TActionRow& Row);
 bool InPage(const TActionRow& Row);
+// How an action behaves, for a menu to show it: "held" (lasts while its key is held: skip), "toggle" (each
+// press turns it on or off: auto, skip unread, the voice, the screens' look), "" (it happens once).
+std::string_view ActionKind(const TActionRow& Row);
 
 // The action a key going down asks for (Alt and Ctrl as held with it); none for a key of the script's.
 // Only keys proper: a row's held key is asked for here as well, its inputs beyond the keyboard are not.
@@ -97,7 +100,7 @@ std::string KeyName(const TActionKey& Key, const TTranslate& Translate = {});
 std::string PadName(TPadButton Button, const TTranslate& Translate = {});
 
 // The table for the page: an array of objects, one a row, in the table's order: id, index (the number
-// the page's action event carries), label, help, keys (the key text), pad, gesture, desktop, page.
+// the page's action event carries), label, help, keys (the key text), pad, gesture, desktop, page, kind.
 std::string ActionsJson(const TTranslate& Translate = {});
 // Appends Text (UTF-8) to Out as a JSON string, quotes and escapes included.
 void AppendJsonString(std::string& Out, std::string_view Text);

@@ -13,6 +13,8 @@
 using namespace OverlayStyle;
 
 void TComforts::Redraw() {
+  // Auto-advance and skip unread change only with what the overlay shows (the marker, the notice).
+  ShowSwitchesAround(AutoAdvance.On(), Seen.SkipUnseen());
   try {
     Draw();
     if (ScreenChanged) ScreenChanged();

@@ -9,6 +9,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/reader/Actions.h"
@@ -228,11 +230,22 @@ TEST(Actions, JsonForThePageCarriesEveryRowTranslatedAndEscaped) {
   EXPECT_TRUE(Json.ends_with("}]"));
   EXPECT_NE(
       Json.find("{\"id\": \"quick-save\", \"index\": 8, \"label\": \"Quick save\", \"help\": \"quick save\", "
-                "\"keys\": \"F5\", \"pad\": \"\", \"gesture\": \"\", \"desktop\": true, \"page\": true}"),
+                "\"keys\": \"F5\", \"pad\": \"\", \"gesture\": \"\", \"desktop\": true, \"page\": true, "
+                "\"kind\": \"\"}"),
       std::string::npos)
       << Json;
   EXPECT_NE(Json.find("\"id\": \"open-game\", \"index\": 19, "), std::string::npos);
-  EXPECT_NE(Json.find("\"desktop\": false, \"page\": true}"), std::string::npos);
+  EXPECT_NE(Json.find("\"desktop\": false, \"page\": true, \"kind\": \"\"}"), std::string::npos);
+  // How each behaves, for the page's menu to show it: skip lasts while held, these switch on and off.
+  const auto RowOf = [&Json](std::string_view Id) {
+    const size_t At = Json.find("{\"id\": \"" + std::string(Id) + "\"");
+    return At == std::string::npos ? std::string() : Json.substr(At, Json.find('}', At) + 1 - At);
+  };
+  const std::pair<std::string_view, std::string_view> Kinds[] = {
+      {"skip", "held"},         {"auto", "toggle"},          {"skip-unread", "toggle"}, {"voice", "toggle"},
+      {"large-text", "toggle"}, {"high-contrast", "toggle"}, {"history", ""},           {"go-on", ""}};
+  for (const auto& [Id, Kind] : Kinds)
+    EXPECT_TRUE(RowOf(Id).ends_with("\"kind\": \"" + std::string(Kind) + "\"}")) << RowOf(Id);
   size_t Objects = 0;
   for (size_t At = 0; (At = Json.find("{\"id\": ", At)) != std::string::npos; ++At) ++Objects;
   EXPECT_EQ(Objects, ActionRows().size());

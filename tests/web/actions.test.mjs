@@ -37,7 +37,7 @@ describe('the player\'s actions in the page', () => {
     assert.deepEqual(Rows.map((Row) => Row.index), Rows.map((_, Index) => Index));
     const ById = Object.fromEntries(Rows.map((Row) => [Row.id, Row]));
     assert.deepEqual(ById['quick-save'], { id: 'quick-save', index: ById['quick-save'].index, label: 'Quick save',
-      help: 'quick save', keys: 'F5', pad: '', gesture: '', desktop: true, page: true });
+      help: 'quick save', keys: 'F5', pad: '', gesture: '', desktop: true, page: true, kind: '' });
     assert.equal(ById['full-screen'].keys, 'F11, Alt+Enter');
     assert.equal(ById.menu.pad, 'B');
     assert.equal(ById['go-on'].pad, 'A');

@@ -1,6 +1,7 @@
-// The page on a phone, by touch alone: the menu by its button, a long press and a two-finger tap; saves and
-// loads, the slot screens and the history by tap and swipe; a game kept on the shelf after a reload and with
-// no network; the word about storage that may not last.
+// The page on a phone, by touch alone: the menu by its button, a long press and a two-finger tap, every item
+// in reach with the banner up, its switches showing their state; saves and loads, the slot screens and the
+// history by tap and swipe; a game kept on the shelf after a reload and with no network; the word about
+// storage that may not last, and the page's words beside the game's title.
 import assert from 'node:assert/strict';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -29,28 +30,28 @@ writeFileSync(ZipFile, ThreePages);
 const Served = ServedInBrowser();
 after(() => rmSync(Work, { recursive: true, force: true }));
 
-// A phone of its own: a fresh profile (storage, service worker), the page open at the first wait.
-async function OpenPhone(Viewport = Phone, Address = Served.Address) {
+// A phone of its own: a fresh profile (storage, service worker), the page open at the first wait; the word
+// about storage dismissed unless Keep.
+async function OpenPhone(Viewport = Phone, Address = Served.Address, Keep = false) {
   const Context = await Served.Browser.createIncognitoBrowserContext();
   const Page = await Context.newPage();
   const Errors = [];
   Page.on('pageerror', (Error_) => Errors.push(Error_.message));
   await Page.setViewport(Viewport);
   await Page.goto(Address);
-  const Told = await Ready(Page);
+  const Told = await Ready(Page, Keep);
   return { Context, Page, Errors, Told };
 }
 
-async function Ready(Page) {
+async function Ready(Page, Keep = false) {
   await AtWait(Page);
   await Page.waitForFunction('VekPage.MenuReady');
-  // The word about storage, when it shows (some seconds after the first page), lies over the stage's foot: it
-  // goes first, as a reader would send it.
+  // The word about storage, when it shows (some seconds after the first page), takes room under the stage:
+  // it goes first, as a reader would send it, unless the test is of it.
   await Page.waitForFunction('VekPage.Offline');
-  await Page.evaluate(() => VekPage.Offline);
-  await Sleep(300);
+  await Page.evaluate(() => VekPage.Asked);
   const Told = await Page.$eval('#storage-note', (Note) => !Note.hidden);
-  if (Told) await Page.tap('#storage-note-ok');
+  if (Told && !Keep) await Page.tap('#storage-note-ok');
   return Told;
 }
 
@@ -137,7 +138,8 @@ async function TapBeside(Page) {
 // Opens the three-page game from the file picker, as the shelf's "Open a .zip…" does.
 async function OpenThree(Page) {
   await Page.evaluate(() => { VekPage.FirstPictureAt = 0; VekPage.State = 'switching'; });
-  const [Chooser] = await Promise.all([Page.waitForFileChooser(), Do(Page, 'open-game').then(() => Page.tap('#shelf-zip'))]);
+  const [Chooser] = await Promise.all([Page.waitForFileChooser(), Do(Page, 'open-game')
+    .then(() => Page.waitForSelector('#shelf:not([hidden])')).then(() => Page.tap('#shelf-zip'))]);
   await Chooser.accept([ZipFile]);
   await AtWait(Page);
 }
@@ -175,6 +177,100 @@ describe('the menu by touch', () => {
         'full-screen', 'screenshot', 'help'])
         assert.ok(Items.includes(Id), Id + ' is in the menu: ' + Items.join(' '));
       assert.deepEqual(await Page.$$eval('#menu-items button', (Buttons) => Buttons.filter((B) => !B.textContent.trim()).length), 0);
+      assert.deepEqual(Errors, []);
+    } finally {
+      await Context.close();
+    }
+  });
+});
+
+// Each menu item whose centre is not the item itself there (something lies over it), with what is.
+const Covered = (Page) => Page.$$eval('#menu-items button', (Buttons) => Buttons.map((Button) => {
+  const Box = Button.getBoundingClientRect();
+  const There = document.elementFromPoint(Box.left + Box.width / 2, Box.top + Box.height / 2);
+  return There === Button ? '' : Button.id + ' under ' + (There ? There.id || There.tagName : 'nothing');
+}).filter(Boolean));
+// A menu item's state: [its role, aria-checked, the mark after its label].
+const Switch = (Page, Id) => Page.$eval('#menu-' + Id, (Button) =>
+  [Button.getAttribute('role'), Button.getAttribute('aria-checked'), getComputedStyle(Button, '::after').content]);
+const Checked = (Page, Id, On) => Page.waitForFunction((Of, Value) =>
+  document.getElementById('menu-' + Of).getAttribute('aria-checked') === String(Value), { timeout: 5000 }, Id, On);
+
+describe('the page\'s words never cover its controls', () => {
+  test('with the banner up every menu item is in reach, in portrait and landscape; High contrast works by tap; the stage stays the game\'s', async () => {
+    const { Context, Page, Errors, Told } = await OpenPhone(Phone, Served.Address, true);
+    try {
+      assert.equal(Told, true, 'a fresh profile is told of its storage');
+      for (const [Name, Viewport] of [['portrait', Phone], ['landscape', Landscape]]) {
+        await Page.setViewport(Viewport);
+        await Page.tap(Name === 'portrait' ? '#menu-button' : '#menu-corner');
+        await Page.waitForFunction(() => !document.getElementById('menu').hidden);
+        if (Shots) await Page.screenshot({ path: join(Shots, 'phone-menu-banner-' + Name + '.png') });
+        assert.deepEqual(await Covered(Page), [], Name + ': each item is itself at its centre');
+        // The banner lies under the stage, beside nothing of it.
+        const [Stage, Banner] = await Page.$$eval('#stage, #storage-note', (Both) => Both.map((Each) => {
+          const Box = Each.getBoundingClientRect();
+          return { Top: Box.top, Bottom: Box.bottom, Shown: Box.height > 0 };
+        }));
+        assert.ok(Banner.Shown && Banner.Top >= Stage.Bottom - 0.5, Name + ': banner ' + JSON.stringify(Banner) + ', stage ' + JSON.stringify(Stage));
+        await Page.keyboard.press('Escape');
+        await Page.waitForFunction(() => document.getElementById('menu').hidden);
+      }
+      await Page.setViewport(Phone);
+      // The foot of the stage, under the picture, is the stage's: a tap there is a tap beside the picture.
+      const Foot = await Page.$eval('#stage', (Stage) => {
+        const Box = Stage.getBoundingClientRect();
+        const There = document.elementFromPoint(Box.left + Box.width / 2, Box.bottom - 10);
+        return There && There.id;
+      });
+      assert.equal(Foot, 'stage');
+      assert.deepEqual(await Switch(Page, 'high-contrast'), ['menuitemcheckbox', 'false', 'none']);
+      await Do(Page, 'high-contrast');
+      await Checked(Page, 'high-contrast', true);
+      assert.equal(await Page.evaluate(() => document.documentElement.classList.contains('high-contrast')), true);
+      assert.deepEqual(await Switch(Page, 'high-contrast'), ['menuitemcheckbox', 'true', '" ✓"']);
+      assert.deepEqual(Errors, []);
+    } finally {
+      await Context.close();
+    }
+  });
+
+  test('Auto and Skip unread show whether each is on, however switched; a message leaves the bar its title; the saves file is named as the game', async () => {
+    const { Context, Page, Errors } = await OpenPhone();
+    try {
+      await OpenThree(Page);
+      for (const [Id, Key] of [['auto', 'F2'], ['skip-unread', 'F4']]) {
+        assert.deepEqual(await Switch(Page, Id), ['menuitemcheckbox', 'false', 'none'], Id);
+        await Do(Page, Id);
+        await Checked(Page, Id, true);
+        assert.deepEqual(await Switch(Page, Id), ['menuitemcheckbox', 'true', '" ✓"'], Id + ' by the menu');
+        await Page.keyboard.press(Key);
+        await Checked(Page, Id, false);
+      }
+      // Auto-advance ends at the game's next input (a tap on the picture), and the menu says so.
+      await Do(Page, 'auto');
+      await Checked(Page, 'auto', true);
+      await Touch.Tap(Page, await At(Page, 320, 240));
+      await Checked(Page, 'auto', false);
+
+      // A message of some length: what the export holds.
+      await Do(Page, 'quick-save');
+      await Page.waitForFunction(() => /quick/.test(document.getElementById('player-notice').textContent));
+      await Page.evaluate(() => {
+        window.Downloads = [];
+        HTMLAnchorElement.prototype.click = function Caught() { window.Downloads.push(this.download); };
+      });
+      await Do(Page, 'export-saves');
+      await Page.waitForFunction(() => !document.getElementById('storage-note').hidden);
+      assert.deepEqual(await Page.evaluate(() => window.Downloads), ['Three pages.vsaves']);
+      if (Shots) await Page.screenshot({ path: join(Shots, 'phone-message.png') });
+      const [Status, Said, Whole] = await Page.evaluate(() => {
+        const Text = document.getElementById('storage-note-text');
+        return [document.getElementById('status').textContent, Text.textContent, Text.scrollWidth <= Text.clientWidth];
+      });
+      assert.equal(Status, 'Three pages', 'the bar keeps the title');
+      assert.equal(Said, 'Exported the quick slot and the pages read.');
+      assert.equal(Whole, true, 'the message is shown whole');
       assert.deepEqual(Errors, []);
     } finally {
       await Context.close();

@@ -95,20 +95,28 @@ async function ExportFromPage(Page) {
   return { Name, Bytes: Buffer.from(Base64, 'base64') };
 }
 
+// What the page says in its banner, said afresh after Give.
+async function Said(Page, Give) {
+  // The word about storage, said once a few seconds after the first page, is said first.
+  await Page.evaluate(() => VekPage.Asked);
+  await Page.evaluate(() => {
+    document.getElementById('storage-note-text').textContent = '';
+    VekPage.LastFault = '';
+  });
+  await Give();
+  await Page.waitForFunction(() => document.getElementById('storage-note-text').textContent !== '' || VekPage.LastFault !== '');
+  return Page.$eval('#storage-note-text', (Element) => Element.textContent);
+}
+
 // Imports File through the menu's hidden file input; Answer: what the reader says if asked to replace.
 async function ImportIntoPage(Page, File, Answer = true) {
   const Asked = [];
   const OnDialog = async (Dialog) => { Asked.push(Dialog.message()); await (Answer ? Dialog.accept() : Dialog.dismiss()); };
   Page.on('dialog', OnDialog);
-  await Page.evaluate(() => {
-    window.SavedStatus = document.getElementById('status').textContent = '';
-    VekPage.LastFault = '';
-  });
-  await (await Page.$('#import-saves')).uploadFile(File);
-  await Page.waitForFunction(() => document.getElementById('status').textContent !== '' || VekPage.LastFault !== '');
+  const Status = await Said(Page, async () => (await Page.$('#import-saves')).uploadFile(File));
   Page.off('dialog', OnDialog);
   await Sleep(300);  // the browser's storage is written after the files
-  const Result = { Asked, Status: await Page.$eval('#status', (Element) => Element.textContent), Fault: await Page.evaluate(() => VekPage.LastFault) };
+  const Result = { Asked, Status, Fault: await Page.evaluate(() => VekPage.LastFault) };
   // The fault box takes the next key: the reader closes it first.
   if (await Page.$eval('#fault', (Box) => !Box.hidden)) await Page.click('#fault-ok');
   return Result;
@@ -128,9 +136,11 @@ test('saves move from the page to vek and from vek into a fresh browser profile,
   await AtWait(Page);
   const Saved = await Canvas(Page);  // before the save's notice shows
   await QuickSave(Page);
-  const Exported = await ExportFromPage(Page);
-  assert.equal(Exported.Name, 'demo.vsaves');
-  assert.match(await Page.$eval('#status', (Element) => Element.textContent), /Exported the quick slot/);
+  let Exported;
+  assert.match(await Said(Page, async () => { Exported = await ExportFromPage(Page); }), /^Exported the quick slot/);
+  // The file is named as the bar names the game, which keeps its title.
+  assert.equal(Exported.Name, 'Demo Starlight Hill.vsaves');
+  assert.equal(await Page.$eval('#status', (Element) => Element.textContent), 'Demo: Starlight Hill');
   assert.deepEqual(Errors, []);
   await First.Close();
 
@@ -171,9 +181,9 @@ test('saves move from the page to vek and from vek into a fresh browser profile,
   const Later = await Canvas(Fresh.Page);
   await QuickSave(Fresh.Page);
   const Declined = await ImportIntoPage(Fresh.Page, FromVek, false);
-  assert.equal(Declined.Asked.length, 1);
-  assert.match(Declined.Asked[0], /would replace what is in the quick slot/);
-  assert.match(Declined.Fault, /Nothing was imported/);
+  assert.deepEqual(Declined.Asked, ['Replace what is in the quick slot now with the saves from this file?']);
+  assert.equal(Declined.Fault, '', 'a no is the reader\'s choice, no fault');
+  assert.equal(Declined.Status, 'Nothing was imported: your saves stay as they were.');
   await QuickLoad(Fresh.Page);
   assert.equal(Differing(await LoadedCanvas(Fresh.Page, Later), Later), 0, 'declined: the later save stays');
   const Agreed = await ImportIntoPage(Fresh.Page, FromVek, true);

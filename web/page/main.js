@@ -4,7 +4,7 @@ import { MakeBridge } from './bridge.js';
 import { DemoRoot, Download, OpenFiles, OpenZip, Walk } from './files.js';
 import { ListenForInput, Queue } from './input.js';
 import { KeepFitted } from './layout.js';
-import { AddMenuItem, MenuItems, OpenMenu, ShowMenu } from './menu.js';
+import { AddMenuItem, MenuItems, OpenMenu, ShowMenu, ShowOn } from './menu.js';
 import { MakeReading } from './reading.js';
 import { HasPageAction, LoadActions, Perform, PerformOwn, PlayerLoaded, SetPageAction } from './actions.js';
 import { ListenForGamepads } from './gamepad.js';
@@ -14,7 +14,7 @@ import { Filled, Language, Tr } from './words.js';
 import { AskToLast, KeepOffline } from './offline.js';
 import { Gestures, MenuRows } from './player-actions.js';
 import { KeepGame, SetThumbnail, TakeGame } from './shelf.js';
-import { SetUpShelf, ShowShelf } from './shelf-view.js';
+import { SetUpShelf, ShowShelf, Title as TitleOf } from './shelf-view.js';
 import { MakeScreens } from './screens.js';
 
 const Screen = document.getElementById('screen');
@@ -25,7 +25,13 @@ const EndedBox = document.getElementById('ended');
 const FolderInput = document.getElementById('open-folder');
 const ZipInput = document.getElementById('open-zip');
 
-function SetStatus(Message) { Status.textContent = Message; }
+// The bar names the game that plays (as the shelf does, and its saves file); what the page has to say goes
+// to the banner (Say), never over the name.
+let GameTitle = '';
+function ShowTitle(Name) {
+  GameTitle = Name;
+  Status.textContent = Status.title = Name;  // the whole name, where the bar has no room for it
+}
 
 // The page's fixed words, written in English in index.html, in the reader's language.
 function ShowWords() {
@@ -39,6 +45,7 @@ function ShowWords() {
   Titles('.menu-opener', Tr('Menu'));
   document.getElementById('actions').setAttribute('aria-label', Tr('Actions'));
   Text('fault-ok', Tr('OK'));
+  Text('storage-note-ok', Tr('OK'));
   document.getElementById('fault').setAttribute('aria-label', Tr('Error'));
   Text('ended-text', Tr('The game has ended.'));
   Text('again', Tr('Play again'));
@@ -65,12 +72,18 @@ function HideFault() {
   if (Focused) Screen.focus({ preventScroll: true });
 }
 
-// One plain word to the reader beside the picture, until dismissed.
+// One plain word to the reader in the banner under the picture, until dismissed or replaced: the banner
+// takes its own room, so the picture, the menu and the space beside the picture stay free.
+const Banner = document.getElementById('storage-note');
 function Say(Text) {
   document.getElementById('storage-note-text').textContent = Text;
-  document.getElementById('storage-note').hidden = false;
+  Banner.hidden = false;
 }
-document.getElementById('storage-note-ok').addEventListener('click', () => { document.getElementById('storage-note').hidden = true; });
+document.getElementById('storage-note-ok').addEventListener('click', () => {
+  const Focused = Banner.contains(document.activeElement);
+  Banner.hidden = true;
+  if (Focused) Screen.focus({ preventScroll: true });
+});
 const Show = {
   Fault(Message) {
     document.getElementById('fault-text').textContent = Message;
@@ -115,12 +128,13 @@ Page.screenLook = (Large, HighContrast) => {
   document.documentElement.classList.toggle('large-text', Large);
   document.documentElement.classList.toggle('high-contrast', HighContrast);
   // The look's buttons show whether each is on.
-  for (const [Id, On] of [['large-text', Large], ['high-contrast', HighContrast]]) {
-    document.getElementById('bar-' + Id)?.setAttribute('aria-pressed', String(On));
-    const Item = document.getElementById('menu-' + Id);
-    Item?.setAttribute('role', 'menuitemcheckbox');
-    Item?.setAttribute('aria-checked', String(On));
-  }
+  ShowOn('large-text', Large);
+  ShowOn('high-contrast', HighContrast);
+};
+// So do auto-advance's and skip unread's, which the player switches (F2, F4, the menu, a controller).
+Page.switchesShown = (Auto, SkipUnread) => {
+  ShowOn('auto', Auto);
+  ShowOn('skip-unread', SkipUnread);
 };
 ShowWords();
 ListenForInput(Stage, Screen, { FaultShown: () => !FaultBox.hidden, HideFault, ToggleFullScreen, SaveScreenshot, OpenMenu });
@@ -136,7 +150,7 @@ let Keeping = Promise.resolve();
 function Attempt(Label, Work, Keep) {
   Work().then((Game) => {
     if (!Game) return;
-    SetStatus(Label().replace(/\.zip$/i, ''));
+    ShowTitle(TitleOf(Label()));
     Page.StartGame(Game);
     if (Keep && Keep.Id) {
       if (!Keep.Thumbnail) Thumbnailed = Game.Root;
@@ -178,7 +192,7 @@ function PlayKept(Game) {
 SetUpShelf({
   Opening: () => Opening,
   PlayOpening: () => {
-    SetStatus(Opening.Title);
+    ShowTitle(Opening.Title);
     Page.StartGame({ Folder: DemoRoot, Root: DemoRoot });
   },
   PlayKept,
@@ -194,18 +208,15 @@ SetPageAction('full-screen', ToggleFullScreen);
 SetPageAction('screenshot', SaveScreenshot);
 SetPageAction('voice', () => Reading.Voice.Toggle(Reading.Current));
 SetPageAction('copy-page', () => Reading.Copy());
-AddSaveItems(SetStatus, (Text) => { Page.LastFault = Text; Show.Fault(Text); });
+AddSaveItems(Say, (Text) => { Page.LastFault = Text; Show.Fault(Text); }, () => GameTitle);
 // The look of the player's screens, which the player switches and remembers.
-AddMenuItem({ Id: 'large-text', Label: Tr('Large text'), Title: Tr('larger text on the player\'s screens, or not'), Run: () => Perform('large-text') });
-AddMenuItem({ Id: 'high-contrast', Label: Tr('High contrast'), Title: Tr('high contrast on the player\'s screens, or not'), Run: () => Perform('high-contrast') });
+AddMenuItem({ Id: 'large-text', Label: Tr('Large text'), Title: Tr('larger text on the player\'s screens, or not'), Checkbox: true, Run: () => Perform('large-text') });
+AddMenuItem({ Id: 'high-contrast', Label: Tr('High contrast'), Title: Tr('high contrast on the player\'s screens, or not'), Checkbox: true, Run: () => Perform('high-contrast') });
 // The page's own actions sit in the wide bar too.
 const InBar = new Set(['open-game', 'full-screen', 'screenshot', 'voice', 'copy-page']);
 const Labels = { 'open-game': Tr('Open a game…') };
 // The voice's buttons show whether it is on.
-const ShowVoice = (On) => {
-  document.getElementById('bar-voice')?.setAttribute('aria-pressed', String(On));
-  document.getElementById('menu-voice')?.setAttribute('aria-checked', String(On));
-};
+const ShowVoice = (On) => ShowOn('voice', On);
 LoadActions().then((Table) => {
   // Items other parts of the page added (the saves') keep their own buttons, after the table's rows.
   const Others = MenuItems.splice(0);
@@ -213,7 +224,7 @@ LoadActions().then((Table) => {
     if (Others.some((Item) => Item.Id === Row.Id)) continue;
     const Also = [Row.Keys, Row.Gesture].filter(Boolean).map(Tr).join('; ');
     AddMenuItem({ Id: Row.Id, Label: Labels[Row.Id] || Tr(Row.Label), Title: (Labels[Row.Id] || Tr(Row.Label)) + (Also ? ' (' + Also + ')' : ''),
-      Toggle: Row.Toggle, Checkbox: Row.Id === 'voice', Bar: InBar.has(Row.Id), Run: (On) => Perform(Row.Id, On) });
+      Toggle: Row.Toggle, Checkbox: Row.Checkbox, Bar: InBar.has(Row.Id), Run: (On) => Perform(Row.Id, On) });
   }
   MenuItems.push(...Others);
   ShowMenu(Gestures.map(([Gesture, Does]) => [Tr(Gesture), Tr(Does)]));
@@ -258,7 +269,7 @@ window.addEventListener('drop', (Event) => {
 // The opening game's files, the font's list and its first slices are on their way since index.html asked.
 const { Listing, Files: Arriving, Fonts: FontList } = window.VekOpening;
 const Fonts = FontList.then(() => { Page.Times.Fonts = performance.now(); })
-  .catch(() => SetStatus(Tr('The Korean font did not load; text uses a stand-in')));
+  .catch(() => Say(Tr('The Korean font did not load; text uses a stand-in')));
 const Demo = Promise.all([Listing, Arriving])
   .then(([Game, Files]) => { Page.Times.Demo = performance.now(); return { Title: Game.Title, Files }; });
 Listing.then((Game) => {
@@ -288,11 +299,11 @@ Promise.all([Fonts, Runtime, Demo]).then(([, , { Title, Files }]) => {
     if (Slash > 0) FS.mkdirTree(DemoRoot + '/' + File.Path.slice(0, Slash));
     FS.writeFile(DemoRoot + '/' + File.Path, File.Data);
   }
-  SetStatus(Title);
+  ShowTitle(Title);
   Page.StartGame({ Folder: DemoRoot, Root: DemoRoot });
   Opening.Title = Title;
 }).catch((Fault) => {
-  SetStatus(Tr('The demo did not load'));
+  Status.textContent = Tr('The demo did not load');
   Page.showError(Filled(Tr('Cannot load the demo: {1}'), Fault.message));
 });
 
@@ -332,13 +343,16 @@ const OfflineDelay = 3000;
 let Settled = false;
 let Offline = null;
 Page.Offline = new Promise((Resolve) => { Offline = Resolve; });
+// Whether the browser keeps the page's data, once asked (and the word about it said, when it does not).
+let Asked = null;
+Page.Asked = new Promise((Resolve) => { Asked = Resolve; });
 function AfterFirstPage() {
   if (Settled) return;
   Settled = true;
   setTimeout(() => {
     Offline(KeepOffline(Opening.Keep));
     // Translators: said once when the browser may clear the page's storage.
-    AskToLast(() => Say(Tr('This browser may delete your saves and the games kept here: it has not agreed to keep this page\'s data (in a private window, everything goes when the window closes).')));
+    Asked(AskToLast(() => Say(Tr('This browser may delete your saves and the games kept here: it has not agreed to keep this page\'s data (in a private window, everything goes when the window closes).'))));
   }, OfflineDelay);
 }
 setTimeout(AfterFirstPage, 10000);

@@ -4,12 +4,12 @@
 export const MenuItems = [];
 
 // Item: { Id, Label, Title, Run(On), Bar (also in the wide bar unless false), Toggle (a button that stays
-// pressed, kept here), Checkbox (a button whose state its owner shows) }.
+// pressed, kept here), Checkbox (a button whose state its owner shows with ShowOn) }.
 export function AddMenuItem(Item) { MenuItems.push(Item); }
 
 const Triggers = () => [document.getElementById('menu-button'), document.getElementById('menu-corner')];
 const MenuElement = () => document.getElementById('menu');
-const Pressed = new Map();  // a toggle's Id -> whether it is on
+const Pressed = new Map();  // a toggle's or a checkbox's Id -> whether it is on
 
 function SetOpen(Open) {
   const Menu = MenuElement();
@@ -25,6 +25,14 @@ export function CloseMenu() { SetOpen(false); }
 // Whether the toggle Id is on.
 export function IsOn(Id) { return Pressed.get(Id) === true; }
 
+// Shows whether item Id is on, in the menu (aria-checked) and the wide bar (aria-pressed), each with its
+// mark; kept for the buttons ShowMenu builds later.
+export function ShowOn(Id, On) {
+  Pressed.set(Id, On);
+  document.getElementById('menu-' + Id)?.setAttribute('aria-checked', String(On));
+  document.getElementById('bar-' + Id)?.setAttribute('aria-pressed', String(On));
+}
+
 // Hint: lines [[gesture, what it does]] shown under the items, for readers who use touch.
 export function ShowMenu(Hint = []) {
   const Bar = document.getElementById('actions');
@@ -37,14 +45,12 @@ export function ShowMenu(Hint = []) {
     Button.textContent = Item.Label;
     if (Item.Title) Button.title = Item.Title;
     if (Inside) Button.setAttribute('role', Item.Toggle || Item.Checkbox ? 'menuitemcheckbox' : 'menuitem');
-    if (Item.Toggle) Button.setAttribute(Inside ? 'aria-checked' : 'aria-pressed', String(IsOn(Item.Id)));
+    if (Item.Toggle || Item.Checkbox) Button.setAttribute(Inside ? 'aria-checked' : 'aria-pressed', String(IsOn(Item.Id)));
     Button.addEventListener('click', () => {
       CloseMenu();
       if (Item.Toggle) {
         const On = !IsOn(Item.Id);
-        Pressed.set(Item.Id, On);
-        document.getElementById('menu-' + Item.Id)?.setAttribute('aria-checked', String(On));
-        document.getElementById('bar-' + Item.Id)?.setAttribute('aria-pressed', String(On));
+        ShowOn(Item.Id, On);
         Item.Run(On);
       } else {
         Item.Run();

@@ -15,10 +15,11 @@ export const Gestures = [
 ];
 
 // The menu's rows, in the table's order with the way to other games first: { Id, Label, Help, Keys, Gesture,
-// Toggle }. A row only the page does is offered when the page has an action for it (HasPageAction(Id)).
+// Toggle (held: it lasts until pressed again), Checkbox (on or off, as the player or the page says) }. A row
+// only the page does is offered when the page has an action for it (HasPageAction(Id)).
 export function MenuRows(Table, HasPageAction) {
   const Rows = Table.filter((Row) => Row.page && !NotInMenu.has(Row.id) && (Row.desktop || HasPageAction(Row.id)))
     .map((Row) => ({ Id: Row.id, Label: Row.label, Help: Row.help, Keys: Row.keys, Gesture: Row.gesture,
-      Toggle: /\(held\)/.test(Row.keys || '') }));
+      Toggle: Row.kind === 'held', Checkbox: Row.kind === 'toggle' }));
   return [...Rows.filter((Row) => Row.Id === 'open-game'), ...Rows.filter((Row) => Row.Id !== 'open-game')];
 }

@@ -1,25 +1,26 @@
 // A game's saves as one file, out of the page and into it: the menu's "Export saves" downloads the running
-// game's saves (the same file `vek --export-saves` writes), "Import saves…" brings one in (from the page or
-// from vek), and asks before it replaces a slot that holds another save.
+// game's saves (the same file `vek --export-saves` writes) named as the bar and the shelf name the game,
+// "Import saves…" brings one in (from the page or from vek), and asks before it replaces a slot that holds
+// another save.
 import { SetPageAction } from './actions.js';
 import { Download } from './files.js';
 import { AddMenuItem } from './menu.js';
-import { Tr } from './words.js';
+import { Filled, Tr } from './words.js';
 
 const ExportFile = '/tmp/vek-saves-export';
 const ImportFile = '/tmp/vek-saves-import';
 const ImportPiece = 1 << 20;  // the most of a chosen file read at once
 
-// The running game's name for the file: its folder's, without the page's hash.
-function GameName() {
-  const Folder = Module.FS.cwd().split('/').filter(Boolean).pop() || 'game';
-  return Folder.replace(/-[0-9a-f]{8}$/, '') || 'game';
+// A file name from a game's name: the characters file systems refuse become spaces.
+export function SavesFileName(Name) {
+  const Plain = String(Name).replace(/[\u005c\u002f:*?\u0022<>|\u0000-\u001f\u007f]+/g, ' ').replace(/\s+/g, ' ').trim().replace(/^\.+/, '');
+  return (Plain || 'game') + '.vsaves';
 }
 
 const Said = () => Module.UTF8ToString(Module._VekSavesMessage());
 
-// Tell(Text): says how it went; Fault(Text): says why it did not.
-export function AddSaveItems(Tell, Fault) {
+// Tell(Text): says how it went; Fault(Text): says why it did not; Name(): the running game's name.
+export function AddSaveItems(Tell, Fault, Name) {
   const Input = document.createElement('input');
   Input.type = 'file';
   Input.id = 'import-saves';
@@ -35,7 +36,7 @@ export function AddSaveItems(Tell, Fault) {
     }
     const Bytes = Module.FS.readFile(ExportFile);
     Module.FS.unlink(ExportFile);
-    Download(Bytes, GameName() + '.vsaves');
+    Download(Bytes, SavesFileName(Name()));
     Tell(Said());
   };
   const Import = async (File) => {
@@ -56,7 +57,12 @@ export function AddSaveItems(Tell, Fault) {
         Module.FS.close(Stream);
       }
       let Code = Module._VekImportSaves(0);
-      if (Code === 1 && window.confirm(Said().replace(/ Import it again.*$/, '') + '\n\n' + Tr('Replace them?'))) {
+      // The player asks, naming the slots; no is no fault: nothing changed, as the reader chose.
+      if (Code === 1) {
+        if (!window.confirm(Said())) {
+          Tell(Tr('Nothing was imported: your saves stay as they were.'));
+          return;
+        }
         Code = Module._VekImportSaves(1);
       }
       // Once done, the player has written them to the browser's storage too, as it does its own saves.
@@ -69,7 +75,7 @@ export function AddSaveItems(Tell, Fault) {
   Input.addEventListener('change', () => {
     const File = Input.files && Input.files[0];
     Input.value = '';
-    if (File) Import(File).catch((Problem) => Fault('The saves were not imported: ' + (Problem.message || Problem)));
+    if (File) Import(File).catch((Problem) => Fault(Filled(Tr('The saves were not imported: {1}'), Problem.message || Problem)));
   });
 
   const ChooseFile = () => Input.click();

@@ -426,9 +426,10 @@ describe('the player\'s screens as the page draws them', () => {
     }
   });
 
-  test('the history lists the pages read and marks the chosen one', async () => {
+  test('the history lists the pages read and marks the chosen one, the page Copy text copies', async () => {
     const { Context, Page, Errors } = await OpenPhone();
     try {
+      await Context.overridePermissions(Served.Address, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
       await OpenThree(Page);
       for (let Turn = 0; Turn < 2; Turn++) await After(Page, async () => Touch.Tap(Page, await At(Page, 320, 240)));
       await Do(Page, 'history');
@@ -438,6 +439,11 @@ describe('the player\'s screens as the page draws them', () => {
         Items.map((Item) => [Item.textContent, Item.getAttribute('aria-current') === 'true', Item.lang]));
       assert.deepEqual(Listed, [['Blue', false, 'ko'], ['Red', false, 'ko'], ['Green', true, 'ko']]);
       assert.deepEqual((await Read(Page)).Small, []);
+      // The chosen page says it is the one the copy takes, beside its text; and it is.
+      const Marks = await Page.$$eval('#screen-panel .screen-history li', (Items) => Items.map((Item) => getComputedStyle(Item, '::after').content));
+      assert.deepEqual(Marks, ['none', 'none', '"Copy text in the menu copies this page"']);
+      await Do(Page, 'copy-page');
+      await Page.waitForFunction(() => navigator.clipboard.readText().then((Text) => Text === 'Green'), { polling: 200, timeout: 5000 });
       await Page.tap('#screen-panel .screen-close');
       await Page.waitForFunction(() => document.getElementById('screens').hidden);
       assert.deepEqual(Errors, []);

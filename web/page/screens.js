@@ -90,7 +90,7 @@ export function MakeScreens(Stage, Screen) {
 
   window.addEventListener('pointerdown', (Event) => {
     const Now = Event.pointerType === 'touch' || Event.pointerType === 'pen' ? 'touch' : 'keyboard';
-    if (Now !== Device) { Device = Now; if (Shown.screen === 'help') Draw(); }
+    if (Now !== Device) { Device = Now; if (Shown.screen === 'help' || Shown.screen === 'history') Draw(); }
   }, true);
   window.addEventListener('keydown', () => { Device = 'keyboard'; }, true);
   // A controller connected or gone: the help lists its buttons, or no longer.
@@ -123,7 +123,11 @@ export function MakeScreens(Stage, Screen) {
       if (Page.printed) Item.append(Make('p', 'printed', Page.printed));
       if (Page.name) Item.append(Make('strong', '', Page.name));
       if (Page.text) Item.append(Make('p', '', Page.text));
-      if (Index === Data.chosen) Item.setAttribute('aria-current', 'true');
+      if (Index === Data.chosen) {
+        Item.setAttribute('aria-current', 'true');
+        // The page the copy takes, marked beside its text (page.css shows it), not in it.
+        Item.dataset.copy = Device === 'touch' ? Tr('Copy text in the menu copies this page') : Tr('Ctrl+C copies this page');
+      }
       List.append(Item);
     });
     const Buttons = Make('div', 'panel-buttons');

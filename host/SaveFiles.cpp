@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "base/RegularFile.h"
 #include "base/Words.h"
 #include "engine/Syntax.h"
 #include "host/LocalTime.h"
@@ -182,32 +183,22 @@ uintmax_t SaveFileLimit(int ImageWidth, int ImageHeight) {
 
 bool ReadRegularFile(const std::filesystem::path& Path, std::string& Bytes, uintmax_t Limit, bool Prefix,
                      std::string_view What) {
-  const int File = ::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (File < 0) {
-    if (errno == ENOENT) return false;
-    throw TSaveRefused("cannot read " + Path.string() + ": " + std::strerror(errno));
+  const TFileRead Read = ReadBoundedFile(Path, Bytes, Limit, Prefix);
+  switch (Read.State) {
+    case TFileRead::Read:
+      return true;
+    case TFileRead::Missing:
+      return false;
+    case TFileRead::NotRegular:
+      throw TSaveRefused(Path.string() + " is not a file");
+    case TFileRead::TooLarge:
+      RefuseLarger(Path.string(), Read.Size, Limit, What);
+      break;
+    case TFileRead::CannotOpen:
+    case TFileRead::CannotRead:
+      break;
   }
-  struct TClose {
-    int File;
-    ~TClose() { ::close(File); }
-  } Closer{File};
-  struct stat Info {};
-  if (::fstat(File, &Info) != 0)
-    throw TSaveRefused("cannot read " + Path.string() + ": " + std::strerror(errno));
-  if (!S_ISREG(Info.st_mode)) throw TSaveRefused(Path.string() + " is not a file");
-  const auto Size = static_cast<uintmax_t>(Info.st_size);
-  if (!Prefix) RefuseLarger(Path.string(), Size, Limit, What);
-  Bytes.assign(static_cast<size_t>(std::min(Size, Limit)), '\0');
-  size_t Done = 0;
-  while (Done < Bytes.size()) {
-    const ssize_t Count = ::read(File, Bytes.data() + Done, Bytes.size() - Done);
-    if (Count < 0 && errno == EINTR) continue;
-    if (Count < 0) throw TSaveRefused("cannot read " + Path.string() + ": " + std::strerror(errno));
-    if (Count == 0) break;
-    Done += static_cast<size_t>(Count);
-  }
-  Bytes.resize(Done);
-  return true;
+  throw TSaveRefused("cannot read " + Path.string() + ": " + std::strerror(Read.Error));
 }
 
 void RefuseLarger(std::string_view Named, uintmax_t Size, uintmax_t Limit, std::string_view What) {

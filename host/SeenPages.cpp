@@ -2,8 +2,7 @@
 // of the line table and a checksum; always the same small size, written whole and atomically.
 #include "host/SeenPages.h"
 
-#include <fstream>
-
+#include "base/RegularFile.h"
 #include "host/SaveFiles.h"
 #include "host/SaveGame.h"
 
@@ -63,20 +62,12 @@ void TSeenPages::Open(const std::filesystem::path& Folder, uint64_t ScriptHash, 
   Contents = {ScriptHash, ScriptSize, SkipUnseen, std::vector<bool>(MaxLines + 1, false)};
   Trouble.clear();
   if (File.empty()) return;
-  // The size first: the file is always FileSize bytes, so anything else is not read at all.
-  std::error_code Failure;
-  if (!std::filesystem::exists(File, Failure)) return;
-  const uintmax_t Size =
-      std::filesystem::is_regular_file(File, Failure) ? std::filesystem::file_size(File, Failure) : 0;
+  // The file is always FileSize bytes: a larger one is not read at all.
   std::string Bytes;
-  if (!Failure && Size == FileSize) {
-    Bytes.assign(FileSize, '\0');
-    std::ifstream In(File, std::ios::binary);
-    In.read(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
-    Bytes.resize(static_cast<size_t>(In.gcount()));
-  }
+  const TFileRead::TState State = ReadBoundedFile(File, Bytes, FileSize, false).State;
+  if (State == TFileRead::Missing) return;
   TContents Read;
-  if (!Parse(Bytes, Read)) {
+  if (State != TFileRead::Read || !Parse(Bytes, Read)) {
     Trouble = File.string() + " is damaged; the pages read so far are forgotten";
     return;
   }

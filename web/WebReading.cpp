@@ -5,6 +5,7 @@
 #include <emscripten.h>
 
 #include <string>
+#include <vector>
 
 #include "base/Words.h"
 #include "host/Comforts.h"
@@ -13,6 +14,7 @@
 #include "host/reader/Actions.h"
 #include "host/reader/PageEvents.h"
 #include "host/reader/TextOut.h"
+#include "host/reader/Transcript.h"
 #include "host/reader/WaitPolicy.h"
 #include "platform/Cp949.h"
 
@@ -46,6 +48,12 @@ EM_JS(int, VekPageSpeaking, (double Number), { return VekPage.pageSpeaking(Numbe
 
 namespace {
 
+// The pages met in the game playing, for the menu's Transcript: each page with text once, as the reader met
+// it (pages skip passes too), at most TranscriptPageLimit.
+std::vector<TTranscriptPage> TranscriptPages;
+constexpr char TranscriptFile[] = "/tmp/vek-transcript.html";
+constexpr char TranscriptTitle[] = "/tmp/vek-transcript-title";
+
 // Never ends or holds a wait itself. The page shown is spoken at the first turn of its wait that skip does
 // not pass (pages skip passes are not spoken), and auto-advance does not turn it while the page's voice is
 // still speaking it; the page's Spoken event wakes the wait when it is done.
@@ -78,6 +86,10 @@ class TWebReading::TImpl {
   explicit TImpl(TPlayer& Player) : Player(Player), Policy(Player.Window) {
     Listener = Player.PageEvents.Listen([this](const TShownPage& Page) {
       Policy.Shown(Page.Number);
+      // The transcript keeps each page with text once, as the reader met it.
+      if (HasText(Page) && Read.size() < TranscriptPageLimit &&
+          (Read.empty() || Read.back().Number != Page.Number))
+        Read.push_back({Page.Number, ShownText(Page.Printed), ShownText(Page.Name), ShownText(Page.Text)});
       const bool Dialog = Page.Kind == TWaitKind::Dialog;
       VekPageShown(static_cast<double>(Page.Number), Dialog ? "dialog" : "key",
                    Cp949ToUtf8(Page.Name).c_str(), Cp949ToUtf8(Page.Text).c_str(),
@@ -85,6 +97,7 @@ class TWebReading::TImpl {
     });
     Player.WaitPolicies.Add(Policy);
     if (Player.Comforts != nullptr) Player.Comforts->ScreenChanged = [this] { ScreenDrawn(); };
+    Read.clear();  // a new game's transcript
   }
   ~TImpl() {
     if (Player.Comforts != nullptr) Player.Comforts->ScreenChanged = nullptr;
@@ -140,7 +153,21 @@ class TWebReading::TImpl {
   int LastScreen = 0;  // TComforts::TScreen::None
   std::string LastItem;
   std::string LastNotice;
+  std::vector<TTranscriptPage>& Read = TranscriptPages;
 };
 
 TWebReading::TWebReading(TPlayer& Player) : Impl(std::make_unique<TImpl>(Player)) {}
+
+// Writes the transcript of the pages met in the game playing (or played last) so far to TranscriptFile,
+// headed by the title the page put in TranscriptTitle (UTF-8, the game's name as its files name it); 0 when
+// written.
+extern "C" EMSCRIPTEN_KEEPALIVE int VekWriteTranscript() {
+  std::string Title, Why;
+  try {
+    if (!ReadRegularFile(TranscriptTitle, Title, 4096, true, "the transcript's title")) Title = "vek";
+  } catch (const std::exception&) {
+    Title = "vek";
+  }
+  return WriteFileAtomically(TranscriptFile, TranscriptHtml(Title, TranscriptPages), Why) ? 0 : 1;
+}
 TWebReading::~TWebReading() = default;

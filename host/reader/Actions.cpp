@@ -34,7 +34,7 @@ constexpr TActionKey CopyPageKeys[] = {CtrlKey('C')};
 
 using enum TAction;
 using enum TActionPlace;
-constexpr std::array<TActionRow, 22> Rows{{
+constexpr std::array<TActionRow, 23> Rows{{
     {GoOn, "go-on", GoOnKeys, TPadButton::A, TrLater("tap the picture"), Both, TrLater("Go on"),
      TrLater("go on after a page or a wait")},
     {Quit, "quit", QuitKeys, TPadButton::None, "", Both, TrLater("End"),
@@ -115,6 +115,14 @@ constexpr std::array<TActionRow, 22> Rows{{
      Page,
      TrLater("Import saves"),
      TrLater("saves from an exported file")},
+    {Transcript,
+     "transcript",
+     {},
+     TPadButton::None,
+     "",
+     Page,
+     TrLater("Transcript"),
+     TrLater("the pages read here so far as a web page, for study and screen readers")},
 }};
 
 std::string Words(std::string_view English, const TTranslate& Translate) {

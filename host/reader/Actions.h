@@ -36,6 +36,7 @@ enum class TAction : uint8_t {
   OpenGame,
   ExportSaves,
   ImportSaves,
+  Transcript,
 };
 
 // Where an action exists: the desktop player, the page, or both.

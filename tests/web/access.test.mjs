@@ -387,3 +387,37 @@ describe('copying the page', () => {
     await Close();
   });
 });
+
+describe('the transcript', () => {
+  test('the menu\'s Transcript downloads the pages met so far as an HTML page, in reading order', async () => {
+    const { Page, Errors, Close } = await Open();
+    for (const Number of [2, 3]) await TurnTo(Page, Number);
+    await Page.evaluate(() => {
+      window.Downloads = [];
+      HTMLAnchorElement.prototype.click = function Caught() { window.Downloads.push({ Href: this.href, Name: this.download }); };
+    });
+    await Page.waitForFunction(() => VekPage.MenuReady);
+    await Page.evaluate(() => document.getElementById('menu-transcript').click());
+    await Page.waitForFunction(() => window.Downloads.length > 0);
+    const [Name, Html] = await Page.evaluate(async () => {
+      const { Href, Name: Named } = window.Downloads[0];
+      return [Named, await (await fetch(Href)).text()];
+    });
+    assert.match(Name, /\.html$/);
+    const Expected = Pages().slice(0, 3).filter((Want) => Want.Printed.length || Want.Kind === 'dialog');
+    const Items = Html.match(/<li value="\d+">/g) || [];
+    assert.equal(Items.length, Expected.length, 'one item a page with text');
+    let At = 0;
+    for (const Want of Expected) {
+      for (const Part of [...Want.Printed, Want.Speaker, Want.Text].filter(Boolean)) {
+        const Escaped = Part.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
+        const Found = Html.indexOf(Escaped, At);
+        assert.ok(Found >= 0, `"${Part}" in reading order`);
+        At = Found;
+      }
+    }
+    assert.match(Html, /<html lang="ko">/);
+    assert.deepEqual(Errors, []);
+    await Close();
+  });
+});

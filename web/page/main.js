@@ -8,7 +8,7 @@ import { AddMenuItem, MenuItems, OpenMenu, ShowMenu, ShowOn } from './menu.js';
 import { MakeReading } from './reading.js';
 import { HasPageAction, LoadActions, Perform, PerformOwn, PlayerLoaded, SetPageAction } from './actions.js';
 import { ListenForGamepads } from './gamepad.js';
-import { AddSaveItems } from './saves.js';
+import { AddSaveItems, GameFileName } from './saves.js';
 import { EventKind, Pack } from './events.js';
 import { Filled, Language, Tr } from './words.js';
 import { AskToLast, KeepOffline } from './offline.js';
@@ -209,6 +209,18 @@ SetPageAction('screenshot', SaveScreenshot);
 SetPageAction('voice', () => Reading.Voice.Toggle(Reading.Current));
 SetPageAction('copy-page', () => Reading.Copy());
 AddSaveItems(Say, (Text) => { Page.LastFault = Text; Show.Fault(Text); }, () => GameTitle);
+// The pages met in this game so far, as the player writes them (the desktop's `vek --transcript` page).
+SetPageAction('transcript', () => {
+  if (!window.Module || !Module._VekWriteTranscript) return;
+  const Title = '/tmp/vek-transcript-title';
+  const File = '/tmp/vek-transcript.html';
+  Module.FS.writeFile(Title, GameTitle || 'game');
+  const Written = Module._VekWriteTranscript() === 0;
+  Module.FS.unlink(Title);
+  if (!Written) return;
+  Download(new Blob([Module.FS.readFile(File)], { type: 'text/html' }), GameFileName(GameTitle, '.html'));
+  Module.FS.unlink(File);
+});
 // The look of the player's screens, which the player switches and remembers.
 AddMenuItem({ Id: 'large-text', Label: Tr('Large text'), Title: Tr('larger text on the player\'s screens, or not'), Checkbox: true, Run: () => Perform('large-text') });
 AddMenuItem({ Id: 'high-contrast', Label: Tr('High contrast'), Title: Tr('high contrast on the player\'s screens, or not'), Checkbox: true, Run: () => Perform('high-contrast') });

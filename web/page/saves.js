@@ -11,11 +11,12 @@ const ExportFile = '/tmp/vek-saves-export';
 const ImportFile = '/tmp/vek-saves-import';
 const ImportPiece = 1 << 20;  // the most of a chosen file read at once
 
-// A file name from a game's name: the characters file systems refuse become spaces.
-export function SavesFileName(Name) {
+// A file name from a game's name and an Ending: the characters file systems refuse become spaces.
+export function GameFileName(Name, Ending) {
   const Plain = String(Name).replace(/[\u005c\u002f:*?\u0022<>|\u0000-\u001f\u007f]+/g, ' ').replace(/\s+/g, ' ').trim().replace(/^\.+/, '');
-  return (Plain || 'game') + '.vsaves';
+  return (Plain || 'game') + Ending;
 }
+export const SavesFileName = (Name) => GameFileName(Name, '.vsaves');
 
 const Said = () => Module.UTF8ToString(Module._VekSavesMessage());
 

@@ -41,7 +41,7 @@ web-serve: web
 # The page's modules and server under node, then the page in headless Chromium, against the native
 # vektool's pictures.
 test-web: web
-	cd tests/web && VEK_SITE=$(abspath $(WEB_BUILD))/site VEK_VEKTOOL=$(abspath $(BUILD))/vektool node --test --test-concurrency=1 modules.test.mjs serve.test.mjs page.test.mjs pack.test.mjs access.test.mjs words.test.mjs actions.test.mjs saves.test.mjs phone.test.mjs wrap.test.mjs
+	cd tests/web && VEK_SITE=$(abspath $(WEB_BUILD))/site VEK_VEKTOOL=$(abspath $(BUILD))/vektool node --test --test-concurrency=1 modules.test.mjs serve.test.mjs page.test.mjs pack.test.mjs access.test.mjs words.test.mjs actions.test.mjs saves.test.mjs phone.test.mjs wrap.test.mjs engines.test.mjs
 
 demo: all
 	@scripts/demo.sh $(BUILD)

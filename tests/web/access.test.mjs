@@ -208,24 +208,34 @@ describe('each page for readers', () => {
     await Close();
   });
 
-  test('a browser without a Korean voice, or without speech, says so when the voice is turned on', async () => {
+  test('a browser without a Korean voice, or without speech, says so when the voice is turned on, and keeps it off', async () => {
     const Cases = [
-      { Voices: ['en-US'], Notice: /no Korean voice/, On: true },
-      { Voices: null, Notice: /cannot speak/, On: false },
+      { Voices: ['en-US'], Notice: /no Korean voice/ },
+      { Voices: null, Notice: /cannot speak/ },
     ];
+    const Notice = () => Page.$eval('#notice', (Box) => (Box.hidden ? '' : Box.textContent));
+    let Page;
     for (const Case of Cases) {
-      const { Page, Errors, Close } = await Open({ Voices: Case.Voices });
+      const Opened = await Open({ Voices: Case.Voices });
+      Page = Opened.Page;
       await Page.keyboard.press('KeyV');
       await Page.waitForFunction((Pattern) => {
-        const Notice = document.getElementById('notice');
-        return !Notice.hidden && new RegExp(Pattern).test(Notice.textContent);
+        const Box = document.getElementById('notice');
+        return !Box.hidden && new RegExp(Pattern).test(Box.textContent);
       }, { timeout: 4000 }, Case.Notice.source);
-      assert.equal(await Page.$eval('#notice', (Notice) => Notice.getAttribute('role')), 'status');
-      assert.equal(await Page.evaluate(() => VekPage.Reading.Voice.On), Case.On, String(Case.Voices));
+      assert.equal(await Page.$eval('#notice', (Box) => Box.getAttribute('role')), 'status');
+      assert.equal(await Page.evaluate(() => VekPage.Reading.Voice.On), false, String(Case.Voices));
+      if (Case.Voices) {
+        // Asked again, the reader goes on with the voice there is, and is not told again.
+        await Page.keyboard.press('KeyV');
+        await Page.waitForFunction(() => VekPage.Reading.Voice.On && Speech.Spoken.length > 0);
+        assert.doesNotMatch(await Notice(), Case.Notice);
+        assert.equal((await Page.evaluate(() => Speech.Spoken))[0].Voice, '');
+      }
       // The game goes on as ever.
       await TurnTo(Page, 2);
-      assert.deepEqual(Errors, []);
-      await Close();
+      assert.deepEqual(Opened.Errors, []);
+      await Opened.Close();
     }
   });
 });

@@ -157,7 +157,9 @@ function Attempt(Label, Work, Keep) {
     } else if (Keep) {
       Thumbnailed = Game.Root;
       Keeping = KeepGame(Game.Root, Label(), Keep).catch((Fault) => {
-        Say(Filled(Tr('The game plays, but it could not be kept in this browser: {1}.'), Fault && Fault.message ? Fault.message : Fault));
+        // Translators: {1} is the browser's reason, in its own words.
+        Say(Filled(Tr('The game plays for now, but this browser did not keep it with your games ({1}): after a reload, open it again.'),
+          (Fault && (Fault.message || Fault.name)) || Tr('it gave no reason')));
       });
     }
   }).catch((Fault) => {

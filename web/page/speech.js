@@ -19,12 +19,14 @@ export const Spoken = {
 // What the page shows about the voice.
 export const Notices = {
   NoSpeech: Tr('This browser cannot speak: the voice stays off.'),
-  NoKoreanVoice: Tr('This browser has no Korean voice: pages are read in its default voice, which may not speak Korean.'),
+  NoKoreanVoice: Tr('This browser has no Korean voice: the voice stays off. Turn it on again (V) to hear pages in its default voice, which may not speak Korean.'),
   On: Tr('Self-voicing on (V).'),
   Off: Tr('Self-voicing off (V).'),
 };
 
 const SettingKey = 'vek.voice';
+// Set once the reader chose to hear pages in a voice that is not Korean.
+const AnyVoiceKey = 'vek.voice-any';
 // Without any word from the browser's speech this long after a page, the page counts as spoken, so that a
 // silent speech service never stops auto-advance.
 const SilenceLimit = 4000;
@@ -35,11 +37,11 @@ const CharacterLimit = 250;
 // How long the list of voices may take to arrive before the page says there is no Korean one.
 const VoicesLimit = 1500;
 
-function Remembered() {
-  try { return localStorage.getItem(SettingKey) === 'on'; } catch { return false; }
+function Remembered(Key = SettingKey) {
+  try { return localStorage.getItem(Key) === 'on'; } catch { return false; }
 }
-function Remember(On) {
-  try { localStorage.setItem(SettingKey, On ? 'on' : 'off'); } catch { /* a private window keeps nothing */ }
+function Remember(On, Key = SettingKey) {
+  try { localStorage.setItem(Key, On ? 'on' : 'off'); } catch { /* a private window keeps nothing */ }
 }
 
 // The best Korean voice among Voices, or null.
@@ -62,7 +64,8 @@ export function MakeVoice(Tell) {
   let On = Remembered() && Synthesis !== null;
   let Generation = 0;      // the page being spoken; an utterance of an older one is forgotten
   let Pending = null;      // { Number, Timer } while a page is being spoken
-  let Told = false;        // the reader was told once that no Korean voice is there
+  let Told = false;        // the reader was told that no Korean voice is there
+  let AnyVoice = Remembered(AnyVoiceKey);  // and chose to go on with the voice there is
   const Listeners = [];
 
   const Voice = {
@@ -78,16 +81,28 @@ export function MakeVoice(Tell) {
     Tell.Done(Number);
   };
 
-  // Whether the browser has a Korean voice; tells the reader once when it has none. Chromium lists its
-  // voices a moment after the page opens.
+  // The browser lists voices, none of them Korean.
+  const NoKorean = () => {
+    const Voices = Synthesis.getVoices();
+    return Voices.length > 0 && !KoreanVoice(Voices);
+  };
+  // Where the browser has no Korean voice the voice stays off, and the reader is told so, once; asked for
+  // again, it goes on in the voice there is.
+  const Refuse = () => {
+    Told = true;
+    Tell.Notice(Notices.NoKoreanVoice);
+  };
+  // Whether the browser has a Korean voice, once it lists its voices (Chromium does a moment after the page
+  // opens, some engines never); without one the voice goes off again.
   const CheckVoices = () => {
-    if (Told || !Synthesis) return;
+    if (AnyVoice || !Synthesis) return;
     const Decide = () => {
-      if (Told || !On) return;
-      if (!KoreanVoice(Synthesis.getVoices())) {
-        Told = true;
-        Tell.Notice(Notices.NoKoreanVoice);
-      }
+      if (!On || AnyVoice || KoreanVoice(Synthesis.getVoices())) return;
+      Voice.Stop();
+      On = false;
+      Remember(false);
+      for (const Listener of Listeners) Listener(On);
+      Refuse();
     };
     if (Synthesis.getVoices().length > 0) { Decide(); return; }
     const Timer = setTimeout(Decide, VoicesLimit);
@@ -144,6 +159,11 @@ export function MakeVoice(Tell) {
       return;
     }
     if (Wanted === On) return;
+    if (Wanted && !AnyVoice && NoKorean()) {
+      if (!Told) { Refuse(); return; }
+      AnyVoice = true;
+      Remember(true, AnyVoiceKey);
+    }
     On = Wanted;
     Remember(On);
     Tell.Notice(On ? Notices.On : Notices.Off);

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -162,17 +163,21 @@ int MoveSaves(bool Export, const std::filesystem::path& File, bool Replace,
   }
 }
 
-// The window of the transcript's run, which nobody sees: a script that computes for ever between two of
-// its pages is ended after some eight million statements (the run asks every 16,384 whether to end).
+// The window of the transcript's run, which nobody sees and whose clock stands still: a script that
+// computes for ever between two of its pages is ended once it has computed for 5 s of real time since the
+// last page (the run asks every 16,384 statements whether to end).
 class TTranscriptWindow : public TMemoryWindow {
  public:
-  bool EndRequested() override { return ++Asks > AskLimit || TMemoryWindow::EndRequested(); }
-  bool Exhausted() const { return Asks > AskLimit; }
-  void PageShown() { Asks = 0; }
+  bool EndRequested() override {
+    if (std::chrono::steady_clock::now() - LastPage > ComputeLimit) Exhausted = true;
+    return Exhausted || TMemoryWindow::EndRequested();
+  }
+  void PageShown() { LastPage = std::chrono::steady_clock::now(); }
+  bool Exhausted = false;
 
  private:
-  static constexpr uint64_t AskLimit = 500;
-  uint64_t Asks = 0;
+  static constexpr std::chrono::seconds ComputeLimit{5};
+  std::chrono::steady_clock::time_point LastPage = std::chrono::steady_clock::now();
 };
 
 // --transcript for the game in the working folder; the exit code.
@@ -187,7 +192,7 @@ int WriteTranscript(const std::filesystem::path& File, const std::filesystem::pa
       Player.PageEvents.Listen([&Window](const TShownPage&) { Window.PageShown(); });
       Pages = ReadPagesSoFar(Player);
     }
-    if (Window.Exhausted())
+    if (Window.Exhausted)
       std::fputs(Tr("vek: the script computed for too long between two pages; the transcript ends there\n"),
                  stderr);
     for (const std::string& Error : Window.Errors)

@@ -1,10 +1,12 @@
 // A fresh temporary folder for the running test, named after the process and the test so parallel runs
-// never share one, and the bytes of a file the test wrote or had written.
+// never share one, the bytes of a file the test wrote or had written, and what a command printed.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,4 +27,21 @@ inline std::filesystem::path MakeTestFolder(const std::string& Prefix) {
 inline std::string ReadAll(const std::filesystem::path& File) {
   std::ifstream In(File, std::ios::binary);
   return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+}
+
+// Runs Command through the shell: what it printed on its standard output, and its exit status in Status (-1
+// when it could not be run or did not end by itself).
+inline std::string CommandOutput(const std::string& Command, int& Status) {
+  Status = -1;
+  std::FILE* Pipe = ::popen(Command.c_str(), "r");
+  if (Pipe == nullptr) {
+    ADD_FAILURE() << "cannot run " << Command;
+    return {};
+  }
+  std::string Output;
+  char Buffer[4096];
+  for (size_t Count; (Count = std::fread(Buffer, 1, sizeof Buffer, Pipe)) > 0;) Output.append(Buffer, Count);
+  const int Result = ::pclose(Pipe);
+  Status = WIFEXITED(Result) ? WEXITSTATUS(Result) : -1;
+  return Output;
 }

@@ -15,6 +15,7 @@
 
 #include "host/VEKMain.h"
 #include "platform/ScriptText.h"
+#include "tests/TestFolder.h"
 #include "tools/vektool/Check.h"
 
 namespace {
@@ -82,20 +83,9 @@ class TCheckToolTest : public testing::Test {
 
   // Runs `vektool SUBCOMMAND ARGUMENTS` in the folder; its standard output, and its exit status in Status.
   std::string Tool(const std::string& Subcommand, const std::string& Arguments, int& Status) const {
-    const std::string Command =
-        "cd '" + Folder.string() + "' && '" VEK_VEKTOOL "' " + Subcommand + " " + Arguments + " 2>/dev/null";
-    std::FILE* Pipe = ::popen(Command.c_str(), "r");
-    if (Pipe == nullptr) {
-      ADD_FAILURE() << "cannot run " << Command;
-      return {};
-    }
-    std::string Output;
-    char Buffer[4096];
-    size_t Count;
-    while ((Count = std::fread(Buffer, 1, sizeof Buffer, Pipe)) > 0) Output.append(Buffer, Count);
-    const int Result = ::pclose(Pipe);
-    Status = WIFEXITED(Result) ? WEXITSTATUS(Result) : -1;
-    return Output;
+    return CommandOutput(
+        "cd '" + Folder.string() + "' && '" VEK_VEKTOOL "' " + Subcommand + " " + Arguments + " 2>/dev/null",
+        Status);
   }
 
   std::filesystem::path Folder;
@@ -117,16 +107,9 @@ TEST_F(TCheckToolTest, ACleanRunSaysSoInOneLineOnStandardError) {
           "   draw bitmap(i, 0, \"sky\")", "gosub(Show)", "goto(start)", "sub Show",
           "   draw bitmap(0, 0, \"Sky\")", "   return"});
   const auto Errors = [this](const std::string& Arguments) {
-    const std::string Command =
-        "cd '" + Folder.string() + "' && '" VEK_VEKTOOL "' check " + Arguments + " 2>&1 >/dev/null";
-    std::FILE* Pipe = ::popen(Command.c_str(), "r");
-    std::string Output;
-    char Buffer[4096];
-    size_t Count;
-    while (Pipe != nullptr && (Count = std::fread(Buffer, 1, sizeof Buffer, Pipe)) > 0)
-      Output.append(Buffer, Count);
-    if (Pipe != nullptr) ::pclose(Pipe);
-    return Output;
+    int Status = 0;
+    return CommandOutput(
+        "cd '" + Folder.string() + "' && '" VEK_VEKTOOL "' check " + Arguments + " 2>&1 >/dev/null", Status);
   };
   EXPECT_EQ(Errors("Main.Vek"), "Main.Vek: no problems (10 lines, 2 labels, 1 bitmap)\n");
   EXPECT_EQ(Errors("--json ."), "./Main.Vek: no problems (10 lines, 2 labels, 1 bitmap)\n");
@@ -536,12 +519,9 @@ TEST_F(TCheckToolTest, FixEncodingRefusesAndWritesNothing) {
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     std::ofstream(Folder / "Main.Vek", std::ios::binary) << Case.Bytes;
-    std::FILE* Pipe = ::popen(Run.c_str(), "r");
-    ASSERT_NE(Pipe, nullptr);
-    std::string Said;
-    char Buffer[4096];
-    for (size_t Count; (Count = std::fread(Buffer, 1, sizeof Buffer, Pipe)) > 0;) Said.append(Buffer, Count);
-    EXPECT_EQ(WEXITSTATUS(::pclose(Pipe)), 1);
+    int Status = 0;
+    const std::string Said = CommandOutput(Run, Status);
+    EXPECT_EQ(Status, 1);
     for (const std::string& Part : Case.Said) EXPECT_NE(Said.find(Part), std::string::npos) << Said;
     std::ifstream File(Folder / "Main.Vek", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(File), {}), Case.Bytes);

@@ -51,20 +51,8 @@ class TPackTest : public testing::Test {
   // Runs `vektool pack --site site ARGUMENTS` in the folder: what it printed on both outputs, and its exit
   // status in Status.
   std::string Pack(const std::string& Arguments, int& Status) const {
-    const std::string Command =
-        "cd '" + Folder.string() + "' && '" VEK_VEKTOOL "' pack --site site " + Arguments + " 2>&1";
-    std::FILE* Pipe = ::popen(Command.c_str(), "r");
-    if (Pipe == nullptr) {
-      ADD_FAILURE() << "cannot run " << Command;
-      return {};
-    }
-    std::string Output;
-    char Buffer[4096];
-    size_t Count;
-    while ((Count = std::fread(Buffer, 1, sizeof Buffer, Pipe)) > 0) Output.append(Buffer, Count);
-    const int Result = ::pclose(Pipe);
-    Status = WIFEXITED(Result) ? WEXITSTATUS(Result) : -1;
-    return Output;
+    return CommandOutput(
+        "cd '" + Folder.string() + "' && '" VEK_VEKTOOL "' pack --site site " + Arguments + " 2>&1", Status);
   }
 
   fs::path Folder;
@@ -131,7 +119,7 @@ TEST_F(TPackTest, LinksLeadingOutOfTheGameAreLeftOutAndSaid) {
     }
   }
   EXPECT_EQ(Reasons.size(), std::size(Cases) - 4 + 1);  // but the four packed, and with Song.mid
-  EXPECT_EQ(GameTitle(Game), "game");  // not the first line of the file outside
+  EXPECT_EQ(GameTitle(Game), "game");                   // not the first line of the file outside
   // A script that leads out of the game is no script of it.
   fs::remove(Game / "Main.Vek");
   fs::create_symlink(Outside / "secret.txt", Game / "main.vek");

@@ -38,16 +38,10 @@ class TTraceToolTest : public testing::Test {
     const fs::path ErrorFile = Folder / "stderr.txt";
     const std::string Command = "cd '" + Folder.string() + "' && '" VEK_VEKTOOL "' " + Subcommand + " " +
                                 Arguments + " 2>'" + ErrorFile.string() + "'";
-    std::FILE* Pipe = ::popen(Command.c_str(), "r");
-    if (Pipe == nullptr) return -1;
-    Output.clear();
-    char Buffer[4096];
-    size_t Count;
-    while ((Count = std::fread(Buffer, 1, sizeof Buffer, Pipe)) > 0) Output.append(Buffer, Count);
-    const int Result = ::pclose(Pipe);
-    std::ifstream File(ErrorFile);
-    Errors.assign(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
-    return WIFEXITED(Result) ? WEXITSTATUS(Result) : -1;
+    int Status = 0;
+    Output = CommandOutput(Command, Status);
+    Errors = ReadAll(ErrorFile);
+    return Status;
   }
 
   fs::path Folder;

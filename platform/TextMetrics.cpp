@@ -6,32 +6,16 @@
 #include <vector>
 
 #include "base/Faults.h"
+#include "base/Utf8.h"
 
 namespace {
 
-// The next character of Text from At, which moves past it; an invalid byte is U+FFFD and moves one byte.
+// The next character of Text from At, which moves past it; a byte that begins none is U+FFFD and moves one.
 char32_t NextCharacter(std::string_view Text, size_t& At) {
-  const auto Byte = [&](size_t I) { return static_cast<unsigned char>(Text[I]); };
-  const unsigned char Lead = Byte(At);
-  const size_t Length = Lead < 0x80         ? 1
-                        : (Lead >> 5) == 6  ? 2
-                        : (Lead >> 4) == 14 ? 3
-                        : (Lead >> 3) == 30 ? 4
-                                            : 0;
-  if (Length == 1) return Text[At++];
-  bool Valid = Length != 0 && At + Length <= Text.size();
-  char32_t Code = Valid ? Lead & (0x7F >> Length) : 0;
-  for (size_t I = 1; Valid && I < Length; ++I) {
-    Valid = (Byte(At + I) & 0xC0) == 0x80;
-    Code = Code << 6 | (Byte(At + I) & 0x3F);
-  }
-  constexpr char32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (!Valid || Code < Least[Length] || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF)) {
-    ++At;
-    return 0xFFFD;
-  }
-  At += Length;
-  return Code;
+  char32_t Code = 0;
+  const size_t Length = DecodeUtf8(Text.substr(At), Code);
+  At += Length == 0 ? 1 : Length;
+  return Length == 0 ? 0xFFFD : Code;
 }
 
 // A line's numbers; a TRunTimeFault unless it holds exactly Count of them (hexadecimal ones where Hex).

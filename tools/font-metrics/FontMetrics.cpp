@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Utf8.h"
 #include "platform/Cp949.h"
 #include "platform/TextMetrics.h"
 
@@ -21,16 +22,7 @@ namespace {
 
 std::string Utf8Of(char32_t Code) {
   std::string Out;
-  if (Code < 0x80) {
-    Out += static_cast<char>(Code);
-  } else if (Code < 0x800) {
-    Out += static_cast<char>(0xC0 | Code >> 6);
-    Out += static_cast<char>(0x80 | (Code & 0x3F));
-  } else {
-    Out += static_cast<char>(0xE0 | Code >> 12);
-    Out += static_cast<char>(0x80 | (Code >> 6 & 0x3F));
-    Out += static_cast<char>(0x80 | (Code & 0x3F));
-  }
+  AppendUtf8(Code, Out);
   return Out;
 }
 

@@ -23,12 +23,14 @@
 #include "platform/Scaling.h"
 #include "platform/VirtualKeys.h"
 #include "platform/WindowBase.h"
+#include "platform/XErrors.h"
 
 namespace {
 
 class TSdlWindow : public TWindowBase {
  public:
   TSdlWindow() : Pacer(Clock) {
+    LetLateWakeUpsPass();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
       throw TRunTimeFault(std::string("Cannot open the display: ") + SDL_GetError());
     // SDL falls back to drivers that show nothing; a player nobody can see would run forever. They serve
@@ -166,7 +168,14 @@ class TSdlWindow : public TWindowBase {
       throw;
     }
     if (ShownBox == &Box) ShownBox = nullptr;
-    if (Closed) EndErrorBox(Box);
+    if (Closed) {
+      EndErrorBox(Box);
+      return;
+    }
+    // The box had the keyboard. Without a window manager nobody hands it back when the box goes, and the
+    // next key (Escape) would reach no window.
+    SDL_RaiseWindow(Window);
+    SDL_SetWindowInputFocus(Window);
   }
 
   void CloseError() override {

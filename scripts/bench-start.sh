@@ -6,7 +6,7 @@
 # alternately, and vek's figures as ratios of the peer's from the same runs.
 # Usage: scripts/bench-start.sh [BUILD_DIR [OUT_DIR]]   (defaults: build, /tmp/vek-bench-start)
 # VEK_BENCH_RUNS sets the number of runs (default 5). Builds vek when it is missing; needs Xvfb, Xlib and
-# XTest headers (`scripts/install-deps.sh bench` installs them), openbox for the full-screen runs. Not
+# XTest headers (`scripts/install-deps.sh` installs them), openbox for the full-screen runs. Not
 # part of `make test`: it takes a few minutes and a display server.
 set -uo pipefail
 

@@ -4,8 +4,9 @@
 # presentation path and on the accelerated one, and that a click shows within one period.
 # Usage: scripts/fade-check.sh [BUILD_DIR [OUT_DIR]]   (defaults: build, /tmp/vek-fade-check)
 # Takes the median of VEK_CHECK_RUNS runs per path (default 3); the display is taken to refresh at
-# VEK_REFRESH_HZ (default 60, what the virtual display reports to SDL). Exits 1 when a check fails. Not
-# part of `make test`: it needs Xvfb, and a machine busy with other work can make it fail.
+# VEK_REFRESH_HZ (default 60, what the virtual display reports to SDL). Exits 1 when a check fails.
+# `make test` runs it; without Xvfb, or without the probe (built where Xlib and XTest are), it says so and
+# passes, having checked nothing.
 set -uo pipefail
 
 Root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,6 +14,20 @@ Build=${1:-$Root/build}
 Out=${2:-/tmp/vek-fade-check}
 Runs=${VEK_CHECK_RUNS:-3}
 Hertz=${VEK_REFRESH_HZ:-60}
+# shellcheck source=scripts/xvfb-checks.sh
+. "$Root/scripts/xvfb-checks.sh"
+need_tools fade-check Xvfb xwininfo
+if [[ -n ${VEK_CHECK_NO_INSTALL:-} && ! -x $Build/screen-probe ]]; then
+  echo "fade-check: skipped, the screen probe was not built (no Xlib or XTest headers)"
+  exit 0
+fi
+# What is measured is the player's pacing, not the scheduler's: where allowed (root), the display server,
+# the probe and the player run before the machine's other work, so that a parallel build beside them does
+# not take their frames.
+Nice=()
+nice -n -19 true 2>/dev/null && Nice=(nice -n -19)
+# The player's saves, pages read and settings stay beside the check, never the user's own.
+export XDG_DATA_HOME=$Out-data XDG_CONFIG_HOME=$Out-config
 . "$Root/scripts/probe-scene.sh"
 
 start_server 1024x768

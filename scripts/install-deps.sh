@@ -10,6 +10,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-nanum
   xvfb xauth
+  # The window checks of `make test`: they drive the real window on a virtual display and look at it
+  # (openbox grants full screen; Xlib and XTest build the probe that times fades from outside).
+  xdotool imagemagick x11-utils openbox libx11-dev libxtst-dev
   gettext python3
   # The Vim files' tests read and write scripts through Vim itself.
   vim
@@ -27,10 +30,6 @@ command -v npm >/dev/null 2>&1 || packages+=(npm)
 # them, Xvfb for WebKit's window, fontTools and Brotli that cut the font into WOFF2 slices).
 if [ "${1:-}" = "fuzz" ]; then
   packages+=(clang libclang-rt-dev)
-fi
-# `install-deps.sh bench` adds what scripts/bench-start.sh needs to watch the window from outside.
-if [ "${1:-}" = "bench" ]; then
-  packages+=(libx11-dev libxtst-dev x11-utils openbox)
 fi
 if [ "${1:-}" = "web" ]; then
   packages+=(emscripten chromium firefox-esr webkit2gtk-driver python3-fonttools python3-brotli)

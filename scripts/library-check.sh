@@ -23,7 +23,7 @@ mkdir -p "$Out/empty"
 cp -r "$Root/demo" "$Out/demo"
 export XDG_DATA_HOME=$Out/data
 
-start_display 61 1024x768x24 "$Out/xvfb.log"
+start_display 1024x768x24 "$Out/xvfb.log"
 # start CAPTION ARGS...: runs vek from the empty folder in the background until a window named CAPTION
 # shows; sets Player and Window.
 start() {

@@ -1,8 +1,13 @@
 # What scripts/bench-start.sh and scripts/fade-check.sh share: the probe, the scene in both players' script
-# languages, a virtual display, one probe run, medians. Sourced; expects Root, Build and Out set,
+# languages, a virtual display, one probe run, medians. Sourced; expects Root, Build and Out set (and
+# Nice, a command that the display server and the probe, with the player it starts, run under, if any),
 # and sets Vek.
 
-"$Root/scripts/install-deps.sh" bench || exit 1
+# The build makes the probe where Xlib and XTest are there (tests/CMakeLists.txt); by hand, what is missing
+# is installed and built here (with VEK_CHECK_NO_INSTALL set, as under `make test`, nothing is).
+if [[ ! -x $Build/vek || ! -x $Build/screen-probe ]] && [[ -z ${VEK_CHECK_NO_INSTALL:-} ]]; then
+  "$Root/scripts/install-deps.sh" || exit 1
+fi
 if [[ ! -x $Build/vek ]]; then
   cmake -S "$Root" -B "$Build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 1
   cmake --build "$Build" -j2 --target vek >/dev/null || exit 1
@@ -12,8 +17,11 @@ Vek=$(cd "$Build" && pwd)/vek
 rm -rf "$Out"
 mkdir -p "$Out/vek" "$Out/peer"
 : >"$Out/probe.log"
-Probe=$Out/screen-probe
-c++ -std=c++20 -O2 -Wall -Wextra -Werror "$Root/bench/ScreenProbe.cpp" -o "$Probe" -lX11 -lXtst || exit 1
+Probe=$(cd "$Build" && pwd)/screen-probe
+if [[ ! -x $Probe ]]; then
+  Probe=$Out/screen-probe
+  c++ -std=c++20 -O2 -Wall -Wextra -Werror "$Root/bench/ScreenProbe.cpp" -o "$Probe" -lX11 -lXtst || exit 1
+fi
 
 # The scene: a 640x480 background, one dialog page, a fade to white and back, a mark, a last click.
 # The probe watches pixel (20, 20): the background's colour there, then white, then the mark's.
@@ -47,7 +55,6 @@ EOF
 Font=$(fc-match -f '%{file}' ':lang=ko' 2>/dev/null)
 [[ -n $Font ]] && ln -sf "$Font" "$Out/peer/default.ttf"
 
-Display=61
 Server=
 Manager=
 stop_server() {
@@ -60,15 +67,21 @@ trap stop_server EXIT
 # Starts a virtual display of the given size (with a window manager when asked: full screen needs one).
 start_server() {
   stop_server
-  while [[ -e /tmp/.X$Display-lock ]]; do Display=$((Display + 1)); done
-  export DISPLAY=:$Display
-  Xvfb "$DISPLAY" -screen 0 "$1"x24 -nolisten tcp -noreset >"$Out/xvfb.log" 2>&1 &
+  # The server takes a free display number and tells it once it is ready (-displayfd): runs side by side
+  # never share one. Then the window manager, once it manages the display: states, with a deadline.
+  rm -f "$Out/display"
+  ${Nice[@]+"${Nice[@]}"} Xvfb -displayfd 3 -screen 0 "$1"x24 -nolisten tcp -noreset 3>"$Out/display" \
+    >"$Out/xvfb.log" 2>&1 &
   Server=$!
-  for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.05; done
+  for _ in $(seq 600); do grep -qs '^[0-9]' "$Out/display" && break; sleep 0.05; done
+  export DISPLAY=:$(<"$Out/display")
   if [[ ${2:-} == wm ]]; then
     openbox >"$Out/openbox.log" 2>&1 &
     Manager=$!
-    sleep 1
+    for _ in $(seq 600); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+      sleep 0.05
+    done
   fi
 }
 
@@ -77,7 +90,7 @@ probe() {
   local Into=$1 Folder=$2
   shift 2
   local Line
-  Line=$(cd "$Folder" && "$Probe" --background $Background --mark $Mark "$@" 2>>"$Out/probe.log" | tail -1)
+  Line=$(cd "$Folder" && ${Nice[@]+"${Nice[@]}"} "$Probe" --background $Background --mark $Mark "$@" 2>>"$Out/probe.log" | tail -1)
   if [[ $Line == first_picture_ms=* ]]; then echo "$Line" >>"$Out/$Into"; else echo "  ($Into: a run failed, see $Out/probe.log)"; fi
 }
 

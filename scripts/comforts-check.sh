@@ -26,29 +26,6 @@ export XDG_DATA_HOME=$Out/data XDG_CONFIG_HOME=$Out/config
 
 start_display 1024x768x24 "$Out/xvfb.log"
 shot() { import -window "$Window" "$Out/$1.png"; }
-# start ARGS...: plays the demo copy in the background; sets Player and Window once its window is mapped.
-start() {
-  "$Build/vek" "$@" "$Out/demo" >>"$Out/vek.log" 2>&1 &
-  Player=$!
-  Window=
-  if ! poll window_of "$Player" >/dev/null; then
-    fail "the window did not open"
-    exit 1
-  fi
-  Window=$(window_of "$Player")
-  xdotool mousemove --window "$Window" 320 240
-}
-# page N: the window comes to show wait N as `vektool render` draws it (its picture kept as NAME).
-page() { expect_shows "$2" "$Window" "$Out/$3.png" "$Out/wait$1.png"; }
-# page_under_notice N: the same above the notice bar, which a load's notice takes.
-page_under_notice() {
-  if poll shows_above 440 "$Window" "$Out/$3.png" "$Out/wait$1.png"; then pass "$2"; else fail "$2 (see $3.png)"; fi
-}
-# turn N NAME: a key turns the page, and wait N shows.
-turn() {
-  xdotool key space
-  poll shows "$Window" "$Out/$2.png" "$Out/wait$1.png"
-}
 # said TEXT: the player has said TEXT on standard error since the mark (log_mark).
 log_mark() { Mark=$(wc -l <"$Out/vek.log"); }
 said() { tail -n +"$((Mark + 1))" "$Out/vek.log" | grep -qF "$1"; }

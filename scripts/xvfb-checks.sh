@@ -112,6 +112,33 @@ shows_above() {
     convert "$4" -crop "640x$1+0+0" +repage "$3.expected-top.png" && same "$3.top.png" "$3.expected-top.png"
 }
 
+# The checks that play the demo: a copy in $Out, waits drawn by `vektool render` as $Out/waitN.png.
+# start ARGS...: plays the demo copy with $Build/vek in the background; sets Player and Window once its
+# window is mapped.
+start() {
+  "$Build/vek" "$@" "$Out/demo" >>"$Out/vek.log" 2>&1 &
+  Player=$!
+  Window=
+  if ! poll window_of "$Player" >/dev/null; then
+    fail "the window did not open"
+    exit 1
+  fi
+  Window=$(window_of "$Player")
+  xdotool mousemove --window "$Window" 320 240
+}
+# page N MESSAGE NAME: the window comes to show wait N as `vektool render` draws it (its picture kept as
+# $Out/NAME.png).
+page() { expect_shows "$2" "$Window" "$Out/$3.png" "$Out/wait$1.png"; }
+# page_under_notice N: the same above the notice bar, which a load's or a reload's notice takes.
+page_under_notice() {
+  if poll shows_above 440 "$Window" "$Out/$3.png" "$Out/wait$1.png"; then pass "$2"; else fail "$2 (see $3.png)"; fi
+}
+# turn N NAME: a key turns the page, and wait N shows.
+turn() {
+  xdotool key space
+  poll shows "$Window" "$Out/$2.png" "$Out/wait$1.png"
+}
+
 Failures=0
 pass() { echo "  ok    $*"; }
 fail() {

@@ -35,9 +35,11 @@ TReading::~TReading() {
 void TReading::ScreenDrawn() {
   const TComforts& Comforts = *Player.Comforts;
   const std::string Language = CurrentLanguage().empty() ? "en" : CurrentLanguage();
+  bool Noticed = false;
   if (Comforts.Notice() != LastNotice) {
     LastNotice = Comforts.Notice();
     Voicing.Notice(LastNotice, Language);
+    Noticed = !LastNotice.empty();
   }
   const int Screen = static_cast<int>(Comforts.Screen());
   std::string Item = Comforts.ScreenItem();
@@ -45,6 +47,8 @@ void TReading::ScreenDrawn() {
   LastScreen = Screen;
   if (!Opened && Item == LastItem) return;
   LastItem = Item;
+  // An item that changed with a notice (a slot saved into) is what the notice says: the notice is spoken.
+  if (Noticed && !Opened) return;
   if (Item.empty()) {
     if (Opened && !Comforts.LoadUnderWay()) Voicing.PageAgain();  // a screen closed on the page
     return;

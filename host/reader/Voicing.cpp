@@ -147,13 +147,21 @@ void TVoicing::PageShown(const TShownPage& Shown) {
 
 void TVoicing::PageAgain() {
   if (!Enabled || Page == 0) return;
+  // After a notice being spoken (a save that closed its screen), as a page that comes with one is.
+  if (NoticeSpeaking(Window.Ticks())) {
+    PagePending = true;
+    return;
+  }
   PagePending = false;
   Speak(PageText, true);
   HoldUntil = Window.Ticks() + SpeechHoldLimit(PageText);
 }
 
 void TVoicing::ScreenItem(const std::string& Item, const std::string& Language) {
-  if (Enabled && !Item.empty()) Speak(Item, false, Language);
+  if (!Enabled || Item.empty()) return;
+  // The page is read again once the screen closes, not over it.
+  PagePending = false;
+  Speak(Item, false, Language);
 }
 
 TWaitVerdict TVoicing::Ask(const TWaitMoment& Moment) {

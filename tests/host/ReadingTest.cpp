@@ -434,9 +434,11 @@ TEST_F(TReadingTest, TheScreensSpeakTheItemUnderTheSelectionAndTheHistoryCopiesI
   EXPECT_EQ(Screens,
             (std::vector<std::string>{"History.\nLast words", "The page's text is on the clipboard (Ctrl+C).",
                                       "Save: choose a slot.\nSlot 1: empty", "Slot 2: empty"}));
-  // Back on the page from each screen, the page is read again.
+  // Back on the page from a screen, the page is read again, after the notice said on leaving (Ctrl+C's on
+  // the history); here the save screen opened first, so the page is read once, after it.
   const std::vector<std::string> All = Speaker->Texts();
-  EXPECT_EQ(std::count(All.begin(), All.end(), "Last words"), 3);
+  EXPECT_EQ(std::count(All.begin(), All.end(), "Last words"), 2);
+  EXPECT_EQ(All.back(), "Last words");
 }
 
 TEST_F(TReadingTest, TheTextLogHasEachDialogPageAsAJsonLine) {
@@ -520,10 +522,14 @@ TEST_F(TReadingTest, ATextLogThatCannotBeWrittenIsSaidOnceAndThePagesGoOn) {
   const std::string Broken =
       "The text log \"/dev/full\" cannot be written: " + std::string(std::strerror(ENOSPC));
   // The log's thread says so through the window, which may come after the last page on a loaded machine.
+  std::string Said = testing::internal::GetCapturedStderr();
   for (const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-       Player->Comforts->Notice().find(Broken) == std::string::npos && std::chrono::steady_clock::now() < Until;)
+       Said.find(Broken) == std::string::npos && std::chrono::steady_clock::now() < Until;) {
+    testing::internal::CaptureStderr();
     Window->ProcessMessages();
-  const std::string Said = testing::internal::GetCapturedStderr();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Said += testing::internal::GetCapturedStderr();
+  }
   EXPECT_EQ(Seen(), 3);
   ASSERT_NE(Said.find(Broken), std::string::npos) << Said;
   EXPECT_EQ(Said.find(Broken, Said.find(Broken) + 1), std::string::npos) << Said;
@@ -714,4 +720,29 @@ TEST_F(TReadingTest, WhatAPagePrintedIsPartOfItForTheVoiceTheLogTheClipboardAndT
             "{\"page\": 1, \"name\": \"\", \"text\": \"\", \"printed\": \"비 오는 날\\npress a key\"}\n"
             "{\"page\": 2, \"name\": \"\", \"text\": \"Words\", \"printed\": \"Lantern 1\"}\n"
             "{\"page\": 3, \"name\": \"\", \"text\": \"Last\", \"printed\": \"\"}\n");
+}
+
+// A save from the save screen says so, and that is what is heard: not the slot's new words, and the page,
+// read again as the screen closes, only once the notice has been said.
+TEST_F(TReadingTest, ASaveFromTheSaveScreenIsSpokenBeforeThePageIsReadAgain) {
+  ThreePages();
+  VoiceOn();
+  Attach();
+  std::vector<std::string> After;
+  Window->OnWait = [&, Waits = 0](TMemoryWindow& W) mutable {
+    if (++Waits == 1) {
+      W.PostKey(VirtualKey::F6);
+      W.PostKey('5');
+      return;
+    }
+    if (Waits == 2) {
+      const std::vector<std::string> All = Speaker->Texts();
+      const auto Opened = std::find_if(
+          All.begin(), All.end(), [](const std::string& Text) { return Text.starts_with("Save: choose"); });
+      if (Opened != All.end()) After.assign(Opened + 1, All.end());
+    }
+    W.PostClose();
+  };
+  Run();
+  EXPECT_EQ(After, (std::vector<std::string>{"Saved in slot 5.", ThreePagesSpoken[0]}));
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the reader's aids in the player's window on a virtual 1920x1080 display, with a stand-in speech
-# service (speech-stub.py) that logs what the player says: the title a page printed is spoken, so is a quick
-# save's "Saved in the quick slot."; after a load, V reads the loaded page; F1 over a dialog page hides its
+# service (speech-stub.py) that logs what the player says: the title a page printed is spoken, so are a quick
+# save's "Saved in the quick slot." and a save screen's "Saved in slot 5."; after a load, V reads the loaded page; F1 over a dialog page hides its
 # text; F11 shows the picture between black bars; F8 after "vek --load quick" shows the same page again.
 # Usage: scripts/reader-check.sh [BUILD_DIR [OUT_DIR]]   (defaults: build, /tmp/vek-reader-check)
 # Needs Xvfb, openbox, xdotool, ImageMagick and python3; without them it says so and exits 0 having checked
@@ -66,6 +66,13 @@ xdotool key F5
 expect_spoken "F5 says \"Saved in the quick slot.\"" "Saved in the quick slot."
 saved() { compgen -G "$Out/data/vek/saves/*/quick.vsav" >/dev/null; }
 poll saved || fail "no quick save under $Out/data"
+# From the save screen: the notice is heard whole, not the slot's new words over it.
+speech_mark
+xdotool key F6
+xdotool key 5
+expect_spoken "F6 then 5 says \"Saved in slot 5.\"" "Saved in slot 5."
+slot5() { compgen -G "$Out/data/vek/saves/*/slot-5.vsav" >/dev/null; }
+poll slot5 || fail "no save in slot 5 under $Out/data"
 turn 5 04-fifth && turn 6 04-sixth
 expect_same "two pages on" "$Out/04-sixth.png" "$Out/wait6.png"
 voice_off() { grep -q "voice = off" "$Out/config/vek/settings"; }

@@ -13,7 +13,7 @@ import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { Launch } from './helpers.mjs';
+import { CanvasInPage, CanvasPixels, Launch } from './helpers.mjs';
 
 const FirefoxBinary = process.env.VEK_FIREFOX || '/usr/bin/firefox-esr';
 const WebKitDriver = process.env.VEK_WEBKIT_DRIVER || '/usr/bin/WebKitWebDriver';
@@ -87,16 +87,7 @@ class TTab {
   // Waits until the player sleeps waiting for input with the picture shown.
   AtWait(Timeout) { return this.WaitFor('window.VekPage && VekPage.State === "playing" && VekPage.Waiting && VekPage.FirstPictureAt > 0', Timeout); }
   // The canvas's pixels: { Width, Height, Data (RGBA) }.
-  async Canvas() {
-    const [Width, Height, Base64] = await this.Evaluate(() => {
-      const Screen = document.getElementById('screen');
-      const Data = Screen.getContext('2d').getImageData(0, 0, Screen.width, Screen.height).data;
-      let Text = '';
-      for (let I = 0; I < Data.length; I += 0x8000) Text += String.fromCharCode.apply(null, Data.subarray(I, I + 0x8000));
-      return [Screen.width, Screen.height, btoa(Text)];
-    });
-    return { Width, Height, Data: new Uint8Array(Buffer.from(Base64, 'base64')) };
-  }
+  async Canvas() { return CanvasPixels(await this.Evaluate(CanvasInPage)); }
   // Opens Zip (bytes) as the reader's "Open zip" would, and waits for its first wait or its end. (The
   // file goes into the page's file input; the drivers' own uploads differ from engine to engine.)
   async PlayZip(Zip, Name = 'game.zip') {

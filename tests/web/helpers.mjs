@@ -93,17 +93,20 @@ export async function Click(Page, Button = 'left') {
   await Page.mouse.click(Box.x + 5, Box.y + 5, { button: Button });
 }
 
-// The canvas's pixels: { Width, Height, Data (RGBA) }.
-export async function Canvas(Page) {
-  const [Width, Height, Base64] = await Page.evaluate(() => {
-    const Screen = document.getElementById('screen');
-    const Data = Screen.getContext('2d').getImageData(0, 0, Screen.width, Screen.height).data;
-    let Text = '';
-    for (let I = 0; I < Data.length; I += 0x8000) Text += String.fromCharCode.apply(null, Data.subarray(I, I + 0x8000));
-    return [Screen.width, Screen.height, btoa(Text)];
-  });
+// Run in the page: the canvas's size and pixels, [Width, Height, base64 of its RGBA bytes].
+export function CanvasInPage() {
+  const Screen = document.getElementById('screen');
+  const Data = Screen.getContext('2d').getImageData(0, 0, Screen.width, Screen.height).data;
+  let Text = '';
+  for (let I = 0; I < Data.length; I += 0x8000) Text += String.fromCharCode.apply(null, Data.subarray(I, I + 0x8000));
+  return [Screen.width, Screen.height, btoa(Text)];
+}
+// What CanvasInPage gave, as { Width, Height, Data (RGBA) }.
+export function CanvasPixels([Width, Height, Base64]) {
   return { Width, Height, Data: new Uint8Array(Buffer.from(Base64, 'base64')) };
 }
+// The canvas's pixels: { Width, Height, Data (RGBA) }.
+export async function Canvas(Page) { return CanvasPixels(await Page.evaluate(CanvasInPage)); }
 
 // The notice bar the player draws over the picture's foot, in the picture's pixels.
 export const NoticeBand = 26;

@@ -4,7 +4,7 @@
 # from its first page; Escape ends the player from the library with exit code 0.
 # Usage: scripts/library-check.sh [BUILD_DIR [OUT_DIR]]   (defaults: build, /tmp/vek-library-check)
 # Needs Xvfb, xdotool and ImageMagick; without them it says so and exits 0 having checked nothing. The
-# library and the saves go to OUT_DIR/data (XDG_DATA_HOME), never to the user's own. Not part of `make test`.
+# library and the saves go to OUT_DIR/data (XDG_DATA_HOME), never to the user's own. `make test` runs it.
 # A drop onto the window is not checked here (Xvfb has no file manager to drag from); the host's tests post
 # one to the in-memory window and the window's tests one to SDL.
 set -uo pipefail

@@ -1,6 +1,7 @@
 // The transcript: a run over the pages read so far, and the HTML file it makes.
 #include "host/reader/Transcript.h"
 
+#include "base/Escape.h"
 #include "base/Faults.h"
 #include "base/Words.h"
 #include "host/Comforts.h"
@@ -33,27 +34,6 @@ class TReadPagesOnly : public TWaitPolicy {
   std::vector<TTranscriptPage>& Pages;
 };
 
-void AppendEscaped(std::string& Out, std::string_view Text) {
-  for (const char C : Text) {
-    switch (C) {
-      case '<':
-        Out += "&lt;";
-        break;
-      case '>':
-        Out += "&gt;";
-        break;
-      case '&':
-        Out += "&amp;";
-        break;
-      case '"':
-        Out += "&quot;";
-        break;
-      default:
-        Out += C;
-    }
-  }
-}
-
 // One paragraph of the game's words, its lines kept.
 void AppendParagraph(std::string& Out, const char* Class, std::string_view Text) {
   if (Text.empty()) return;
@@ -63,7 +43,7 @@ void AppendParagraph(std::string& Out, const char* Class, std::string_view Text)
   for (size_t Start = 0; Start <= Text.size();) {
     const size_t End = std::min(Text.find('\n', Start), Text.size());
     if (Start > 0) Out += "<br>";
-    AppendEscaped(Out, Text.substr(Start, End - Start));
+    AppendHtmlText(Out, Text.substr(Start, End - Start));
     Start = End + 1;
   }
   Out += "</p>";
@@ -94,7 +74,7 @@ std::string TranscriptHtml(const std::string& Title, const std::vector<TTranscri
   std::string Out =
       "<!DOCTYPE html>\n<html lang=\"ko\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
-  AppendEscaped(Out, Title);
+  AppendHtmlText(Out, Title);
   Out +=
       "</title>\n<style>\nbody { font: 1.1rem/1.6 sans-serif; max-width: 42rem; margin: 2rem auto; padding: "
       "0 "
@@ -103,11 +83,11 @@ std::string TranscriptHtml(const std::string& Title, const std::vector<TTranscri
       "font-weight: bold; }\n@media (prefers-color-scheme: dark) { body { color: #e8eaed; background: "
       "#202124; "
       "} .about { color: #9aa0a6; } }\n</style>\n</head>\n<body>\n<main>\n<h1>";
-  AppendEscaped(Out, Title);
+  AppendHtmlText(Out, Title);
   Out += "</h1>\n<p class=\"about\" lang=\"" + Language + "\">";
-  AppendEscaped(Out, Pages.empty() ? Tr("No page has been read yet.")
-                                   : Filled(Tr("Pages read so far, in reading order: {1}."),
-                                            {std::to_string(Pages.size())}));
+  AppendHtmlText(Out, Pages.empty() ? Tr("No page has been read yet.")
+                                    : Filled(Tr("Pages read so far, in reading order: {1}."),
+                                             {std::to_string(Pages.size())}));
   Out += "</p>\n<ol>\n";
   for (const TTranscriptPage& Page : Pages) {
     Out += "<li value=\"" + std::to_string(Page.Number) + "\">";

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "base/Escape.h"
 #include "base/LittleEndian.h"
 #include "base/Utf8.h"
 #include "host/SaveCompression.h"
@@ -90,18 +91,7 @@ std::string ReadPart(std::ifstream& File, uint64_t At, size_t Count) {
 
 std::string Escaped(std::string_view Text) {
   std::string Html;
-  for (const char C : Text) {
-    if (C == '&')
-      Html += "&amp;";
-    else if (C == '<')
-      Html += "&lt;";
-    else if (C == '>')
-      Html += "&gt;";
-    else if (C == '"')
-      Html += "&quot;";
-    else
-      Html += C;
-  }
+  AppendHtmlText(Html, Text);
   return Html;
 }
 

@@ -21,6 +21,9 @@
 #include "base/Printable.h"
 #include "base/Utf8.h"
 #include "base/Words.h"
+#include "desktop/Fonts.h"
+#include "desktop/SdlWindow.h"
+#include "desktop/ZipGame.h"
 #include "host/Comforts.h"
 #include "host/Library.h"
 #include "host/LibraryRoom.h"
@@ -36,12 +39,9 @@
 #include "host/reader/Settings.h"
 #include "host/reader/Transcript.h"
 #include "host/reader/Voicing.h"
-#include "platform/FileNames.h"
-#include "platform/Fonts.h"
 #include "platform/MemoryWindow.h"
-#include "platform/SdlWindow.h"
 #include "platform/Speech.h"
-#include "platform/ZipGame.h"
+#include "text/FileNames.h"
 
 #ifndef VEK_VERSION
 #define VEK_VERSION "0.1.0"

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "base/Bitmap.h"
+#include "graphics/Canvas.h"
 #include "host/Dialog.h"
 #include "host/Effects.h"
-#include "base/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/Cp949.h"
+#include "text/Cp949.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/Cp949.h"
-#include "platform/ScriptText.h"
+#include "text/Cp949.h"
+#include "text/ScriptText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::string Original(reinterpret_cast<const char*>(Data), Size);

@@ -10,7 +10,7 @@
 #include "base/Diagnostic.h"
 #include "engine/Messages.h"
 #include "host/ScriptFile.h"
-#include "platform/Cp949.h"
+#include "text/Cp949.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // debug commands and the halt.
 #include "base/Faults.h"
 #include "engine/Syntax.h"
+#include "graphics/BitmapFile.h"
 #include "host/Commands.h"
 #include "host/Diagnostics.h"
 #include "host/Player.h"
-#include "platform/BitmapFile.h"
-#include "platform/FileNames.h"
+#include "text/FileNames.h"
 
 int32_t DebugValue(TPlayer& Player, const TExcuteCommandParam& Param) {
   SayDebugValue(Player.ScriptEngine, Player.Diagnostics, Param);

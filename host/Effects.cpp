@@ -6,10 +6,10 @@
 #include <span>
 
 #include "base/Faults.h"
+#include "graphics/BitmapFile.h"
 #include "host/Commands.h"
 #include "host/Player.h"
-#include "platform/BitmapFile.h"
-#include "platform/FileNames.h"
+#include "text/FileNames.h"
 
 namespace {
 

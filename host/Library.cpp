@@ -9,14 +9,14 @@
 #include <utility>
 
 #include "base/Words.h"
+#include "desktop/ZipGame.h"
 #include "engine/VEKUnit.h"
 #include "host/SaveFiles.h"
 #include "host/SaveGame.h"
 #include "host/ScriptFile.h"
 #include "host/SeenPages.h"
 #include "host/VEKMain.h"
-#include "platform/ScriptText.h"
-#include "platform/ZipGame.h"
+#include "text/ScriptText.h"
 
 namespace fs = std::filesystem;
 

@@ -23,7 +23,7 @@
 #include "base/Printable.h"
 #include "base/Words.h"
 #include "host/ScriptFile.h"
-#include "platform/FileNames.h"
+#include "text/FileNames.h"
 
 namespace fs = std::filesystem;
 

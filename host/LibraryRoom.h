@@ -12,12 +12,12 @@
 #include <thread>
 
 #include "base/Bitmap.h"
+#include "desktop/ZipGame.h"
 #include "host/Library.h"
 #include "host/reader/LibraryScreen.h"
 #include "host/reader/ScreenLook.h"
 #include "platform/Speech.h"
 #include "platform/Window.h"
-#include "platform/ZipGame.h"
 
 // A game made ready to play: the working directory is its folder now.
 struct TOpenedGame {

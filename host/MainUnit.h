@@ -7,8 +7,8 @@
 #include <string>
 
 #include "base/Bitmap.h"
+#include "graphics/Canvas.h"
 #include "host/reader/Actions.h"
-#include "platform/Canvas.h"
 #include "platform/Window.h"
 
 // The image control: a size, and the picture it shows at its top-left corner.

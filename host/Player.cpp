@@ -15,7 +15,7 @@
 #include "host/Computing.h"
 #include "host/Diagnostics.h"
 #include "host/ScriptFile.h"
-#include "platform/ScriptText.h"
+#include "text/ScriptText.h"
 
 namespace {
 

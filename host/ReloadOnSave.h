@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/FolderWatch.h"
+#include "desktop/FolderWatch.h"
 
 class TPlayer;  // host/Player.h
 

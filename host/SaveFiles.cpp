@@ -18,7 +18,7 @@
 #include "engine/Syntax.h"
 #include "host/LocalTime.h"
 #include "host/SaveGame.h"
-#include "platform/Cp949.h"
+#include "text/Cp949.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "base/Bitmap.h"
 #include "base/Rect.h"
 #include "engine/Snapshot.h"
+#include "graphics/Canvas.h"
 #include "host/Serializer.h"
-#include "platform/Canvas.h"
 
 // The format written now, and the oldest one still read; a reader refuses any other.
 inline constexpr uint32_t SaveFormatVersion = 3;

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "base/Faults.h"
+#include "graphics/BitmapFile.h"
 #include "host/LocalTime.h"
-#include "platform/BitmapFile.h"
 
 namespace {
 

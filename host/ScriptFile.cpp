@@ -10,8 +10,8 @@
 #include "base/Diagnostic.h"
 #include "base/Faults.h"
 #include "engine/VEKUnit.h"
-#include "platform/FileNames.h"
-#include "platform/ScriptText.h"
+#include "text/FileNames.h"
+#include "text/ScriptText.h"
 
 namespace {
 

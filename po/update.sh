@@ -9,9 +9,9 @@ cd "$(dirname "$0")/.."
 python="${PYTHON:-python3}"
 
 extract() {
-  # The player's own words: the player, its host, platform and page; never the engine's messages, vektool's
+  # The player's own words: the player, its host, its layers below and the page; never the engine's messages, vektool's
   # outputs or the tests.
-  find main.cpp base platform host web -path web/page/demo -prune -o \
+  find main.cpp base text graphics platform desktop host web -path web/page/demo -prune -o \
     \( -name '*.cpp' -o -name '*.h' -o -name '*.js' \) -print | LC_ALL=C sort |
     xgettext --files-from=- --output="$1" --from-code=UTF-8 --keyword --keyword=Tr --keyword=TrLater \
       --add-comments=Translators: --add-location=file --sort-by-file --package-name=vek \

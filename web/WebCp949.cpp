@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/Utf8.h"
-#include "platform/Cp949System.h"
+#include "text/Cp949System.h"
 
 namespace {
 

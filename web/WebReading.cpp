@@ -16,7 +16,7 @@
 #include "host/reader/TextOut.h"
 #include "host/reader/Transcript.h"
 #include "host/reader/WaitPolicy.h"
-#include "platform/Cp949.h"
+#include "text/Cp949.h"
 
 // clang-format off
 // Kind: "dialog" or "key"; Printed: what the page printed before its wait, a line each.

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/Faults.h"
-#include "platform/TextMetrics.h"
-#include "platform/TextRaster.h"
+#include "graphics/TextMetrics.h"
+#include "graphics/TextRaster.h"
 
 // clang-format off
 // Whether the face's slices for Text are in; if not, waiting for them hands control back to the browser.

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "base/Words.h"
+#include "graphics/Canvas.h"
 #include "host/SaveGame.h"
 #include "host/reader/Overlay.h"
-#include "platform/Canvas.h"
 #include "platform/VirtualKeys.h"
 
 namespace {

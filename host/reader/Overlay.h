@@ -7,7 +7,7 @@
 
 #include "base/Bitmap.h"
 #include "base/Rect.h"
-#include "platform/Canvas.h"
+#include "graphics/Canvas.h"
 
 // A fill of the overlay: a colour and its opacity.
 struct TOverlayFill {

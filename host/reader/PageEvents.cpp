@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "platform/Cp949.h"
+#include "text/Cp949.h"
 
 std::string ShownText(std::string_view Cp949Text) {
   const size_t First = Cp949Text.find_first_not_of(" \t\r\n");

@@ -9,7 +9,7 @@
 #include "host/reader/Actions.h"
 #include "host/reader/Overlay.h"
 #include "host/reader/Voicing.h"
-#include "platform/Cp949.h"
+#include "text/Cp949.h"
 
 std::string SlotSaid(int Slot, const TSlotCard& Card) {
   const std::string Number = std::to_string(Slot);

@@ -3,7 +3,7 @@
 
 #include "host/Dialog.h"
 #include "host/reader/Settings.h"
-#include "platform/Cp949.h"
+#include "text/Cp949.h"
 
 namespace {
 

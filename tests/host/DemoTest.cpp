@@ -2,9 +2,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/Cp949.h"
 #include "tests/TestFolder.h"
 #include "tests/host/HostFixture.h"
+#include "text/Cp949.h"
 
 namespace {
 

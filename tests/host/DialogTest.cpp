@@ -5,10 +5,10 @@
 #include <random>
 #include <vector>
 
+#include "graphics/Canvas.h"
 #include "host/Dialog.h"
-#include "platform/Canvas.h"
-#include "platform/Cp949.h"
 #include "tests/host/CommandFixture.h"
+#include "text/Cp949.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "platform/MemoryWindow.h"
 #include "platform/VirtualKeys.h"
 #include "tests/TestFolder.h"
-#include "tests/platform/ZipMaker.h"
+#include "tests/desktop/ZipMaker.h"
 
 namespace fs = std::filesystem;
 

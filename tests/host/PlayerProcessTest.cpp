@@ -21,7 +21,7 @@
 
 #include "host/SaveBundle.h"
 #include "tests/TestFolder.h"
-#include "tests/platform/ZipMaker.h"
+#include "tests/desktop/ZipMaker.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

@@ -22,11 +22,11 @@
 #include "host/Comforts.h"
 #include "host/reader/Reading.h"
 #include "host/reader/Settings.h"
-#include "platform/Cp949.h"
 #include "platform/VirtualKeys.h"
 #include "tests/TestFolder.h"
 #include "tests/host/HostFixture.h"
 #include "tests/platform/FakeClock.h"
+#include "text/Cp949.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <map>
 
 #include "base/Faults.h"
-#include "platform/BitmapFile.h"
+#include "graphics/BitmapFile.h"
 #include "tests/platform/BmpMaker.h"
 
 namespace fs = std::filesystem;

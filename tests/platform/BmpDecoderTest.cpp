@@ -10,7 +10,7 @@
 
 #include "base/BmpFile.h"
 #include "base/Faults.h"
-#include "platform/BitmapFile.h"
+#include "graphics/BitmapFile.h"
 #include "tests/platform/BmpMaker.h"
 
 namespace fs = std::filesystem;

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "platform/Canvas.h"
-#include "platform/Fonts.h"
+#include "desktop/Fonts.h"
+#include "graphics/Canvas.h"
 #include "tests/platform/BmpMaker.h"
 
 namespace {

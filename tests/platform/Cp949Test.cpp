@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/Utf8.h"
-#include "platform/Cp949.h"
+#include "text/Cp949.h"
 
 namespace {
 

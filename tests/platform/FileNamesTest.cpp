@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileNames.h"
+#include "text/FileNames.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/Scaling.h"
+#include "graphics/Scaling.h"
 
 TEST(Scaling, ClientAreaFitsTheOutput) {
   struct TCase {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ScriptText.h"
+#include "text/ScriptText.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/Faults.h"
-#include "platform/TextMetrics.h"
+#include "graphics/TextMetrics.h"
 
 namespace {
 

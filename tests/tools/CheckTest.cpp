@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "host/VEKMain.h"
-#include "platform/ScriptText.h"
 #include "tests/TestFolder.h"
+#include "text/ScriptText.h"
 #include "tools/vektool/Check.h"
 
 namespace {

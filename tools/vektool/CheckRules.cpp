@@ -18,9 +18,9 @@
 #include "engine/Syntax.h"
 #include "engine/VEKUnit.h"
 #include "host/VEKMain.h"
-#include "platform/Cp949.h"
-#include "platform/FileNames.h"
-#include "platform/ScriptText.h"
+#include "text/Cp949.h"
+#include "text/FileNames.h"
+#include "text/ScriptText.h"
 #include "tools/vektool/CheckTexts.h"
 #include "tools/vektool/NearestName.h"
 

@@ -8,8 +8,8 @@
 #include "base/Bitmap.h"
 #include "engine/Syntax.h"
 #include "engine/VEKUnit.h"
+#include "graphics/Canvas.h"
 #include "host/Dialog.h"
-#include "platform/Canvas.h"
 
 namespace {
 

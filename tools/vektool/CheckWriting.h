@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ScriptText.h"
+#include "text/ScriptText.h"
 #include "tools/vektool/CheckRules.h"
 
 class TVEK;

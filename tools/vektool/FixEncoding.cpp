@@ -15,8 +15,8 @@
 #include "base/Diagnostic.h"
 #include "base/Printable.h"
 #include "host/SaveFiles.h"
-#include "platform/FileNames.h"
-#include "platform/ScriptText.h"
+#include "text/FileNames.h"
+#include "text/ScriptText.h"
 #include "tools/vektool/Tool.h"
 
 const char* const FixEncodingHelp =

@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "base/Printable.h"
-#include "platform/FileNames.h"
+#include "text/FileNames.h"
 #include "tools/vektool/Tool.h"
 
 namespace {

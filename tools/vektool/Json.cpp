@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/Cp949.h"
+#include "text/Cp949.h"
 
 TOutput::TOutput(std::FILE* File, size_t Capacity)
     : File(File), Buffer(std::make_unique<char[]>(Capacity)), Capacity(Capacity) {}

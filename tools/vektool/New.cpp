@@ -17,8 +17,8 @@
 #include "base/Bitmap.h"
 #include "base/LittleEndian.h"
 #include "base/Printable.h"
-#include "platform/Cp949.h"
-#include "platform/ScriptText.h"
+#include "text/Cp949.h"
+#include "text/ScriptText.h"
 #include "tools/vektool/Tool.h"
 
 const char* const NewHelp =

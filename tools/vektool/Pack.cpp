@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "base/Printable.h"
-#include "platform/Cp949.h"
+#include "text/Cp949.h"
 #include "tools/vektool/PackFiles.h"
 #include "tools/vektool/Tool.h"
 

@@ -16,7 +16,7 @@
 #include "base/LittleEndian.h"
 #include "base/Utf8.h"
 #include "host/SaveCompression.h"
-#include "platform/Cp949.h"
+#include "text/Cp949.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "base/Faults.h"
 #include "base/Printable.h"
+#include "graphics/BitmapFile.h"
 #include "host/ScriptFile.h"
-#include "platform/BitmapFile.h"
 #include "tools/vektool/Headless.h"
 #include "tools/vektool/Sheet.h"
 #include "tools/vektool/Tool.h"

@@ -11,11 +11,11 @@
 
 #include "base/Faults.h"
 #include "base/Printable.h"
+#include "graphics/BitmapFile.h"
+#include "graphics/Canvas.h"
 #include "host/Dialog.h"
 #include "host/ScriptFile.h"
-#include "platform/BitmapFile.h"
-#include "platform/Canvas.h"
-#include "platform/Cp949.h"
+#include "text/Cp949.h"
 #include "tools/vektool/Headless.h"
 #include "tools/vektool/Tool.h"
 

@@ -1,13 +1,13 @@
 // The error box's face: bounding, wrapping and drawing the message with the picture's own font renderer.
-#include "platform/ErrorBoxFace.h"
+#include "desktop/ErrorBoxFace.h"
 
 #include <algorithm>
 #include <cstdint>
 
 #include "base/Utf8.h"
 #include "base/Words.h"
-#include "platform/Canvas.h"
-#include "platform/TextRaster.h"
+#include "graphics/Canvas.h"
+#include "graphics/TextRaster.h"
 #include "platform/Window.h"
 
 namespace {

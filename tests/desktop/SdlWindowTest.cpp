@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/Faults.h"
-#include "platform/SdlWindow.h"
+#include "desktop/SdlWindow.h"
 
 namespace {
 

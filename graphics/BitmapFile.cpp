@@ -1,5 +1,5 @@
 // Reading BMP files: the checks the decoder relies on, and the file read in one piece.
-#include "platform/BitmapFile.h"
+#include "graphics/BitmapFile.h"
 
 #include <cerrno>
 #include <cstdint>

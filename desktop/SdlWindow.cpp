@@ -1,6 +1,6 @@
 // The player's window system: one resizable SDL window that shows the client area, the picture at its
 // top-left corner, scaled to fit the window or the whole screen.
-#include "platform/SdlWindow.h"
+#include "desktop/SdlWindow.h"
 
 #include <SDL.h>
 #include <signal.h>
@@ -18,12 +18,12 @@
 
 #include "base/Faults.h"
 #include "base/Printable.h"
-#include "platform/ErrorBox.h"
+#include "desktop/ErrorBox.h"
+#include "desktop/XErrors.h"
+#include "graphics/Scaling.h"
 #include "platform/FramePacer.h"
-#include "platform/Scaling.h"
 #include "platform/VirtualKeys.h"
 #include "platform/WindowBase.h"
-#include "platform/XErrors.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Text widths from a table of glyph metrics, and the table's text form.
-#include "platform/TextMetrics.h"
+#include "graphics/TextMetrics.h"
 
 #include <algorithm>
 #include <charconv>

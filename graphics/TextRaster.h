@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Canvas.h"
+#include "graphics/Canvas.h"
 
 // One line of text drawn by the renderer: its box (what a solid brush fills, what measuring gives) and
 // its glyphs as coverage values (0 none, 255 full), Width x Height of them, rows from the top, placed at

@@ -1,5 +1,5 @@
 // Conversion between CP949 and UTF-8: the rules; the system's converter (Cp949System.h) does the codes.
-#include "platform/Cp949.h"
+#include "text/Cp949.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "base/Utf8.h"
-#include "platform/Cp949System.h"
+#include "text/Cp949System.h"
 
 namespace {
 

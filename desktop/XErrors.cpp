@@ -1,6 +1,6 @@
 // The one X error the player lets pass, in a file of its own: Xlib's headers define names (None, Window,
 // Status) that the rest of the platform layer uses for its own.
-#include "platform/XErrors.h"
+#include "desktop/XErrors.h"
 
 #ifdef VEK_HAVE_X11
 #include <X11/Xlib.h>

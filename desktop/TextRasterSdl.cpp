@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "base/Faults.h"
-#include "platform/Fonts.h"
-#include "platform/TextRaster.h"
+#include "desktop/Fonts.h"
+#include "graphics/TextRaster.h"
 
 int RendererTextWidth(const std::string& Utf8, const TFont& Font) {
   int Width = 0;

@@ -1,5 +1,5 @@
 // vek-font-metrics: the table of a face's glyph metrics at one size, made with the desktop's font renderer
-// for the page, which measures text with it (platform/TextMetrics.h). The table is checked against the
+// for the page, which measures text with it (graphics/TextMetrics.h). The table is checked against the
 // renderer's own measure of every character the scripts' code page has and of many mixed lines; a
 // difference fails the build rather than letting the page's lines break elsewhere than the desktop's.
 // Usage: vek-font-metrics OUT FONT.ttf POINTS
@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "base/Utf8.h"
-#include "platform/Cp949.h"
-#include "platform/TextMetrics.h"
+#include "graphics/TextMetrics.h"
+#include "text/Cp949.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ int main(int Count, char** Arguments) {
   const std::string File = Arguments[2];
   const int Points = std::stoi(Arguments[3]);
   if (TTF_Init() != 0) return Fail(std::string("cannot start the font renderer: ") + TTF_GetError());
-  // As the desktop opens its faces (platform/Fonts.cpp): points at 96 dots per inch.
+  // As the desktop opens its faces (desktop/Fonts.cpp): points at 96 dots per inch.
   TTF_Font* Font = TTF_OpenFontDPI(File.c_str(), Points, 96, 96);
   if (Font == nullptr) return Fail("cannot open " + File + ": " + TTF_GetError());
   FT_Library Library = nullptr;

@@ -1,6 +1,6 @@
 // The player's error box as a process of its own: the player's side (start, watch, end) and the box's
 // (one small SDL window showing the face ErrorBoxFace draws, until OK or until the player has gone).
-#include "platform/ErrorBox.h"
+#include "desktop/ErrorBox.h"
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -19,9 +19,9 @@
 #include <string>
 
 #include "base/Printable.h"
-#include "platform/ErrorBoxFace.h"
-#include "platform/Scaling.h"
-#include "platform/SdlWindow.h"
+#include "desktop/ErrorBoxFace.h"
+#include "desktop/SdlWindow.h"
+#include "graphics/Scaling.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ZipGame.h"
+#include "desktop/ZipGame.h"
 #include "tests/TestFolder.h"
-#include "tests/platform/ZipMaker.h"
+#include "tests/desktop/ZipMaker.h"
 
 namespace fs = std::filesystem;
 

@@ -1,5 +1,5 @@
 // Finding a Korean-capable face with fontconfig and opening it at 96 dots per inch with SDL_ttf.
-#include "platform/Fonts.h"
+#include "desktop/Fonts.h"
 
 #include <SDL_ttf.h>
 #include <fcntl.h>

@@ -1,11 +1,11 @@
 // The step before loading: line feeds and UTF-8 made into the CP949 CR LF text the loader reads.
-#include "platform/ScriptText.h"
+#include "text/ScriptText.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "base/Utf8.h"
-#include "platform/Cp949.h"
+#include "text/Cp949.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Drawing on a bitmap in plain C++; the font renderer only rasterises the text, which is blended here.
-#include "platform/Canvas.h"
+#include "graphics/Canvas.h"
 
 #include <algorithm>
 #include <cstring>
 #include <span>
 #include <string>
 
-#include "platform/Cp949.h"
-#include "platform/TextRaster.h"
+#include "graphics/TextRaster.h"
+#include "text/Cp949.h"
 
 namespace {
 

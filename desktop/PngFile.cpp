@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/Faults.h"
-#include "platform/BitmapFile.h"
+#include "graphics/BitmapFile.h"
 
 void SavePng(const TBitmap& Bitmap, const std::string& Path) {
   if (Bitmap.Empty()) throw TRunTimeFault("Cannot write \"" + Path + "\": the picture is empty");

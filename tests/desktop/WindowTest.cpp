@@ -4,9 +4,9 @@
 
 #include <stdexcept>
 
-#include "platform/MemoryWindow.h"
-#include "platform/SdlWindow.h"
 #include "base/Faults.h"
+#include "desktop/SdlWindow.h"
+#include "platform/MemoryWindow.h"
 
 namespace {
 

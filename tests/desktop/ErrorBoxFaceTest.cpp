@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Canvas.h"
-#include "platform/ErrorBoxFace.h"
+#include "desktop/ErrorBoxFace.h"
+#include "graphics/Canvas.h"
 #include "platform/Window.h"
 
 namespace {

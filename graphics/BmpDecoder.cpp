@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/LittleEndian.h"
-#include "platform/BitmapFile.h"
+#include "graphics/BitmapFile.h"
 
 namespace {
 

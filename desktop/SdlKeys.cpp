@@ -1,7 +1,7 @@
 // The Windows virtual-key codes of SDL's keys, as the scripts expect them.
 #include <SDL_keyboard.h>
 
-#include "platform/SdlWindow.h"
+#include "desktop/SdlWindow.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "base/Faults.h"
-#include "platform/FolderWatch.h"
+#include "desktop/FolderWatch.h"
 #include "tests/TestFolder.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Opening the files scripts name, on file systems that distinguish letter case and use "/" only.
-#include "platform/FileNames.h"
+#include "text/FileNames.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "base/Utf8.h"
-#include "platform/Cp949.h"
+#include "text/Cp949.h"
 
 namespace fs = std::filesystem;
 

@@ -1,6 +1,6 @@
 // A zip archive's game unpacked through libzip, every name and declared size checked before a byte is
 // written, the bytes counted against what each entry declared as they come.
-#include "platform/ZipGame.h"
+#include "desktop/ZipGame.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,8 +22,8 @@
 #include "base/Printable.h"
 #include "base/Utf8.h"
 #include "base/Words.h"
-#include "platform/Cp949.h"
-#include "platform/FileNames.h"
+#include "text/Cp949.h"
+#include "text/FileNames.h"
 
 namespace fs = std::filesystem;
 

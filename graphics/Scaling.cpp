@@ -1,6 +1,6 @@
 // The scaling of the window: where the client area lands and how the picture is enlarged; plain arithmetic,
 // checked without a display.
-#include "platform/Scaling.h"
+#include "graphics/Scaling.h"
 
 #include <algorithm>
 #include <cstddef>

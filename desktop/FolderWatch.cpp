@@ -1,6 +1,6 @@
 // Watching a folder for saved files, on inotify: the thread blocks in poll until the kernel reports a
 // change, so a folder nobody writes to costs no wake-up at all.
-#include "platform/FolderWatch.h"
+#include "desktop/FolderWatch.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>

@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "platform/Cp949System.h"
+#include "text/Cp949System.h"
 
 namespace {
 

@@ -71,6 +71,7 @@ int RenderMain(int ArgCount, char** Args);
 int CheckMain(int ArgCount, char** Args);
 int NewMain(int ArgCount, char** Args);
 int PackMain(int ArgCount, char** Args);
+int TextsMain(int ArgCount, char** Args);
 int FixEncodingMain(int ArgCount, char** Args);
 
 extern const char* const DumpHelp;
@@ -79,4 +80,5 @@ extern const char* const RenderHelp;
 extern const char* const CheckHelp;
 extern const char* const NewHelp;
 extern const char* const PackHelp;
+extern const char* const TextsHelp;
 extern const char* const FixEncodingHelp;

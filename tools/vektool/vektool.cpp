@@ -21,6 +21,8 @@ const TSubcommand Subcommands[] = {
     {"check", "load the script and report what the player would pass over in silence", CheckMain},
     {"new", "make a new game folder that plays at once (PATH is the folder)", NewMain},
     {"pack", "make a game ready to publish on the web: a folder and a zip (pack GAME OUT)", PackMain},
+    {"texts", "write the texts a reader meets as a gettext template, or merge them into a catalogue",
+     TextsMain},
     {"fix-encoding", "rewrite a UTF-8 or line-feed script as CP949 with CR LF, keeping the original",
      FixEncodingMain},
 };

@@ -1,7 +1,7 @@
 // A game's texts as msgids: decoded from CP949 as the page shows them.
 #include "host/GameTexts.h"
 
-#include "platform/Cp949.h"
+#include "text/Cp949.h"
 
 std::string TextId(std::string_view Cp949Text) { return Cp949ToUtf8(Cp949Text); }
 

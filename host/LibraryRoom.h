@@ -54,6 +54,7 @@ class TLibraryRoom : public TWindowEvents {
   void FileDropped(const std::string& Path) override;
   // Escape or the close button: the player ends (TProcessExit 0).
   void CloseRequested() override;
+  void TimerTick() override {}
 
  private:
   void Refresh();

@@ -81,10 +81,20 @@ TCanvas& TImage::Canvas() {
   return *PictureCanvas;
 }
 
-TBasic::TBasic(TWindowSystem& Window, TFormOwner& Owner) : Window(Window), Owner(Owner), MainImage(Window) {
+void TTimer::SetEnabled(bool Enabled) {
+  Running = Enabled;
+  if (Enabled)
+    Window.StartTimer(Interval);
+  else
+    Window.StopTimer();
+}
+
+TBasic::TBasic(TWindowSystem& Window, TFormOwner& Owner)
+    : Window(Window), Owner(Owner), MainImage(Window), Timer(Window) {
   Window.SetEvents(this);
   Window.SetCaption("VEK");
   Window.SetClientSize(MainImage.Width(), MainImage.Height());
+  Timer.Interval = 1;
   Timer.SetEnabled(true);
 }
 
@@ -134,12 +144,6 @@ void TBasic::MouseMoved(int X, int Y) { Owner.TakeMove(X, Y); }
 void TBasic::PadButton(TPadButton Button, bool Down) { Owner.TakePad(Button, Down); }
 
 void TBasic::ActionRequested(int Index, bool On) { Owner.TakeAction(Index, On); }
-
-bool TBasic::Idle() {
-  if (!Timer.Enabled()) return false;
-  TimerTimer();
-  return true;
-}
 
 void TBasic::TimerTimer() {
   Timer.SetEnabled(false);

@@ -15,11 +15,15 @@ class TPlayer;  // host/Player.h
 // One host command, at the position of its row in the table (a row without a name is an empty slot): its
 // exact name, what runs it on the player (nullptr: it does nothing) and the arguments a script gives it,
 // one letter each:
-// 'n' a number, 't' a text, 'b' a bitmap file's name (".Bmp" appended); "*" any arguments at all.
+// 'n' a number, 't' a text, 'b' a bitmap file's name (".Bmp" appended); "*" any arguments at all. Then,
+// for authors (the language server's hover and completion), the arguments' names ("X, Y, TEXT") and what
+// the command does in a sentence or two.
 struct THostCommand {
   const char* Name = "";
   int32_t (*Handler)(TPlayer& Player, const TExcuteCommandParam& Param) = nullptr;
   std::string_view Arguments;
+  const char* Parameters = "";
+  const char* Doc = "";
 
   static constexpr char Number = 'n';
   static constexpr char Text = 't';
@@ -34,11 +38,12 @@ struct THostCommand {
   }
 };
 
-// One host condition, at the position of its row: its exact name and its comparison of Values[1] with
-// Values[2].
+// One host condition, at the position of its row: its exact name, its comparison of Values[1] with
+// Values[2] (its arguments A and B) and what it does, for authors.
 struct THostCondition {
   const char* Name = "";
   bool (*Holds)(int32_t A, int32_t B) = nullptr;
+  const char* Doc = "";
 };
 
 // The host's commands, a row for each of the 32 positions, empty slots included; the host's conditions,

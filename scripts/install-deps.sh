@@ -14,6 +14,8 @@ packages=(
   # (openbox grants full screen; Xlib and XTest build the probe that times fades from outside).
   xdotool imagemagick x11-utils openbox libx11-dev libxtst-dev
   gettext python3
+  # vektool lsp reads and writes the editors' JSON messages.
+  nlohmann-json3-dev
   # The Vim files' tests read and write scripts through Vim itself.
   vim
   # The package's test lints the .deb it builds.

@@ -14,7 +14,7 @@ using namespace OverlayStyle;
 
 void TComforts::Redraw() {
   // Auto-advance and skip unread change only with what the overlay shows (the marker, the notice).
-  Window.ShowSwitches(AutoAdvance.On(), Seen.SkipUnseen());
+  ShowSwitchesAround(AutoAdvance.On(), Seen.SkipUnseen());
   try {
     Draw();
     if (ScreenChanged) ScreenChanged();
@@ -37,7 +37,7 @@ void TComforts::Draw() {
 
   switch (OpenScreen) {
     case TScreen::Help:
-      DrawHelpScreen(Overlay, Look, HelpView, PlayerPlace(Window));
+      DrawHelpScreen(Overlay, Look, HelpView);
       break;
     case TScreen::History:
       HistoryView.Draw(Overlay, PagesRead.Pages());

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
-#include <utility>
 
 #include "base/Faults.h"
 #include "desktop/SdlWindow.h"
@@ -15,19 +14,16 @@ namespace {
 class TRecorder : public TWindowEvents {
  public:
   std::string Log;
-  std::function<void()> OnIdle;
+  std::function<void()> OnTick;
   void KeyDown(uint16_t Key, TShiftState Shift) override {
     Log += "key " + std::to_string(Key) + (Shift.Shift ? "+shift" : "") + (Shift.Ctrl ? "+ctrl" : "") +
            (Shift.Alt ? "+alt" : "") + ";";
   }
   void MouseDown(TMouseButton Button) override { Log += "mouse " + std::to_string(int(Button)) + ";"; }
   void CloseRequested() override { Log += "close;"; }
-  // The loop's idle runs OnIdle once (the player's run), and is busy then.
-  bool Idle() override {
-    Log += "idle;";
-    if (!OnIdle) return false;
-    std::exchange(OnIdle, nullptr)();
-    return true;
+  void TimerTick() override {
+    Log += "tick;";
+    if (OnTick) OnTick();
   }
 };
 
@@ -117,25 +113,21 @@ TEST(SdlWindow, EveryKeyThatGoesDownIsDelivered) {
   Window->SetEvents(nullptr);
 }
 
-TEST(MemoryWindow, DeliversQueuedEventsInOrderAndIdleOnlyInItsLoopOnceTheyAreHandled) {
+TEST(MemoryWindow, DeliversQueuedEventsInOrderThenTheTimer) {
   TMemoryWindow Window;
   TRecorder Events;
   Window.SetEvents(&Events);
+  Window.StartTimer(1);
   Window.PostKey(13);
   Window.PostKey(13, {.Alt = true});
   Window.PostKey(65, {.Shift = true, .Ctrl = true});
   Window.PostMouse(TMouseButton::Right);
-  Window.ProcessMessages();  // as a wait does: never idle
-  EXPECT_EQ(Events.Log, "key 13;key 13+alt;key 65+shift+ctrl;mouse 2;");
-  Events.Log.clear();
-  Window.PostKey(32);
-  Events.OnIdle = [&Window] { Window.PostKey(33); };
-  Window.Run();
-  // A busy idle has the loop look again before it sleeps (here: ends, with nothing left to do).
-  EXPECT_EQ(Events.Log, "key 32;idle;key 33;idle;");
   Window.PostClose();
-  Window.Run();
-  EXPECT_EQ(Events.Log, "key 32;idle;key 33;idle;close;idle;");
+  Window.ProcessMessages();
+  const std::string Delivered = "key 13;key 13+alt;key 65+shift+ctrl;mouse 2;close;tick;";
+  EXPECT_EQ(Events.Log, Delivered);
+  Window.ProcessMessages();
+  EXPECT_EQ(Events.Log, Delivered);  // the timer is one-shot
 }
 
 TEST(MemoryWindow, LoneAltArrivesOnReleaseAndAltChordsCarryOnlyTheirKey) {
@@ -181,15 +173,27 @@ TEST(MemoryWindow, LoneAltArrivesOnReleaseAndAltChordsCarryOnlyTheirKey) {
   }
 }
 
-TEST(MemoryWindow, FaultsInTheIdleRunGoToTheErrorBoxAndExitsPassThrough) {
+TEST(MemoryWindow, StoppedTimerNeverTicks) {
   TMemoryWindow Window;
   TRecorder Events;
   Window.SetEvents(&Events);
-  Events.OnIdle = [] { throw TRunTimeFault("Division by zero"); };
+  Window.StartTimer(1);
+  Window.StopTimer();
+  Window.Run();
+  EXPECT_EQ(Events.Log, "");
+}
+
+TEST(MemoryWindow, FaultsInTheTickGoToTheErrorBoxAndExitsPassThrough) {
+  TMemoryWindow Window;
+  TRecorder Events;
+  Window.SetEvents(&Events);
+  Events.OnTick = [] { throw TRunTimeFault("Division by zero"); };
+  Window.StartTimer(1);
   Window.Run();
   EXPECT_EQ(Window.Errors, std::vector<std::string>{"Division by zero"});
 
-  Events.OnIdle = [] { throw TProcessExit(0); };
+  Events.OnTick = [] { throw TProcessExit(0); };
+  Window.StartTimer(1);
   EXPECT_THROW(Window.Run(), TProcessExit);
 }
 

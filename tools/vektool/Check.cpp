@@ -179,6 +179,37 @@ void WriteJson(const std::string& File, const std::vector<TFinding>& Findings) {
 
 }  // namespace
 
+TCheckResult CheckGame(const std::string& ScriptName, const std::string& DisplayName,
+                       const std::string* Buffer) {
+  TCheckResult Result;
+  Result.Engine = CreateHostEngine();
+  TVEK& Engine = *Result.Engine;
+  TLoaderMessages Messages;
+  Engine.ErrorObserver = [&Messages, &Engine](const std::string& Message, const std::string& Detail) {
+    Messages.Add(Engine.Facts.ReadingLine, Message, Detail);
+  };
+  // The rules read the text as the loader read it, after the player's conversion of the file.
+  TScriptTextReport TextReport;
+  std::string FileText;
+  Engine.TextStep = [&TextReport, &FileText, Buffer](const std::string&, std::string& Data) {
+    if (Buffer != nullptr) Data = Buffer->substr(0, Buffer->find(EndOfInput));
+    TextReport = MakeScriptText(Data);
+    FileText = Data;
+  };
+  std::vector<TFinding>& Findings = Result.Findings;
+  Engine.LoadScript(ScriptName);
+  Engine.ErrorObserver = nullptr;
+  Findings = CheckScript(Engine, FileText, Messages);
+  for (TFinding& Each : CheckWriting(Engine, FileText, TextReport, DisplayName))
+    Findings.push_back(std::move(Each));
+  for (TFinding& Each : CheckTexts(Engine, FileText)) Findings.push_back(std::move(Each));
+  for (TFinding& Each : CheckFlow(Engine)) Findings.push_back(std::move(Each));
+  Result.Counts = CountScript(Engine, FileText);
+  std::stable_sort(Findings.begin(), Findings.end(),
+                   [](const TFinding& A, const TFinding& B) { return A.Line < B.Line; });
+  return Result;
+}
+
 // `vektool check [--json] PATH`: 0 when nothing was found, 1 when something was, 2 for a usage error.
 int CheckMain(int ArgCount, char** Args) {
   TArguments Arguments;
@@ -193,36 +224,15 @@ int CheckMain(int ArgCount, char** Args) {
   if (!EnterGameOrSay(Path, ScriptName)) return ExitUsage;
   const std::string DisplayName = IsFolder ? (std::filesystem::path(Path) / ScriptName).string() : Path;
 
-  const TEngineHolder Holder = CreateHostEngine();
-  TVEK& Engine = *Holder;
-  TLoaderMessages Messages;
-  Engine.ErrorObserver = [&Messages, &Engine](const std::string& Message, const std::string& Detail) {
-    Messages.Add(Engine.Facts.ReadingLine, Message, Detail);
-  };
-  // The rules read the text as the loader read it, after the player's conversion of the file.
-  TScriptTextReport TextReport;
-  std::string FileText;
-  Engine.TextStep = [&TextReport, &FileText](const std::string&, std::string& Data) {
-    TextReport = MakeScriptText(Data);
-    FileText = Data;
-  };
-  std::vector<TFinding> Findings;
-  TScriptCounts Counts;
+  TCheckResult Result;
   try {
-    Engine.LoadScript(ScriptName);
-    Engine.ErrorObserver = nullptr;
-    Findings = CheckScript(Engine, FileText, Messages);
-    for (TFinding& Each : CheckWriting(Engine, FileText, TextReport, DisplayName))
-      Findings.push_back(std::move(Each));
-    for (TFinding& Each : CheckTexts(Engine, FileText)) Findings.push_back(std::move(Each));
-    for (TFinding& Each : CheckFlow(Engine)) Findings.push_back(std::move(Each));
-    Counts = CountScript(Engine, FileText);
-    std::stable_sort(Findings.begin(), Findings.end(),
-                     [](const TFinding& A, const TFinding& B) { return A.Line < B.Line; });
+    Result = CheckGame(ScriptName, DisplayName);
   } catch (const std::exception& Fault) {
     std::fprintf(stderr, "%s\n", SaidFault(Fault, "vektool check: " + Path).c_str());
     return ExitUsage;
   }
+  const std::vector<TFinding>& Findings = Result.Findings;
+  const TScriptCounts& Counts = Result.Counts;
 
   if (AsJson) {
     WriteJson(DisplayName, Findings);

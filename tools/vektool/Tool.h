@@ -73,6 +73,7 @@ int NewMain(int ArgCount, char** Args);
 int PackMain(int ArgCount, char** Args);
 int TextsMain(int ArgCount, char** Args);
 int FixEncodingMain(int ArgCount, char** Args);
+int LspMain(int ArgCount, char** Args);
 
 extern const char* const DumpHelp;
 extern const char* const TraceHelp;
@@ -82,3 +83,4 @@ extern const char* const NewHelp;
 extern const char* const PackHelp;
 extern const char* const TextsHelp;
 extern const char* const FixEncodingHelp;
+extern const char* const LspHelp;

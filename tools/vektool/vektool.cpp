@@ -25,6 +25,7 @@ const TSubcommand Subcommands[] = {
      TextsMain},
     {"fix-encoding", "rewrite a UTF-8 or line-feed script as CP949 with CR LF, keeping the original",
      FixEncodingMain},
+    {"lsp", "serve an editor the language server protocol on standard input and output", LspMain},
 };
 
 void PrintOverview(std::FILE* To) {

@@ -1,0 +1,35 @@
+// The framing of the language server's and the debug adapter's messages on a byte stream: header lines
+// ("Content-Length: N"), an empty line, then N bytes of JSON.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+// The most a header block or a message may hold: a message beyond it is skipped unread (its bytes are
+// counted, never kept), so that what a stream makes the reader keep stays within these bounds.
+inline constexpr size_t MaxHeaderBytes = 4096;
+inline constexpr size_t MaxMessageBytes = size_t{64} << 20;
+
+// Splits a stream into message bodies. OnMessage gets each whole body; OnError a sentence for each
+// malformed header block or message too large (the reader then goes on with the next header block).
+class TMessageFramer {
+ public:
+  using TOnMessage = std::function<void(std::string_view Body)>;
+  using TOnError = std::function<void(const std::string& Why)>;
+
+  void Feed(std::string_view Bytes, const TOnMessage& OnMessage, const TOnError& OnError);
+  // True while a message has begun and not ended (at the stream's end: it was cut short).
+  bool Partial() const { return !Pending.empty() || Wanted > 0 || Skipping > 0; }
+
+ private:
+  // Reads the header block at the start of Pending, which ends at End; false with Why when it is malformed.
+  bool ReadHeader(size_t End, size_t& Length, std::string& Why) const;
+
+  std::string Pending;  // the header block read so far, or the body read so far
+  size_t Wanted = 0;    // the body's length while a body is read (0: a header block is read)
+  bool InBody = false;
+  size_t Skipping = 0;     // bytes of a message too large still to pass over
+  bool Resyncing = false;  // after a malformed header block: bytes passed over up to the next empty line
+};

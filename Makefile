@@ -48,6 +48,7 @@ demo: all
 
 bench: all
 	$(BUILD)/vek_bench
+	bench/loop-side-by-side.sh $(BUILD)
 
 # The page's first picture: bytes before it and time to it, on localhost and on a throttled slow 4G line,
 # cold cache and warm (a few minutes; figures only, never a test). RUNS=N for more or fewer runs.

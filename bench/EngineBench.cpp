@@ -104,21 +104,17 @@ void EvaluateTenOperators(benchmark::State& State) {
 }
 BENCHMARK(EvaluateTenOperators);
 
-// The four statements of one loop turn, one at a time, to see where a turn's time goes.
+// The four statements of one loop turn, each stored as the only line of a script and stepped again and
+// again, to see where a turn's time goes.
 void OneStatement(benchmark::State& State, const char* Line) {
+  const TScriptFile Script("statement.Vek",
+                           std::string("variable i, total\r\nother:\r\nFOR_JUMP_2:\r\n") + Line + "\r\n");
   TVEK* Engine = NewEngine();
-  Engine->Variables[1].Name = "i";
-  Engine->Variables[2].Name = "total";
-  Engine->LabelCount = 2;
-  Engine->Labels[1] = {0, "other:"};
-  Engine->Labels[2] = {0, "FOR_JUMP_2:"};
-  const std::string_view Text(Line);
-  const bool IsCondition = Text.starts_with("if ");
+  Engine->LoadScript(Script.Path);
+  Engine->ResetScript();
   for (auto _ : State) {
-    if (IsCondition)
-      benchmark::DoNotOptimize(Engine->CheckCondition(Text.substr(3)));
-    else
-      benchmark::DoNotOptimize(Engine->ExecuteLine(Text));
+    Engine->CurrentLine = 0;
+    Engine->StepLine();
   }
   Engine->Dispose();
 }

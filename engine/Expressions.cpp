@@ -1,16 +1,35 @@
-// Integer expressions: infix to postfix with variables resolved (first pass), then evaluated (second pass).
+// Integer expressions: infix to postfix items with variables resolved (first pass), then evaluated (second
+// pass).
 #include "engine/Expressions.h"
 
 #include <array>
-#include <cstring>
-#include <memory>
 #include <string>
 
-#include "engine/Arithmetic.h"
-#include "engine/FlatExpression.h"
+#include "base/Faults.h"
 #include "engine/VEKUnit.h"
 
 namespace {
+
+bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+bool IsOperator(char C) { return C == '+' || C == '-' || C == '*' || C == '/' || C == '%'; }
+
+// Left Operator Right with 32-bit wrapping; a division by 0 and the one quotient that leaves the range are
+// faults of the run-time rather than of the machine.
+int32_t ApplyOperator(char Operator, int32_t Left, int32_t Right) {
+  const uint32_t L = static_cast<uint32_t>(Left), R = static_cast<uint32_t>(Right);
+  switch (Operator) {
+    case '+':
+      return static_cast<int32_t>(L + R);
+    case '-':
+      return static_cast<int32_t>(L - R);
+    case '*':
+      return static_cast<int32_t>(L * R);
+    default:
+      if (Right == 0) throw TDivByZero();
+      if (Left == INT32_MIN && Right == -1) throw TIntOverflow();
+      return Operator == '/' ? Left / Right : Left % Right;
+  }
+}
 
 // "(" opens a group; this entry opens a group that "(-(" asked to negate as a whole once it closes.
 // It is no byte value, so no operator can be mistaken for it.
@@ -52,157 +71,71 @@ int EntryPriority(int32_t Entry) {
   return Entry == NegatedGroup ? 0 : TVEK::Priority(static_cast<uint8_t>(Entry));
 }
 
-// A growing byte buffer held on the stack while it stays short: an expression costs no allocation unless
-// its text is unusually long.
-class TWorkText {
- public:
-  TWorkText() = default;
-  TWorkText(const TWorkText&) = delete;
-  TWorkText& operator=(const TWorkText&) = delete;
+int32_t Negated(int32_t Value) { return static_cast<int32_t>(0u - static_cast<uint32_t>(Value)); }
 
-  void Append(char C) {
-    if (Size == Capacity) Grow(Size + 1);
-    Data[Size++] = C;
+// Text without its blanks; Brackets tells whether it holds a "[".
+std::string WithoutBlanks(std::string_view Text, bool& Brackets) {
+  std::string Out;
+  Out.reserve(Text.size());
+  for (char C : Text) {
+    if (C != ' ') Out += C;
+    Brackets |= C == '[';
   }
-  void Append(const char* Bytes, size_t Count) {
-    if (Size + Count > Capacity) Grow(Size + Count);
-    std::memcpy(Data + Size, Bytes, Count);
-    Size += Count;
-  }
-  void DropLast() {
-    if (Size > 0) --Size;
-  }
-  // Room for Count more bytes, written through the pointer and then taken in with Commit.
-  char* Reserve(size_t Count) {
-    if (Size + Count > Capacity) Grow(Size + Count);
-    return Data + Size;
-  }
-  void Commit(size_t Count) { Size += Count; }
-  void Clear() { Size = 0; }
-  bool Empty() const { return Size == 0; }
-  std::string_view View() const { return {Data, Size}; }
+  return Out;
+}
 
- private:
-  void Grow(size_t Needed) {
-    size_t NewCapacity = Capacity * 2;
-    while (NewCapacity < Needed) NewCapacity *= 2;
-    auto NewHeap = std::make_unique<char[]>(NewCapacity);
-    std::memcpy(NewHeap.get(), Data, Size);
-    Heap = std::move(NewHeap);
-    Data = Heap.get();
-    Capacity = NewCapacity;
+TPostfixItem EntryItem(int32_t Entry) {
+  TPostfixItem Item;
+  if (Entry == NegatedGroup) {
+    Item.Kind = TPostfixItem::TKind::NegatedGroup;
+  } else if (Entry == '(') {
+    Item.Kind = TPostfixItem::TKind::Open;
+  } else {
+    Item.Kind = TPostfixItem::TKind::Operator;
+    Item.Operator = static_cast<char>(Entry);
   }
-
-  char Inline[256];
-  char* Data = Inline;
-  size_t Size = 0;
-  size_t Capacity = sizeof(Inline);
-  std::unique_ptr<char[]> Heap;
-};
+  return Item;
+}
 
 // Writes the decimal digits of Magnitude, taken as unsigned, so that -2147483648 keeps its exact value.
-void AppendDigits(TWorkText& Out, uint32_t Magnitude) {
+void AppendDigits(std::string& Out, uint32_t Magnitude) {
   char Digits[10];
   int Count = 0;
   do {
     Digits[Count++] = static_cast<char>('0' + Magnitude % 10);
     Magnitude /= 10;
   } while (Magnitude != 0);
-  while (Count > 0) Out.Append(Digits[--Count]);
+  while (Count > 0) Out += Digits[--Count];
 }
 
-// The first pass hands each postfix item to a sink, in order. The text sink writes the postfix text; the
-// evaluating sink runs the second pass on the items as they come, which gives the same value without
-// writing and reading the text again. Its operands have a stack of their own, as the second pass has.
-class TTextSink {
- public:
-  explicit TTextSink(TWorkText& Out) : Out(Out) {}
+}  // namespace
 
-  // A run of digits, negated when "(-" stood in front of it.
-  void Digits(std::string_view Run, bool Negate) {
-    if (Negate) Out.Append('-');
-    Out.Append(Run.data(), Run.size());
-    Out.Append(' ');
-  }
-  // A variable's value: "@" marks a negative value; a value negated by "(-" is written as "-" and its
-  // digits when negative, as a plain number otherwise.
-  void Variable(int32_t Value, bool Negate) {
-    uint32_t Bits = static_cast<uint32_t>(Value);
-    if (Negate) Bits = 0u - Bits;
-    if (static_cast<int32_t>(Bits) < 0) {
-      Out.Append(Negate ? '-' : '@');
-      AppendDigits(Out, 0u - Bits);
-    } else {
-      AppendDigits(Out, Bits);
-    }
-    Out.Append(' ');
-  }
-  // An entry leaving the operator stack: an operator, "(" or a negated group's "~".
-  void Entry(int32_t Entry) {
-    Out.Append(Entry == NegatedGroup ? '~' : static_cast<char>(Entry));
-    Out.Append(' ');
-  }
-  void Finish() { Out.DropLast(); }
+int TVEK::Priority(uint8_t Byte) { return PriorityTable[Byte]; }
 
- private:
-  TWorkText& Out;
-};
-
-int32_t Negated(int32_t Value) { return static_cast<int32_t>(0u - static_cast<uint32_t>(Value)); }
-
-class TEvalSink {
- public:
-  // Digits are read with 32-bit wrapping, as the second pass reads the text.
-  void Digits(std::string_view Run, bool Negate) {
-    uint32_t Value = 0;
-    for (char C : Run) Value = Value * 10 + static_cast<uint32_t>(C - '0');
-    Operands.Push(Negate ? Negated(static_cast<int32_t>(Value)) : static_cast<int32_t>(Value));
-  }
-  void Variable(int32_t Value, bool Negate) { Operands.Push(Negate ? Negated(Value) : Value); }
-  void Entry(int32_t Entry) {
-    if (Entry == NegatedGroup) {
-      Operands.Push(Negated(Operands.Pop()));
-    } else if (Entry != '(') {  // an unclosed "(" is passed over
-      const int32_t Right = Operands.Pop();
-      const int32_t Left = Operands.Pop();
-      Operands.Push(ApplyOperator(static_cast<char>(Entry), Left, Right));
-    }
-  }
-  void Finish() {}
-  int32_t Result() { return Operands.Pop(); }
-
- private:
-  TEvalStack Operands;
-};
-
-// The first pass: infix to postfix, each item handed to Sink.
-template <typename TSink>
-void Translate(TVEK& Engine, std::string_view Text, TSink& Sink) {
+TExpressionCode TakeApartExpression(TVEK& Engine, std::string_view Text, TNames Names) {
   // Blanks separate nothing, so the text is worked on without them; brackets, rare, are run first and
   // the text is stripped again.
-  TWorkText Stripped;
-  bool HasBracket = false;
-  const auto Strip = [&Stripped, &HasBracket](std::string_view From) {
-    char* Out = Stripped.Reserve(From.size());
-    size_t Count = 0;
-    for (char C : From) {
-      Out[Count] = C;
-      Count += C != ' ';
-      HasBracket |= C == '[';
-    }
-    Stripped.Commit(Count);
-  };
-  Strip(Text);
-  if (HasBracket) {
+  TExpressionCode Code;
+  bool Brackets = false;
+  Code.Text = WithoutBlanks(Text, Brackets);
+  if (Brackets && Names == TNames::Now) {
     std::string Substituted(Text);
     Engine.SubstituteBrackets(Substituted);
-    Stripped.Clear();
-    Strip(Substituted);
+    Code.Text = WithoutBlanks(Substituted, Brackets);
   }
-  const std::string_view S = Stripped.View();
-  if (S.empty()) return;
-  // A leading sign is an operation on 0: the "0" is an item of its own, since the sign ends its run.
-  if (S.front() == '+' || S.front() == '-') Sink.Digits("0", false);
+  const std::string_view S = Code.Text;
+  std::vector<TPostfixItem>& Items = Code.Items;
+  if (S.empty()) return Code;
+  Items.reserve(S.size() + 1);  // at most one item a byte, and the leading sign's 0
+  const auto Digits = [&](size_t From, size_t Size, bool Negate) {
+    uint32_t Value = 0;  // read with 32-bit wrapping
+    for (char C : S.substr(From, Size)) Value = Value * 10 + static_cast<uint32_t>(C - '0');
+    Items.push_back({TPostfixItem::TKind::Digits, Negate, 0, static_cast<int32_t>(Value),
+                     static_cast<uint32_t>(From), static_cast<uint32_t>(Size)});
+  };
+  // A leading sign is an operation on 0: the "0" is an item of its own, since the sign ends its run (an
+  // item of digits that holds no bytes of the text).
+  if (S.front() == '+' || S.front() == '-') Items.push_back({});
 
   TEvalStack Stack;
   bool NegateNext = false;  // a "-" right after "(": applies to the next operand
@@ -218,52 +151,117 @@ void Translate(TVEK& Engine, std::string_view Text, TSink& Sink) {
         ++I;
       }
     } else if (C == ')') {
-      while (!Stack.Empty() && Stack.Top() != '(' && Stack.Top() != NegatedGroup) Sink.Entry(Stack.Pop());
-      if (Stack.Pop() == NegatedGroup) Sink.Entry(NegatedGroup);
+      while (!Stack.Empty() && Stack.Top() != '(' && Stack.Top() != NegatedGroup)
+        Items.push_back(EntryItem(Stack.Pop()));
+      if (Stack.Pop() == NegatedGroup) Items.push_back(EntryItem(NegatedGroup));
       ++I;
     } else if (IsOperator(C)) {
       const int Own = TVEK::Priority(static_cast<uint8_t>(C));
-      while (!Stack.Empty() && EntryPriority(Stack.Top()) >= Own) Sink.Entry(Stack.Pop());
+      while (!Stack.Empty() && EntryPriority(Stack.Top()) >= Own) Items.push_back(EntryItem(Stack.Pop()));
       Stack.Push(static_cast<uint8_t>(C));
       ++I;
     } else if (IsDigit(C)) {
       const size_t Start = I;
       while (I < S.size() && IsDigit(S[I])) ++I;
-      Sink.Digits(S.substr(Start, I - Start), NegateNext);
+      Digits(Start, I - Start, NegateNext);
       NegateNext = false;
     } else {
       size_t End = I;
       while (End < S.size() && !NameEndTable[static_cast<uint8_t>(S[End])]) ++End;
-      int32_t Value = 0;
-      if (Engine.FindVariable(S.substr(I, End - I), Value)) {
-        Sink.Variable(Value, NegateNext);
-        NegateNext = false;
-        I = End;
-      } else {
-        ++I;  // the rest of the name is scanned again: a tail of it may be a variable or a number
+      TPostfixItem Item{TPostfixItem::TKind::Name,     NegateNext, 0, 0, static_cast<uint32_t>(I),
+                        static_cast<uint32_t>(End - I)};
+      if (Names == TNames::Now) {
+        if (!Engine.FindVariable(S.substr(I, End - I), Item.Value)) {
+          ++I;  // the rest of the name is scanned again: a tail of it may be a variable or a number
+          continue;
+        }
+        Item.Kind = TPostfixItem::TKind::Value;
       }
+      Items.push_back(Item);
+      NegateNext = false;
+      I = End;
     }
   }
-  while (!Stack.Empty()) Sink.Entry(Stack.Pop());
-  Sink.Finish();
+  while (!Stack.Empty()) Items.push_back(EntryItem(Stack.Pop()));
+  return Code;
 }
 
-}  // namespace
-
-int TVEK::Priority(uint8_t Byte) { return PriorityTable[Byte]; }
+bool RunExpression(const TVEK& Engine, const TExpressionCode& Code, int32_t& Result) {
+  TEvalStack Operands;
+  for (const TPostfixItem& Item : Code.Items) {
+    int32_t Value = Item.Value;
+    switch (Item.Kind) {
+      case TPostfixItem::TKind::Name:
+        if (!Engine.FindVariable(std::string_view(Code.Text).substr(Item.From, Item.Size), Value))
+          return false;
+        [[fallthrough]];
+      case TPostfixItem::TKind::Digits:
+      case TPostfixItem::TKind::Value:
+        Operands.Push(Item.Negate ? Negated(Value) : Value);
+        break;
+      case TPostfixItem::TKind::Operator: {
+        const int32_t Right = Operands.Pop();
+        const int32_t Left = Operands.Pop();
+        Operands.Push(ApplyOperator(Item.Operator, Left, Right));
+        break;
+      }
+      case TPostfixItem::TKind::NegatedGroup:
+        Operands.Push(Negated(Operands.Pop()));
+        break;
+      case TPostfixItem::TKind::Open:
+        break;
+    }
+  }
+  Result = Operands.Pop();
+  return true;
+}
 
 // Never fails on its own: any text has a value. Division faults throw TRunTimeFault.
 int32_t TVEK::EvaluateExpression(std::string_view Text) {
-  // Most texts are flat, and for them the short way gives what the two passes below give, faults included.
-  if (int32_t Result = 0; TryEvaluateFlat(*this, Text, Result)) return Result;
-  TEvalSink Sink;
-  Translate(*this, Text, Sink);
-  return Sink.Result();
+  int32_t Result = 0;
+  RunExpression(*this, TakeApartExpression(*this, Text, TNames::Now), Result);
+  return Result;
 }
 
 std::string ExpressionPostfix(TVEK& Engine, std::string_view Text) {
-  TWorkText Postfix;
-  TTextSink Sink(Postfix);
-  Translate(Engine, Text, Sink);
-  return std::string(Postfix.View());
+  const TExpressionCode Code = TakeApartExpression(Engine, Text, TNames::Now);
+  std::string Out;
+  for (const TPostfixItem& Item : Code.Items) {
+    switch (Item.Kind) {
+      case TPostfixItem::TKind::Digits:
+        if (Item.Negate) Out += '-';
+        if (Item.Size == 0) {
+          Out += '0';  // the leading sign's operand
+        } else {
+          Out.append(Code.Text, Item.From, Item.Size);
+        }
+        break;
+      case TPostfixItem::TKind::Value:
+      case TPostfixItem::TKind::Name: {
+        // "@" marks a negative value; a value negated by "(-" is written as "-" and its digits when
+        // negative, as a plain number otherwise.
+        uint32_t Bits = static_cast<uint32_t>(Item.Value);
+        if (Item.Negate) Bits = 0u - Bits;
+        if (static_cast<int32_t>(Bits) < 0) {
+          Out += Item.Negate ? '-' : '@';
+          AppendDigits(Out, 0u - Bits);
+        } else {
+          AppendDigits(Out, Bits);
+        }
+        break;
+      }
+      case TPostfixItem::TKind::Operator:
+        Out += Item.Operator;
+        break;
+      case TPostfixItem::TKind::NegatedGroup:
+        Out += '~';
+        break;
+      case TPostfixItem::TKind::Open:
+        Out += '(';
+        break;
+    }
+    Out += ' ';
+  }
+  if (!Out.empty()) Out.pop_back();
+  return Out;
 }

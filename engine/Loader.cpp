@@ -6,12 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "engine/LineCode.h"
 #include "engine/Messages.h"
 #include "engine/Syntax.h"
 #include "engine/VEKUnit.h"
 
 void TVEK::LoadScript(const std::string& FileName) {
   LineCount = 0;
+  LineCodes.clear();
   PersonCount = 0;
   LabelCount = 0;
   for (TVariable& Variable : Variables) {

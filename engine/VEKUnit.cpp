@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/Bitmap.h"
+#include "engine/LineCode.h"
 
 size_t CutLength(std::string_view Text, size_t Max) {
   if (Text.size() <= Max) return Text.size();

@@ -81,6 +81,7 @@ using TErrorObserver = std::function<void(const std::string& Message, const std:
 using TTextStep = std::function<void(const std::string& FileName, std::string& Data)>;
 
 struct TLoaderState;  // engine/Loader.h: the state of one LoadScript call
+struct TLineCode;     // engine/LineCode.h: a stored line taken apart
 
 // One definition of the last load, for tools: where it stood and how many whole words it replaced.
 struct TDefineUse {
@@ -211,6 +212,10 @@ class TVEK {
   TLoadFacts Facts;
 
  private:
+  // The record of stored line Line, taken apart on its first run.
+  const TLineCode& CodeOf(int32_t Line);
+
   TLoaderState* Loader = nullptr;  // set only while LoadScript runs
   friend struct TLoaderState;
+  std::vector<std::unique_ptr<TLineCode>> LineCodes;  // by line; emptied by LoadScript
 };

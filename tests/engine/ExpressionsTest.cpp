@@ -1,10 +1,11 @@
 // Tests of the expression evaluator: postfix texts, results, signs, faults and the limits of its buffers.
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "ScriptFixture.h"
-#include "engine/Expressions.h"
 #include "base/Faults.h"
+#include "engine/Expressions.h"
 
 namespace {
 
@@ -113,41 +114,40 @@ TEST_F(TExpressionTest, DivisionFaultsEndTheEvaluation) {
   EXPECT_EQ(Engine->EvaluateExpression("7%(-2)"), 1);
 }
 
-// Texts of operands and operators only are evaluated the short way; wrapped in parentheses the same text
-// takes the general one. Both must agree, faults included.
-TEST_F(TExpressionTest, FlatTextsGiveWhatParenthesisedTextsGive) {
-  Declare({{"m", INT32_MIN}, {"zero", 0}, {"big", INT32_MAX}});
-  const char* const Texts[] = {
-      "a - b - 1",
-      "8 / 2 * 3",
-      "7 % 3 * 2 + 1",
-      "b * a % 4 - 10 / 3",
-      "a*b-n*a+7",
-      "big + a",
-      "4294967296 * 3",
-      "m - 1 - 1",
-      "n / a % 2",
-      "n % a * b / 2",
-      "99999999999 + 1",
-      "1 / zero + 2",
-      "a + 5 % zero",
-      "m / 1 / 1 * 0",
-      "2 * 3 + 4 * 5 - 6 / 2",
-      "a / b",
-      "b / a * a + b % a",
-      "m * 2 + big",
-      "0 - m",
-      "a-b*c",
+// A stored line is taken apart once and its names are looked up as it runs: it must give what its text
+// gives read now (faults included), also after the variables' names changed since it last ran, when a
+// name taken whole no longer names a variable and the text reads otherwise.
+TEST_F(TExpressionTest, AStoredLineGivesWhatItsTextGivesNow) {
+  std::vector<std::string> Texts;
+  for (const TExpressionCase& Case : ReferenceCases) Texts.emplace_back(Case.Text);
+  for (const char* Text :
+       {"a - b - 1", "8 / 2 * 3", "b * a % 4 - 10 / 3", "a*b-n*a+7", "big + a", "m - 1 - 1", "n % a * b / 2",
+        "99999999999 + 1", "1 / zero + 2", "a + 5 % zero", "m / 1 / 1 * 0", "0 - m", "(-n)", "(-(2+3))",
+        "(-zz)+a", "(-x2)", "a(-b)", "x2 / zero", "ab % 0"})
+    Texts.emplace_back(Text);
+  const auto Outcome = [](const auto& Evaluate) -> std::string {
+    try {
+      return std::to_string(Evaluate());
+    } catch (const TRunTimeFault& Fault) {
+      return std::string("fault: ") + Fault.what();
+    }
   };
-  for (const char* Text : Texts) {
-    const auto Outcome = [this](const std::string& T) -> std::string {
-      try {
-        return std::to_string(Engine->EvaluateExpression(T));
-      } catch (const TRunTimeFault& Fault) {
-        return std::string("fault: ") + Fault.what();
-      }
+  for (const std::string& Text : Texts) {
+    Load({"v = " + Text});
+    Declare({{"v", 0}, {"a", 3}, {"b", 7}, {"n", -12}, {"m", INT32_MIN}, {"zero", 0}, {"big", INT32_MAX}});
+    const auto Stored = [this] {
+      Engine->ResetScript();
+      Engine->StepLine();
+      return Engine->Variables[1].Value;
     };
-    EXPECT_EQ(Outcome(Text), Outcome(std::string("(") + Text + ")")) << Text;
+    const auto Now = [&] { return Engine->ValueOf(Text); };
+    EXPECT_EQ(Outcome(Stored), Outcome(Now)) << Text;
+    Engine->Variables[2].Name = "x2";  // a is gone, x2 is taken whole
+    Engine->Variables[3].Name = "zz";
+    Engine->Variables[3].Value = 11;
+    EXPECT_EQ(Outcome(Stored), Outcome(Now)) << Text << ", renamed";
+    Engine->Variables[4].Name = Text;  // the whole text names a variable now
+    EXPECT_EQ(Outcome(Stored), Outcome(Now)) << Text << ", a variable's name";
   }
 }
 

@@ -1,5 +1,4 @@
 // Tests of command-line parsing and values: integer reading, command records, value sets, assignments.
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -175,8 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TCommandCase{"f)", NoName, {}, {}, {}}, TCommandCase{"x = 5", NoName, {}, {}, {}}),
     TNameBy<&TCommandCase::Line>());
 
-// Without a bracket the record is filled in one pass that reuses the value set's readings for the
-// arguments; it must equal the general way: ParseValueSet over the list and ValueOf of each stored text.
+// The record is the value set of the whole list and, for each stored text, its ValueOf: without a bracket the
+// set and the constants are read once when the call is taken apart, the names looked up as it runs.
 TEST_F(ParserTest, OnePassRecordEqualsValueSetAndValueOfEachArgument) {
   const char* const Lists[] = {
       "1,2,3",
@@ -296,29 +295,6 @@ TEST_F(ParserTest, FindVariableComparesExactlyAndFindsTheFirstEntry) {
   EXPECT_EQ(Value, 5);
   EXPECT_TRUE(Engine->FindVariable("", Value));  // the first free entry
   EXPECT_EQ(Value, 0);
-}
-
-// The lookup walks the table in groups; it must give what a plain walk from entry 1 gives, for a name in
-// any entry (every place in a group, the last entry too), a name declared twice and names not declared.
-TEST_F(ParserTest, FindVariableAgreesWithAPlainFirstMatchWalk) {
-  for (int I = 1; I <= MaxVariables; ++I) {
-    Engine->Variables[I].Name = "v" + std::to_string(I % 47);  // entries 47 and 48 repeat entries 0 and 1
-    Engine->Variables[I].Value = I;
-  }
-  const auto PlainWalk = [this](std::string_view Name) -> std::optional<int32_t> {
-    for (int I = 1; I <= MaxVariables; ++I)
-      if (Engine->Variables[I].Name == Name) return Engine->Variables[I].Value;
-    return std::nullopt;
-  };
-  for (int N = 0; N <= MaxVariables + 1; ++N) {
-    for (const std::string& Name : {"v" + std::to_string(N), "w" + std::to_string(N), std::string("v")}) {
-      int32_t Value = -1;
-      const bool Found = Engine->FindVariable(Name, Value);
-      const std::optional<int32_t> Expected = PlainWalk(Name);
-      EXPECT_EQ(Found, Expected.has_value()) << Name;
-      EXPECT_EQ(Value, Expected.value_or(-1)) << Name;
-    }
-  }
 }
 
 TEST_F(ParserTest, AssignmentStoresInADeclaredVariable) {

@@ -7,7 +7,7 @@ CMAKE_FLAGS ?=
 # The build's own makes need not announce every folder they enter.
 MAKEFLAGS  += --no-print-directory
 
-.PHONY: all deps configure test test-plain test-asan test-web web web-serve demo bench bench-web fuzz install deb clean format words
+.PHONY: all deps configure test test-plain test-asan test-web web web-serve demo bench bench-web fuzz install deb vsix clean format words
 
 all: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEK_SITE_DIR=$(abspath $(WEB_BUILD))/site $(CMAKE_FLAGS) >/dev/null
@@ -68,6 +68,11 @@ install: web
 # A Debian package of what `make install` installs, in $(BUILD)/package/.
 deb: web
 	cd $(BUILD) && cpack -G DEB
+
+# The VS Code extension, $(BUILD)/vek.vsix: editors/vscode/ with the grammar, packed by npm's @vscode/vsce
+# (pinned by editors/vscode/package-lock.json).
+vsix: deps
+	@scripts/vsix.sh $(BUILD)
 
 # The template of the player's words extracted from the sources again, and every po/*.po merged with it.
 words:

@@ -15,14 +15,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::string_view Bytes(reinterpret_cast<const char*>(Data), Size);
   using TClock = TLanguageServer::TClock;
-  // No folder is entered (the fuzzer's own files stay where they are) and no change waits.
+  // No file is looked at (the fuzzer's own files stay where they are) and no change waits.
   TLanguageServer Server(
       [](const std::string& Message) {
         const nlohmann::json Sent = nlohmann::json::parse(Message, nullptr, false);
         if (Sent.is_discarded() || !Sent.is_object() || !Sent.contains("jsonrpc")) std::abort();
         if (Sent.contains("error") && Sent["error"].value("message", "").empty()) std::abort();
       },
-      {.EnterFolders = false, .Debounce = std::chrono::milliseconds(0)});
+      {.UseFiles = false, .Debounce = std::chrono::milliseconds(0)});
   TMessageFramer Framer;
   const TClock::time_point Start{};
   // The stream in two reads, so that a message cut between reads is put together again.

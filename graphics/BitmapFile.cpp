@@ -10,7 +10,6 @@
 
 #include "base/Faults.h"
 #include "base/LittleEndian.h"
-#include "graphics/ReadWatch.h"
 
 namespace {
 
@@ -89,7 +88,6 @@ void CheckBmpHeaders(const uint8_t* Data, size_t Size, const std::string& Name) 
 }
 
 TBitmap LoadBitmapFile(const std::string& Path) {
-  if (TReadWatch* Watch = CurrentReadWatch()) Watch->FileRead(Path);
   std::error_code Error;
   const auto Status = std::filesystem::status(Path, Error);
   if (!std::filesystem::exists(Status)) BitmapFault(Path, "the file does not exist");

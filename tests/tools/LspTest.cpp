@@ -340,6 +340,50 @@ TEST(LspTest, AnEditorsSessionFromOpenToShutdown) {
   std::filesystem::remove_all(Folder);
 }
 
+TEST(LspTest, ThePageALineLeadsTo) {
+  const std::filesystem::path Folder = MakeTestFolder("vek-lsp-");
+  std::ofstream(Folder / "Main.Vek", std::ios::binary)
+      << Joined({"variable x",           // 1
+                 "add dialog(\"one\")",  // 2
+                 "display dialog()",     // 3: page 1
+                 "gosub(Rain)",          // 4: page 2, in the subroutine
+                 "goto(Later)",          // 5
+                 "display dialog()",     // 6: never met
+                 "Later:",               // 7
+                 "for x = 1 to 2",       // 8
+                 "   press any key()",   // 9: pages 3 and 4
+                 "gosub(Rain)",          // 10: page 5
+                 "halt script",          // 11
+                 "sub Rain",             // 12
+                 "   press any key()",   // 13
+                 "   return",            // 14
+                 ""});
+  const std::string Uri = "file://" + (Folder / "Main.Vek").string();
+  struct TPageCase {
+    int Line;  // from 1
+    int Page;
+    bool Reached;
+  };
+  const TPageCase Cases[] = {
+      {1, 1, true},   {3, 1, true},  {4, 2, true},  // a gosub: the page its subroutine shows
+      {6, 6, false},  // a line the run never takes: past the last page, which plays to the end
+      {7, 3, true},   // a label: the loop below it, at its first turn
+      {9, 3, true},   {10, 5, true}, {13, 2, true},  // the subroutine's wait: the first time it is met
+      {15, 6, false},                                // below every statement
+  };
+  TServer Server(Folder);
+  Server.Send({{"jsonrpc", "2.0"}, {"id", 0}, {"method", "initialize"}, {"params", json::object()}});
+  int Id = 1;
+  for (const TPageCase& Case : Cases) {
+    SCOPED_TRACE("line " + std::to_string(Case.Line));
+    Server.Send(
+        {{"jsonrpc", "2.0"}, {"id", Id}, {"method", "vek/pageAt"}, {"params", At(Uri, Case.Line - 1, 0)}});
+    const json Got = Server.Await({{"id", Id++}});
+    EXPECT_EQ(Got["result"], json({{"page", Case.Page}, {"reached", Case.Reached}})) << Got.dump();
+  }
+  std::filesystem::remove_all(Folder);
+}
+
 struct TFramingCase {
   const char* What;
   std::string Stream;

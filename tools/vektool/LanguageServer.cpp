@@ -18,6 +18,8 @@
 #include "text/Cp949.h"
 #include "tools/vektool/Check.h"
 #include "tools/vektool/CheckWriting.h"
+#include "tools/vektool/PageAt.h"
+#include "tools/vektool/Tool.h"
 
 using nlohmann::json;
 
@@ -89,6 +91,14 @@ std::string ScriptBytes(const std::string& Text, const std::string& Path) {
   }
   std::string Cp949;
   return Utf8ToCp949(Text, Cp949) ? Cp949 : Text;
+}
+
+// Moves into the folder of the file at Path, when there is one.
+void EnterFolderOf(const std::string& Path) {
+  if (Path.empty()) return;
+  std::error_code Failure;
+  const std::filesystem::path Folder = std::filesystem::path(Path).parent_path();
+  if (std::filesystem::is_directory(Folder, Failure)) std::filesystem::current_path(Folder, Failure);
 }
 
 json PositionOf(const std::vector<std::string>& Lines, int32_t Line, size_t Byte) {
@@ -443,12 +453,8 @@ void TLanguageServer::Analyze(TDocument& Document) {
   Document.Waiting = false;
   json Diagnostics = json::array();
   try {
-    if (Options.EnterFolders && !Document.Path.empty()) {
-      std::error_code Failure;
-      const std::filesystem::path Folder = std::filesystem::path(Document.Path).parent_path();
-      if (std::filesystem::is_directory(Folder, Failure)) std::filesystem::current_path(Folder, Failure);
-    }
-    const std::string Bytes = ScriptBytes(Document.Text, Document.Path);
+    if (Options.UseFiles) EnterFolderOf(Document.Path);
+    const std::string Bytes = ScriptBytes(Document.Text, Options.UseFiles ? Document.Path : std::string());
     const TCheckResult Result =
         CheckGame(StandIn, Document.Path.empty() ? Document.Uri : Document.Path, &Bytes);
     Document.Index = TScriptIndex(Document.Lines, *Result.Engine);
@@ -503,6 +509,18 @@ json TLanguageServer::Answer(const std::string& Method, const json& Params, TClo
   if (Method == "shutdown") {
     ShutDown = true;
     return nullptr;
+  }
+  if (Method == "vek/pageAt") {
+    // The page the player's --page starts at for a line of the saved file ("Play from here").
+    const std::string Uri = TextMember(Member(Params, "textDocument"), "uri");
+    const std::string Path = PathOfFileUri(Uri);
+    const int64_t Line = CountMember(Member(Params, "position"), "line");
+    if (Path.empty()) throw TBadParams{"the page is found for a file's URI only, not " + Uri};
+    if (!Options.UseFiles) throw TBadParams{"this server looks at no files"};
+    EnterFolderOf(Path);
+    const TPageAt Found =
+        FindPageAt(Path, static_cast<int32_t>(std::min<int64_t>(Line + 1, INT32_MAX)), DefaultMaxSteps);
+    return {{"page", Found.Page}, {"reached", Found.Reached}};
   }
   const bool AtPosition = Method == "textDocument/definition" || Method == "textDocument/references" ||
                           Method == "textDocument/hover" || Method == "textDocument/completion";

@@ -14,8 +14,10 @@
 #include "tools/vektool/ScriptIndex.h"
 
 struct TLanguageServerOptions {
-  // Whether a check moves into the script's folder, where the bitmaps it names are looked up.
-  bool EnterFolders = true;
+  // Whether the server looks at the files that the texts' URIs name: a check moves into the script's folder
+  // (where the bitmaps it names are looked up) and reads the file to tell its encoding, and vek/pageAt runs
+  // the script there.
+  bool UseFiles = true;
   // How long a change waits for the next one before the text is checked again.
   std::chrono::milliseconds Debounce{300};
 };

@@ -10,6 +10,7 @@
 
 #include "base/Faults.h"
 #include "base/LittleEndian.h"
+#include "graphics/ReadWatch.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ void CheckBmpHeaders(const uint8_t* Data, size_t Size, const std::string& Name) 
 }
 
 TBitmap LoadBitmapFile(const std::string& Path) {
+  if (TReadWatch* Watch = CurrentReadWatch()) Watch->FileRead(Path);
   std::error_code Error;
   const auto Status = std::filesystem::status(Path, Error);
   if (!std::filesystem::exists(Status)) BitmapFault(Path, "the file does not exist");

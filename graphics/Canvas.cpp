@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "graphics/ReadWatch.h"
 #include "graphics/TextRaster.h"
 #include "text/Cp949.h"
 
@@ -72,7 +73,9 @@ int TCanvas::TextHeight() { return RendererLineHeight(Font); }
 
 void TCanvas::TextOut(int X, int Y, std::string_view Cp949Text) {
   if (Cp949Text.empty()) return;
-  const TTextImage Glyphs = RenderTextLine(RenderText(Cp949Text), Font);
+  const std::string Utf8 = RenderText(Cp949Text);
+  if (TReadWatch* Watch = CurrentReadWatch()) Watch->TextDrawn(Utf8, Font.Bold);
+  const TTextImage Glyphs = RenderTextLine(Utf8, Font);
   if (Glyphs.BoxWidth == 0 && Glyphs.Width == 0) return;
 
   if (BrushStyle == TBrushStyle::Solid) {

@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libsdl2-ttf-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev libzip-dev
+  libsdl2-dev libsdl2-ttf-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev libbrotli-dev libzip-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-nanum
   xvfb xauth

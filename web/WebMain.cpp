@@ -10,6 +10,7 @@
 
 #include "base/Faults.h"
 #include "base/Words.h"
+#include "graphics/ReadWatch.h"
 #include "host/Comforts.h"
 #include "host/Player.h"
 #include "host/SaveFiles.h"
@@ -48,7 +49,24 @@ EM_ASYNC_JS(void, VekMountSaves, (), {
 EM_JS(void, VekPageLanguage, (char* Buffer, int Size), {
   stringToUTF8(String(VekPage.language || ""), Buffer, Size);
 });
+// Whether the game's file at Path (as the player opens it) is in; the page fetches a published game's
+// files as it is read, so one may still be on its way, and waiting for it hands control to the browser.
+EM_JS(int, VekFileHere, (const char* Path), { return VekPage.fileHere(UTF8ToString(Path)) ? 1 : 0; });
+EM_ASYNC_JS(void, VekAwaitFile, (const char* Path), { await VekPage.awaitFile(UTF8ToString(Path)); });
 // clang-format on
+
+namespace {
+
+// The player reads a file once the page has it: the wait is the network's.
+class TArrivingFiles final : public TReadWatch {
+ public:
+  void FileRead(const std::string& Path) override {
+    if (!VekFileHere(Path.c_str())) VekAwaitFile(Path.c_str());
+  }
+  void TextDrawn(const std::string&, bool) override {}
+};
+
+}  // namespace
 
 // Why the last game could not run, when it could not.
 static std::string Reason;
@@ -88,6 +106,8 @@ extern "C" int VekPlayGame(const char* FolderText) {
 }
 
 int main() {
+  static TArrivingFiles Arriving;
+  CurrentReadWatch() = &Arriving;
   char Language[64] = {};
   VekPageLanguage(Language, sizeof Language);
   SetLanguage(LanguageOfLocale(Language));

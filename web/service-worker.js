@@ -70,7 +70,10 @@ self.addEventListener('fetch', (Event) => {
     }
     try {
       const Response_ = await fetch(Request_);
-      if (Response_.ok && !Core.has(Url.href) && (await Cache.match(Url.href))) await Cache.put(Url.href, Response_.clone());
+      // A file of the opening game that the page fetched as it was read (its request says so) is kept,
+      // so that what came plays offline; one kept before is refreshed.
+      const Keep = Request_.headers.has('Vek-Keep') || (await Cache.match(Url.href));
+      if (Response_.ok && !Core.has(Url.href) && Keep) await Cache.put(Url.href, Response_.clone());
       return Response_;
     } catch (Fault) {
       const Hit = await Cache.match(Url.href);

@@ -27,6 +27,20 @@ export function Serve(Folder = Site) {
   });
 }
 
+// Serves Folder as a plain static host does (Python's http.server: every file as it is, no compression, no
+// brotli or gzip copies sent); resolves to { Address, Stop }.
+export function ServePlain(Folder) {
+  return new Promise((Resolve, Reject) => {
+    const Server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', Folder, '0'],
+      { stdio: ['ignore', 'pipe', 'ignore'] });
+    Server.stdout.on('data', (Chunk) => {
+      const Found = /port ([0-9]+)/.exec(String(Chunk));
+      if (Found) Resolve({ Address: `http://127.0.0.1:${Found[1]}/`, Stop: () => Server.kill() });
+    });
+    Server.on('exit', (Code) => Reject(new Error('the server ended with ' + Code)));
+  });
+}
+
 // Headless Chromium in a fresh profile. Pages run without the page's service worker unless Worker; Private
 // opens them in an incognito context.
 export async function Launch({ Worker = false, Private = false } = {}) {

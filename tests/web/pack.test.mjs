@@ -2,12 +2,12 @@
 // errors is refused unless forced.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { Launch, PlaysPackOffline, Site, SkyGame, Vektool } from './helpers.mjs';
+import { AtWait, Canvas, Click, Launch, PlaysPackOffline, Reference, Script, ServePlain, Site, SkyGame, SolidBmp, Vektool } from './helpers.mjs';
 
 const Work = mkdtempSync(join(tmpdir(), 'vek-pack-'));
 const Title = '하늘 시험 / Sky test';
@@ -34,8 +34,11 @@ describe('a packed game', () => {
     assert.equal(Result.status, 0, Result.stderr);
     assert.match(Result.stdout, /before the first picture/);
     for (const Name of ['index.html', 'index.html.gz', 'vek.wasm', 'vek.wasm.gz', 'vek.js', 'main.js', 'fonts/slices.json',
-      'manifest.webmanifest', 'game/Main.Vek', 'game/Sky.Bmp', 'game/Sky.Bmp.gz', 'game/README.md'])
+      'manifest.webmanifest', 'game/Main.Vek', 'game/Sky.Bmp', 'game/Sky.Bmp.gz', 'game/Sky.Bmp.br', 'vek.wasm.br'])
       assert.ok(existsSync(join(Out, Name)), Name);
+    // The README gives the title; the game never reads it.
+    assert.ok(!existsSync(join(Out, 'game', 'README.md')));
+    assert.match(Result.stderr, /left out README\.md: the game never reads it \(--all packs it\)/);
     assert.ok(!existsSync(join(Out, 'demo')), 'the demo stays out');
     const Manifest = JSON.parse(readFileSync(join(Out, 'manifest.webmanifest'), 'utf8'));
     assert.equal(Manifest.name, Title);
@@ -104,4 +107,138 @@ test('a hostile title leaves the page whole, with its title as given', async () 
   } finally {
     await Page.close();
   }
+});
+
+// A 24-bit BMP of noise, the same for the same Seed.
+function NoisyBmp(Width, Height, Seed) {
+  const File = SolidBmp(Width, Height, [0, 0, 0]);
+  let State = Seed * 2654435761 >>> 0;
+  for (let At = 54; At < File.length; At++) {
+    State = (State * 1103515245 + 12345) >>> 0;
+    File[At] = State >>> 24;
+  }
+  return File;
+}
+
+// A game of Count pages, page K on its own bitmap BK (no text, so the page's pixels are the desktop's to the
+// last one), and a bitmap that nothing reads.
+function ManyBitmapGame(Folder, Count) {
+  mkdirSync(Folder, { recursive: true });
+  const Lines = [];
+  for (let K = 1; K <= Count; K++) {
+    writeFileSync(join(Folder, `B${K}.Bmp`), NoisyBmp(160, 120, K));
+    Lines.push(`load back ground("B${K}")`, 'press any key()');
+  }
+  writeFileSync(join(Folder, 'Spare.Bmp'), NoisyBmp(16, 16, 99));
+  writeFileSync(join(Folder, 'Main.Vek'), Script([...Lines, 'halt program()']));
+}
+
+describe('a lazy pack of a game of many bitmaps, on a plain static host', () => {
+  const Game = join(Work, 'many');
+  const Out = join(Work, 'many-pack');
+  const Pages = 8;
+  let Server;
+  before(async () => {
+    ManyBitmapGame(Game, Pages);
+    const Result = Pack('--title', 'Many', Game, Out);
+    assert.equal(Result.status, 0, Result.stderr);
+    Server = await ServePlain(Out);
+  });
+  after(() => Server?.Stop());
+  // Clicks and waits for the next page's wait, its picture shown.
+  const TurnPage = async (Page) => {
+    const Shown = await Page.evaluate(() => VekPage.Presents);
+    await Click(Page);
+    await Page.waitForFunction((Before) => VekPage.Presents > Before && VekPage.Waiting, {}, Shown);
+  };
+  const Game_ = (Path) => decodeURIComponent(new URL(Path).pathname).replace(/^\/game\//, '');
+  const Same = (Shown, Expected, What) => {
+    assert.deepEqual([Shown.Width, Shown.Height], [Expected.Width, Expected.Height], What);
+    assert.ok(Buffer.compare(Buffer.from(Shown.Data), Buffer.from(Expected.Data)) === 0, What + ': the pixels of vektool render');
+  };
+
+  test('the pack leaves out what the game never reads, unless --all, and says what a reader downloads', () => {
+    assert.ok(!existsSync(join(Out, 'game', 'Spare.Bmp')));
+    const All = Pack('--all', '--title', 'Many', Game, join(Work, 'many-all'));
+    assert.equal(All.status, 0, All.stderr);
+    assert.ok(existsSync(join(Work, 'many-all', 'game', 'Spare.Bmp')));
+    assert.doesNotMatch(All.stderr, /Spare/);
+    const Said = /downloads (\d+) bytes \(compressed\) before the first picture.*; (\d+) bytes with the whole game/.exec(All.stdout);
+    assert.ok(Said, All.stdout);
+    // The first picture needs one bitmap of the eight.
+    const Bitmap = readFileSync(join(Game, 'B1.Bmp')).length;
+    assert.ok(Number(Said[2]) - Number(Said[1]) >= (Pages - 1) * Bitmap * 0.9, All.stdout);
+  });
+
+  test('the first picture comes before any file the first page does not draw; the pages ahead come while it is read, and a bitmap asked before it came draws as on the desktop', async () => {
+    const Page = await Chrome.Browser.newPage();
+    try {
+      const Errors = [];
+      Page.on('pageerror', (Error_) => Errors.push(Error_.message));
+      // Requests as they go out, and B6 held at the host until let go.
+      const Asked = [];
+      let Held = null;
+      await Page.setRequestInterception(true);
+      Page.on('request', (Request) => {
+        Asked.push(Request.url());
+        if (Request.url().endsWith('/game/B6.Bmp')) Held = Request; else Request.continue();
+      });
+      await Page.goto(Server.Address);
+      await AtWait(Page);
+      const Before = await Page.evaluate(() => performance.getEntriesByType('resource')
+        .filter((Entry) => Entry.startTime < VekPage.FirstPictureAt && new URL(Entry.name).pathname.startsWith('/game/')).map((Entry) => Entry.name));
+      assert.deepEqual(Before.map(Game_).sort(), ['B1.Bmp', 'Main.Vek']);
+      Same(await Canvas(Page), Reference(Game, 1), 'page 1');
+      // While page 1 is read, the next pages' bitmaps come; turning to page 2 asks for nothing it shows.
+      const Turn = () => TurnPage(Page);
+      await Page.waitForFunction(() => !VekPage.Opening.Missing().some((Name) => ['B2.Bmp', 'B3.Bmp'].includes(Name)));
+      const AtTurn = Asked.length;
+      await Turn();
+      assert.ok(!Asked.slice(AtTurn).some((Url) => /\/game\/B[123]\.Bmp$/.test(Url)), Asked.slice(AtTurn).join(' '));
+      Same(await Canvas(Page), Reference(Game, 2), 'page 2');
+      // On to page 5, whose turn reads B6, asked for ahead but held back: the player waits for it.
+      for (let K = 3; K <= 5; K++) await Turn();
+      await Click(Page);
+      await Page.waitForFunction(() => VekPage.Opening.Awaiting > 0);
+      assert.ok(Held, 'B6 was asked for ahead');
+      assert.equal(await Page.evaluate(() => VekPage.LastFault), '');
+      const Shown = await Page.evaluate(() => VekPage.Presents);
+      Held.continue();
+      await Page.waitForFunction((Before) => VekPage.Presents > Before && VekPage.Waiting, {}, Shown);
+      Same(await Canvas(Page), Reference(Game, 6), 'page 6, its bitmap held back');
+      assert.deepEqual(Errors, []);
+    } finally {
+      await Page.close();
+    }
+  });
+
+  test('made available offline, the game plays to its end with no network, and again after a reload', async () => {
+    const Context = await Chrome.Browser.createIncognitoBrowserContext();
+    const Page = await Context.newPage();
+    try {
+      const Errors = [];
+      Page.on('pageerror', (Error_) => Errors.push(Error_.message));
+      await Page.goto(Server.Address);
+      await AtWait(Page);
+      await Page.evaluate(() => VekPage.MakeAvailableOffline());
+      assert.deepEqual(await Page.evaluate(() => VekPage.Opening.Missing()), []);
+      assert.equal(await Page.$eval('#storage-note-progress', (Bar) => Bar.hidden), true);
+      await Page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+      await Page.setOfflineMode(true);
+      const PlayToEnd = async () => {
+        await AtWait(Page);
+        for (let K = 1; K < Pages; K++) await TurnPage(Page);
+        Same(await Canvas(Page), Reference(Game, Pages), 'the last page, offline');
+        await Click(Page);
+        await Page.waitForFunction('VekPage.State === "ended"');
+        assert.equal(await Page.evaluate(() => VekPage.LastFault), '');
+      };
+      await PlayToEnd();
+      await Page.reload();
+      await PlayToEnd();
+      assert.deepEqual(Errors, []);
+    } finally {
+      await Context.close();
+    }
+  });
 });

@@ -505,23 +505,20 @@ describe('fonts', () => {
     });
     const Page = await Served.Browser.newPage();
     await Page.setCacheEnabled(false);
-    const Fetched = [];
-    let Bytes = 0;
-    Page.on('requestfinished', (Request) => {
-      const Response = Request.response();
-      Bytes += Number(Response?.headers()['content-length'] || 0);
-      if (Request.url().endsWith('.woff2')) Fetched.push(Request.url().split('/').pop());
-    });
     await Page.goto(Served.Address);
     await AtWait(Page);
+    // Asked for before the first picture (the next pages' slices come after it, while the reader reads).
+    const Fetched = await Page.evaluate(() => performance.getEntriesByType('resource')
+      .filter((Entry) => Entry.startTime < VekPage.FirstPictureAt && Entry.name.endsWith('.woff2')).map((Entry) => Entry.name.split('/').pop()));
     const Weights = new Set(Slices.Slices.filter((Slice) => Fetched.includes(Slice.File)).map((Slice) => Slice.Weight));
     const Needed = Slices.Slices.filter((Slice) => Weights.has(Slice.Weight) && [...Text].some((Char) => Covers(Slices.Ranges[Slice.Range], Char)))
       .map((Slice) => Slice.File);
     assert.ok(Fetched.length > 0);
     assert.deepEqual([...Fetched].sort(), [...Needed].sort());
     // The demo's listing names that text, so the page fetches its slices while the player loads.
-    const Listed = JSON.parse(readFileSync(join(Site, 'demo', 'game.json'), 'utf8')).FirstText.map((Hint) => Hint.Text).join('');
-    assert.deepEqual([...new Set(Text.trim())].filter((Char) => !Listed.includes(Char)), [], 'characters the listing leaves out');
+    const Listed = JSON.parse(readFileSync(join(Site, 'demo', 'game.json'), 'utf8')).Pages[0].Text.map((Hint) => Hint.Text).join('');
+    // The space comes with every request for text (fonts.js), so the listing need not name it.
+    assert.deepEqual([...new Set(Text.trim())].filter((Char) => Char !== ' ' && !Listed.includes(Char)), [], 'characters the listing leaves out');
     console.log(`first page: ${Fetched.length} font slices of ${Slices.Slices.length}`);
     await Page.close();
   });

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -21,10 +23,11 @@
 #include "base/Printable.h"
 #include "text/Cp949.h"
 #include "tools/vektool/PackFiles.h"
+#include "tools/vektool/Pages.h"
 #include "tools/vektool/Tool.h"
 
 const char* const PackHelp =
-    "usage: vektool pack [--force] [--title TITLE] [--site DIR] GAME OUT\n"
+    "usage: vektool pack [--force] [--all] [--title TITLE] [--site DIR] GAME OUT\n"
     "\n"
     "Makes the game in the folder GAME ready to publish on any static web host (itch.io's HTML games,\n"
     "GitHub Pages, a folder on a web server): the folder OUT and the same files in OUT.zip, with\n"
@@ -34,7 +37,16 @@ const char* const PackHelp =
     "  game/                  the game's files (hidden files and editors' backups left out), its script\n"
     "                         as Main.Vek\n"
     "  manifest.webmanifest   the web app manifest: the game's title, for a reader who installs the page\n"
-    "  FILE.gz                beside each file that compresses, for servers that send those as they are\n"
+    "  FILE.gz, FILE.br       beside each file that compresses, for servers that send those as they are\n"
+    "\n"
+    "The game is run first as the player runs it, every wait for input ended by a click (`vektool\n"
+    "pages`), to learn what each page reads and draws. A reader's browser then fetches, before the first\n"
+    "picture, only the page, the player, the script, the files the first page reads and the font slices\n"
+    "of its text; while the reader reads, the files and slices of the next few pages; anything else when\n"
+    "the game asks for it; and the rest of the game at once on \"Make available offline\". A file the\n"
+    "game never reads in that run and its script never names (a README, an unused bitmap) is left out\n"
+    "and named, unless --all is given. The bytes a reader downloads before the first picture and in all\n"
+    "are said.\n"
     "\n"
     "Nothing outside GAME is read or packed: a link is followed only to a file inside GAME; a link that\n"
     "leads out or nowhere, every link to a folder, what is not a regular file and earlier packs (a folder\n"
@@ -116,11 +128,58 @@ void SayLeftOut(const std::vector<TLeftOut>& LeftOut) {
     std::fprintf(stderr, "vektool pack: and %zu more left out\n", LeftOut.size() - Shown);
 }
 
+// What the pages of the game in the folder of Script need, from a run without a window in that folder; the
+// working folder is left as it was.
+TReadingPages PagesOf(const fs::path& Script) {
+  std::error_code Failure;
+  const fs::path Here = fs::current_path(Failure);
+  if (Failure) throw std::runtime_error("the working folder is gone: " + Failure.message());
+  std::string ScriptName, Error;
+  if (!EnterGame(Script.string(), ScriptName, Error)) throw std::runtime_error(Error);
+  TReadingPages Pages = ReadPages(ScriptName, DefaultMaxSteps, "vektool pack");
+  fs::current_path(Here, Failure);
+  if (Failure) throw std::runtime_error("cannot go back to " + Here.string() + ": " + Failure.message());
+  return Pages;
+}
+
+// Letters in ASCII lower case, as the player matches file names.
+std::string Folded(std::string Text) {
+  std::transform(Text.begin(), Text.end(), Text.begin(),
+                 [](char C) { return static_cast<char>(std::tolower(static_cast<unsigned char>(C))); });
+  return Text;
+}
+
+// Leaves out of GameFiles, into LeftOut, each file the run never read whose name the script never
+// writes (a bitmap's without ".bmp", as scripts name them, in any folder and letter case): the run takes
+// one way through the game, the names cover the others, so only what no way uses stays behind.
+void LeaveOutUnused(std::vector<TPackEntry>& GameFiles, const TReadingPages& Pages,
+                    std::vector<TLeftOut>& LeftOut) {
+  std::set<std::string> Read;
+  for (const TPageNeeds& Page : Pages.Pages)
+    for (const std::string& File : Page.Files) Read.insert("game/" + File);
+  std::string Script;
+  for (const TPackEntry& Each : GameFiles)
+    if (Each.Path == "game/Main.Vek") {
+      std::ifstream File(Each.Source, std::ios::binary);
+      const std::string Text(std::istreambuf_iterator<char>(File), {});
+      // CP949 as the player reads it; as it stands too, for a script still in UTF-8.
+      Script = Folded(Cp949ToUtf8(Text)) + '\n' + Folded(Text);
+    }
+  std::erase_if(GameFiles, [&](const TPackEntry& Each) {
+    if (Each.Path == "game/Main.Vek" || Read.contains(Each.Path)) return false;
+    std::string Name = Folded(fs::path(Each.Path).filename().string());
+    if (Name.ends_with(".bmp")) Name.resize(Name.size() - 4);
+    if (Script.find(Name) != std::string::npos) return false;
+    LeftOut.push_back({Each.Path.substr(5), "the game never reads it (--all packs it)"});
+    return true;
+  });
+}
+
 }  // namespace
 
 // `vektool pack [--force] [--title TITLE] [--site DIR] GAME OUT`.
 int PackMain(int ArgCount, char** Args) {
-  bool Force = false;
+  bool Force = false, All = false;
   std::string Title, Site;
   std::vector<std::string> Paths;
   for (int I = 0; I < ArgCount; ++I) {
@@ -131,6 +190,8 @@ int PackMain(int ArgCount, char** Args) {
     }
     if (Argument == "--force") {
       Force = true;
+    } else if (Argument == "--all") {
+      All = true;
     } else if (Argument == "--title" || Argument == "--site") {
       if (I + 1 >= ArgCount) {
         std::fprintf(stderr, "vektool pack: %s needs a value\n\n%s", Argument.c_str(), PackHelp);
@@ -216,13 +277,20 @@ int PackMain(int ArgCount, char** Args) {
     return 1;
   }
   try {
-    const TPackSummary Summary = WritePack(Game, GameFiles, SiteFolder, Title, Out);
+    const TReadingPages Pages = PagesOf(Script->Source);
+    if (!All) {
+      std::vector<TLeftOut> Unused;
+      LeaveOutUnused(GameFiles, Pages, Unused);
+      SayLeftOut(Unused);
+    }
+    const TPackSummary Summary = WritePack(Game, GameFiles, SiteFolder, Title, Out, Pages.Pages);
     std::printf(
         "vektool pack: \"%s\": %s/ and %s.zip, %zu files, %s bytes zipped; a reader downloads %s bytes "
-        "(compressed) before the first picture, and the font slices its first page's text needs\n",
+        "(compressed) before the first picture, and the font slices its first page's text needs; %s "
+        "bytes with the whole game\n",
         Printable(Title).c_str(), Printable(Out.string()).c_str(), Printable(Out.string()).c_str(),
         Summary.Files, std::to_string(Summary.ZipBytes).c_str(),
-        std::to_string(Summary.FirstPictureBytes).c_str());
+        std::to_string(Summary.FirstPictureBytes).c_str(), std::to_string(Summary.TotalBytes).c_str());
   } catch (const std::exception& Fault) {
     std::fprintf(stderr, "vektool pack: %s\n", Printable(Fault.what()).c_str());
     return 1;

@@ -1,6 +1,7 @@
 // The files of `vektool pack`: what goes into a pack, the page's hook, gzip copies and a plain zip writer.
 #include "tools/vektool/PackFiles.h"
 
+#include <brotli/encode.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <system_error>
 
@@ -301,7 +303,7 @@ std::string JsonString(std::string_view Text) {
 }
 
 std::string ShippedPage(std::string_view Index, std::string_view Title,
-                        const std::vector<std::string>& GameFiles) {
+                        const std::vector<std::string>& GameFiles, std::string_view Pages) {
   std::string Page(Index);
   const size_t TitleStart = Page.find("<title>");
   const size_t TitleEnd = Page.find("</title>");
@@ -317,7 +319,8 @@ std::string ShippedPage(std::string_view Index, std::string_view Title,
   const bool Linked = Page.find("rel=\"manifest\"") < Head;
   Page.insert(Head, std::string(Linked ? "" : "<link rel=\"manifest\" href=\"manifest.webmanifest\">\n") +
                         "<script id=\"shipped-game\" type=\"application/json\">{\"Title\":" +
-                        JsonString(Title) + ",\"Folder\":\"game\",\"Files\":[" + Files + "]}</script>\n");
+                        JsonString(Title) + ",\"Folder\":\"game\",\"Files\":[" + Files + "]" +
+                        (Pages.empty() ? "" : ",\"Pages\":" + std::string(Pages)) + "}</script>\n");
   return Page;
 }
 
@@ -346,6 +349,17 @@ std::string PackedWorker(std::string_view Worker, std::string_view Stamp) {
 
 std::string Gzip(std::string_view Data) { return DeflateBytes(Data, 15 + 16, Z_BEST_COMPRESSION, 9); }
 
+std::string Brotli(std::string_view Data) {
+  std::string Out(BrotliEncoderMaxCompressedSize(Data.size()), '\0');
+  size_t Size = Out.size();
+  if (Out.empty() || !BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
+                                            Data.size(), reinterpret_cast<const uint8_t*>(Data.data()), &Size,
+                                            reinterpret_cast<uint8_t*>(Out.data())))
+    throw std::runtime_error("brotli could not compress " + std::to_string(Data.size()) + " bytes");
+  Out.resize(Size);
+  return Out;
+}
+
 bool Compressible(std::string_view Path) {
   static const char* const Kinds[] = {".html", ".js",  ".mjs", ".css", ".wasm", ".json", ".webmanifest",
                                       ".ttf",  ".otf", ".txt", ".vek", ".bmp",  ".svg"};
@@ -363,7 +377,8 @@ std::string ZipArchive(const std::vector<TPackEntry>& Entries) {
   for (const TPackEntry& Entry : Entries) {
     const std::string Data = Entry.Source.empty() ? Entry.Data : ReadWhole(Entry.Source);
     const uLong Crc = crc32(0, reinterpret_cast<const Bytef*>(Data.data()), static_cast<uInt>(Data.size()));
-    const bool Store = Lower(Entry.Path).ends_with(".gz") || Data.empty();
+    const bool Store =
+        Lower(Entry.Path).ends_with(".gz") || Lower(Entry.Path).ends_with(".br") || Data.empty();
     const std::string Packed = Store ? std::string() : DeflateBytes(Data, -15, Z_BEST_COMPRESSION, 9);
     const bool Deflated = !Store && Packed.size() < Data.size();
     const std::string_view Body = Deflated ? std::string_view(Packed) : std::string_view(Data);
@@ -412,7 +427,7 @@ std::string ZipArchive(const std::vector<TPackEntry>& Entries) {
 }
 
 TPackSummary WritePack(const fs::path& Game, const std::vector<TPackEntry>& GameFiles, const fs::path& Site,
-                       const std::string& Title, const fs::path& Out) {
+                       const std::string& Title, const fs::path& Out, const std::vector<TPageNeeds>& Pages) {
   std::error_code Failure;
   if (Inside(Game, Out)) throw std::runtime_error("the game's folder lies inside " + Out.string());
   if (fs::exists(Out, Failure)) {
@@ -440,7 +455,7 @@ TPackSummary WritePack(const fs::path& Game, const std::vector<TPackEntry>& Game
   std::snprintf(StampText, sizeof StampText, "%08lx", static_cast<unsigned long>(Stamp));
   for (TPackEntry& Each : Entries)
     if (Each.Path == "index.html") {
-      Each.Data = ShippedPage(ReadWhole(Each.Source), Title, Names);
+      Each.Data = ShippedPage(ReadWhole(Each.Source), Title, Names, Pages.empty() ? "" : PagesJson(Pages));
       Each.Source.clear();
     } else if (Each.Path == "sw.js") {
       Each.Data = PackedWorker(ReadWhole(Each.Source), StampText);
@@ -449,12 +464,11 @@ TPackSummary WritePack(const fs::path& Game, const std::vector<TPackEntry>& Game
   Entries.push_back({{}, "manifest.webmanifest", WebManifest(Title)});
   Entries.insert(Entries.end(), GameFiles.begin(), GameFiles.end());
 
-  // The folder first, each compressible file with its gzip copy when that is smaller; the zip then holds
-  // the folder's files as they are.
+  // The folder first, each compressible file with its gzip and brotli copies where they are smaller; the
+  // zip then holds the folder's files as they are.
   TPackSummary Summary;
   std::vector<TPackEntry> Written;
-  std::map<std::string, uint64_t>
-      Fetched;  // each file's bytes on the wire, its .gz copy's where there is one
+  std::map<std::string, uint64_t> Fetched;  // each file's bytes on the wire: its smallest copy's
   for (const TPackEntry& Each : Entries) {
     const fs::path Target = Out / fs::path(Each.Path);
     fs::create_directories(Target.parent_path(), Failure);
@@ -465,14 +479,20 @@ TPackSummary WritePack(const fs::path& Game, const std::vector<TPackEntry>& Game
     WriteWhole(Target, Data);
     Written.push_back({Target, Each.Path, {}});
     Fetched[Each.Path] = Data.size();
-    if (!Compressible(Each.Path)) continue;
-    const std::string Compressed = Gzip(Data);
-    if (Compressed.size() >= Data.size()) continue;
-    fs::path Copy = Target;
-    Copy += ".gz";
-    WriteWhole(Copy, Compressed);
-    Written.push_back({Copy, Each.Path + ".gz", {}});
-    Fetched[Each.Path] = Compressed.size();
+    if (!Compressible(Each.Path) || Data.empty()) continue;
+    for (const char* Kind : {".gz", ".br"}) {
+      const bool Brotlied = Kind == std::string_view(".br");
+      // What gzip hardly shrinks (a bitmap of noise, a photograph) brotli does not either, at many times
+      // gzip's cost: no copy for it.
+      if (Brotlied && Fetched[Each.Path] > Data.size() / 100 * 97) continue;
+      const std::string Compressed = Brotlied ? Brotli(Data) : Gzip(Data);
+      if (Compressed.size() >= Data.size()) continue;
+      fs::path Copy = Target;
+      Copy += Kind;
+      WriteWhole(Copy, Compressed);
+      Written.push_back({Copy, Each.Path + Kind, {}});
+      Fetched[Each.Path] = std::min<uint64_t>(Fetched[Each.Path], Compressed.size());
+    }
   }
   fs::path Zip = Out;
   Zip += ".zip";
@@ -484,16 +504,22 @@ TPackSummary WritePack(const fs::path& Game, const std::vector<TPackEntry>& Game
 
   Summary.Files = Written.size();
   Summary.ZipBytes = fs::file_size(Zip, Failure);
-  // Before its first picture the page fetches itself, its style and scripts, the player, the list of font
-  // slices and every file of the game; of the slices only those its first page's text needs, which only
-  // the page knows.
+  // Before its first picture the page fetches itself, its style and scripts, the player, the font's list
+  // and the metrics of its first face, the script and the files the first page reads (every file of the
+  // game when the pages are not known); of the slices only those its first page's text needs.
+  std::set<std::string> FirstFiles{"game/Main.Vek", "fonts/slices.json", "fonts/metrics-12b.txt"};
+  for (const TPackEntry& Each : GameFiles)
+    if (Pages.empty()) FirstFiles.insert(Each.Path);
+  if (!Pages.empty())
+    for (const std::string& File : Pages.front().Files) FirstFiles.insert("game/" + File);
   for (const auto& [Path, Bytes] : Fetched) {
     const bool TopLevel = Path.find('/') == std::string::npos;
     const std::string Name = Lower(Path);
+    Summary.TotalBytes += Bytes;
     if ((TopLevel && Name != "sw.js" &&
          (Name.ends_with(".html") || Name.ends_with(".js") || Name.ends_with(".css") ||
           Name.ends_with(".wasm"))) ||
-        Path == "fonts/slices.json" || Path.starts_with("game/"))
+        FirstFiles.contains(Path))
       Summary.FirstPictureBytes += Bytes;
   }
   return Summary;

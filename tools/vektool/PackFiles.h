@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/vektool/Pages.h"
+
 // One file of a pack: where it comes from and its path inside the pack ("/"-separated, UTF-8).
 struct TPackEntry {
   std::filesystem::path Source;  // empty when Data holds the bytes
@@ -18,6 +20,7 @@ struct TPackSummary {
   size_t Files = 0;                // in the folder and the zip, the .gz copies included
   uint64_t ZipBytes = 0;           // the size of OUT.zip
   uint64_t FirstPictureBytes = 0;  // what a reader's browser fetches before the game's first picture
+  uint64_t TotalBytes = 0;         // everything a reader may fetch: the page, the player, fonts, the game
 };
 
 // A file or folder of the game that its pack leaves out, and why, for the packer to be told.
@@ -46,9 +49,11 @@ bool IsPackZip(const std::filesystem::path& Path);
 std::vector<TPackEntry> SiteEntries(const std::filesystem::path& Site);
 
 // index.html made to play the shipped game: Title in its <title>, the web app manifest linked, and the
-// game described in <script id="shipped-game" type="application/json">, which the page reads.
+// game described in <script id="shipped-game" type="application/json">, which the page reads: its title,
+// folder and files, and when given (PagesJson's array) what each page reads and draws first, by which
+// the page fetches the files and font slices of the pages ahead of the reader and the rest when asked.
 std::string ShippedPage(std::string_view Index, std::string_view Title,
-                        const std::vector<std::string>& GameFiles);
+                        const std::vector<std::string>& GameFiles, std::string_view Pages = {});
 // The web app manifest for a game of Title, with the page's icons.
 std::string WebManifest(std::string_view Title);
 // The page's service worker (sw.js) with Stamp added to the version it keeps its files under.
@@ -60,17 +65,22 @@ std::string JsonString(std::string_view Text);
 
 // Data compressed in gzip's format at the highest level.
 std::string Gzip(std::string_view Data);
-// Whether a file of this path is worth a .gz copy beside it (text, the player, fonts, bitmaps).
+// Data compressed in brotli's format at the highest quality.
+std::string Brotli(std::string_view Data);
+// Whether a file of this path is worth .gz and .br copies beside it (text, the player, fonts, bitmaps).
 bool Compressible(std::string_view Path);
 
 // A zip archive of Entries, each deflated unless already compressed (then stored); names flagged UTF-8.
 std::string ZipArchive(const std::vector<TPackEntry>& Entries);
 
 // Writes the pack of the game in Game, whose files are GameFiles (GameEntries): the folder Out (replacing
-// an earlier pack there; anything else there is refused) and Out.zip. Faults are std::runtime_error.
+// an earlier pack there; anything else there is refused) and Out.zip, each compressible file with .gz
+// and .br copies beside it where they are smaller. Pages (ReadPages): what each page needs, which the
+// page fetches ahead of the reader; with none, the page fetches every file of the game before the first
+// picture. Faults are std::runtime_error.
 TPackSummary WritePack(const std::filesystem::path& Game, const std::vector<TPackEntry>& GameFiles,
                        const std::filesystem::path& Site, const std::string& Title,
-                       const std::filesystem::path& Out);
+                       const std::filesystem::path& Out, const std::vector<TPageNeeds>& Pages = {});
 
 // The page's title for the game in Game: the first line of its README (README, README.txt or README.md, in
 // any letter case; UTF-8, else read as CP949; a link only to a file inside the game) that is not blank,

@@ -72,6 +72,7 @@ int CheckMain(int ArgCount, char** Args);
 int NewMain(int ArgCount, char** Args);
 int PackMain(int ArgCount, char** Args);
 int TextsMain(int ArgCount, char** Args);
+int PagesMain(int ArgCount, char** Args);
 int FixEncodingMain(int ArgCount, char** Args);
 int LspMain(int ArgCount, char** Args);
 
@@ -80,6 +81,7 @@ extern const char* const TraceHelp;
 extern const char* const RenderHelp;
 extern const char* const CheckHelp;
 extern const char* const NewHelp;
+extern const char* const PagesHelp;
 extern const char* const PackHelp;
 extern const char* const TextsHelp;
 extern const char* const FixEncodingHelp;

@@ -20,6 +20,7 @@ const TSubcommand Subcommands[] = {
     {"render", "run the script without a window and write the picture as PNG", RenderMain},
     {"check", "load the script and report what the player would pass over in silence", CheckMain},
     {"new", "make a new game folder that plays at once (PATH is the folder)", NewMain},
+    {"pages", "run the game and print what each page reads and draws first, as JSON", PagesMain},
     {"pack", "make a game ready to publish on the web: a folder and a zip (pack GAME OUT)", PackMain},
     {"texts", "write the texts a reader meets as a gettext template, or merge them into a catalogue",
      TextsMain},

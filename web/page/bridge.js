@@ -29,6 +29,7 @@ export function MakeBridge(Screen, Fit, Show) {
     Frames: null,         // when an array: each picture shown adds its pixel at Probe
     Probe: [0, 0],
     Reading: null,        // the page for screen readers and the voice (reading.js)
+    Opening: null,        // the opening game's files as they arrive (opening.js)
   };
 
   // Plays Game ({ Folder, Root, Staged }) next: the running game closes first, as its window would.
@@ -84,7 +85,13 @@ export function MakeBridge(Screen, Fit, Show) {
   // A page's wait began (Kind 'dialog' or 'key'; Speaker and Text as UTF-8): the readers' side of the page
   // hears of it. speakPage: the page's voice is to speak it now (when the voice is on); pageSpeaking: whether
   // it still does, which holds auto-advance.
-  Page.pageShown = (Number, Kind, Speaker, Text, Printed) => { if (Page.Reading) Page.Reading.Shown({ Number, Kind, Speaker, Text, Printed }); };
+  Page.pageShown = (Number, Kind, Speaker, Text, Printed) => {
+    if (Page.Opening) Page.Opening.Shown(Number);
+    if (Page.Reading) Page.Reading.Shown({ Number, Kind, Speaker, Text, Printed });
+  };
+  // A file the game reads (its path as the player opens it) may still be on its way: the player waits.
+  Page.fileHere = (Path) => !Page.Opening || Page.Opening.Here(Path);
+  Page.awaitFile = (Path) => (Page.Opening ? Page.Opening.Await(Path) : Promise.resolve());
   // The player's own screens (the item under the selection) and notices, for screen readers and the voice.
   Page.screenShown = (Title, Item, Language, Copy, Leaving) => { if (Page.Reading) Page.Reading.Screen({ Title, Item, Language, Copy, Leaving }); };
   Page.playerNotice = (Text) => { if (Page.Reading) Page.Reading.PlayerNotice(Text); };

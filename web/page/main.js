@@ -12,6 +12,7 @@ import { AddSaveItems, GameFileName } from './saves.js';
 import { EventKind, Pack } from './events.js';
 import { Filled, Language, Tr } from './words.js';
 import { AskToLast, KeepOffline } from './offline.js';
+import { MakeOpening } from './opening.js';
 import { Gestures, MenuRows } from './player-actions.js';
 import { KeepGame, SetThumbnail, TakeGame } from './shelf.js';
 import { SetUpShelf, ShowShelf, Title as TitleOf } from './shelf-view.js';
@@ -75,8 +76,11 @@ function HideFault() {
 // One plain word to the reader in the banner under the picture, until dismissed or replaced: the banner
 // takes its own room, so the picture, the menu and the space beside the picture stay free.
 const Banner = document.getElementById('storage-note');
-function Say(Text) {
+const Progress = document.getElementById('storage-note-progress');
+function Say(Text, Done = null, Of = 0) {
   document.getElementById('storage-note-text').textContent = Text;
+  Progress.hidden = Done === null;
+  if (Done !== null) { Progress.max = Math.max(Of, 1); Progress.value = Done; }
   Banner.hidden = false;
 }
 document.getElementById('storage-note-ok').addEventListener('click', () => {
@@ -183,7 +187,12 @@ ZipInput.addEventListener('change', () => {
 });
 
 // ----- the shelf of kept games -----
-let Opening = { Title: 'The demo', Keep: [] };
+let Opening = { Title: 'The demo', Listing: null };
+// The opening game's files the service worker is to keep now: those in (it keeps the others as they come).
+function OpeningKept() {
+  if (!Page.Opening) return [];
+  return Page.Opening.Kept().concat(Opening.Listing && Opening.Listing.Folder === 'demo' ? ['demo/game.json'] : []);
+}
 function PlayKept(Game) {
   Attempt(() => Game.Name, async () => {
     const Kept = await TakeGame(Game.Id);
@@ -223,6 +232,15 @@ SetPageAction('transcript', () => {
   Download(new Blob([Module.FS.readFile(File)], { type: 'text/html' }), GameFileName(GameTitle, '.html'));
   Module.FS.unlink(File);
 });
+// The rest of the opening game at once, kept by the service worker as it comes, with the banner's bar.
+Page.MakeAvailableOffline = async () => {
+  if (!Page.Opening) return;
+  const Told = (Done, Of) => Say(Filled(Tr('Making the game available offline: {1} of {2} files'), Done, Of), Done, Of);
+  await Page.Opening.Complete(Told);
+  await KeepOffline(OpeningKept());
+  Say(Tr('This game now plays without a network.'));
+};
+AddMenuItem({ Id: 'available-offline', Label: Tr('Make available offline'), Title: Tr('download the rest of this game now, so that it plays without a network'), Run: () => Page.MakeAvailableOffline() });
 // The look of the player's screens, which the player switches and remembers.
 AddMenuItem({ Id: 'large-text', Label: Tr('Large text'), Title: Tr('larger text on the player\'s screens, or not'), Checkbox: true, Run: () => Perform('large-text') });
 AddMenuItem({ Id: 'high-contrast', Label: Tr('High contrast'), Title: Tr('high contrast on the player\'s screens, or not'), Checkbox: true, Run: () => Perform('high-contrast') });
@@ -285,11 +303,7 @@ const { Listing, Files: Arriving, Fonts: FontList } = window.VekOpening;
 const Fonts = FontList.then(() => { Page.Times.Fonts = performance.now(); })
   .catch(() => Say(Tr('The Korean font did not load; text uses a stand-in')));
 const Demo = Promise.all([Listing, Arriving])
-  .then(([Game, Files]) => { Page.Times.Demo = performance.now(); return { Title: Game.Title, Files }; });
-Listing.then((Game) => {
-  Opening.Keep = Game.Files.map((Name) => Game.Folder + '/' + Name.split('/').map(encodeURIComponent).join('/'));
-  if (Game.Folder === 'demo') Opening.Keep.push('demo/game.json');
-}, () => {});
+  .then(([Game, Files]) => { Page.Times.Demo = performance.now(); return { Game, Files }; });
 let Ready;
 const Runtime = new Promise((Resolve) => { Ready = Resolve; });
 
@@ -305,17 +319,12 @@ window.Module = {
     return {};
   },
 };
-Promise.all([Fonts, Runtime, Demo]).then(([, , { Title, Files }]) => {
-  const FS = Module.FS;
-  FS.mkdirTree(DemoRoot);
-  for (const File of Files) {
-    const Slash = File.Path.lastIndexOf('/');
-    if (Slash > 0) FS.mkdirTree(DemoRoot + '/' + File.Path.slice(0, Slash));
-    FS.writeFile(DemoRoot + '/' + File.Path, File.Data);
-  }
-  ShowTitle(Title);
+Promise.all([Fonts, Runtime, Demo]).then(([, , { Game, Files }]) => {
+  Page.Opening = MakeOpening({ Game, Root: DemoRoot, FS: Module.FS, Arrived: Files });
+  Opening.Listing = Game;
+  ShowTitle(Game.Title);
   Page.StartGame({ Folder: DemoRoot, Root: DemoRoot });
-  Opening.Title = Title;
+  Opening.Title = Game.Title;
 }).catch((Fault) => {
   Status.textContent = Tr('The demo did not load');
   Page.showError(Filled(Tr('Cannot load the demo: {1}'), Fault.message));
@@ -364,7 +373,7 @@ function AfterFirstPage() {
   if (Settled) return;
   Settled = true;
   setTimeout(() => {
-    Offline(KeepOffline(Opening.Keep));
+    Offline(KeepOffline(OpeningKept()));
     // Translators: said once when the browser may clear the page's storage.
     Asked(AskToLast(() => Say(Tr('This browser may delete your saves and the games kept here: it has not agreed to keep this page\'s data (in a private window, everything goes when the window closes).'))));
   }, OfflineDelay);

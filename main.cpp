@@ -377,8 +377,6 @@ int main(int argc, char** argv) {
     }
   }
 
-  // The font look-up runs beside the window system's start; the first text drawn waits for it if need be.
-  LookUpFontsAhead();
   std::unique_ptr<TWindowSystem> Window;
   std::unique_ptr<TPlayer> Player;
   TSettings Settings(TSettings::UserFile());
@@ -424,6 +422,10 @@ int main(int argc, char** argv) {
   int Code = 0;
   try {
     Window = CreateSdlWindowSystem();
+    // The font look-up runs beside the rest of the start; the first text drawn waits for it if need be. It
+    // starts once the window system has started: while a second thread runs, libX11 reads its compose
+    // table at SDL's start taking a lock for every character (some 30 ms).
+    LookUpFontsAhead();
     if (Library) {
       Room = std::make_unique<TLibraryRoom>(
           *Window, Games,

@@ -41,6 +41,7 @@ struct TOptions {
   unsigned Mark = 0;
   bool FullScreen = false;
   bool Verbose = false;
+  bool FirstPictureOnly = false;  // stop at the first picture: start and memory, nothing else
   int PictureWidth = 640;
   int PictureHeight = 480;
   std::vector<char*> Command;
@@ -48,7 +49,9 @@ struct TOptions {
 
 [[noreturn]] void Usage() {
   std::fputs(
-      "Usage: screen-probe --background RRGGBB --mark RRGGBB [--full-screen] [--verbose] -- COMMAND...\n"
+      "Usage: screen-probe --background RRGGBB --mark RRGGBB [--full-screen] [--verbose] [--first-picture] "
+      "-- "
+      "COMMAND...\n"
       "       screen-probe --write-bmp FILE WIDTH HEIGHT RRGGBB\n",
       stderr);
   std::exit(2);
@@ -100,6 +103,8 @@ TOptions ParseOptions(int argc, char** argv) {
       Options.FullScreen = true;
     } else if (Argument == "--verbose") {
       Options.Verbose = true;
+    } else if (Argument == "--first-picture") {
+      Options.FirstPictureOnly = true;
     } else if ((Argument == "--background" || Argument == "--mark") && I + 1 < argc) {
       const unsigned Colour = static_cast<unsigned>(std::strtoul(argv[++I], nullptr, 16));
       (Argument == "--background" ? Options.Background : Options.Mark) = Colour;
@@ -341,6 +346,24 @@ int main(int argc, char** argv) {
   }
   if (!FirstPicture) return Fail("no picture within 20 s");
 
+  // Memory as the first picture shows, then the player is ended.
+  const auto HighWater = [Child] {
+    long Kb = 0;
+    std::ifstream Stat("/proc/" + std::to_string(Child) + "/status");
+    for (std::string Line; std::getline(Stat, Line);)
+      if (Line.starts_with("VmHWM:")) Kb = std::stol(Line.substr(6));
+    return Kb;
+  };
+  if (Options.FirstPictureOnly) {
+    const long Peak = HighWater();
+    kill(Child, SIGTERM);
+    if (!Reap(2000ms)) kill(Child, SIGKILL);
+    Reap(2000ms);
+    std::printf("first_picture_ms=%.1f peak_rss_kb=%ld\n", MillisecondsBetween(Start, *FirstPicture),
+                std::max(Peak, static_cast<long>(Resources.ru_maxrss)));
+    return 0;
+  }
+
   if (Options.FullScreen) {
     std::this_thread::sleep_for(300ms);
     Screen.Key(XK_F11);
@@ -387,12 +410,7 @@ int main(int argc, char** argv) {
     return Fail("the fade never reached the mark");
 
   // Memory while the player still runs, for a player that does not end on the last click.
-  long HighWater = 0;
-  {
-    std::ifstream Stat("/proc/" + std::to_string(Child) + "/status");
-    for (std::string Line; std::getline(Stat, Line);)
-      if (Line.starts_with("VmHWM:")) HighWater = std::stol(Line.substr(6));
-  }
+  const long Peak = HighWater();
   std::this_thread::sleep_for(300ms);
   Screen.Click();
   if (!Reap(3000ms)) {
@@ -400,7 +418,7 @@ int main(int argc, char** argv) {
     if (!Reap(2000ms)) kill(Child, SIGKILL);
     Reap(2000ms);
   }
-  const long PeakRss = std::max(HighWater, static_cast<long>(Resources.ru_maxrss));
+  const long PeakRss = std::max(Peak, static_cast<long>(Resources.ru_maxrss));
 
   // The fade: frames up to white, frames back to the background, then the mark.
   // The turn is the brightest frame: white, unless a busy machine kept the probe from seeing it.

@@ -27,12 +27,23 @@
 
 namespace {
 
+// SDL's video start. Keys arrive as key-down events only and no input method composes text, yet libX11
+// reads the locale's whole compose table as SDL opens its input method (about a third of a bare window's
+// start): unless the user names a compose file of their own, it is handed an empty one for that moment.
+// The environment is changed while the process has one thread, and put back before anything else runs.
+void StartVideo() {
+  const bool OwnCompose = std::getenv("XCOMPOSEFILE") != nullptr;
+  if (!OwnCompose) setenv("XCOMPOSEFILE", "/dev/null", 1);
+  const int Started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  if (!OwnCompose) unsetenv("XCOMPOSEFILE");
+  if (Started != 0) throw TRunTimeFault(std::string("Cannot open the display: ") + SDL_GetError());
+}
+
 class TSdlWindow : public TWindowBase {
  public:
   TSdlWindow() : Pacer(Clock) {
     LetLateWakeUpsPass();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-      throw TRunTimeFault(std::string("Cannot open the display: ") + SDL_GetError());
+    StartVideo();
     // SDL falls back to drivers that show nothing; a player nobody can see would run forever. They serve
     // only when asked for by name.
     const std::string Driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";

@@ -38,6 +38,7 @@
 #include "host/reader/ScreenLook.h"
 #include "host/reader/Settings.h"
 #include "host/reader/Transcript.h"
+#include "host/reader/Translation.h"
 #include "host/reader/Voicing.h"
 #include "platform/MemoryWindow.h"
 #include "platform/Speech.h"
@@ -75,6 +76,24 @@ void PrintRow(std::FILE* To, const std::string& Input, std::string_view Help) {
                  static_cast<int>(Help.size()), Help.data());
 }
 
+// The translation for the game that starts: --translation's catalogue and the game's lang/*.po are
+// offered; --lang chooses one, else the reader's last choice for this game (kept in the settings).
+void ShowTranslation(TPlayer& Player, TSettings& Settings, const std::string& Language,
+                     const std::filesystem::path& File) {
+  Player.Translation = std::make_unique<TTranslation>(Player);
+  TTranslation& Translation = *Player.Translation;
+  const std::string Given = Translation.Offer(File);
+  const std::string Key = "translation." + Player.Comforts->Folder().filename().string();
+  Translation.Remember = [&Settings, Key](const std::string& Choice) { (void)Settings.Set(Key, Choice); };
+  if (!Language.empty()) {
+    if (Translation.ChooseSaid(Language)) (void)Settings.Set(Key, Translation.Choice());
+  } else if (!Given.empty()) {
+    Translation.ChooseSaid(Given);  // a catalogue given is shown, in the language it names
+  } else if (const std::optional<std::string> Choice = Settings.Get(Key)) {
+    Translation.ChooseSaid(*Choice);
+  }
+}
+
 void PrintUsage(std::FILE* To) {
   std::fputs(Tr("Usage: vek [--load SLOT] [--page N] [--watch] [GAME-FOLDER | GAME-FOLDER/Main.Vek]\n"
                 "       vek --help | --version\n"
@@ -94,6 +113,10 @@ void PrintUsage(std::FILE* To) {
              To);
   std::fputs(Tr("--transcript FILE [GAME] writes the pages read so far, in reading order (names, dialog and\n"
                 "  what each page printed), to FILE as a plain HTML page for study and screen readers.\n"),
+             To);
+  std::fputs(Tr("--lang LANG shows the game's translation into LANG (its lang/LANG.po) over its texts; T\n"
+                "  switches it (in place, below the original, off) and Shift held shows the other language;\n"
+                "  --translation FILE shows the catalogue FILE. The choice is remembered for the game.\n"),
              To);
   std::fputs(Tr("--export-saves FILE [GAME] writes all of the game's saves (slots, quick slot, pages read)\n"
                 "  into FILE; --import-saves FILE [--replace] [GAME] brings them in (also from the page),\n"
@@ -229,6 +252,8 @@ int main(int argc, char** argv) {
   std::filesystem::path SavesFile;
   bool ReplaceSaves = false;
   std::unique_ptr<TTextLog> TextLog;        // --text-log, handed to the reader's aids
+  std::string Language;                     // --lang: the translation to show
+  std::filesystem::path TranslationFile;    // --translation: a catalogue kept outside the game
   std::unique_ptr<TUnpackedGame> Unpacked;  // a game given as a zip, removed at the end
   std::filesystem::path GamePlace;          // the zip's absolute path, which its saves are kept by
   // Options may stand anywhere, also between an option and its value: each option that takes a value takes
@@ -239,7 +264,8 @@ int main(int argc, char** argv) {
   };
   const auto TakesValue = [](std::string_view Argument) {
     return Argument == "--text-log" || Argument == "--export-saves" || Argument == "--import-saves" ||
-           Argument == "--load" || Argument == "--page" || Argument == "--transcript";
+           Argument == "--load" || Argument == "--page" || Argument == "--transcript" ||
+           Argument == "--lang" || Argument == "--translation";
   };
   // The option given Value (nullopt: none came); 0 when taken, else the exit code.
   const auto Take = [&](const std::string& Option, const std::optional<std::string>& Value) -> int {
@@ -268,6 +294,15 @@ int main(int argc, char** argv) {
         return 2;
       }
       TranscriptFile = std::filesystem::absolute(*Value);  // named from here, before the game's folder
+    } else if (Option == "--lang" || Option == "--translation") {
+      if (!Value || Value->empty()) {
+        std::fputs(Filled(Tr("vek: {1} needs a value\n"), {Option}).c_str(), stderr);
+        return 2;
+      }
+      if (Option == "--lang")
+        Language = *Value;
+      else
+        TranslationFile = std::filesystem::absolute(*Value);  // named from here, before the game's folder
     } else if (Option == "--load") {
       if (!Value || (LoadSlot = SlotNumber(*Value)) < 0) {
         std::fputs(Tr("vek: --load needs a slot: 1 to 10, or quick\n"), stderr);
@@ -402,6 +437,7 @@ int main(int argc, char** argv) {
     if (Unpacked)
       Player->Form.ScreenshotFolder = GamePlace.parent_path();  // not the unpacked folder, which goes
     if (TextLog != nullptr) Reading->TextOut.LogTo(std::move(TextLog));
+    ShowTranslation(*Player, Settings, Language, TranslationFile);
     if (WatchGame) {
       try {
         Watch = std::make_unique<TReloadOnSave>(*Player);

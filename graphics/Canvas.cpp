@@ -28,9 +28,8 @@ void CopyPixels(TBitmap& Target, const TRect& Area, const TBitmap& Source, int64
   }
 }
 
-// The text as the renderer wants it: UTF-8 without NUL bytes, which would end it early.
-std::string RenderText(std::string_view Cp949Text) {
-  std::string Utf8 = Cp949ToUtf8(Cp949Text);
+// UTF-8 as the renderer wants it: without NUL bytes, which would end it early.
+std::string RenderUtf8(std::string_view Utf8) {
   std::string Out;
   Out.reserve(Utf8.size());
   for (char C : Utf8) {
@@ -41,6 +40,8 @@ std::string RenderText(std::string_view Cp949Text) {
   }
   return Out;
 }
+
+std::string RenderText(std::string_view Cp949Text) { return RenderUtf8(Cp949ToUtf8(Cp949Text)); }
 
 }  // namespace
 
@@ -71,9 +72,22 @@ int TCanvas::TextWidth(std::string_view Cp949Text) {
 
 int TCanvas::TextHeight() { return RendererLineHeight(Font); }
 
+int TCanvas::TextWidthUtf8(std::string_view Utf8Text) {
+  if (Utf8Text.empty()) return 0;
+  return RendererTextWidth(RenderUtf8(Utf8Text), Font);
+}
+
 void TCanvas::TextOut(int X, int Y, std::string_view Cp949Text) {
   if (Cp949Text.empty()) return;
-  const std::string Utf8 = RenderText(Cp949Text);
+  DrawText(X, Y, RenderText(Cp949Text));
+}
+
+void TCanvas::TextOutUtf8(int X, int Y, std::string_view Utf8Text) {
+  if (Utf8Text.empty()) return;
+  DrawText(X, Y, RenderUtf8(Utf8Text));
+}
+
+void TCanvas::DrawText(int X, int Y, const std::string& Utf8) {
   if (TReadWatch* Watch = CurrentReadWatch()) Watch->TextDrawn(Utf8, Font.Bold);
   const TTextImage Glyphs = RenderTextLine(Utf8, Font);
   if (Glyphs.BoxWidth == 0 && Glyphs.Width == 0) return;

@@ -45,6 +45,9 @@ class TCanvas {
   void TextOut(int X, int Y, std::string_view Cp949Text);
   // The width in pixels of the text's box in the current font.
   int TextWidth(std::string_view Cp949Text);
+  // The same for UTF-8 text (the player's own words, a translation's): every character Unicode has.
+  void TextOutUtf8(int X, int Y, std::string_view Utf8Text);
+  int TextWidthUtf8(std::string_view Utf8Text);
   // The height in pixels of a line's box in the current font.
   int TextHeight();
   // Sets every pixel of Rect (clipped to the target) to Color, its fourth byte to Alpha: opaque by
@@ -56,5 +59,6 @@ class TCanvas {
 
  private:
   void Changed();
+  void DrawText(int X, int Y, const std::string& Utf8);
   TBitmap& Target;
 };

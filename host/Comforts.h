@@ -23,8 +23,9 @@
 #include "host/reader/WaitPolicy.h"
 #include "platform/Window.h"
 
-class TImage;     // host/MainUnit.h
-class TSettings;  // host/reader/Settings.h
+class TImage;         // host/MainUnit.h
+class TOverlayLayer;  // host/reader/Translation.h
+class TSettings;      // host/reader/Settings.h
 
 class TComforts {
  public:
@@ -129,12 +130,14 @@ class TComforts {
   const TSlotCards* SlotCardsShown() const;
   // Told each time the overlay was drawn afresh (a screen opened, moved or closed, a notice, a marker).
   std::function<void()> ScreenChanged;
+  // Drawn on the overlay under the screens, the marker and the notice (a translation's pages); may be null.
+  const TOverlayLayer* Under = nullptr;
+  // Draws the overlay afresh (or takes it away when nothing is to be shown). Never throws.
+  void Redraw();
 
  private:
   void SetScreen(TScreen Screen);
   void ToldOfSeen();
-  // Draws the overlay afresh (or takes it away when nothing is to be shown). Never throws.
-  void Redraw();
   void Draw();
 
   TWindowSystem& Window;

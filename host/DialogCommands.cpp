@@ -6,6 +6,7 @@
 #include "host/Commands.h"
 #include "host/Dialog.h"
 #include "host/Player.h"
+#include "host/reader/Translation.h"
 
 namespace {
 
@@ -36,13 +37,16 @@ void DisplayDialog(TPlayer& Player) {
   TImage& Area = Player.Image();
   TCanvas& Canvas = Area.Canvas();
   const TRect Clip = Player.DialogClip;
+  const std::vector<std::string> Lines =
+      WrapDialogText(DialogText, int64_t{Clip.Right} - Clip.Left,
+                     [&Canvas](std::string_view Line) { return Canvas.TextWidth(Line); });
+  TTranslationHook Translating(Player.Translation.get(), [&](TTranslation& Translation) {
+    Translation.BeforeDialog(Clip, DialogName, DialogText, Lines);
+  });
   if (!DialogName.empty()) {
     Canvas.Font.Color = NameColor;
     Canvas.TextOut(TRect::Pin(int64_t{Clip.Left} - NameIndent), Clip.Top, DialogName);
   }
-  const std::vector<std::string> Lines =
-      WrapDialogText(DialogText, int64_t{Clip.Right} - Clip.Left,
-                     [&Canvas](std::string_view Line) { return Canvas.TextWidth(Line); });
   Canvas.Font.Color = LineColor;
   const int64_t PictureHeight = Area.Picture().Height();
   for (size_t K = 1; K <= Lines.size(); ++K) {
@@ -51,6 +55,7 @@ void DisplayDialog(TPlayer& Player) {
     if (Y >= PictureHeight) break;
     Canvas.TextOut(Clip.Left, TRect::Pin(Y), Lines[K - 1]);
   }
+  Translating.Done();
   Player.WaitForInput(TWaitKind::Dialog);
   DialogName.clear();
   DialogText.clear();

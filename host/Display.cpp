@@ -6,6 +6,7 @@
 #include "host/Commands.h"
 #include "host/Diagnostics.h"
 #include "host/Player.h"
+#include "host/reader/Translation.h"
 #include "text/FileNames.h"
 
 int32_t DebugValue(TPlayer& Player, const TExcuteCommandParam& Param) {
@@ -60,7 +61,12 @@ void RefreshBackGround(TPlayer& Player) {
 
 // The text is kept for the reader's aids too, in drawing order, as much as a save holds.
 void Print(TPlayer& Player, const TExcuteCommandParam& Param) {
-  Player.Image().Canvas().TextOut(Param.Values[1], Param.Values[2], Param.Texts[3]);
+  TCanvas& Canvas = Player.Image().Canvas();
+  TTranslationHook Translating(Player.Translation.get(), [&](TTranslation& Translation) {
+    Translation.BeforePrint(Param.Values[1], Param.Values[2], Param.Texts[3]);
+  });
+  Canvas.TextOut(Param.Values[1], Param.Values[2], Param.Texts[3]);
+  Translating.Done();
   const std::string_view Text = Trim(Param.Texts[3]);
   std::string& Printed = Player.Printed;
   if (Text.empty() || Printed.size() + 1 + Text.size() > SaveDialogLimit) return;

@@ -3,9 +3,16 @@
 
 #include "text/Cp949.h"
 
-std::string TextId(std::string_view Cp949Text) { return Cp949ToUtf8(Cp949Text); }
+namespace {
 
-std::string PageId(std::string_view Cp949DialogText) {
-  if (!Cp949DialogText.empty() && Cp949DialogText.front() == ' ') Cp949DialogText.remove_prefix(1);
-  return Cp949ToUtf8(Cp949DialogText);
+std::string_view Trimmed(std::string_view Text) {
+  while (!Text.empty() && (Text.front() == ' ' || Text.front() == '\t')) Text.remove_prefix(1);
+  while (!Text.empty() && (Text.back() == ' ' || Text.back() == '\t')) Text.remove_suffix(1);
+  return Text;
 }
+
+}  // namespace
+
+std::string TextId(std::string_view Cp949Text) { return Cp949ToUtf8(Trimmed(Cp949Text)); }
+
+std::string PageId(std::string_view Cp949DialogText) { return TextId(Cp949DialogText); }

@@ -15,6 +15,7 @@
 #include "host/Computing.h"
 #include "host/Diagnostics.h"
 #include "host/ScriptFile.h"
+#include "host/reader/Translation.h"
 #include "text/ScriptText.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include "host/reader/WaitPolicy.h"
 
 class TComforts;     // host/Comforts.h
+class TTranslation;  // host/reader/Translation.h
 struct TSlotChoice;  // host/reader/SlotsScreen.h
 
 class TPlayer : public TFormOwner {
@@ -56,6 +57,8 @@ class TPlayer : public TFormOwner {
   TWaitPolicies WaitPolicies;
   // The player's own keys and screens beyond the script's input: saves, skip, auto-advance, history.
   std::unique_ptr<TComforts> Comforts;
+  // A translation the reader may be shown over the game's texts; null: none.
+  std::unique_ptr<TTranslation> Translation;
   bool Running = false;  // a script run is under way (inside the timer tick)
   // The save the next run begins at.
   std::optional<TSaveGame> PendingSave;

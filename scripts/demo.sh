@@ -18,8 +18,13 @@ for Needed in "$Build/vek" "$Build/vektool" "$Game/Main.Vek" "$Game/Sky.Bmp"; do
   fi
 done
 
+# One page as it reads in Korean and in the English the demo ships (lang/en.po).
+"$Build/vektool" render --at-wait 3 --out "$Build/demo-page-ko.png" "$Game"
+"$Build/vektool" render --lang en --at-wait 3 --out "$Build/demo-page-en.png" "$Game"
+echo "demo: page 3 in Korean and in English: $Build/demo-page-ko.png, $Build/demo-page-en.png"
+
 if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
-  echo "demo: any key or a left or right click turns the page; Escape ends it."
+  echo "demo: any key or a left or right click turns the page; Escape ends it; T shows the English."
   exec "$Build/vek" "$Game"
 fi
 

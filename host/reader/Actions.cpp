@@ -31,10 +31,12 @@ constexpr TActionKey FullScreenKeys[] = {Key(VirtualKey::F11), AltKey(VirtualKey
 constexpr TActionKey ScreenshotKeys[] = {Key(VirtualKey::F12)};
 constexpr TActionKey VoiceKeys[] = {Key('V')};
 constexpr TActionKey CopyPageKeys[] = {CtrlKey('C')};
+// T switches the translation; Shift held shows the page in its other language meanwhile.
+constexpr TActionKey TranslationKeys[] = {Key('T'), HeldKey(VirtualKey::Shift)};
 
 using enum TAction;
 using enum TActionPlace;
-constexpr std::array<TActionRow, 23> Rows{{
+constexpr std::array<TActionRow, 24> Rows{{
     {GoOn, "go-on", GoOnKeys, TPadButton::A, TrLater("tap the picture"), Both, TrLater("Go on"),
      TrLater("go on after a page or a wait")},
     {Quit, "quit", QuitKeys, TPadButton::None, "", Both, TrLater("End"),
@@ -75,6 +77,8 @@ constexpr std::array<TActionRow, 23> Rows{{
      TrLater("read the pages aloud, or not")},
     {CopyPage, "copy-page", CopyPageKeys, TPadButton::None, "", Both, TrLater("Copy text"),
      TrLater("copy the page's text")},
+    {Translation, "translation", TranslationKeys, TPadButton::None, "", Both, TrLater("Translation"),
+     TrLater("translation in place, below, off; held: swap")},
     {LargeText,
      "large-text",
      {},
@@ -168,6 +172,13 @@ std::optional<TAction> ActionForKey(uint16_t Key, TShiftState Shift) {
   return std::nullopt;
 }
 
+bool IsHeldKey(uint16_t Key, TShiftState Shift) {
+  for (const TActionRow& Row : Rows)
+    for (const TActionKey& Want : Row.Keys)
+      if (Matches(Want, Key, Shift)) return Want.Held;
+  return false;
+}
+
 std::optional<TAction> ActionForInput(uint16_t Input) {
   if (Input <= 0xFF) return std::nullopt;
   for (const TActionRow& Row : Rows)
@@ -206,6 +217,9 @@ std::string KeyName(const TActionKey& Key, const TTranslate& Translate) {
       break;
     case VirtualKey::Ctrl:
       Name += "Ctrl";
+      break;
+    case VirtualKey::Shift:
+      Name += "Shift";
       break;
     default:
       if (Key.Code >= VirtualKey::F1 && Key.Code <= VirtualKey::F12)
@@ -280,8 +294,10 @@ void AppendJsonString(std::string& Out, std::string_view Text) {
 }
 
 std::string_view ActionKind(const TActionRow& Row) {
-  for (const TActionKey& Key : Row.Keys)
-    if (Key.Held) return "held";
+  // A row whose every key is held lasts while held; one with a key pressed too is pressed.
+  if (!Row.Keys.empty() &&
+      std::all_of(Row.Keys.begin(), Row.Keys.end(), [](const TActionKey& Key) { return Key.Held; }))
+    return "held";
   switch (Row.Action) {
     case TAction::Auto:
     case TAction::SkipUnread:

@@ -31,6 +31,7 @@ enum class TAction : uint8_t {
   Screenshot,
   Voice,
   CopyPage,
+  Translation,
   LargeText,
   HighContrast,
   OpenGame,
@@ -88,6 +89,8 @@ std::string_view ActionKind(const TActionRow& Row);
 // The action a key going down asks for (Alt and Ctrl as held with it); none for a key of the script's.
 // Only keys proper: a row's held key is asked for here as well, its inputs beyond the keyboard are not.
 std::optional<TAction> ActionForKey(uint16_t Key, TShiftState Shift);
+// Whether that key is one its action takes while held (Ctrl's skip): pressing it does nothing more.
+bool IsHeldKey(uint16_t Key, TShiftState Shift);
 // The action of an input beyond the keyboard (ActionInput::WheelUp...); none for one no row has.
 std::optional<TAction> ActionForInput(uint16_t Input);
 // The action of a gamepad button; none for a button that has none of its own (the D-pad).

@@ -9,6 +9,7 @@
 #include "host/MainUnit.h"
 #include "host/reader/HelpScreen.h"
 #include "host/reader/Overlay.h"
+#include "host/reader/Translation.h"
 
 using namespace OverlayStyle;
 
@@ -26,7 +27,9 @@ void TComforts::Redraw() {
 }
 
 void TComforts::Draw() {
-  if (OpenScreen == TScreen::None && !AutoAdvance.On() && !Skip.Shown() && NoticeText.empty()) {
+  const bool Translated = Under != nullptr && Under->Shown();
+  if (OpenScreen == TScreen::None && !AutoAdvance.On() && !Skip.Shown() && NoticeText.empty() &&
+      !Translated) {
     Window.SetOverlay(nullptr);
     return;
   }
@@ -34,6 +37,7 @@ void TComforts::Draw() {
   const int Height = std::clamp(Image.Height(), 1, OverlayStyle::MaxSide);
   if (Overlay.Width() != Width || Overlay.Height() != Height) Overlay.SetSize(Width, Height);
   TCanvas(Overlay).Fill(Overlay.Rect(), {}, 0);
+  if (Translated) Under->DrawOn(Overlay);
 
   switch (OpenScreen) {
     case TScreen::Help:

@@ -2,6 +2,7 @@
 #include "host/Comforts.h"
 #include "host/Player.h"
 #include "host/reader/Actions.h"
+#include "host/reader/Translation.h"
 
 bool TPlayer::TakeKey(uint16_t Key, TShiftState Shift) {
   // The player's screens take every key while they are open, Escape included.
@@ -10,6 +11,7 @@ bool TPlayer::TakeKey(uint16_t Key, TShiftState Shift) {
     return true;
   }
   const std::optional<TAction> Action = ActionForKey(Key, Shift);
+  if (Action && IsHeldKey(Key, Shift)) return true;  // its action looks at it held, and no page turns
   if (Action && Perform(*Action)) return true;
   // A key for the script (or the window's Escape and F8) ends auto-advance; the window's full screen and
   // screenshot leave it on.
@@ -47,6 +49,9 @@ bool TPlayer::Perform(TAction Action) {
       return true;
     case TAction::QuickLoad:
       LoadSlot(QuickSlot);
+      return true;
+    case TAction::Translation:
+      if (Translation != nullptr) Translation->Cycle();
       return true;
     default:
       return false;

@@ -234,7 +234,7 @@ TEST(Actions, JsonForThePageCarriesEveryRowTranslatedAndEscaped) {
                 "\"kind\": \"\"}"),
       std::string::npos)
       << Json;
-  EXPECT_NE(Json.find("\"id\": \"open-game\", \"index\": 19, "), std::string::npos);
+  EXPECT_NE(Json.find("\"id\": \"open-game\", \"index\": 20, "), std::string::npos);
   EXPECT_NE(Json.find("\"desktop\": false, \"page\": true, \"kind\": \"\"}"), std::string::npos);
   // How each behaves, for the page's menu to show it: skip lasts while held, these switch on and off.
   const auto RowOf = [&Json](std::string_view Id) {

@@ -32,12 +32,12 @@ TEST(TextsTest, GivesEveryTextInReadingOrderOnce) {
     const char* Id;
     std::vector<std::string> References;
   } const Expected[] = {
-      {"print", "별빛 언덕", {"Main.Vek:5"}},
-      {"name", "하린", {"Main.Vek:8", "Main.Vek:14"}},  // met twice, listed once
-      {"page", "안녕하세요. 반가워요.", {"Main.Vek:9", "Main.Vek:10", "Main.Vek:15", "Main.Vek:16"}},
-      {"page", "바람이 분다.", {"Main.Vek:12"}},
-      {"page", "번역이 없는 쪽.", {"Main.Vek:18"}},
-      {"page", "긴 쪽.", {"Main.Vek:20"}},
+      {"print", "별빛 언덕", {"Main.Vek:6"}},
+      {"name", "하린", {"Main.Vek:9", "Main.Vek:15"}},  // met twice, listed once
+      {"page", "안녕하세요. 반가워요.", {"Main.Vek:10", "Main.Vek:11", "Main.Vek:16", "Main.Vek:17"}},
+      {"page", "바람이 분다.", {"Main.Vek:13"}},
+      {"page", "번역이 없는 쪽.", {"Main.Vek:19"}},
+      {"page", "긴 쪽.", {"Main.Vek:21"}},
   };
   ASSERT_EQ(Template.Entries.size(), std::size(Expected) + 1);
   EXPECT_TRUE(Template.Entries[0].IsHeader());

@@ -1,11 +1,31 @@
 // The player's window on an in-memory window system for the tools, and the step budget of a run on it.
 #include "tools/vektool/Headless.h"
 
+#include "base/Po.h"
+#include "base/Printable.h"
+#include "host/reader/Translation.h"
 #include "tools/vektool/Tool.h"
 
 THeadlessWindow::THeadlessWindow(std::FILE* Diagnostics) : Player(Window, Diagnostics) {
   Player.Form.Timer.SetEnabled(false);
   Window.OnWait = [](TMemoryWindow& Memory) { Memory.PostMouse(TMouseButton::Left); };
+}
+
+bool THeadlessWindow::UseLanguage(const std::string& Language, const char* Subcommand) {
+  Player.Translation = std::make_unique<TTranslation>(Player);
+  try {
+    Player.Translation->Use(std::filesystem::path("lang") / (Language + ".po"), Language);
+  } catch (const TPoError& Fault) {
+    std::fprintf(stderr, "vektool %s: %s\n", Subcommand, Printable(Fault.what()).c_str());
+    Player.Translation.reset();
+    return false;
+  }
+  return true;
+}
+
+TBitmap THeadlessWindow::Shown() {
+  TBitmap Picture = Player.Form.MainImage.Shown();
+  return Player.Translation != nullptr ? Player.Translation->Composed(Picture) : Picture;
 }
 
 std::string TStepBudget::Message() const {

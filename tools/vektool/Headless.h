@@ -16,6 +16,11 @@ class THeadlessWindow {
   explicit THeadlessWindow(std::FILE* Diagnostics = nullptr);
   TMemoryWindow Window;
   TPlayer Player;
+  // --lang LANG: the game's lang/LANG.po (in the working directory's game) shown over its texts, as the
+  // player shows it. False, said on standard error with the subcommand's name, when it cannot be read.
+  bool UseLanguage(const std::string& Language, const char* Subcommand);
+  // What the window shows now: the picture, with the translation over it when one is used.
+  TBitmap Shown();
 };
 
 // What a wait for input or a picture shown counts toward a run's step limit: showing a picture costs

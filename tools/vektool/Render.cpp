@@ -15,7 +15,7 @@
 #include "tools/vektool/Tool.h"
 
 const char* const RenderHelp =
-    "usage: vektool render [--at-wait N] [--frames DIR] [--max-steps N] --out FILE.png PATH\n"
+    "usage: vektool render [--at-wait N] [--frames DIR] [--max-steps N] [--lang LANG] --out FILE.png PATH\n"
     "       vektool render --sheet FILE.png [--max-steps N] PATH\n"
     "\n"
     "Runs the script as the player does, on an in-memory picture instead of a window, every wait for\n"
@@ -28,6 +28,8 @@ const char* const RenderHelp =
     "  --frames DIR     also write every repaint of the window as DIR/0001.png, DIR/0002.png, ...\n"
     "  --max-steps N    stop after N statements (default 100000000, which stops a script that computes\n"
     "                   for ever within seconds) and write the picture as it stands\n"
+    "  --lang LANG      the picture as the player shows it with the game's translation lang/LANG.po\n"
+    "                   over the script's texts (the picture the script draws stays the original)\n"
     "  --sheet FILE.png instead, a contact sheet: every page (every wait for input) of the whole run,\n"
     "                   small, six to a row in reading order, each with its number and first words\n"
     "                   (the dialog, or the texts printed since the last page); at most 300 pages are\n"
@@ -132,7 +134,8 @@ int RenderMain(int ArgCount, char** Args) {
   TArguments Arguments;
   int Status = 0;
   if (!ReadArguments("render", RenderHelp, ArgCount, Args, {},
-                     {"--out", "--frames", "--at-wait", "--max-steps", "--sheet"}, Arguments, Status))
+                     {"--out", "--frames", "--at-wait", "--max-steps", "--sheet", "--lang"}, Arguments,
+                     Status))
     return Status;
   int64_t MaxSteps = DefaultMaxSteps;
   if (Arguments.Values.contains("--max-steps") && !ReadCount(Arguments.Values["--max-steps"], MaxSteps)) {
@@ -180,6 +183,8 @@ int RenderMain(int ArgCount, char** Args) {
 
   {
     THeadlessWindow Headless(stderr);
+    if (Arguments.Values.contains("--lang") && !Headless.UseLanguage(Arguments.Values["--lang"], "render"))
+      return 1;
     int Frame = 0;
     if (!Frames.empty()) {
       Headless.Window.OnRepaint = [&](const TBitmap& Picture) {
@@ -221,14 +226,14 @@ int RenderMain(int ArgCount, char** Args) {
         std::fprintf(stderr, "vektool render: %s%s\n", StepLimitMessage(MaxSteps).c_str(),
                      AtWait > 0 ? "; nothing written" : "");
         Status = ExitStepLimit;
-        if (AtWait == 0) SavePng(Headless.Player.Form.MainImage.Shown(), Out.string());
+        if (AtWait == 0) SavePng(Headless.Shown(), Out.string());
       } else if (AtWait > 0 && !Stopped) {
         std::fprintf(stderr,
                      "vektool render: the run ended after %d wait(s), before wait %d; nothing written\n",
                      Headless.Window.WaitCount, AtWait);
         Status = 1;
       } else {
-        SavePng(Headless.Player.Form.MainImage.Shown(), Out.string());
+        SavePng(Headless.Shown(), Out.string());
       }
     } catch (const TFrameNotWritten& Failed) {
       std::fprintf(stderr, "vektool render: %s; the run stopped there and no picture was written\n",

@@ -15,7 +15,7 @@
 #include "tools/vektool/Tool.h"
 
 const char* const TraceHelp =
-    "usage: vektool trace [--max-steps N] PATH\n"
+    "usage: vektool trace [--max-steps N] [--lang LANG] PATH\n"
     "\n"
     "Runs the script as the player does (load, reset, step until halted) and prints one JSON object a\n"
     "line, in the order things happen (texts decoded from CP949 to UTF-8):\n"
@@ -48,6 +48,8 @@ const char* const TraceHelp =
     "                  input or a picture shown 2000 (a fade shows 16 pictures), so that a script that\n"
     "                  computes for ever, or a game that starts again for ever, stops within seconds;\n"
     "                  the end event follows, with \"halted\": false\n"
+    "  --lang LANG     play with the game's translation lang/LANG.po shown, as the player does: the\n"
+    "                  events are the same as without it, since the script observes nothing of it\n"
     "\n"
     "PATH is a script file or a game folder holding Main.Vek. Exit status: 0 when the run ended (also\n"
     "after a fault), 3 when it was stopped after --max-steps steps (said on standard error), 2 for a\n"
@@ -221,7 +223,7 @@ int TraceMain(int ArgCount, char** Args) {
   TTraceOptions Options;
   TArguments Arguments;
   int Status = 0;
-  if (!ReadArguments("trace", TraceHelp, ArgCount, Args, {}, {"--max-steps"}, Arguments, Status))
+  if (!ReadArguments("trace", TraceHelp, ArgCount, Args, {}, {"--max-steps", "--lang"}, Arguments, Status))
     return Status;
   if (Arguments.Values.contains("--max-steps") &&
       !ReadCount(Arguments.Values["--max-steps"], Options.MaxSteps)) {
@@ -233,5 +235,7 @@ int TraceMain(int ArgCount, char** Args) {
   if (!EnterGameOrSay(Arguments.Path, ScriptName)) return ExitUsage;
   TOutput Out(stdout);
   THeadlessWindow Headless;  // the drawing commands draw on an in-memory picture; waits end with a left click
+  if (Arguments.Values.contains("--lang") && !Headless.UseLanguage(Arguments.Values["--lang"], "trace"))
+    return 1;
   return RunTrace(Headless, ScriptName, Options, Out);
 }

@@ -1,0 +1,145 @@
+// A translation over the fixture game: drawn only where the dialog and "print" drew, the original where
+// the catalogue has no translation or a fuzzy one, long pages inside the dialog area, and nothing the
+// script observes changed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "base/Faults.h"
+#include "host/Comforts.h"
+#include "host/reader/Translation.h"
+#include "tests/TestFolder.h"
+#include "tools/vektool/Headless.h"
+
+namespace {
+
+const std::filesystem::path Game = std::filesystem::path(VEK_FIXTURES) / "translated";
+
+struct TStop {};
+
+// What the window shows as the Wait-th wait begins, with the English catalogue (Translated) or without.
+TBitmap ShownAt(int Wait, bool Translated) {
+  std::filesystem::current_path(Game);
+  THeadlessWindow Headless;
+  if (Translated) {
+    EXPECT_TRUE(Headless.UseLanguage("en", "test"));
+  }
+  TBitmap Shown;
+  Headless.Window.OnWait = [&](TMemoryWindow& Window) {
+    if (Window.WaitCount == Wait) {
+      Shown = Headless.Shown();
+      throw TStop{};
+    }
+    Window.PostMouse(TMouseButton::Left);
+  };
+  TVEK& Engine = *Headless.Player.ScriptEngine;
+  try {
+    Engine.LoadScript("Main.Vek");
+    Engine.ResetScript();
+    while (!Engine.Halted) Engine.StepLine();
+  } catch (const TStop&) {
+  } catch (const TProcessExit&) {
+  }
+  return Shown;
+}
+
+// The smallest rectangle holding every pixel within Area in which A and B differ; empty when none does.
+TRect Differences(const TBitmap& A, const TBitmap& B, const TRect& Area) {
+  TRect Box{Area.Right, Area.Bottom, Area.Left, Area.Top};
+  for (int Y = Area.Top; Y < Area.Bottom; ++Y)
+    for (int X = Area.Left; X < Area.Right; ++X) {
+      const TPixel& P = A.Row(Y)[X];
+      const TPixel& Q = B.Row(Y)[X];
+      if (P.R == Q.R && P.G == Q.G && P.B == Q.B) continue;
+      Box = {std::min(Box.Left, X), std::min(Box.Top, Y), std::max(Box.Right, X + 1),
+             std::max(Box.Bottom, Y + 1)};
+    }
+  return Box.IsEmpty() ? TRect{} : Box;
+}
+
+// Whether A and B differ anywhere outside the rectangles Allowed.
+bool DifferOutside(const TBitmap& A, const TBitmap& B, std::initializer_list<TRect> Allowed) {
+  for (int Y = 0; Y < A.Height(); ++Y)
+    for (int X = 0; X < A.Width(); ++X) {
+      const TPixel& P = A.Row(Y)[X];
+      const TPixel& Q = B.Row(Y)[X];
+      if (P.R == Q.R && P.G == Q.G && P.B == Q.B) continue;
+      bool Inside = false;
+      for (const TRect& Rect : Allowed)
+        Inside = Inside || (X >= Rect.Left && X < Rect.Right && Y >= Rect.Top && Y < Rect.Bottom);
+      if (!Inside) return true;
+    }
+  return false;
+}
+
+TEST(TranslateTest, DrawsOnlyWhereTheOriginalDrewItsTexts) {
+  // The fixture's dialog area is (60, 362)-(580, 470), its name 20 pixels to the left; the title, printed
+  // at (200, 100), stays on the picture (and translated) to the end.
+  const TRect Dialog{40, 362, 580, 470};
+  const TRect Title{200, 100, 640, 140};
+  struct TCase {
+    int Wait;
+    const char* What;
+    bool DialogTranslated;  // false: the dialog shows as the original
+  } const Cases[] = {
+      {1, "the printed title", false},
+      {2, "a page and its speaker", true},
+      {3, "a fuzzy entry", false},
+      {4, "the same page met again", true},
+      {5, "a page the catalogue lacks", false},
+      {6, "a page far longer in English", true},
+  };
+  for (const TCase& Case : Cases) {
+    const TBitmap Original = ShownAt(Case.Wait, false);
+    const TBitmap Translated = ShownAt(Case.Wait, true);
+    ASSERT_FALSE(Original.Empty()) << Case.What;
+    ASSERT_EQ(Original.Width(), Translated.Width());
+    EXPECT_FALSE(Differences(Original, Translated, Title).IsEmpty()) << Case.What;
+    EXPECT_EQ(Differences(Original, Translated, Dialog).IsEmpty(), !Case.DialogTranslated) << Case.What;
+    EXPECT_FALSE(DifferOutside(Original, Translated, {Title, Dialog})) << Case.What;
+  }
+  // The long page is shrunk, not cut: its words reach the area's last lines.
+  const TRect Long = Differences(ShownAt(6, false), ShownAt(6, true), Dialog);
+  EXPECT_GT(Long.Bottom, 440);
+}
+
+TEST(TranslateTest, TheScriptObservesNothing) {
+  int Status = -1;
+  const std::string Command = "cd '" + Game.string() + "' && '" VEK_VEKTOOL "' trace";
+  const std::string Plain = CommandOutput(Command + " .", Status);
+  ASSERT_EQ(Status, 0);
+  EXPECT_EQ(CommandOutput(Command + " --lang en .", Status), Plain);
+  EXPECT_EQ(Status, 0);
+  // A language the game has no catalogue for is said, and nothing runs.
+  EXPECT_EQ(CommandOutput(Command + " --lang xx . 2>/dev/null", Status), "");
+  EXPECT_EQ(Status, 1);
+}
+
+TEST(TranslateTest, TheKeyGoesThroughOffEachLanguageInPlaceAndBelow) {
+  std::filesystem::current_path(Game);
+  THeadlessWindow Headless;
+  Headless.Player.Translation = std::make_unique<TTranslation>(Headless.Player);
+  TTranslation& Translation = *Headless.Player.Translation;
+  EXPECT_EQ(Translation.Offer(), "");
+  EXPECT_EQ(Translation.Offered(), std::vector<std::string>{"en"});
+  std::vector<std::string> Remembered;
+  Translation.Remember = [&](const std::string& Choice) { Remembered.push_back(Choice); };
+  EXPECT_EQ(Translation.Choice(), "off");
+  for (int I = 0; I < 3; ++I) Translation.Cycle();
+  EXPECT_EQ(Remembered, (std::vector<std::string>{"en", "en below", "off"}));
+  EXPECT_EQ(Headless.Player.Comforts->Notice(), "Translation off");
+  EXPECT_TRUE(Translation.ChooseSaid("en below"));
+  EXPECT_EQ(Translation.View(), TTranslationView::Both);
+  EXPECT_FALSE(Translation.ChooseSaid("fr"));  // said, and the view stays
+  EXPECT_EQ(Headless.Player.Comforts->Notice(), "The game has no translation into fr.");
+  EXPECT_EQ(Translation.View(), TTranslationView::Both);
+  const TTranslatedPage Page =
+      Translation.Page("\xC7\xCF\xB8\xB0", "  \xB1\xE4 \xC2\xCA.", "");  // 하린, 긴 쪽.
+  EXPECT_EQ(Page.Language, "en");
+  EXPECT_EQ(Page.Name, "Harin");
+  EXPECT_EQ(Page.Text.substr(0, 9), "This page");
+}
+
+}  // namespace

@@ -28,7 +28,7 @@ TComforts::TComforts(TWindowSystem& Window, const TImage& Image, TWaitPolicies& 
   Policies.Add(ScreenHold);
   Policies.AddLast(Skip);
   Policies.AddLast(AutoAdvance);
-  ShowLookAround(Look);
+  Window.ShowScreenLook(Look.Large, Look.HighContrast);
 }
 
 TComforts::~TComforts() {
@@ -54,7 +54,7 @@ void TComforts::BeginRun(const std::string& FileName, bool FromSave) {
                stderr);
   }
   ToldOfSeen();
-  ShowSwitchesAround(AutoAdvance.On(), Seen.SkipUnseen());  // skip unread is the game's, remembered
+  Window.ShowSwitches(AutoAdvance.On(), Seen.SkipUnseen());  // skip unread is the game's, remembered
   if (!FromSave && !KeepHistory) PagesRead.Clear();
   KeepHistory = false;
 }

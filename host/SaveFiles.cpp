@@ -18,21 +18,10 @@
 #include "engine/Syntax.h"
 #include "host/LocalTime.h"
 #include "host/SaveGame.h"
+#include "platform/Storage.h"
 #include "text/Cp949.h"
 
 namespace {
-
-// Makes the file's bytes or a folder's names last through a crash. In the page there is no disk to sync:
-// the browser's storage is written after each save (the comforts' Stored), and there a sync would wait for
-// that storage, which a call from the page while the player sleeps must never do.
-int SyncHandle(int Handle) {
-#ifdef __EMSCRIPTEN__
-  (void)Handle;
-  return 0;
-#else
-  return ::fsync(Handle);
-#endif
-}
 
 // Two full pictures of the largest size and the texts: nothing larger can be a save of any game.
 constexpr uintmax_t MaxSaveFileSize = 2 * 4 * uintmax_t{TBitmap::MaxPixels} + SaveTextAllowance;
@@ -65,7 +54,7 @@ std::string Readable(const std::string& Name) {
 void SyncFolder(const std::filesystem::path& Folder) {
   const int Handle = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (Handle < 0) return;
-  SyncHandle(Handle);
+  SyncToStorage(Handle);
   ::close(Handle);
 }
 
@@ -135,7 +124,7 @@ bool WriteFileAtomically(const std::filesystem::path& Path, std::string_view Byt
     }
     Done += static_cast<size_t>(Count);
   }
-  if (Error == 0 && SyncHandle(File) != 0) Error = errno;
+  if (Error == 0 && SyncToStorage(File) != 0) Error = errno;
   if (::close(File) != 0 && Error == 0) Error = errno;
   if (Error != 0) {
     std::filesystem::remove(Temporary, Failure);

@@ -149,6 +149,18 @@ class TWindowSystem {
   virtual bool EndRequested() { return false; }
   // Opens the window system's own menu of the player's actions (the page has one); false when it has none.
   virtual bool OpenMenu() { return false; }
+  // Whether the window is a browser's page, where the player's keys, menu and gestures are the page's.
+  virtual bool InBrowser() const { return false; }
+  // Tells a window system that draws boxes of its own around the picture (the page's notices and menu)
+  // the look of the player's screens, and whether auto-advance and skip unread are on, for its menu.
+  virtual void ShowScreenLook(bool Large, bool HighContrast) {
+    (void)Large;
+    (void)HighContrast;
+  }
+  virtual void ShowSwitches(bool Auto, bool SkipUnread) {
+    (void)Auto;
+    (void)SkipUnread;
+  }
   // Whether a game controller's Button is held down now.
   virtual bool PadHeld(TPadButton Button) const {
     (void)Button;

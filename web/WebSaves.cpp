@@ -15,6 +15,7 @@
 #include "host/SaveBundle.h"
 #include "host/SaveFiles.h"
 #include "host/SaveGame.h"
+#include "platform/Storage.h"
 
 // clang-format off
 EM_JS(void, VekStoreSaves, (), {
@@ -35,6 +36,9 @@ std::filesystem::path Folder() { return GameSaveFolder(std::filesystem::current_
 }  // namespace
 
 void StoreSaves() { VekStoreSaves(); }
+
+// The browser's storage is written by StoreSaves after each save, never by a sync that would wait for it.
+int SyncToStorage(int) { return 0; }
 
 // Writes the game's saves to ExportFile; 0 when done (Message names what it holds), 1 when not (why).
 extern "C" EMSCRIPTEN_KEEPALIVE int VekExportSaves() {

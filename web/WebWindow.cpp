@@ -40,6 +40,12 @@ EM_JS(void, VekPresent, (const uint8_t* Pixels, int Width, int Height), {
   VekPage.present(HEAPU8.subarray(Pixels, Pixels + Width * Height * 4), Width, Height);
 });
 EM_JS(int, VekOpenMenu, (), { return VekPage.openMenu && VekPage.openMenu() ? 1 : 0; });
+EM_JS(void, VekScreenLook, (int Large, int HighContrast), {
+  if (typeof VekPage === 'object' && VekPage.screenLook) VekPage.screenLook(Large !== 0, HighContrast !== 0);
+});
+EM_JS(void, VekSwitches, (int Auto, int SkipUnread), {
+  if (typeof VekPage === 'object' && VekPage.switchesShown) VekPage.switchesShown(Auto !== 0, SkipUnread !== 0);
+});
 EM_JS(void, VekShowError, (const char* Text), { VekPage.showError(UTF8ToString(Text)); });
 EM_JS(void, VekCloseError, (), { VekPage.closeError(); });
 // Whether the page can put text on the clipboard; it does so while the key or click that asked is handled.
@@ -84,6 +90,11 @@ class TWebWindow : public TWindowBase {
   uint64_t Ticks() const override { return static_cast<uint64_t>(emscripten_get_now()); }
 
   bool OpenMenu() override { return VekOpenMenu() != 0; }
+  bool InBrowser() const override { return true; }
+  void ShowScreenLook(bool Large, bool HighContrast) override {
+    VekScreenLook(Large ? 1 : 0, HighContrast ? 1 : 0);
+  }
+  void ShowSwitches(bool Auto, bool SkipUnread) override { VekSwitches(Auto ? 1 : 0, SkipUnread ? 1 : 0); }
 
   TShiftState Modifiers() const override { return Held; }
 

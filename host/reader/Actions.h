@@ -132,11 +132,7 @@ struct THelpLine {
 // the page) a gesture reaches; the last line tells of the D-pad.
 std::vector<THelpLine> HelpLines(TActionPlace Place, const TTranslate& Translate = {});
 
-// Where this build of the player runs: the page or the desktop.
-constexpr TActionPlace PlayerPlace() {
-#ifdef __EMSCRIPTEN__
-  return TActionPlace::Page;
-#else
-  return TActionPlace::Desktop;
-#endif
+// Where the player runs in Window: the page or the desktop.
+inline TActionPlace PlayerPlace(const TWindowSystem& Window) {
+  return Window.InBrowser() ? TActionPlace::Page : TActionPlace::Desktop;
 }

@@ -15,7 +15,7 @@ using namespace OverlayStyle;
 
 void TComforts::Redraw() {
   // Auto-advance and skip unread change only with what the overlay shows (the marker, the notice).
-  ShowSwitchesAround(AutoAdvance.On(), Seen.SkipUnseen());
+  Window.ShowSwitches(AutoAdvance.On(), Seen.SkipUnseen());
   try {
     Draw();
     if (ScreenChanged) ScreenChanged();
@@ -41,7 +41,7 @@ void TComforts::Draw() {
 
   switch (OpenScreen) {
     case TScreen::Help:
-      DrawHelpScreen(Overlay, Look, HelpView);
+      DrawHelpScreen(Overlay, Look, HelpView, PlayerPlace(Window));
       break;
     case TScreen::History:
       HistoryView.Draw(Overlay, PagesRead.Pages());

@@ -16,7 +16,7 @@ void TComforts::UseSettings(TSettings* Use) {
         Filled(Tr("Settings ignored: {1}. This run starts from the defaults and leaves that file as it is."),
                {Settings->Problem()}));
   HistoryView.Open();  // laid out again at its size, should it be open
-  ShowLookAround(Look);
+  Window.ShowScreenLook(Look.Large, Look.HighContrast);
   Redraw();
 }
 
@@ -32,7 +32,7 @@ void TComforts::ToggleHighContrast() {
 
 void TComforts::LookChanged(const std::string& Said) {
   if (OpenScreen == TScreen::History) HistoryView.Open();  // laid out again in the new size
-  ShowLookAround(Look);
+  Window.ShowScreenLook(Look.Large, Look.HighContrast);
   if (Settings != nullptr) {
     if (const std::string Why = Remember(*Settings, Look); !Why.empty())
       std::fputs(

@@ -29,8 +29,8 @@ struct TRow {
 
 }  // namespace
 
-void DrawHelpScreen(TBitmap& Target, const TScreenLook& Look, THelpView& View) {
-  const std::vector<THelpLine> Lines = HelpLines(PlayerPlace(), Translated);
+void DrawHelpScreen(TBitmap& Target, const TScreenLook& Look, THelpView& View, TActionPlace Place) {
+  const std::vector<THelpLine> Lines = HelpLines(Place, Translated);
   const int Width = Target.Width();
   const int Height = Target.Height();
   FillArea(Target, 0, 0, Width, Height, Look.Panel());

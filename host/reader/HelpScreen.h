@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/Bitmap.h"
+#include "host/reader/Actions.h"
 #include "host/reader/ScreenLook.h"
 
 // Where the help screen stands: the first row it shows (kept within the rows as it draws), how many rows
@@ -13,5 +14,5 @@ struct THelpView {
   bool Scrolls = false;
 };
 
-// Draws the screen over all of Target.
-void DrawHelpScreen(TBitmap& Target, const TScreenLook& Look, THelpView& View);
+// Draws the screen over all of Target, with the lines of Place.
+void DrawHelpScreen(TBitmap& Target, const TScreenLook& Look, THelpView& View, TActionPlace Place);

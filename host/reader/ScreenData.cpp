@@ -58,7 +58,7 @@ std::string TComforts::ScreenJson() const {
   switch (OpenScreen) {
     case TScreen::Help:
       Out += ", \"lines\": [";
-      for (const THelpLine& Line : HelpLines(PlayerPlace(), Translated)) {
+      for (const THelpLine& Line : HelpLines(PlayerPlace(Window), Translated)) {
         Out += Out.back() == '[' ? "{" : ", {";
         Field(Out, "keys", Line.Keys);
         Field(Out, "pad", Line.Pad);

@@ -47,11 +47,6 @@ TScreenLook LookOf(const TSettings& Settings);
 // Keeps the look in the settings; why it could not be written, or empty.
 std::string Remember(TSettings& Settings, const TScreenLook& Look);
 
-// In the page, its own boxes, notices and menu take the look too (html.large-text, html.high-contrast).
-void ShowLookAround(const TScreenLook& Look);
-// In the page, the menu shows whether auto-advance and skip unread are on, as it does the look.
-void ShowSwitchesAround(bool Auto, bool SkipUnread);
-
 // The player's own words (CP949) in lines of at most Width: broken at blanks, so that a Korean word (or an
 // English one) stays whole, and inside a word only where the word alone is wider than a line.
 std::vector<std::string> WrapScreenText(std::string_view Cp949Text, int Width,

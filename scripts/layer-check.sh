@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The folders keep to their layers: among the program's sources only desktop/ includes the desktop's
+# libraries (SDL, speech-dispatcher, inotify, libpng, X11, libzip, fontconfig, iconv), and only web/ holds
+# browser code (EM_JS, EM_ASM, __EMSCRIPTEN__, emscripten.h), and the page's build links the portable
+# libraries rather than listing their sources. The tests and the bench's screen probe may look at the
+# desktop's libraries themselves. Prints each line out of its layer; fails when there is one.
+#   scripts/layer-check.sh [SOURCE-FOLDER]
+set -euo pipefail
+cd "${1:-$(dirname "$0")/..}"
+
+# The program's C++ sources outside Folder: every folder but the tests, the benchmarks and the builds.
+sources_outside() {
+  find . \( -path ./tests -o -path ./bench -o -path "./$1" -o -path './build*' -o -name node_modules \
+            -o -name .git \) -prune -o \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print |
+    LC_ALL=C sort
+}
+
+status=0
+desktop='^[[:space:]]*#[[:space:]]*include[[:space:]]*<(SDL[^>]*|libspeechd\.h|sys/inotify\.h|png\.h|X11/[^>]*|zip\.h|fontconfig/[^>]*|iconv\.h)>'
+if found=$(sources_outside desktop | xargs grep -nE "$desktop" /dev/null); then
+  echo "desktop libraries included outside desktop/:"
+  echo "$found"
+  status=1
+fi
+browser='EM_JS|EM_ASYNC_JS|EM_ASM|__EMSCRIPTEN__|<emscripten(/[^>]*)?\.h>|EMSCRIPTEN_KEEPALIVE'
+if found=$(sources_outside web | xargs grep -nE "$browser" /dev/null); then
+  echo "browser code outside web/:"
+  echo "$found"
+  status=1
+fi
+if found=$(grep -nE '(base|engine|text|graphics|platform|host)/[^ ]*\.cpp' web/CMakeLists.txt); then
+  echo "portable sources listed by web/CMakeLists.txt (link their library instead):"
+  echo "$found"
+  status=1
+fi
+exit $status

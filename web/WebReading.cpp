@@ -13,8 +13,10 @@
 #include "host/SaveFiles.h"
 #include "host/reader/Actions.h"
 #include "host/reader/PageEvents.h"
+#include "host/reader/ScreenWatch.h"
 #include "host/reader/TextOut.h"
 #include "host/reader/Transcript.h"
+#include "host/reader/Voicing.h"
 #include "host/reader/WaitPolicy.h"
 #include "text/Cp949.h"
 
@@ -109,23 +111,16 @@ class TWebReading::TImpl {
   // The overlay was drawn afresh: what changed of the screen or the notice goes to the page.
   void ScreenDrawn() {
     const TComforts& Comforts = *Player.Comforts;
-    if (Comforts.Notice() != LastNotice) {
-      LastNotice = Comforts.Notice();
-      if (!LastNotice.empty()) VekPlayerNotice(LastNotice.c_str());
-    }
-    const int Screen = static_cast<int>(Comforts.Screen());
-    GiveScreenData(Screen);
-    const std::string Item = Comforts.ScreenItem();
-    const bool Opened = Screen != LastScreen;
-    LastScreen = Screen;
-    if (!Opened && Item == LastItem) return;
-    LastItem = Item;
+    const TScreenChange Change = Screens.Look(Comforts);
+    if (Change.NoticeChanged && !Change.Notice.empty()) VekPlayerNotice(Change.Notice.c_str());
+    GiveScreenData(Change.Screen);
+    if (!Change.ItemChanged) return;
     const THistoryPage* Chosen = Comforts.ChosenHistoryPage();
     const std::string Copy =
         Chosen != nullptr ? ClipboardText(Chosen->Name, Chosen->Text, Chosen->Printed) : std::string();
     const std::string Language = CurrentLanguage().empty() ? "en" : CurrentLanguage();
-    VekScreenShown(Opened ? Comforts.ScreenTitle().c_str() : "", Item.c_str(), Language.c_str(), Copy.c_str(),
-                   Comforts.LoadUnderWay() ? 1 : 0);
+    VekScreenShown(Change.Opened ? Comforts.ScreenTitle().c_str() : "", Change.Item.c_str(), Language.c_str(),
+                   Copy.c_str(), Comforts.LoadUnderWay() ? 1 : 0);
   }
 
   // The page draws the player's screens itself from their data; a slot screen's thumbnails go first.
@@ -150,9 +145,7 @@ class TWebReading::TImpl {
   int DataScreen = 0;  // the screen whose data the page has
   std::string LastJson;
   int Listener = 0;
-  int LastScreen = 0;  // TComforts::TScreen::None
-  std::string LastItem;
-  std::string LastNotice;
+  TScreenWatch Screens;
   std::vector<TTranscriptPage>& Read = TranscriptPages;
 };
 
@@ -171,3 +164,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int VekWriteTranscript() {
   return WriteFileAtomically(TranscriptFile, TranscriptHtml(Title, TranscriptPages), Why) ? 0 : 1;
 }
 TWebReading::~TWebReading() = default;
+
+// The voice's words and hold rule (VoiceRuleJson), UTF-8, for web/page/speech.js; lives as long as the
+// player.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* VekVoiceRule() {
+  static const std::string Json = VoiceRuleJson();
+  return Json.c_str();
+}

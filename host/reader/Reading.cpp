@@ -35,25 +35,16 @@ TReading::~TReading() {
 void TReading::ScreenDrawn() {
   const TComforts& Comforts = *Player.Comforts;
   const std::string Language = CurrentLanguage().empty() ? "en" : CurrentLanguage();
-  bool Noticed = false;
-  if (Comforts.Notice() != LastNotice) {
-    LastNotice = Comforts.Notice();
-    Voicing.Notice(LastNotice, Language);
-    Noticed = !LastNotice.empty();
-  }
-  const int Screen = static_cast<int>(Comforts.Screen());
-  std::string Item = Comforts.ScreenItem();
-  const bool Opened = Screen != LastScreen;
-  LastScreen = Screen;
-  if (!Opened && Item == LastItem) return;
-  LastItem = Item;
+  const TScreenChange Change = Screens.Look(Comforts);
+  if (Change.NoticeChanged) Voicing.Notice(Change.Notice, Language);
+  if (!Change.ItemChanged) return;
   // An item that changed with a notice (a slot saved into) is what the notice says: the notice is spoken.
-  if (Noticed && !Opened) return;
-  if (Item.empty()) {
-    if (Opened && !Comforts.LoadUnderWay()) Voicing.PageAgain();  // a screen closed on the page
+  if (Change.NoticeChanged && !Change.Notice.empty() && !Change.Opened) return;
+  if (Change.Item.empty()) {
+    if (Change.Opened && !Comforts.LoadUnderWay()) Voicing.PageAgain();  // a screen closed on the page
     return;
   }
-  Voicing.ScreenItem(Opened ? Comforts.ScreenTitle() + ".\n" + Item : Item, Language);
+  Voicing.ScreenItem(Change.Opened ? Comforts.ScreenTitle() + ".\n" + Change.Item : Change.Item, Language);
 }
 
 void TReading::Notify(const std::string& Message) {

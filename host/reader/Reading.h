@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "host/reader/ScreenWatch.h"
 #include "host/reader/TextOut.h"
 #include "host/reader/Voicing.h"
 #include "platform/Window.h"
@@ -41,7 +42,5 @@ class TReading : public TWindowEvents {
 
   TPlayer& Player;
   int Listener = 0;
-  int LastScreen = 0;  // TComforts::TScreen as a number
-  std::string LastItem;
-  std::string LastNotice;
+  TScreenWatch Screens;
 };

@@ -32,7 +32,19 @@ std::string SpokenText(const TShownPage& Page) {
 uint64_t SpeechHoldLimit(const std::string& Utf8) {
   const auto Characters = static_cast<uint64_t>(std::count_if(
       Utf8.begin(), Utf8.end(), [](char C) { return (static_cast<unsigned char>(C) & 0xC0) != 0x80; }));
-  return 3000 + 250 * Characters;
+  return SpeechHoldMargin + SpeechHoldPerCharacter * Characters;
+}
+
+std::string VoiceRuleJson() {
+  std::string Out = "{\"keyAwaited\": ";
+  AppendJsonString(Out, Spoken::KeyAwaited);
+  Out += ", \"on\": ";
+  AppendJsonString(Out, Spoken::On);
+  Out += ", \"off\": ";
+  AppendJsonString(Out, Spoken::Off);
+  Out += ", \"holdMargin\": " + std::to_string(SpeechHoldMargin) +
+         ", \"holdPerCharacter\": " + std::to_string(SpeechHoldPerCharacter) + "}";
+  return Out;
 }
 
 // Written on the window's thread only: the speaker's news arrive as posted tasks.

@@ -30,15 +30,25 @@
 
 class TSettings;
 
-// The spoken words of the player's own, in the voice's language.
+// The spoken words of the player's own, in the voice's language. The page's voice says On and Off as V
+// turns it on and off (the desktop speaks its notice then).
 namespace Spoken {
 inline constexpr char KeyAwaited[] = "키를 누르면 계속합니다.";
+inline constexpr char On[] = "음성 읽기를 켭니다.";
+inline constexpr char Off[] = "음성 읽기를 끕니다.";
 }  // namespace Spoken
 
 // What is spoken for Page (UTF-8).
 std::string SpokenText(const TShownPage& Page);
+// Auto-advance waits for the speaker at most this margin and this time a character of the text spoken
+// (milliseconds): some speakers never tell the end of an utterance.
+inline constexpr uint64_t SpeechHoldMargin = 3000;
+inline constexpr uint64_t SpeechHoldPerCharacter = 250;
 // The longest auto-advance waits for the speaker on a text of this many bytes of UTF-8.
 uint64_t SpeechHoldLimit(const std::string& Utf8);
+// The spoken words and the hold rule above for the page's voice (web/page/speech.js), as JSON:
+// {"keyAwaited", "on", "off": texts; "holdMargin", "holdPerCharacter": milliseconds}.
+std::string VoiceRuleJson();
 
 // Whether the reader's settings have the voice on (V, remembered): the library speaks then too.
 bool VoiceOn(const TSettings& Settings);

@@ -1,7 +1,7 @@
 // The page's modules under node: zip archives read with their bounds, the picture's fit to the stage, and
 // the page's list of modules to fetch with it.
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
@@ -129,5 +129,19 @@ describe('the modules fetched with the page', () => {
     const Listed = [...readFileSync(join(Site, 'index.html'), 'utf8').matchAll(/<link rel="modulepreload" href="([^"]+)">/g)].map((Match) => Match[1]);
     assert.deepEqual(Listed, Graph(Site, 'main.js'));
     assert.ok(Listed.length > 5 && Listed.includes('fonts.js'), Listed.join(' '));
+  });
+});
+
+describe('the voice in the page', () => {
+  test('says the player\'s own words, which no module of the page writes again', () => {
+    const Header = readFileSync(new URL('../../host/reader/Voicing.h', import.meta.url), 'utf8');
+    const Block = Header.slice(Header.indexOf('namespace Spoken {'), Header.indexOf('}  // namespace Spoken'));
+    const Words = [...Block.matchAll(/constexpr char \w+\[\] = "([^"]+)";/g)].map((Match) => Match[1]);
+    assert.ok(Words.length >= 3, 'the player\'s spoken words are found');
+    const Folder = new URL('../../web/page/', import.meta.url);
+    for (const Name of readdirSync(Folder).filter((Each) => Each.endsWith('.js'))) {
+      const Text = readFileSync(new URL(Name, Folder), 'utf8');
+      for (const Said of Words) assert.ok(!Text.includes(Said), `${Name} writes "${Said}" again`);
+    }
   });
 });

@@ -6,6 +6,7 @@ import { ListenForInput, Queue } from './input.js';
 import { KeepFitted } from './layout.js';
 import { AddMenuItem, MenuItems, OpenMenu, ShowMenu, ShowOn } from './menu.js';
 import { MakeReading } from './reading.js';
+import { VoiceRuleLoaded } from './speech.js';
 import { HasPageAction, LoadActions, Perform, PerformOwn, PlayerLoaded, SetPageAction } from './actions.js';
 import { ListenForGamepads } from './gamepad.js';
 import { AddSaveItems, GameFileName } from './saves.js';
@@ -310,7 +311,7 @@ const Runtime = new Promise((Resolve) => { Ready = Resolve; });
 window.Module = {
   print: (Line) => console.log(Line),
   printErr: (Line) => console.warn(Line),
-  onRuntimeInitialized: () => { Page.Times.Player = performance.now(); PlayerLoaded(Module); Ready(); },
+  onRuntimeInitialized: () => { Page.Times.Player = performance.now(); PlayerLoaded(Module); VoiceRuleLoaded(Module); Ready(); },
   // The player's WebAssembly has been compiling since index.html asked for it; here it meets its imports.
   instantiateWasm: (Imports, Receive) => {
     window.VekOpening.Wasm.then((Compiled) => WebAssembly.instantiate(Compiled, Imports))

@@ -7,15 +7,17 @@
 // that the voice goes on (and reads the page shown) or off. Pages that skip passes are not spoken (the
 // player asks for each page once skip no longer passes it). The voice is the browser's first ko-KR voice
 // (else any ko voice), at the browser's normal rate and pitch. Auto-advance holds until the page has been
-// spoken, but no longer than 3 s and 250 ms a character: the page tells the player with a Spoken event.
+// spoken, but no longer than the player's margin and time a character: the page tells the player with a
+// Spoken event.
 import { Tr } from './words.js';
 
-// What the voice says for the player itself (in Korean: the voice is Korean), as on the desktop.
-export const Spoken = {
-  KeyAwaited: '키를 누르면 계속합니다.',
-  On: '음성 읽기를 켭니다.',
-  Off: '음성 읽기를 끕니다.',
-};
+// What the voice says for the player itself (in Korean: the voice is Korean) and how long a page may hold
+// auto-advance, the player's own (host/reader/Voicing.h VoiceRuleJson): { keyAwaited, on, off, holdMargin,
+// holdPerCharacter }, read once the player has loaded. Nothing is said before.
+let Rule = { keyAwaited: '', on: '', off: '', holdMargin: 0, holdPerCharacter: 0 };
+export function VoiceRuleLoaded(Player) {
+  Rule = JSON.parse(Player.UTF8ToString(Player._VekVoiceRule()));
+}
 // What the page shows about the voice.
 export const Notices = {
   NoSpeech: Tr('This browser cannot speak: the voice stays off.'),
@@ -30,10 +32,6 @@ const AnyVoiceKey = 'vek.voice-any';
 // Without any word from the browser's speech this long after a page, the page counts as spoken, so that a
 // silent speech service never stops auto-advance.
 const SilenceLimit = 4000;
-// A page counts as spoken at the latest this long after it began, a margin and a time per character (as on
-// the desktop): some browsers never tell the end of an utterance.
-const EndMargin = 3000;
-const CharacterLimit = 250;
 // How long the list of voices may take to arrive before the page says there is no Korean one.
 const VoicesLimit = 1500;
 
@@ -54,7 +52,7 @@ export function KoreanVoice(Voices) {
 // printed first, a line each, then its name and text, or that a key is awaited.
 export function PageUtterances(Page) {
   const Printed = (Page.Printed || '').split('\n').map((Line) => Line.trim()).filter(Boolean);
-  if (Page.Kind === 'key') return [...Printed, Spoken.KeyAwaited];
+  if (Page.Kind === 'key') return [...Printed, Rule.keyAwaited].filter(Boolean);
   return [...Printed, ...[Page.Speaker, Page.Text].map((Text) => (Text || '').trim()).filter(Boolean)];
 }
 
@@ -116,7 +114,9 @@ export function MakeVoice(Tell) {
     const Voices = Synthesis.getVoices();
     const Chosen = Language === 'ko' ? KoreanVoice(Voices)
       : Voices.find((Voice) => (Voice.lang || '').toLowerCase().split(/[-_]/)[0] === Language) || null;
-    const Ceiling = EndMargin + Array.from(Texts.join('')).length * CharacterLimit;
+    // A page counts as spoken at the latest this long after it began (as on the desktop): some browsers
+    // never tell the end of an utterance.
+    const Ceiling = Rule.holdMargin + Array.from(Texts.join('')).length * Rule.holdPerCharacter;
     const Began = performance.now();
     // The utterances are held until the page is done: one the browser collects early tells no end.
     const Held = [];
@@ -170,10 +170,10 @@ export function MakeVoice(Tell) {
     if (On) {
       CheckVoices();
       // The page shown now is read at once, after the words that say so.
-      if (Current) Voice.Page(Current, [Spoken.On]); else Say([Spoken.On]);
+      if (Current) Voice.Page(Current, [Rule.on].filter(Boolean)); else Say([Rule.on].filter(Boolean));
     } else {
       Voice.Stop();
-      Say([Spoken.Off]);
+      Say([Rule.off].filter(Boolean));
     }
     for (const Listener of Listeners) Listener(On);
   };

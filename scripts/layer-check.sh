@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The folders keep to their layers: among the program's sources only desktop/ includes the desktop's
-# libraries (SDL, speech-dispatcher, inotify, libpng, X11, libzip, fontconfig, iconv), and only web/ holds
-# browser code (EM_JS, EM_ASM, __EMSCRIPTEN__, emscripten.h), and the page's build links the portable
-# libraries rather than listing their sources. The tests and the bench's screen probe may look at the
-# desktop's libraries themselves. Prints each line out of its layer; fails when there is one.
+# The folders keep to their layers (README's map): each includes only the folders below it; among the
+# program's sources only desktop/ includes the desktop's libraries (SDL, speech-dispatcher, inotify, libpng,
+# X11, libzip, fontconfig, iconv) and only web/ holds browser code (EM_JS, EM_ASM, __EMSCRIPTEN__,
+# emscripten.h); the page's build links the portable libraries rather than listing their sources. The tests
+# and the bench's screen probe may look at the desktop's libraries themselves. Prints each line out of its
+# layer; fails when there is one.
 #   scripts/layer-check.sh [SOURCE-FOLDER]
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
@@ -25,6 +26,29 @@ fi
 browser='EM_JS|EM_ASYNC_JS|EM_ASM|__EMSCRIPTEN__|<emscripten(/[^>]*)?\.h>|EMSCRIPTEN_KEEPALIVE'
 if found=$(sources_outside web | xargs grep -nE "$browser" /dev/null); then
   echo "browser code outside web/:"
+  echo "$found"
+  status=1
+fi
+# Each folder includes only the folders below it (README's map); the host's desktop rooms (the library, the
+# folder watched) alone reach into desktop/.
+may_include() {
+  local folder="$1" allowed="$2" found
+  if found=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z]+/' "$folder" --include='*.cpp' \
+               --include='*.h' | grep -vE "#[[:space:]]*include[[:space:]]*\"($allowed)/"); then
+    echo "$folder/ includes what its layer may not:"
+    echo "$found"
+    status=1
+  fi
+}
+may_include base 'base'
+may_include engine 'base|engine'
+may_include text 'base|text'
+may_include graphics 'base|text|graphics'
+may_include platform 'base|platform'
+may_include desktop 'base|text|graphics|platform|desktop'
+if found=$(grep -rnE '#[[:space:]]*include[[:space:]]*"(desktop|web|tools)/' host --include='*.cpp' --include='*.h' |
+             grep -vE '^host/(Library\.cpp|LibraryRoom\.h|ReloadOnSave\.h):[0-9]+:#include "desktop/'); then
+  echo "host/ includes what its layer may not:"
   echo "$found"
   status=1
 fi

@@ -1,5 +1,6 @@
 // A fresh temporary folder for the running test, named after the process and the test so parallel runs
-// never share one, the bytes of a file the test wrote or had written, and what a command printed.
+// never share one, the bytes of a file the test wrote or had written, what a command printed, and
+// environment variables (the user's data folder) set for a test alone.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,10 +8,15 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 inline std::filesystem::path MakeTestFolder(const std::string& Prefix) {
   const auto* Info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -45,3 +51,24 @@ inline std::string CommandOutput(const std::string& Command, int& Status) {
   Status = WIFEXITED(Result) ? WEXITSTATUS(Result) : -1;
   return Output;
 }
+
+// Keeps the values of the environment variables Names from its making on, and gives each back (or unsets it
+// again) when it goes: a test may set them (XDG_DATA_HOME, where the player keeps its data) as it likes.
+class TSavedEnvironment {
+ public:
+  explicit TSavedEnvironment(std::initializer_list<const char*> Names) {
+    for (const char* Name : Names) {
+      const char* Value = std::getenv(Name);
+      Saved.emplace_back(Name, Value != nullptr ? std::optional<std::string>(Value) : std::nullopt);
+    }
+  }
+  ~TSavedEnvironment() {
+    for (const auto& [Name, Value] : Saved)
+      Value ? ::setenv(Name.c_str(), Value->c_str(), 1) : ::unsetenv(Name.c_str());
+  }
+  TSavedEnvironment(const TSavedEnvironment&) = delete;
+  TSavedEnvironment& operator=(const TSavedEnvironment&) = delete;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> Saved;
+};

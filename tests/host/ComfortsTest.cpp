@@ -11,6 +11,7 @@
 #include "host/SaveFiles.h"
 #include "host/reader/Transcript.h"
 #include "platform/VirtualKeys.h"
+#include "tests/TestFolder.h"
 #include "tests/host/HostFixture.h"
 
 namespace {
@@ -67,7 +68,6 @@ class TComfortsTest : public THostTest {
  protected:
   void SetUp() override {
     THostTest::SetUp();
-    if (const char* Value = std::getenv("XDG_DATA_HOME")) OldData = Value;
     Data = Folder.string() + "-data";  // beside the game, never in it
     ::setenv("XDG_DATA_HOME", Data.c_str(), 1);
     WriteBmp("Back.Bmp", Solid(640, 480, 90, 60, 30));
@@ -76,10 +76,6 @@ class TComfortsTest : public THostTest {
   void TearDown() override {
     THostTest::TearDown();
     std::filesystem::remove_all(Data);
-    if (OldData)
-      ::setenv("XDG_DATA_HOME", OldData->c_str(), 1);
-    else
-      ::unsetenv("XDG_DATA_HOME");
   }
 
   TComforts& Comforts() { return *Player->Comforts; }
@@ -128,7 +124,7 @@ class TComfortsTest : public THostTest {
   }
 
   std::string Data;
-  std::optional<std::string> OldData;
+  TSavedEnvironment Environment{"XDG_DATA_HOME"};
 };
 
 }  // namespace

@@ -41,10 +41,6 @@ class TLibraryTest : public testing::Test {
   void SetUp() override {
     Previous = fs::current_path();
     Folder = MakeTestFolder("vek-library-");
-    for (const char* Name : {"XDG_DATA_HOME", "PATH"}) {
-      const char* Value = std::getenv(Name);
-      Saved.emplace_back(Name, Value != nullptr ? std::optional<std::string>(Value) : std::nullopt);
-    }
     setenv("XDG_DATA_HOME", (Folder / "data").c_str(), 1);
     setenv("PATH", (Folder / "no-programs").c_str(), 1);  // no file chooser
   }
@@ -53,8 +49,6 @@ class TLibraryTest : public testing::Test {
     Player.reset();
     Window.reset();
     fs::current_path(Previous);
-    for (const auto& [Name, Value] : Saved)
-      Value ? setenv(Name.c_str(), Value->c_str(), 1) : unsetenv(Name.c_str());
     fs::remove_all(Folder);
   }
 
@@ -97,7 +91,7 @@ class TLibraryTest : public testing::Test {
   }
 
   fs::path Previous, Folder;
-  std::vector<std::pair<std::string, std::optional<std::string>>> Saved;
+  TSavedEnvironment Environment{"XDG_DATA_HOME", "PATH"};
   std::unique_ptr<TMemoryWindow> Window;
   std::unique_ptr<TLibraryRoom> Room;
   std::unique_ptr<TPlayer> Player;

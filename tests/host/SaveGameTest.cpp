@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <random>
 #include <string>
 
 #include "host/SaveFiles.h"
 #include "host/SaveGame.h"
+#include "tests/TestFolder.h"
 
 namespace {
 
@@ -428,21 +428,11 @@ TEST(SaveGameTest, ASaveNamesOnlyTheGamesOwnScript) {
 class TSaveFolderTest : public testing::Test {
  protected:
   void SetUp() override {
-    for (const char* Name : {"XDG_DATA_HOME", "HOME"})
-      if (const char* Value = std::getenv(Name)) Saved[Name] = Value;
     Root = std::filesystem::temp_directory_path() / ("vek-saves-" + std::to_string(::getpid()));
     std::filesystem::create_directories(Root / "game");
   }
-  void TearDown() override {
-    for (const char* Name : {"XDG_DATA_HOME", "HOME"}) {
-      if (Saved.count(Name) != 0)
-        ::setenv(Name, Saved[Name].c_str(), 1);
-      else
-        ::unsetenv(Name);
-    }
-    std::filesystem::remove_all(Root);
-  }
-  std::map<std::string, std::string> Saved;
+  void TearDown() override { std::filesystem::remove_all(Root); }
+  TSavedEnvironment Environment{"XDG_DATA_HOME", "HOME"};
   std::filesystem::path Root;
 };
 

@@ -268,10 +268,6 @@ class TSdlWindow : public TWindowBase {
     PaintFace();
   }
 
-  // While the start timer is pending there is nothing to show yet: the script's first picture is the
-  // window's first.
-  bool MayPresent() const override { return !TimerOn; }
-
   // A present outside the message loop, of what changed.
   void PresentNow() {
     if (Closed || !Dirty) return;

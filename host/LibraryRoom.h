@@ -54,7 +54,6 @@ class TLibraryRoom : public TWindowEvents {
   void FileDropped(const std::string& Path) override;
   // Escape or the close button: the player ends (TProcessExit 0).
   void CloseRequested() override;
-  void TimerTick() override {}
 
  private:
   void Refresh();

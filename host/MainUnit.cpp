@@ -81,20 +81,10 @@ TCanvas& TImage::Canvas() {
   return *PictureCanvas;
 }
 
-void TTimer::SetEnabled(bool Enabled) {
-  Running = Enabled;
-  if (Enabled)
-    Window.StartTimer(Interval);
-  else
-    Window.StopTimer();
-}
-
-TBasic::TBasic(TWindowSystem& Window, TFormOwner& Owner)
-    : Window(Window), Owner(Owner), MainImage(Window), Timer(Window) {
+TBasic::TBasic(TWindowSystem& Window, TFormOwner& Owner) : Window(Window), Owner(Owner), MainImage(Window) {
   Window.SetEvents(this);
   Window.SetCaption("VEK");
   Window.SetClientSize(MainImage.Width(), MainImage.Height());
-  Timer.Interval = 1;
   Timer.SetEnabled(true);
 }
 
@@ -144,6 +134,12 @@ void TBasic::MouseMoved(int X, int Y) { Owner.TakeMove(X, Y); }
 void TBasic::PadButton(TPadButton Button, bool Down) { Owner.TakePad(Button, Down); }
 
 void TBasic::ActionRequested(int Index, bool On) { Owner.TakeAction(Index, On); }
+
+bool TBasic::Idle() {
+  if (!Timer.Enabled()) return false;
+  TimerTimer();
+  return true;
+}
 
 void TBasic::TimerTimer() {
   Timer.SetEnabled(false);

@@ -50,21 +50,17 @@ class TImage {
   std::unique_ptr<TCanvas> PictureCanvas;
 };
 
-// The start timer: a tick Interval milliseconds after it is enabled, delivered by the message loop.
+// The start timer: one-shot, its tick the message loop's next idle moment once it is enabled, as a timer
+// of 1 ms ticks once the loop has handled what was pending.
 class TTimer {
  public:
-  explicit TTimer(TWindowSystem& Window) : Window(Window) {}
-  int Interval = 1;
   bool Enabled() const { return Running; }
-  void SetEnabled(bool Enabled);
+  void SetEnabled(bool Enabled) { Running = Enabled; }
 
  private:
-  TWindowSystem& Window;
   bool Running = false;
 };
 
-// The one window. Creating it sets the caption "VEK", sizes the client area to the image area (640 x 480)
-// and enables the timer (1 ms), whose first tick runs "Main.Vek" on the player.
 // What the window part hands on to the player it belongs to.
 class TFormOwner {
  public:
@@ -84,6 +80,8 @@ class TFormOwner {
   virtual void Closing() = 0;
 };
 
+// The one window. Creating it sets the caption "VEK", sizes the client area to the image area (640 x 480)
+// and enables the timer, whose tick runs "Main.Vek" on the player.
 class TBasic : public TWindowEvents {
  public:
   TBasic(TWindowSystem& Window, TFormOwner& Owner);
@@ -121,7 +119,8 @@ class TBasic : public TWindowEvents {
   void KeyDown(uint16_t Key, TShiftState Shift) override { FormKeyDown(Key, Shift); }
   void MouseDown(TMouseButton Button) override { FormMouseDown(Button); }
   void CloseRequested() override { Close(); }
-  void TimerTick() override { TimerTimer(); }
+  // The message loop is idle: the timer's tick, when it is on.
+  bool Idle() override;
   void MouseWheel(int Steps) override;
   void MouseMoved(int X, int Y) override;
   void PadButton(TPadButton Button, bool Down) override;

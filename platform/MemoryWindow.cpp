@@ -103,18 +103,18 @@ void TMemoryWindow::PassTo(uint64_t At) {
 }
 
 void TMemoryWindow::WaitMessage() {
-  if (!Queue.empty() || TimerOn || HasPosted()) return;
+  if (!Queue.empty() || HasPosted()) return;
   if (!Timed.empty()) {
     PassTo(Timed.begin()->first);
     return;
   }
   ++WaitCount;
   if (OnWait) OnWait(*this);
-  if (Queue.empty() && !TimerOn && !HasPosted()) throw TRunTimeFault("No input to wait for");
+  if (Queue.empty() && !HasPosted()) throw TRunTimeFault("No input to wait for");
 }
 
 void TMemoryWindow::WaitMessageTimeout(int Milliseconds) {
-  if (!Queue.empty() || TimerOn || HasPosted()) return;
+  if (!Queue.empty() || HasPosted()) return;
   const uint64_t Until = Clock + static_cast<uint64_t>(Milliseconds > 0 ? Milliseconds : 0);
   PassTo(!Timed.empty() && Timed.begin()->first < Until ? Timed.begin()->first : Until);
 }
@@ -137,13 +137,6 @@ void TMemoryWindow::Hold(uint16_t Key, bool Down) {
   if (Key == 16) Held.Shift = Down;
   if (Key == 17) Held.Ctrl = Down;
   if (Key == 18) Held.Alt = Down;
-}
-
-void TMemoryWindow::Run() {
-  while (!Closed) {
-    ProcessMessages();
-    if (Queue.empty() && !TimerOn && !HasPosted()) break;
-  }
 }
 
 void TMemoryWindow::Present() {

@@ -25,8 +25,8 @@ class TMemoryWindow : public TWindowBase {
     uint16_t Key = 0;
     TShiftState Shift;
     TMouseButton Button = TMouseButton::Left;
-    int X = 0;         // Move: the pointer's place; Wheel: the notches in X; Pad: the button in X, down in Y;
-    int Y = 0;         // Action: its number in X, on in Y
+    int X = 0;  // Move: the pointer's place; Wheel: the notches in X; Pad: the button in X, down in Y;
+    int Y = 0;  // Action: its number in X, on in Y
   };
 
   // Queue events for the next ProcessMessages.
@@ -54,7 +54,7 @@ class TMemoryWindow : public TWindowBase {
   // should post an event or throw; with no OnWait, or when OnWait left the queue empty, throws TRunTimeFault
   // ("no input to wait for") rather than hang.
   void WaitMessage() override;
-  // With events queued (or a started timer, or a task posted), returns at once; otherwise time passes: Clock
+  // With events queued (or a task posted), returns at once; otherwise time passes: Clock
   // (and the pacing clock, if any) moves on by Milliseconds, or up to the first input posted for a moment
   // within them (PostAt), which then comes.
   void WaitMessageTimeout(int Milliseconds) override;
@@ -65,12 +65,6 @@ class TMemoryWindow : public TWindowBase {
   bool PadHeld(TPadButton Button) const override {
     return (HeldPad & (1u << static_cast<unsigned>(Button))) != 0;
   }
-  void StartTimer(int Milliseconds) override {
-    TimerInterval = Milliseconds;
-    TWindowBase::StartTimer(Milliseconds);
-  }
-  // Processes messages until the window is closed or nothing is left to do (queue empty, timer off).
-  void Run() override;
   // Records the text in Clipboard.
   bool SetClipboardText(const std::string& Text) override {
     Clipboard = Text;
@@ -95,9 +89,7 @@ class TMemoryWindow : public TWindowBase {
   using TWindowBase::ClientHeight;
   using TWindowBase::ClientWidth;
   using TWindowBase::Closed;
-  using TWindowBase::TimerOn;
   bool FullScreen = false;
-  int TimerInterval = 0;
   int RepaintCount = 0;
   int WaitCount = 0;     // calls of WaitMessage that found the queue empty
   int EndQuestions = 0;  // calls of EndRequested
@@ -124,13 +116,13 @@ class TMemoryWindow : public TWindowBase {
 
  private:
   // ProcessMessages dispatches the queued events in order (also those posted meanwhile), then the posted
-  // tasks, then a started timer (time does not pass here: a started timer is always due), then repaints if
-  // the picture changed.
+  // tasks, then repaints if the picture changed (time does not pass here).
   void HandleEvents() override;
   void Sleep(int) override {}  // the waits above never sleep
   // The repaint: counted, paced, recorded.
   void Present() override;
-  bool TimerDue() const override { return TimerOn; }
+  // Run returns once the window is closed or nothing is left to do (nothing queued or posted, Idle idle).
+  bool LoopMayEnd() const override { return Queue.empty() && !HasPosted(); }
   void Hold(uint16_t Key, bool Down);
   std::deque<TEvent> Queue;
   std::deque<std::string> Drops;  // the paths of the Drop events queued, in order

@@ -1,18 +1,19 @@
-// What every window system shares: the timer's fault handling, the lone Alt and the tasks posted from
+// What every window system shares: the idle run's fault handling, the lone Alt and the tasks posted from
 // other threads.
 #include "platform/Window.h"
 
 #include <exception>
 #include <utility>
 
-void TWindowSystem::DispatchTimer() {
-  if (Events == nullptr) return;
-  // A fault ends the run the tick started; the window lives on. TProcessExit is no std::exception and
-  // goes on up to whoever runs the loop.
+bool TWindowSystem::DispatchIdle() {
+  if (Events == nullptr) return false;
+  // A fault ends the run Idle started; the window lives on. TProcessExit is no std::exception and goes on
+  // up to whoever runs the loop.
   try {
-    Events->TimerTick();
+    return Events->Idle();
   } catch (const std::exception& Fault) {
     ShowFault(Fault);
+    return false;
   }
 }
 

@@ -58,8 +58,10 @@ class TWindowEvents {
   virtual void MouseDown(TMouseButton Button) = 0;
   // The user asked the window to close (close button, system menu).
   virtual void CloseRequested() = 0;
-  // The start timer elapsed; it is already off when this runs.
-  virtual void TimerTick() = 0;
+  // Run's message loop has handled every event pending and is about to sleep (never a wait's
+  // ProcessMessages): what waits for the loop to be idle starts here, the player's run at the first.
+  // True when it did something, so that the loop looks for events again before it sleeps.
+  virtual bool Idle() { return false; }
   // The mouse wheel turned by Steps notches: positive away from the user (up), negative towards.
   virtual void MouseWheel(int Steps) { (void)Steps; }
   // The pointer is over client-area pixel (X, Y) (outside the picture: beyond its edges); also sent just
@@ -103,7 +105,7 @@ class TWindowSystem {
   virtual void SetPicture(const TBitmap* Picture) = 0;
   // Marks the picture as changed: it is repainted the next time messages are processed.
   virtual void Invalidate() = 0;
-  // Handles every pending event (keys, mouse buttons, close requests, a due timer) and returns when none
+  // Handles every pending event (keys, mouse buttons, close requests, posted tasks) and returns when none
   // is left, repainting first if the picture changed.
   virtual void ProcessMessages() = 0;
   // Sleeps until at least one event is pending, without handling it.
@@ -118,12 +120,9 @@ class TWindowSystem {
   // byte is each pixel's opacity. It is the player's own and never part of the picture. Overlay must stay
   // alive while it is shown; a change to it shows after Invalidate.
   virtual void SetOverlay(const TBitmap* Overlay) = 0;
-  // Starts the one-shot start timer: TimerTick runs once, Milliseconds from now, inside the message loop.
-  virtual void StartTimer(int Milliseconds) = 0;
-  // Switches the start timer off; a tick not yet delivered never comes.
-  virtual void StopTimer() = 0;
-  // Shows the window and runs the message loop until the window is closed. A std::exception escaping the
-  // timer tick is shown with ShowError and the loop goes on; anything else leaves Run.
+  // Shows the window and runs the message loop until the window is closed: the pending events, then the
+  // events' Idle, then a repaint, then a sleep until the next event. A std::exception escaping Idle is
+  // shown with ShowError and the loop goes on; anything else leaves Run.
   virtual void Run() = 0;
   // Puts Text (UTF-8) on the desktop's clipboard; false when the window system has none or refused it.
   virtual bool SetClipboardText(const std::string& Text) {
@@ -184,8 +183,8 @@ class TWindowSystem {
   // Called by Post from any thread: makes a wait under way (or the next one) return.
   virtual void Wake() {}
 
-  // Delivers the timer tick, catching the faults of the run it starts.
-  void DispatchTimer();
+  // Delivers Idle, catching the faults of the run it starts; what Idle said (false after a fault).
+  bool DispatchIdle();
   // Delivers a key going down (Repeat: an auto-repeat of a held key), holding back a lone Alt.
   void DispatchKeyDown(uint16_t Key, TShiftState Shift, bool Repeat);
   // A key went up: delivers the Alt held back, if no other key joined it.

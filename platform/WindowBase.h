@@ -1,4 +1,4 @@
-// What every window system shares: the start timer, the timed waits, the run loop, and the picture, overlay
+// What every window system shares: the timed waits, the run loop, and the picture, overlay
 // and client size it shows. A window system adds its events, its clock, its sleep and its present.
 #pragma once
 
@@ -21,15 +21,13 @@ class TWindowBase : public TWindowSystem {
     ShownOverlay = Overlay;
     Dirty = true;
   }
-  void StartTimer(int Milliseconds) override;
-  void StopTimer() override { TimerOn = false; }
-  // The pending events, then the posted tasks, then a due start timer, then a present if the picture
-  // changed (and may show).
+  // The pending events, then the posted tasks, then a present if the picture changed (and may show).
   void ProcessMessages() override;
-  // Sleeps until an event is pending; with the start timer on, no longer than until it is due.
+  // Sleeps until an event is pending.
   void WaitMessage() override;
   void WaitMessageTimeout(int Milliseconds) override;
-  // Shows the window, then processes messages and sleeps until the window is closed.
+  // Shows the window, then handles the events, the posted tasks and Idle, presents and sleeps, until the
+  // window is closed (or LoopMayEnd).
   void Run() override;
   void Close() override { Closed = true; }
 
@@ -50,8 +48,8 @@ class TWindowBase : public TWindowSystem {
   virtual bool MayPresent() const { return true; }
   // Whether events wait already where Sleep would not see them: the waits then return at once.
   virtual bool EventsPending() const { return false; }
-  // Whether the start timer is due now.
-  virtual bool TimerDue() const { return TimerOn && Ticks() >= TimerDueAt; }
+  // Whether Run may return when nothing is left to do instead of sleeping (a window with no user behind it).
+  virtual bool LoopMayEnd() const { return false; }
 
   const TBitmap* ShownPicture = nullptr;
   const TBitmap* ShownOverlay = nullptr;
@@ -59,6 +57,4 @@ class TWindowBase : public TWindowSystem {
   int ClientHeight = 480;
   bool Dirty = true;  // the picture, overlay or layout changed since the last present
   bool Closed = false;
-  bool TimerOn = false;
-  uint64_t TimerDueAt = 0;  // on the Ticks clock
 };

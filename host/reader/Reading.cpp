@@ -78,7 +78,7 @@ void TReading::KeyDown(uint16_t Key, TShiftState Shift) {
 
 void TReading::MouseDown(TMouseButton Button) { Player.Form.MouseDown(Button); }
 void TReading::CloseRequested() { Player.Form.CloseRequested(); }
-void TReading::TimerTick() { Player.Form.TimerTick(); }
+bool TReading::Idle() { return Player.Form.Idle(); }
 void TReading::MouseWheel(int Steps) { Player.Form.MouseWheel(Steps); }
 void TReading::MouseMoved(int X, int Y) { Player.Form.MouseMoved(X, Y); }
 void TReading::PadButton(TPadButton Button, bool Down) { Player.Form.PadButton(Button, Down); }

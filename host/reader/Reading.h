@@ -29,7 +29,7 @@ class TReading : public TWindowEvents {
   void KeyDown(uint16_t Key, TShiftState Shift) override;
   void MouseDown(TMouseButton Button) override;
   void CloseRequested() override;
-  void TimerTick() override;
+  bool Idle() override;
   void MouseWheel(int Steps) override;
   void MouseMoved(int X, int Y) override;
   void PadButton(TPadButton Button, bool Down) override;

@@ -158,14 +158,18 @@ TEST_F(SdlWindowTest, OnlyThePictureInsideTheClientAreaShowsAndTheRestOfTheAreaI
 
 namespace {
 
-// A run's stand-in: the start timer's tick runs OnTick, the script computing between two waits.
+// A run's stand-in: the message loop's first idle runs OnTick, the script computing between two waits.
 class TComputingRun : public TWindowEvents {
  public:
   std::function<void()> OnTick;
   void KeyDown(uint16_t, TShiftState) override {}
   void MouseDown(TMouseButton) override {}
   void CloseRequested() override {}
-  void TimerTick() override { OnTick(); }
+  bool Idle() override {
+    if (!OnTick) return false;
+    std::exchange(OnTick, nullptr)();
+    return true;
+  }
 };
 
 }  // namespace
@@ -185,7 +189,6 @@ TEST_F(SdlWindowTest, TheWindowShowsItsColourFromTheStartWhileTheScriptComputesB
   const TBitmap Picture = Solid(640, 480, {30, 20, 10});
   Window->SetEvents(&Run);
   Window->SetPicture(&Picture);
-  Window->StartTimer(0);
   Window->Run();
   Window->SetEvents(nullptr);
   EXPECT_EQ(Seen, (std::vector<TRgb>{Grey, Grey, Grey}));
@@ -269,7 +272,6 @@ class TPadRecord : public TWindowEvents {
   void KeyDown(uint16_t, TShiftState) override {}
   void MouseDown(TMouseButton) override {}
   void CloseRequested() override {}
-  void TimerTick() override {}
   void PadButton(TPadButton Button, bool Down) override { Presses.emplace_back(Button, Down); }
   std::vector<std::pair<TPadButton, bool>> Presses;
 };
@@ -365,7 +367,6 @@ class TDropRecord : public TWindowEvents {
   void KeyDown(uint16_t, TShiftState) override {}
   void MouseDown(TMouseButton) override {}
   void CloseRequested() override {}
-  void TimerTick() override {}
   void FileDropped(const std::string& Path) override { Paths.push_back(Path); }
   std::vector<std::string> Paths;
 };

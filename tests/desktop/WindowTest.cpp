@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 
 #include "base/Faults.h"
 #include "desktop/SdlWindow.h"
@@ -14,16 +15,19 @@ namespace {
 class TRecorder : public TWindowEvents {
  public:
   std::string Log;
-  std::function<void()> OnTick;
+  std::function<void()> OnIdle;
   void KeyDown(uint16_t Key, TShiftState Shift) override {
     Log += "key " + std::to_string(Key) + (Shift.Shift ? "+shift" : "") + (Shift.Ctrl ? "+ctrl" : "") +
            (Shift.Alt ? "+alt" : "") + ";";
   }
   void MouseDown(TMouseButton Button) override { Log += "mouse " + std::to_string(int(Button)) + ";"; }
   void CloseRequested() override { Log += "close;"; }
-  void TimerTick() override {
-    Log += "tick;";
-    if (OnTick) OnTick();
+  // The loop's idle runs OnIdle once (the player's run), and is busy then.
+  bool Idle() override {
+    Log += "idle;";
+    if (!OnIdle) return false;
+    std::exchange(OnIdle, nullptr)();
+    return true;
   }
 };
 
@@ -113,21 +117,25 @@ TEST(SdlWindow, EveryKeyThatGoesDownIsDelivered) {
   Window->SetEvents(nullptr);
 }
 
-TEST(MemoryWindow, DeliversQueuedEventsInOrderThenTheTimer) {
+TEST(MemoryWindow, DeliversQueuedEventsInOrderAndIdleOnlyInItsLoopOnceTheyAreHandled) {
   TMemoryWindow Window;
   TRecorder Events;
   Window.SetEvents(&Events);
-  Window.StartTimer(1);
   Window.PostKey(13);
   Window.PostKey(13, {.Alt = true});
   Window.PostKey(65, {.Shift = true, .Ctrl = true});
   Window.PostMouse(TMouseButton::Right);
+  Window.ProcessMessages();  // as a wait does: never idle
+  EXPECT_EQ(Events.Log, "key 13;key 13+alt;key 65+shift+ctrl;mouse 2;");
+  Events.Log.clear();
+  Window.PostKey(32);
+  Events.OnIdle = [&Window] { Window.PostKey(33); };
+  Window.Run();
+  // A busy idle has the loop look again before it sleeps (here: ends, with nothing left to do).
+  EXPECT_EQ(Events.Log, "key 32;idle;key 33;idle;");
   Window.PostClose();
-  Window.ProcessMessages();
-  const std::string Delivered = "key 13;key 13+alt;key 65+shift+ctrl;mouse 2;close;tick;";
-  EXPECT_EQ(Events.Log, Delivered);
-  Window.ProcessMessages();
-  EXPECT_EQ(Events.Log, Delivered);  // the timer is one-shot
+  Window.Run();
+  EXPECT_EQ(Events.Log, "key 32;idle;key 33;idle;close;idle;");
 }
 
 TEST(MemoryWindow, LoneAltArrivesOnReleaseAndAltChordsCarryOnlyTheirKey) {
@@ -173,27 +181,15 @@ TEST(MemoryWindow, LoneAltArrivesOnReleaseAndAltChordsCarryOnlyTheirKey) {
   }
 }
 
-TEST(MemoryWindow, StoppedTimerNeverTicks) {
+TEST(MemoryWindow, FaultsInTheIdleRunGoToTheErrorBoxAndExitsPassThrough) {
   TMemoryWindow Window;
   TRecorder Events;
   Window.SetEvents(&Events);
-  Window.StartTimer(1);
-  Window.StopTimer();
-  Window.Run();
-  EXPECT_EQ(Events.Log, "");
-}
-
-TEST(MemoryWindow, FaultsInTheTickGoToTheErrorBoxAndExitsPassThrough) {
-  TMemoryWindow Window;
-  TRecorder Events;
-  Window.SetEvents(&Events);
-  Events.OnTick = [] { throw TRunTimeFault("Division by zero"); };
-  Window.StartTimer(1);
+  Events.OnIdle = [] { throw TRunTimeFault("Division by zero"); };
   Window.Run();
   EXPECT_EQ(Window.Errors, std::vector<std::string>{"Division by zero"});
 
-  Events.OnTick = [] { throw TProcessExit(0); };
-  Window.StartTimer(1);
+  Events.OnIdle = [] { throw TProcessExit(0); };
   EXPECT_THROW(Window.Run(), TProcessExit);
 }
 

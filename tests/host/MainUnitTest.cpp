@@ -11,7 +11,6 @@ TEST_F(THostTest, WindowStartsWithCaptionSizeAndTimer) {
   EXPECT_EQ(Window->ClientWidth, 640);
   EXPECT_EQ(Window->ClientHeight, 480);
   EXPECT_TRUE(Form->Timer.Enabled());
-  EXPECT_EQ(Window->TimerInterval, 1);
   EXPECT_FALSE(Form->MainImage.HasPicture());
   EXPECT_EQ(Form->LastInput, 0);
 }
@@ -73,7 +72,6 @@ TEST_F(THostTest, ScriptRunsOnceFromTheFirstTickAndTheWindowStaysOpen) {
   Script({"variable x", "x = 1", "x = x + 1", "print(0, 0, \"Done\")"});
   EXPECT_EQ(Run(), -1);  // the loop ran out of things to do; nothing closed the window
   EXPECT_FALSE(Form->Timer.Enabled());
-  EXPECT_FALSE(Window->TimerOn);
   EXPECT_TRUE(Player->ScriptEngine->Halted);
   EXPECT_FALSE(Window->Closed);
   EXPECT_TRUE(Window->Errors.empty());
@@ -160,7 +158,6 @@ TEST_F(THostTest, FaultEndsTheRunInTheErrorBoxAndKeepsTheWindow) {
   EXPECT_FALSE(Player->ScriptEngine->Halted);  // the run was cut off, not halted
   EXPECT_EQ(Player->ScriptEngine->CurrentLine, 2);
   EXPECT_FALSE(Window->Closed);
-  EXPECT_FALSE(Window->TimerOn);
   Window->PostKey(27);
   EXPECT_EQ(Run(), 0);
 }

@@ -175,11 +175,12 @@ void TPlayer::WaitForInput(TWaitKind Kind) {
     if (!Told) {
       // The first turn has presented the picture: the page is on the screen now.
       Told = true;
-      TShownPage Shown{Moment.Page, Kind, {}, {}, Printed};
+      TShownPage Shown{Moment.Page, Kind, {}, {}, Printed, {}};
       if (Kind == TWaitKind::Dialog) {
         Shown.Name = DialogName;
         Shown.Text = DialogText;
       }
+      if (Translation != nullptr) Shown.Translation = Translation->Page(Shown.Name, Shown.Text, Printed);
       PageEvents.Tell(Shown);
     }
     if (Form.LastInput != 0 || WaitPolicies.Ask(Moment) == TWaitVerdict::EndNow) break;

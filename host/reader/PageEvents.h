@@ -10,6 +10,15 @@
 
 #include "host/SaveGame.h"  // TWaitKind
 
+// A page's texts as the translation gives them (UTF-8; empty where it has none).
+struct TTranslatedPage {
+  std::string Language;
+  std::string Name;
+  std::string Text;
+  std::string Printed;  // a line each, as the page printed them
+  bool Empty() const { return Name.empty() && Text.empty() && Printed.empty(); }
+};
+
 // A page as the reader sees it when its wait begins.
 struct TShownPage {
   // Counted from 1 at the script's start, also in a run resumed from a save (one from a save made before
@@ -23,6 +32,8 @@ struct TShownPage {
   // CP949, what "print" drew on the page before its wait, a line each, in drawing order (the title of a
   // title page, a caption, "- 끝 -"); empty when nothing was printed.
   std::string Printed;
+  // The page's texts in the translation the reader is shown (none while the original alone shows).
+  TTranslatedPage Translation;
 };
 
 // A page's name or text (CP949) as the reader passes it on, to the clipboard, the text log or the voice:

@@ -7,6 +7,7 @@
 #include "host/Comforts.h"
 #include "host/Player.h"
 #include "host/reader/Actions.h"
+#include "host/reader/Translation.h"
 #include "platform/VirtualKeys.h"
 
 TReading::TReading(TPlayer& Player, TVoicing::TConnect Connect, TSettings* Settings)
@@ -67,7 +68,10 @@ void TReading::KeyDown(uint16_t Key, TShiftState Shift) {
       const THistoryPage* Chosen =
           Player.Comforts != nullptr ? Player.Comforts->ChosenHistoryPage() : nullptr;
       if (Chosen != nullptr)
-        TextOut.Copy(Chosen->Name, Chosen->Text, Chosen->Printed);
+        TextOut.Copy(Chosen->Name, Chosen->Text, Chosen->Printed,
+                     Player.Translation != nullptr
+                         ? Player.Translation->Page(Chosen->Name, Chosen->Text, Chosen->Printed)
+                         : TTranslatedPage());
       else
         TextOut.CopyShown();
       return;

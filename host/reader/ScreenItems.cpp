@@ -56,7 +56,7 @@ std::string TComforts::ScreenItem() const {
       if (Page == nullptr) return Tr("No page has been read yet.");
       // As the page was spoken, without the word that a key was awaited.
       const std::string Printed = ShownText(Page->Printed);
-      const std::string Dialog = SpokenText({0, TWaitKind::Dialog, Page->Name, Page->Text, {}});
+      const std::string Dialog = SpokenText({0, TWaitKind::Dialog, Page->Name, Page->Text, {}, {}});
       return Printed.empty() ? Dialog : Dialog.empty() ? Printed : Printed + "\n" + Dialog;
     }
     case TScreen::Save:

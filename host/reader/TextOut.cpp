@@ -43,13 +43,21 @@ void AppendJsonString(std::string& Out, std::string_view Text) {
 }  // namespace
 
 std::string ClipboardText(std::string_view Cp949Name, std::string_view Cp949Text,
-                          std::string_view Cp949Printed) {
+                          std::string_view Cp949Printed, const TTranslatedPage& Translation) {
   std::string Out;
   for (const std::string& Part : {ShownText(Cp949Printed), ShownText(Cp949Name), ShownText(Cp949Text)}) {
     if (Part.empty()) continue;
     if (!Out.empty()) Out += '\n';
     Out += Part;
   }
+  // The translation after a blank line, in the same order; a part it lacks stays as the original has it.
+  if (Translation.Empty() || Out.empty()) return Out;
+  Out += "\n";
+  const std::string Parts[] = {Translation.Printed.empty() ? ShownText(Cp949Printed) : Translation.Printed,
+                               Translation.Name.empty() ? ShownText(Cp949Name) : Translation.Name,
+                               Translation.Text.empty() ? ShownText(Cp949Text) : Translation.Text};
+  for (const std::string& Part : Parts)
+    if (!Part.empty()) Out += "\n" + Part;
   return Out;
 }
 
@@ -60,6 +68,17 @@ std::string TextLogLine(const TShownPage& Page) {
   AppendJsonString(Line, ShownText(Page.Text));
   Line += ", \"printed\": ";
   AppendJsonString(Line, ShownText(Page.Printed));
+  // A translation shown beside the original, with its language; the original's is Korean.
+  if (const TTranslatedPage& Translation = Page.Translation; !Translation.Empty()) {
+    Line += ", \"lang\": \"ko\", \"translation\": ";
+    AppendJsonString(Line, Translation.Text);
+    Line += ", \"translation_name\": ";
+    AppendJsonString(Line, Translation.Name);
+    Line += ", \"translation_printed\": ";
+    AppendJsonString(Line, Translation.Printed);
+    Line += ", \"translation_lang\": ";
+    AppendJsonString(Line, Translation.Language);
+  }
   Line += '}';
   return Line;
 }
@@ -105,11 +124,12 @@ void TTextOut::CopyShown() {
     if (Notify) Notify(Tr("No dialog page to copy yet."));
     return;
   }
-  Copy(Page.Name, Page.Text, Page.Printed);
+  Copy(Page.Name, Page.Text, Page.Printed, Page.Translation);
 }
 
-void TTextOut::Copy(std::string_view Cp949Name, std::string_view Cp949Text, std::string_view Cp949Printed) {
-  const std::string Text = ClipboardText(Cp949Name, Cp949Text, Cp949Printed);
+void TTextOut::Copy(std::string_view Cp949Name, std::string_view Cp949Text, std::string_view Cp949Printed,
+                    const TTranslatedPage& Translation) {
+  const std::string Text = ClipboardText(Cp949Name, Cp949Text, Cp949Printed, Translation);
   if (Text.empty()) {
     if (Notify) Notify(Tr("The page has no text to copy."));
     return;

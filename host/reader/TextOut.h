@@ -22,9 +22,9 @@
 #include "platform/Window.h"
 
 // The page as the clipboard gets it, UTF-8: what it printed, then the name on a line of its own, then the
-// text (each left out when empty).
+// text (each left out when empty); with a translation, the same in it after a blank line.
 std::string ClipboardText(std::string_view Cp949Name, std::string_view Cp949Text,
-                          std::string_view Cp949Printed = {});
+                          std::string_view Cp949Printed = {}, const TTranslatedPage& Translation = {});
 // The page's line in the text log, without the line feed.
 std::string TextLogLine(const TShownPage& Page);
 // A page that the clipboard and the log take: a dialog page, or one that printed text.
@@ -52,7 +52,8 @@ class TTextOut {
   // Ctrl+C: copies the page shown when Ctrl went down. Notify says what happened.
   void CopyShown();
   // Copies the page given (CP949), as the history screen chooses it.
-  void Copy(std::string_view Cp949Name, std::string_view Cp949Text, std::string_view Cp949Printed = {});
+  void Copy(std::string_view Cp949Name, std::string_view Cp949Text, std::string_view Cp949Printed = {},
+            const TTranslatedPage& Translation = {});
 
  private:
   TWindowSystem& Window;

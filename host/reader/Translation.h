@@ -21,6 +21,7 @@
 #include "base/Po.h"
 #include "base/Rect.h"
 #include "graphics/Canvas.h"
+#include "host/reader/PageEvents.h"
 #include "host/reader/WaitPolicy.h"
 
 class TPlayer;
@@ -35,15 +36,6 @@ class TOverlayLayer {
   virtual ~TOverlayLayer() = default;
   virtual bool Shown() const = 0;
   virtual void DrawOn(TBitmap& Overlay) const = 0;
-};
-
-// A page's texts as the translation gives them (UTF-8; empty where it has none).
-struct TTranslatedPage {
-  std::string Language;
-  std::string Name;
-  std::string Text;
-  std::string Printed;  // a line each, as the page printed them
-  bool Empty() const { return Name.empty() && Text.empty() && Printed.empty(); }
 };
 
 // The catalogues a game offers: lang/xx.po in its folder, by language, sorted.

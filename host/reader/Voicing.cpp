@@ -16,17 +16,30 @@ constexpr char RateKey[] = "speech-rate";
 
 }  // namespace
 
-std::string SpokenText(const TShownPage& Page) {
-  // What the page printed comes first, as it was drawn before the wait.
-  const std::string Printed = ShownText(Page.Printed);
-  const std::string Name = ShownText(Page.Name);
-  const std::string Text = ShownText(Page.Text);
-  const std::string Rest = Page.Kind == TWaitKind::Key ? Spoken::KeyAwaited
-                           : Name.empty()              ? Text
-                           : Text.empty()              ? Name
-                                                       : Name + ". " + Text;
+namespace {
+
+// The page's parts (UTF-8) as they are read: what it printed comes first, as it was drawn before the wait.
+std::string SpokenParts(TWaitKind Kind, const std::string& Printed, const std::string& Name,
+                        const std::string& Text) {
+  const std::string Rest = Kind == TWaitKind::Key ? Spoken::KeyAwaited
+                           : Name.empty()         ? Text
+                           : Text.empty()         ? Name
+                                                  : Name + ". " + Text;
   if (Printed.empty()) return Rest;
   return Rest.empty() ? Printed : Printed + "\n" + Rest;
+}
+
+}  // namespace
+
+std::string SpokenText(const TShownPage& Page) {
+  const TTranslatedPage& In = Page.Translation;
+  const auto Part = [](const std::string& Translated, std::string_view Cp949) {
+    return Translated.empty() ? ShownText(Cp949) : Translated;
+  };
+  if (!In.Empty())
+    return SpokenParts(Page.Kind, Part(In.Printed, Page.Printed), Part(In.Name, Page.Name),
+                       Part(In.Text, Page.Text));
+  return SpokenParts(Page.Kind, ShownText(Page.Printed), ShownText(Page.Name), ShownText(Page.Text));
 }
 
 uint64_t SpeechHoldLimit(const std::string& Utf8) {
@@ -152,6 +165,9 @@ void TVoicing::Toggle() {
 void TVoicing::PageShown(const TShownPage& Shown) {
   Page = Shown.Number;
   PageText = SpokenText(Shown);
+  // A page shown in translation is read in it, in its language's voice (the speech service's default
+  // voice where it has none).
+  PageLanguage = Shown.Translation.Empty() ? std::string(DefaultSpeechLanguage) : Shown.Translation.Language;
   // Spoken at the wait's next turn, unless skip passes the page first.
   PagePending = Enabled;
   State->PageUtterance = 0;
@@ -165,7 +181,7 @@ void TVoicing::PageAgain() {
     return;
   }
   PagePending = false;
-  Speak(PageText, true);
+  Speak(PageText, true, PageLanguage);
   HoldUntil = Window.Ticks() + SpeechHoldLimit(PageText);
 }
 
@@ -181,7 +197,7 @@ TWaitVerdict TVoicing::Ask(const TWaitMoment& Moment) {
       NoticeSpeaking(Moment.Now))
     return TWaitVerdict::NoSay;
   PagePending = false;
-  Speak(PageText, true);
+  Speak(PageText, true, PageLanguage);
   HoldUntil = Moment.Now + SpeechHoldLimit(PageText);
   return TWaitVerdict::NoSay;
 }

@@ -108,6 +108,7 @@ class TVoicing : public TWaitPolicy {
   // The page shown now, and whether it still waits to be spoken.
   int64_t Page = 0;
   std::string PageText;
+  std::string PageLanguage = DefaultSpeechLanguage;  // the translation's, when the page is read in it
   bool PagePending = false;
   uint64_t HoldUntil = 0;
   uint64_t NoticeUntil = 0;  // the page waits for the notice being spoken until then at most

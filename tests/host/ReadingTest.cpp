@@ -506,7 +506,7 @@ TEST_F(TReadingTest, ATextLogReadTooSlowlyHoldsNoPage) {
     const int64_t Number = std::stoll(Line.substr(Line.find(' ') + 1));
     EXPECT_GT(Number, Page);
     Page = Number;
-    EXPECT_EQ(Line, TextLogLine({Number, TWaitKind::Dialog, "", " " + std::string(200, 'x'), ""}));
+    EXPECT_EQ(Line, TextLogLine({Number, TWaitKind::Dialog, "", " " + std::string(200, 'x'), "", {}}));
   }
   EXPECT_GE(Page, 1);
   EXPECT_LT(Page, 60);
@@ -558,7 +558,7 @@ TEST(TextOutTest, LinesAndClipboardTextsDecodeAndEscape) {
        "비 오는 날\n- 끝 -\nA\nwords"},
   };
   for (const TCase& Case : Cases) {
-    EXPECT_EQ(TextLogLine({4, TWaitKind::Dialog, Case.Name, Case.Text, Case.Printed}), Case.Line);
+    EXPECT_EQ(TextLogLine({4, TWaitKind::Dialog, Case.Name, Case.Text, Case.Printed, {}}), Case.Line);
     EXPECT_EQ(ClipboardText(Case.Name, Case.Text, Case.Printed), Case.Clipboard);
   }
 }

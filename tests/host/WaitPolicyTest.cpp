@@ -81,9 +81,9 @@ TEST(TPageEventsTest, ListenersAreToldInOrderUntilForgotten) {
   std::vector<std::string> Heard;
   const int First = Events.Listen([&](const TShownPage& Page) { Heard.push_back("1:" + Page.Text); });
   Events.Listen([&](const TShownPage& Page) { Heard.push_back("2:" + Page.Text); });
-  Events.Tell({1, TWaitKind::Dialog, "", "a", ""});
+  Events.Tell({1, TWaitKind::Dialog, "", "a", "", {}});
   Events.Forget(First);
-  Events.Tell({2, TWaitKind::Dialog, "", "b", ""});
+  Events.Tell({2, TWaitKind::Dialog, "", "b", "", {}});
   EXPECT_EQ(Heard, (std::vector<std::string>{"1:a", "2:a", "2:b"}));
 }
 

@@ -9,7 +9,9 @@
 
 #include "base/Faults.h"
 #include "host/Comforts.h"
+#include "host/reader/TextOut.h"
 #include "host/reader/Translation.h"
+#include "host/reader/Voicing.h"
 #include "tests/TestFolder.h"
 #include "tools/vektool/Headless.h"
 
@@ -103,6 +105,43 @@ TEST(TranslateTest, DrawsOnlyWhereTheOriginalDrewItsTexts) {
   // The long page is shrunk, not cut: its words reach the area's last lines.
   const TRect Long = Differences(ShownAt(6, false), ShownAt(6, true), Dialog);
   EXPECT_GT(Long.Bottom, 440);
+}
+
+TEST(TranslateTest, TheReadersAidsCarryBothLanguages) {
+  std::filesystem::current_path(Game);
+  THeadlessWindow Headless;
+  ASSERT_TRUE(Headless.UseLanguage("en", "test"));
+  std::vector<TShownPage> Pages;
+  Headless.Player.PageEvents.Listen([&](const TShownPage& Page) { Pages.push_back(Page); });
+  TVEK& Engine = *Headless.Player.ScriptEngine;
+  try {
+    Engine.LoadScript("Main.Vek");
+    Engine.ResetScript();
+    while (!Engine.Halted) Engine.StepLine();
+  } catch (const TProcessExit&) {
+  }
+  ASSERT_EQ(Pages.size(), 6u);
+  // The text log: the translation beside the text, each with its language; a page shown in the original
+  // (a fuzzy entry) has no translation.
+  EXPECT_EQ(TextLogLine(Pages[0]),
+            "{\"page\": 1, \"name\": \"\", \"text\": \"\", \"printed\": \"별빛 언덕\", \"lang\": \"ko\", "
+            "\"translation\": \"\", \"translation_name\": \"\", \"translation_printed\": \"Starlight Hill\", "
+            "\"translation_lang\": \"en\"}");
+  EXPECT_EQ(
+      TextLogLine(Pages[1]),
+      "{\"page\": 2, \"name\": \"하린\", \"text\": \"안녕하세요. 반가워요.\", \"printed\": \"\", "
+      "\"lang\": \"ko\", \"translation\": \"Hello. Nice to meet you.\", \"translation_name\": \"Harin\", "
+      "\"translation_printed\": \"\", \"translation_lang\": \"en\"}");
+  EXPECT_EQ(TextLogLine(Pages[2]),
+            "{\"page\": 3, \"name\": \"\", \"text\": \"바람이 분다.\", \"printed\": \"\"}");
+  // Ctrl+C: the original, then the translation; the voice reads the translation (in its language).
+  EXPECT_EQ(ClipboardText(Pages[1].Name, Pages[1].Text, Pages[1].Printed, Pages[1].Translation),
+            "하린\n안녕하세요. 반가워요.\n\nHarin\nHello. Nice to meet you.");
+  EXPECT_EQ(SpokenText(Pages[1]), "Harin. Hello. Nice to meet you.");
+  EXPECT_EQ(SpokenText(Pages[2]), "바람이 분다.");
+  // With the original chosen, the aids carry the original alone.
+  Headless.Player.Translation->SetView(TTranslationView::Original);
+  EXPECT_TRUE(Headless.Player.Translation->Page(Pages[1].Name, Pages[1].Text, "").Empty());
 }
 
 TEST(TranslateTest, TheScriptObservesNothing) {

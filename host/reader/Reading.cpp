@@ -86,18 +86,3 @@ bool TReading::Idle() { return Player.Form.Idle(); }
 void TReading::MouseWheel(int Steps) { Player.Form.MouseWheel(Steps); }
 void TReading::MouseMoved(int X, int Y) { Player.Form.MouseMoved(X, Y); }
 void TReading::PadButton(TPadButton Button, bool Down) { Player.Form.PadButton(Button, Down); }
-
-void TReading::ActionRequested(int Index, bool On) {
-  const auto Rows = ActionRows();
-  if (On && Index >= 0 && static_cast<size_t>(Index) < Rows.size()) {
-    if (Rows[static_cast<size_t>(Index)].Action == TAction::Voice) {
-      Voicing.Toggle();
-      return;
-    }
-    if (Rows[static_cast<size_t>(Index)].Action == TAction::CopyPage) {
-      TextOut.CopyShown();
-      return;
-    }
-  }
-  Player.Form.ActionRequested(Index, On);
-}

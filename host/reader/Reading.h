@@ -33,7 +33,6 @@ class TReading : public TWindowEvents {
   void MouseWheel(int Steps) override;
   void MouseMoved(int X, int Y) override;
   void PadButton(TPadButton Button, bool Down) override;
-  void ActionRequested(int Index, bool On) override;
 
  private:
   void Notify(const std::string& Message);

@@ -1,12 +1,12 @@
 // Tests of bracket substitution: which brackets run, in what order, and what they leave in the text.
 #include <string>
 
-#include "ScriptFixture.h"
 #include "base/Faults.h"
+#include "tests/engine/EngineFixture.h"
 
 namespace {
 
-class TBracketTest : public TScriptTest {
+class TBracketTest : public TEngineTest {
  protected:
   std::string Substitute(std::string Text) {
     Engine->SubstituteBrackets(Text);

@@ -1,8 +1,8 @@
 // Tests of definitions: the whole-word replacement, word bytes, and definitions and macros while loading.
 #include <string>
 
-#include "ScriptFixture.h"
 #include "engine/Messages.h"
+#include "tests/engine/EngineFixture.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ struct TReplaceCase {
   std::string Text, Name, Value, Expected;
 };
 
-class TReplaceWordTest : public TScriptTest {
+class TReplaceWordTest : public TEngineTest {
  protected:
   std::string Replace(std::string_view Text, std::string_view Name, std::string_view Value) {
     TShortString Short;
@@ -79,7 +79,7 @@ TEST_F(TReplaceWordTest, GrowingLineIsCutWithoutSplittingACharacter) {
   EXPECT_EQ(Replace("A B", "A", std::string(100000, 'z')), std::string(255, 'z'));
 }
 
-TEST_F(TScriptTest, DefinitionsApplyToEveryStoredLineAfterLoading) {
+TEST_F(TEngineTest, DefinitionsApplyToEveryStoredLineAfterLoading) {
   Load({"count = LIMIT", "#define LIMIT 3", "#define GREETING   hello there  ", "if less equal(count,LIMIT)",
         "print(GREETING)", "LIMITS = LIMIT_MAX", "#define DEBUG", "DEBUG x", "   #define LIMIT 9"});
   EXPECT_EQ(LineTable(),
@@ -88,27 +88,27 @@ TEST_F(TScriptTest, DefinitionsApplyToEveryStoredLineAfterLoading) {
   EXPECT_TRUE(Errors.empty());
 }
 
-TEST_F(TScriptTest, LaterDefinitionsReplaceWhatEarlierOnesBringIn) {
+TEST_F(TEngineTest, LaterDefinitionsReplaceWhatEarlierOnesBringIn) {
   Load({"#define A B", "#define B 5", "x = A"});
   EXPECT_EQ(LineTable(), std::vector<std::string>{"0|x = 5"});
   Load({"#define B 5", "#define A B", "x = A"});
   EXPECT_EQ(LineTable(), std::vector<std::string>{"0|x = B"});
 }
 
-TEST_F(TScriptTest, DefinitionsReachLoopLinesButNeverLabels) {
+TEST_F(TEngineTest, DefinitionsReachLoopLinesButNeverLabels) {
   Load({"#define MAX 3", "#define JUMP X", "for i = 1 to MAX", "   mark(i)"});
   EXPECT_EQ(LineTable(), (std::vector<std::string>{"0|i = 1", "0|if less equal(i,3)", "1|mark(i)",
                                                    "1|i = i + 1", "1|goto(\"FOR_X_2\")"}));
   EXPECT_EQ(LabelTable(), std::vector<std::string>{"FOR_JUMP_2:|1"});
 }
 
-TEST_F(TScriptTest, DefinitionsOutsideTheReadPartOfTheFileAreNotRecorded) {
+TEST_F(TEngineTest, DefinitionsOutsideTheReadPartOfTheFileAreNotRecorded) {
   Load({"{", "#define A 1", "}", "Script File Begin", "#define B 2", "Scription Ready", "x = A + B",
         "Scription End"});
   EXPECT_EQ(LineTable(), (std::vector<std::string>{"0|Script File Begin", "0|x = A + B", "0|Scription End"}));
 }
 
-TEST_F(TScriptTest, TooManyDefinitionsAndMacrosAreReportedAndIgnored) {
+TEST_F(TEngineTest, TooManyDefinitionsAndMacrosAreReportedAndIgnored) {
   std::string Bytes;
   Bytes += "#define \r\n";  // an empty name counts against the limit and changes nothing
   for (int I = 2; I <= 101; ++I) Bytes += "#define N" + std::to_string(I) + " " + std::to_string(I) + "\r\n";

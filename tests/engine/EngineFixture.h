@@ -1,4 +1,6 @@
-// Test fixture for expressions, brackets, loops and definitions: an engine with a small host of its own.
+// The engine's test fixture: an engine made with a table of host commands and conditions (by default a small
+// host of its own; the host's tests give the player's), script files written on the fly, and the run as the
+// player steps it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -48,18 +50,28 @@ inline bool FixtureCondition(TExcuteCommandParam& Param) {
   return Param.Command == 0 ? A <= B : Param.Command == 1 ? A >= B : A == B;
 }
 
-class TScriptTest : public ::testing::Test {
+// The host the engine is made with: its callbacks and the names at their positions.
+struct TEngineTable {
+  int32_t (*Command)(TExcuteCommandParam&) = FixtureCommand;
+  bool (*Condition)(TExcuteCommandParam&) = FixtureCondition;
+  std::vector<std::string> Commands = FixtureCommands;
+  std::vector<std::string> Conditions = FixtureConditions;
+};
+
+class TEngineTest : public ::testing::Test {
  protected:
   using TError = std::pair<std::string, std::string>;
+
+  explicit TEngineTest(TEngineTable Table = {}) : Table(std::move(Table)) {}
 
   void SetUp() override {
     FixtureCalls.clear();
     FixtureMarks.clear();
-    Engine = TVEK::Create(FixtureCommand, FixtureCondition, FixtureCommands, FixtureConditions, false);
+    Engine = TVEK::Create(Table.Command, Table.Condition, Table.Commands, Table.Conditions, false);
     Engine->ErrorObserver = [this](const std::string& Message, const std::string& Detail) {
       Errors.emplace_back(Message, Detail);
     };
-    Folder = MakeTestFolder("vek-script-");
+    Folder = MakeTestFolder("vek-engine-");
   }
 
   void TearDown() override {
@@ -83,6 +95,13 @@ class TScriptTest : public ::testing::Test {
     return Value;
   }
 
+  // Writes Bytes to a file of the test's own folder and returns its full name.
+  std::string WriteFile(const std::string& Name, std::string_view Bytes) {
+    const std::string Path = (Folder / Name).string();
+    std::ofstream(Path, std::ios::binary).write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+    return Path;
+  }
+
   // Loads the lines, each ended by CR LF, as Main.Vek of the test's own folder.
   void Load(std::initializer_list<std::string_view> Lines) {
     std::string Bytes;
@@ -90,11 +109,7 @@ class TScriptTest : public ::testing::Test {
     LoadBytes(Bytes);
   }
 
-  void LoadBytes(std::string_view Bytes) {
-    const std::string Path = (Folder / "Main.Vek").string();
-    std::ofstream(Path, std::ios::binary).write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
-    Engine->LoadScript(Path);
-  }
+  void LoadBytes(std::string_view Bytes) { Engine->LoadScript(WriteFile("Main.Vek", Bytes)); }
 
   // Runs as the player does after loading, at most MaxSteps steps; returns the steps taken.
   int Run(int MaxSteps = 100000) {
@@ -122,6 +137,7 @@ class TScriptTest : public ::testing::Test {
     return Rows;
   }
 
+  TEngineTable Table;
   TVEK* Engine = nullptr;
   std::vector<TError> Errors;
   std::filesystem::path Folder;

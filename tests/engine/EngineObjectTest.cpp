@@ -5,14 +5,14 @@
 #include "base/Bitmap.h"
 #include "engine/VEKUnit.h"
 #include "tests/CaseName.h"
-#include "tests/host/EngineFixture.h"
+#include "tests/engine/EngineFixture.h"
 
 namespace {
 
 const std::string Hangul = "\xC7\xD1";  // one double-byte character
 
 TEST(EngineCreate, KeepsTheNamesAtTheirPositionsAndStartsEmpty) {
-  TVEK* Engine = TVEK::Create(RecordCommand, RecordCondition, {"a", "", "c"}, {"", "x"}, true);
+  TVEK* Engine = TVEK::Create(FixtureCommand, FixtureCondition, {"a", "", "c"}, {"", "x"}, true);
   EXPECT_EQ(Engine->CommandNames, (std::vector<std::string>{"a", "", "c"}));
   EXPECT_EQ(Engine->ConditionNames, (std::vector<std::string>{"", "x"}));
   EXPECT_TRUE(Engine->HasDescription);
@@ -20,8 +20,8 @@ TEST(EngineCreate, KeepsTheNamesAtTheirPositionsAndStartsEmpty) {
   using TConditionFunction = bool (*)(TExcuteCommandParam&);
   ASSERT_NE(Engine->OnCommand.target<TCommandFunction>(), nullptr);
   ASSERT_NE(Engine->OnCondition.target<TConditionFunction>(), nullptr);
-  EXPECT_EQ(*Engine->OnCommand.target<TCommandFunction>(), &RecordCommand);
-  EXPECT_EQ(*Engine->OnCondition.target<TConditionFunction>(), &RecordCondition);
+  EXPECT_EQ(*Engine->OnCommand.target<TCommandFunction>(), &FixtureCommand);
+  EXPECT_EQ(*Engine->OnCondition.target<TConditionFunction>(), &FixtureCondition);
   ASSERT_NE(Engine->Background, nullptr);
   EXPECT_TRUE(Engine->Background->Empty());
   ASSERT_NE(Engine->Parameter, nullptr);

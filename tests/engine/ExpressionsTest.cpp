@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "ScriptFixture.h"
 #include "base/Faults.h"
 #include "engine/Expressions.h"
+#include "tests/engine/EngineFixture.h"
 
 namespace {
 
@@ -52,10 +52,10 @@ const TExpressionCase ReferenceCases[] = {
     {"4294967296+1", "4294967296 1 +", 1},
 };
 
-class TExpressionTest : public TScriptTest {
+class TExpressionTest : public TEngineTest {
  protected:
   void SetUp() override {
-    TScriptTest::SetUp();
+    TEngineTest::SetUp();
     Declare({{"a", 3}, {"b", 7}, {"n", -12}});
   }
 };

@@ -5,14 +5,12 @@
 #include "engine/Messages.h"
 #include "engine/VEKUnit.h"
 #include "tests/CaseName.h"
-#include "tests/host/EngineFixture.h"
+#include "tests/engine/EngineFixture.h"
 
 namespace {
 
 class LoaderTest : public TEngineTest {
  protected:
-  void LoadBytes(std::string_view Bytes) { Engine->LoadScript(WriteFile("Main.Vek", Bytes)); }
-
   // The stored lines as "level|text", one per entry.
   std::vector<std::string> Stored() const {
     std::vector<std::string> Result;

@@ -1,8 +1,8 @@
 // Tests of counted loops: the lines and labels they expand into, malformed and oversized loops, and runs.
 #include <string>
 
-#include "ScriptFixture.h"
 #include "engine/Messages.h"
+#include "tests/engine/EngineFixture.h"
 
 namespace {
 
@@ -10,7 +10,7 @@ using TRows = std::vector<std::string>;
 
 std::string Spaces(int Count) { return std::string(static_cast<size_t>(Count), ' '); }
 
-TEST_F(TScriptTest, NestedLoopsExpandIntoTheDocumentedTablesAndRun) {
+TEST_F(TEngineTest, NestedLoopsExpandIntoTheDocumentedTablesAndRun) {
   Load({"variable i, j, total, count", "for i = 1 to 3", "   for j = 10 to 2 step -4",
         "      total = total + j", "   count = count + 1", "halt script"});
   EXPECT_EQ(LineTable(),
@@ -20,7 +20,8 @@ TEST_F(TScriptTest, NestedLoopsExpandIntoTheDocumentedTablesAndRun) {
   EXPECT_EQ(LabelTable(), (TRows{"FOR_JUMP_2:|1", "FOR_JUMP_4:|3"}));
   // Generated lines point at the file line of their loop.
   const int32_t Sources[] = {2, 2, 3, 3, 4, 3, 3, 5, 2, 2, 6};
-  for (int32_t Line = 1; Line <= 11; ++Line) EXPECT_EQ(Engine->Facts.SourceLines[Line], Sources[Line - 1]) << Line;
+  for (int32_t Line = 1; Line <= 11; ++Line)
+    EXPECT_EQ(Engine->Facts.SourceLines[Line], Sources[Line - 1]) << Line;
   EXPECT_EQ(Engine->Facts.LabelSourceLines[1], 2);
   EXPECT_EQ(Engine->Facts.LabelSourceLines[2], 3);
   EXPECT_TRUE(Errors.empty());
@@ -32,13 +33,13 @@ TEST_F(TScriptTest, NestedLoopsExpandIntoTheDocumentedTablesAndRun) {
   EXPECT_EQ(Variable("j"), -2);
 }
 
-TEST_F(TScriptTest, LoopAtTheEndOfTheFileIsClosedThere) {
+TEST_F(TEngineTest, LoopAtTheEndOfTheFileIsClosedThere) {
   Load({"for i = 1 to 3", "   mark(i)"});
   EXPECT_EQ(LineTable(),
             (TRows{"0|i = 1", "0|if less equal(i,3)", "1|mark(i)", "1|i = i + 1", "1|goto(\"FOR_JUMP_2\")"}));
 }
 
-TEST_F(TScriptTest, StepTextDecidesTheUpdateAndTheTest) {
+TEST_F(TEngineTest, StepTextDecidesTheUpdateAndTheTest) {
   struct TStepCase {
     const char* Line;
     const char* Condition;
@@ -61,7 +62,7 @@ TEST_F(TScriptTest, StepTextDecidesTheUpdateAndTheTest) {
   }
 }
 
-TEST_F(TScriptTest, LoopsInARowAndALabelAfterTheBody) {
+TEST_F(TEngineTest, LoopsInARowAndALabelAfterTheBody) {
   Load({"variable i, j", "for i = 1 to 2", "   mark(i)", "after:", "for j = 5 to 6", "   mark(j)", "done()"});
   EXPECT_EQ(LineTable(), (TRows{"0|i = 1", "0|if less equal(i,2)", "1|mark(i)", "1|i = i + 1",
                                 "1|goto(\"FOR_JUMP_2\")", "0|j = 5", "0|if less equal(j,6)", "1|mark(j)",
@@ -72,7 +73,7 @@ TEST_F(TScriptTest, LoopsInARowAndALabelAfterTheBody) {
   EXPECT_EQ(FixtureMarks, (std::vector<int32_t>{1, 2, 5, 6}));
 }
 
-TEST_F(TScriptTest, MalformedLoopLinesAreReportedAndThoseWithoutToDropped) {
+TEST_F(TEngineTest, MalformedLoopLinesAreReportedAndThoseWithoutToDropped) {
   Load({"for i = 1 to 2", "   mark(i)", "for i = 1 until 2", "for i=1 to 2", "   mark(9)",
         "  for k = 1 to 3  "});
   // The closing lines emitted in front of the first bad line stay; a line without " to " leaves no trace.
@@ -87,7 +88,7 @@ TEST_F(TScriptTest, MalformedLoopLinesAreReportedAndThoseWithoutToDropped) {
   EXPECT_EQ(Engine->Facts.SourceLines[9], 4);  // the closing lines point at their "for" line
 }
 
-TEST_F(TScriptTest, LoopWithoutEqualsRunsOnTheEmptyName) {
+TEST_F(TEngineTest, LoopWithoutEqualsRunsOnTheEmptyName) {
   // The start line and the update store in the first free entry (an assignment with the empty name); the
   // condition's empty first argument is 0, so the test never fails and only the body can end the loop.
   Load({"variable i, n", "for i=1 to 3", "   n = n + 1", "   mark(n)", "   if equal to(n, 3)",
@@ -98,7 +99,7 @@ TEST_F(TScriptTest, LoopWithoutEqualsRunsOnTheEmptyName) {
   EXPECT_EQ(Variable("i"), 0);
 }
 
-TEST_F(TScriptTest, LoopWithoutBodyRunsEmptyAndLeavesItsVariableAtTheFailingValue) {
+TEST_F(TEngineTest, LoopWithoutBodyRunsEmptyAndLeavesItsVariableAtTheFailingValue) {
   Load({"variable i, j, n", "for i = 1 to 3", "mark(i)", "for j = 1 to 2", "   for n = 5 to 1 step -2",
         "   mark(n)", "for i = 7 to 8"});
   EXPECT_EQ(LineTable(),
@@ -113,7 +114,7 @@ TEST_F(TScriptTest, LoopWithoutBodyRunsEmptyAndLeavesItsVariableAtTheFailingValu
   EXPECT_EQ(Variable("j"), 3);
 }
 
-TEST_F(TScriptTest, LoopLevelsBeyondThePendingTableAreRefused) {
+TEST_F(TEngineTest, LoopLevelsBeyondThePendingTableAreRefused) {
   Load({"variable i, k", "for k = 1 to 2", Spaces(252) + "for i = 1 to 2", Spaces(900) + "mark(i)",
         Spaces(255) + "for i = 1 to 2", Spaces(1200) + "mark(0)", "done()"});
   EXPECT_EQ(LineTable(), (TRows{"0|k = 1", "0|if less equal(k,2)", "84|i = 1", "84|if less equal(i,2)",
@@ -124,7 +125,7 @@ TEST_F(TScriptTest, LoopLevelsBeyondThePendingTableAreRefused) {
   EXPECT_EQ(FixtureMarks, (std::vector<int32_t>{1, 0, 2, 0, 1, 0, 2, 0}));
 }
 
-TEST_F(TScriptTest, GeneratedLinesBeyondTheLineTableAreReportedAndDropped) {
+TEST_F(TEngineTest, GeneratedLinesBeyondTheLineTableAreReportedAndDropped) {
   std::string Bytes;
   for (int I = 0; I < 9999; ++I) Bytes += "x()\r\n";
   Bytes += "for i = 1 to 2\r\n   body()\r\n";
@@ -138,7 +139,7 @@ TEST_F(TScriptTest, GeneratedLinesBeyondTheLineTableAreReportedAndDropped) {
   EXPECT_EQ(LabelTable(), TRows{"FOR_JUMP_10001:|10000"});
 }
 
-TEST_F(TScriptTest, LoopLabelsBeyondTheLabelTableAreReportedAndNotStored) {
+TEST_F(TEngineTest, LoopLabelsBeyondTheLabelTableAreReportedAndNotStored) {
   std::string Bytes;
   for (int I = 1; I <= 100; ++I) Bytes += "L" + std::to_string(I) + ":\r\n";
   Bytes += "for i = 1 to 2\r\n   body()\r\n";
@@ -150,7 +151,7 @@ TEST_F(TScriptTest, LoopLabelsBeyondTheLabelTableAreReportedAndNotStored) {
   EXPECT_EQ(Engine->LineCount, 5);
 }
 
-TEST_F(TScriptTest, NestedLoopsRunToTheRightSums) {
+TEST_F(TEngineTest, NestedLoopsRunToTheRightSums) {
   Load({"variable i, j, k, total, turns", "for i = 1 to 10", "   for j = 1 to i", "      total = total + j",
         "for i = 4 to 1 step -1", "   for j = 1 to 3", "      for k = j to 3 step 2",
         "         turns = turns + 1", "halt script"});
@@ -161,7 +162,7 @@ TEST_F(TScriptTest, NestedLoopsRunToTheRightSums) {
   EXPECT_TRUE(Engine->Halted);
 }
 
-TEST_F(TScriptTest, FiveDeepNestCountsEveryTurn) {
+TEST_F(TEngineTest, FiveDeepNestCountsEveryTurn) {
   Load({"variable a, b, c, d, e, n", "for a = 1 to 2", "   for b = 1 to 3", "      for c = 1 to 2",
         "         for d = 0 to 2", "            for e = 1 to 2", "               n = n + 1"});
   Run();

@@ -1,21 +1,14 @@
-// Test fixture for the engine: an engine wired to recording callbacks, script files written on the fly.
+// The engine's fixture (tests/engine/EngineFixture.h) with the player's table: each host call recorded.
 #pragma once
-
-#include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <bitset>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
 #include "engine/VEKUnit.h"
 #include "host/VEKMain.h"
-#include "tests/TestFolder.h"
+#include "tests/engine/EngineFixture.h"
 #include "tests/host/CommandPositions.h"
 
 // One call of a host callback, copied out of the command record.
@@ -55,52 +48,20 @@ inline bool RecordCondition(TExcuteCommandParam& Param) {
   return HostCondition(Param);
 }
 
-class TEngineTest : public ::testing::Test {
+// The engine's fixture made with the player's own table of commands and conditions, each call recorded.
+class THostEngineTest : public TEngineTest {
  protected:
-  using TError = std::pair<std::string, std::string>;
+  THostEngineTest()
+      : TEngineTest({RecordCommand, RecordCondition, HostCommandNames(), HostConditionNames()}) {}
 
   void SetUp() override {
+    TEngineTest::SetUp();
     RecordedCalls.clear();
     CommandResult = 0;
-    Engine = TVEK::Create(RecordCommand, RecordCondition, HostCommandNames(), HostConditionNames(), false);
-    Engine->ErrorObserver = [this](const std::string& Message, const std::string& Detail) {
-      Errors.emplace_back(Message, Detail);
-    };
-    Folder = MakeTestFolder("vek-");
-  }
-
-  void TearDown() override {
-    Engine->Dispose();
-    std::filesystem::remove_all(Folder);
-  }
-
-  // Writes Bytes to a file of the test's own folder and returns its full name.
-  std::string WriteFile(const std::string& Name, std::string_view Bytes) {
-    const std::string Path = (Folder / Name).string();
-    std::ofstream(Path, std::ios::binary).write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
-    return Path;
-  }
-
-  // Loads the lines, each ended by CR LF.
-  void Load(std::initializer_list<std::string_view> Lines) {
-    std::string Bytes;
-    for (std::string_view Line : Lines) {
-      Bytes += Line;
-      Bytes += "\r\n";
-    }
-    Engine->LoadScript(WriteFile("Main.Vek", Bytes));
   }
 
   // Runs as the player does after loading, at most MaxSteps steps; returns the steps taken.
-  int Run(int MaxSteps = 1000) {
-    Engine->ResetScript();
-    int Steps = 0;
-    while (!Engine->Halted && Steps < MaxSteps) {
-      Engine->StepLine();
-      ++Steps;
-    }
-    return Steps;
-  }
+  int Run(int MaxSteps = 1000) { return TEngineTest::Run(MaxSteps); }
 
   // The first argument values of the "debug value" calls so far, blank-separated: scripts mark their
   // path with "debug value(N)".
@@ -113,8 +74,4 @@ class TEngineTest : public ::testing::Test {
     }
     return Result;
   }
-
-  TVEK* Engine = nullptr;
-  std::vector<TError> Errors;
-  std::filesystem::path Folder;
 };

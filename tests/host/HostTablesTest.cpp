@@ -13,7 +13,7 @@
 #include "host/VEKMain.h"
 #include "platform/MemoryWindow.h"
 #include "tests/CaseName.h"
-#include "tests/host/EngineFixture.h"
+#include "tests/host/HostEngineFixture.h"
 
 namespace {
 
@@ -185,10 +185,10 @@ TEST(HostCommand, SimpleCommandsAndEmptySlotsDoNothing) {
 }
 
 // The engine with the host's own callbacks, as the player creates it: the player's engine is this one.
-class HostEngineTest : public TEngineTest {
+class HostEngineTest : public THostEngineTest {
  protected:
   void SetUp() override {
-    TEngineTest::SetUp();
+    THostEngineTest::SetUp();
     Player = std::make_unique<TPlayer>(Window);
     Player->FinalizeVEKMain();
     Engine->OnCommand = [this](TExcuteCommandParam& Param) { return HostCommand(*Player, Param); };
@@ -198,7 +198,7 @@ class HostEngineTest : public TEngineTest {
   void TearDown() override {
     Player->ScriptEngine = nullptr;
     Player.reset();
-    TEngineTest::TearDown();
+    THostEngineTest::TearDown();
   }
   TMemoryWindow Window;
   std::unique_ptr<TPlayer> Player;

@@ -4,7 +4,7 @@
 
 #include "engine/VEKUnit.h"
 #include "tests/CaseName.h"
-#include "tests/host/EngineFixture.h"
+#include "tests/host/HostEngineFixture.h"
 
 namespace {
 
@@ -59,10 +59,10 @@ INSTANTIATE_TEST_SUITE_P(Hexadecimal, ReadIntegerTest,
                                            TIntegerCase{"x10", false, 0}, TIntegerCase{"00x10", false, 0}),
                          TNameBy<&TIntegerCase::Text>());
 
-class ParserTest : public TEngineTest {
+class ParserTest : public THostEngineTest {
  protected:
   void SetUp() override {
-    TEngineTest::SetUp();
+    THostEngineTest::SetUp();
     Declare("x", 2);
     Declare("y", 5);
     Declare("a", 3);

@@ -6,11 +6,11 @@
 #include "engine/Messages.h"
 #include "engine/VEKUnit.h"
 #include "tests/CaseName.h"
-#include "tests/host/EngineFixture.h"
+#include "tests/host/HostEngineFixture.h"
 
 namespace {
 
-using TStatementsTest = TEngineTest;
+using TStatementsTest = THostEngineTest;
 
 // A script, the marks "debug value(N)" leaves on its way, and the errors it reports.
 struct TRunCase {
@@ -20,7 +20,7 @@ struct TRunCase {
   std::vector<std::pair<std::string, std::string>> Errors;
 };
 
-class RunTest : public TEngineTest, public ::testing::WithParamInterface<TRunCase> {};
+class RunTest : public THostEngineTest, public ::testing::WithParamInterface<TRunCase> {};
 
 TEST_P(RunTest, FollowsThePathOfTheScript) {
   std::string Bytes;

@@ -9,6 +9,7 @@
 import { loadavg } from 'node:os';
 
 import { Launch, Serve, Site } from '../tests/web/helpers.mjs';
+import { Load, Profiles } from './page-load.mjs';
 
 const Options = { Runs: 5, Waterfall: false, Site };
 for (let I = 2; I < process.argv.length; I++) {
@@ -22,11 +23,6 @@ for (let I = 2; I < process.argv.length; I++) {
   }
 }
 
-// Chromium's throttling: latency is added to each request, throughput is shared by all of them.
-const Profiles = [
-  { Name: 'localhost', Network: null, Cpu: 1 },
-  { Name: 'slow 4G', Network: { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 }, Cpu: 4 },
-];
 const Caches = ['cold', 'warm'];
 const Targets = { Bytes: 600e3, 'localhost': 400, 'slow 4G': 3000 };
 
@@ -35,66 +31,6 @@ const Median = (Values) => {
   const Middle = Sorted.length >> 1;
   return Sorted.length % 2 ? Sorted[Middle] : (Sorted[Middle - 1] + Sorted[Middle]) / 2;
 };
-
-// One load of the page in Context: { First (ms from navigation), Bytes, Requests, Times, Waterfall }.
-async function Load(Context, Address, Profile) {
-  const Page = await Context.newPage();
-  await Page.setViewport({ width: 900, height: 700 });
-  const Session = await Page.target().createCDPSession();
-  await Session.send('Network.enable');
-  if (Profile.Network) await Session.send('Network.emulateNetworkConditions', Profile.Network);
-  await Session.send('Emulation.setCPUThrottlingRate', { rate: Profile.Cpu });
-  const Requests = new Map();
-  Session.on('Network.requestWillBeSent', (Event) => {
-    Requests.set(Event.requestId, { Url: Event.request.url, Sent: Event.timestamp, WallTime: Event.wallTime, Bytes: 0 });
-  });
-  Session.on('Network.responseReceived', (Event) => {
-    const Request = Requests.get(Event.requestId);
-    if (!Request) return;
-    Request.Status = Event.response.status;
-    Request.Cached = Event.response.fromDiskCache || Event.response.fromServiceWorker || Event.response.fromPrefetchCache;
-    // The headers' arrival, from the response's own timing (the event itself may come later).
-    const Timing = Event.response.timing;
-    Request.Answered = Timing ? Timing.requestTime + Timing.receiveHeadersEnd / 1000 : Event.timestamp;
-  });
-  Session.on('Network.requestServedFromCache', (Event) => {
-    const Request = Requests.get(Event.requestId);
-    if (Request) Request.Cached = true;
-  });
-  Session.on('Network.loadingFinished', (Event) => {
-    const Request = Requests.get(Event.requestId);
-    if (!Request) return;
-    Request.Done = Event.timestamp;
-    Request.Bytes = Event.encodedDataLength;
-  });
-  await Page.goto(Address);
-  await Page.waitForFunction('window.VekPage && VekPage.FirstPictureAt > 0', { timeout: 120000, polling: 50 });
-  const [First, Origin, Times] = await Page.evaluate(() => [VekPage.FirstPictureAt, performance.timeOrigin, VekPage.Times]);
-  await Session.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-  await Page.close();
-
-  // CDP's clock to the page's: the document's request gives both its wall time and its monotonic time.
-  const All = [...Requests.values()];
-  const Document = All[0];
-  const ToPage = (Stamp) => Document.WallTime * 1000 + (Stamp - Document.Sent) * 1000 - Origin;
-  const Before = All.filter((Request) => Request.Done && ToPage(Request.Done) <= First);
-  const Waterfall = All.map((Request) => ({
-    Path: new URL(Request.Url).pathname,
-    Sent: ToPage(Request.Sent),
-    Answered: Request.Answered ? ToPage(Request.Answered) : NaN,
-    Done: Request.Done ? ToPage(Request.Done) : NaN,
-    Bytes: Request.Bytes,
-    Status: Request.Status,
-    Cached: Boolean(Request.Cached),
-  })).sort((A, B) => A.Sent - B.Sent);
-  return {
-    First,
-    Bytes: Before.reduce((Sum, Request) => Sum + Request.Bytes, 0),
-    Requests: Before.length,
-    Times,
-    Waterfall,
-  };
-}
 
 function PrintWaterfall(Title, Run) {
   console.log(`\n${Title}: first picture at ${Run.First.toFixed(0)} ms; ${(Run.Bytes / 1024).toFixed(1)} KiB in ` +

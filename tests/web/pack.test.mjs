@@ -163,7 +163,7 @@ describe('a lazy pack of a game of many bitmaps, on a plain static host', () => 
     assert.equal(All.status, 0, All.stderr);
     assert.ok(existsSync(join(Work, 'many-all', 'game', 'Spare.Bmp')));
     assert.doesNotMatch(All.stderr, /Spare/);
-    const Said = /downloads (\d+) bytes \(compressed\) before the first picture.*; (\d+) bytes with the whole game/.exec(All.stdout);
+    const Said = /downloads (\d+) bytes \(compressed\) before the first picture.*; at most (\d+) bytes in all/.exec(All.stdout);
     assert.ok(Said, All.stdout);
     // The first picture needs one bitmap of the eight.
     const Bitmap = readFileSync(join(Game, 'B1.Bmp')).length;
@@ -186,7 +186,7 @@ describe('a lazy pack of a game of many bitmaps, on a plain static host', () => 
       await Page.goto(Server.Address);
       await AtWait(Page);
       const Before = await Page.evaluate(() => performance.getEntriesByType('resource')
-        .filter((Entry) => Entry.startTime < VekPage.FirstPictureAt && new URL(Entry.name).pathname.startsWith('/game/')).map((Entry) => Entry.name));
+        .filter((Entry) => Entry.startTime < VekPage.FirstPageAt && new URL(Entry.name).pathname.startsWith('/game/')).map((Entry) => Entry.name));
       assert.deepEqual(Before.map(Game_).sort(), ['B1.Bmp', 'Main.Vek']);
       Same(await Canvas(Page), Reference(Game, 1), 'page 1');
       // While page 1 is read, the next pages' bitmaps come; turning to page 2 asks for nothing it shows.

@@ -286,8 +286,8 @@ int PackMain(int ArgCount, char** Args) {
     const TPackSummary Summary = WritePack(Game, GameFiles, SiteFolder, Title, Out, Pages.Pages);
     std::printf(
         "vektool pack: \"%s\": %s/ and %s.zip, %zu files, %s bytes zipped; a reader downloads %s bytes "
-        "(compressed) before the first picture, and the font slices its first page's text needs; %s "
-        "bytes with the whole game\n",
+        "(compressed) before the first picture, and the font slices its first page's text needs; at most %s "
+        "bytes in all, every file and font slice\n",
         Printable(Title).c_str(), Printable(Out.string()).c_str(), Printable(Out.string()).c_str(),
         Summary.Files, std::to_string(Summary.ZipBytes).c_str(),
         std::to_string(Summary.FirstPictureBytes).c_str(), std::to_string(Summary.TotalBytes).c_str());

@@ -54,7 +54,10 @@ class TPageWatch final : public TReadWatch {
     const fs::path Normal = fs::path(Path).lexically_normal();
     std::string Name = Normal.generic_string();
     if (Name.starts_with("./")) Name.erase(0, 2);
-    if (Normal.is_absolute() || Name.empty() || Name.starts_with("..")) return;  // not the game's
+    std::error_code Failure;
+    // Not the game's, or none at all (the read fails).
+    if (Normal.is_absolute() || Name.empty() || Name.starts_with("..") || !fs::is_regular_file(Path, Failure))
+      return;
     if (Files.insert(Name).second) Pages.back().Files.push_back(Name);
   }
 

@@ -21,6 +21,9 @@ export function MakeBridge(Screen, Fit, Show) {
   const Page = {
     Presents: 0,          // pictures shown
     FirstPictureAt: 0,    // performance.now() of the first picture with pixels
+    LastPresentAt: 0,     // and of the last picture shown
+    FirstPageAt: 0,       // and of the first page's whole picture, as its wait began (a wait for a file
+                          // still on its way may show the picture before it is drawn whole)
     get Waiting() { return Queue.Waiting; },  // the player sleeps until input arrives
     set Waiting(Value) { Queue.Waiting = Value; },
     State: 'loading',     // loading, playing, ended
@@ -69,7 +72,8 @@ export function MakeBridge(Screen, Fit, Show) {
     if (Height < ClientHeight) Context.fillRect(0, Height, Width, ClientHeight - Height);
     if (Width > 0 && Height > 0) {
       Context.putImageData(new ImageData(new Uint8ClampedArray(Pixels), Width, Height), 0, 0);
-      if (!Page.FirstPictureAt) Page.FirstPictureAt = performance.now();
+      Page.LastPresentAt = performance.now();
+      if (!Page.FirstPictureAt) Page.FirstPictureAt = Page.LastPresentAt;
       if (Page.Frames && Page.Probe[0] < Width && Page.Probe[1] < Height) {
         const At = (Page.Probe[1] * Width + Page.Probe[0]) * 4;
         Page.Frames.push([Pixels[At], Pixels[At + 1], Pixels[At + 2]]);
@@ -86,6 +90,7 @@ export function MakeBridge(Screen, Fit, Show) {
   // hears of it. speakPage: the page's voice is to speak it now (when the voice is on); pageSpeaking: whether
   // it still does, which holds auto-advance.
   Page.pageShown = (Number, Kind, Speaker, Text, Printed) => {
+    if (!Page.FirstPageAt) Page.FirstPageAt = Page.LastPresentAt;
     if (Page.Opening) Page.Opening.Shown(Number);
     if (Page.Reading) Page.Reading.Shown({ Number, Kind, Speaker, Text, Printed });
   };

@@ -8,8 +8,9 @@ import { LoadText } from './fonts.js';
 
 // Pages fetched ahead of the one the reader reads.
 export const Ahead = 3;
-// Files fetched at once ahead of the reader (the game's own asks go first, beside them).
-const AtOnce = 2;
+// Files fetched at once ahead of the reader: one, so that on a slow line the nearest page comes first (the
+// game's own asks go beside it).
+const AtOnce = 1;
 
 export function Address(Folder, Name) { return Folder + '/' + Name.split('/').map(encodeURIComponent).join('/'); }
 

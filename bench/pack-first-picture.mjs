@@ -39,7 +39,7 @@ for (let K = 1; K <= 100; K++) {
   const Bitmap = SolidBmp(640, 480, [0, 0, 0]);
   let State = K * 2654435761 >>> 0;
   for (let At = 54; At < Bitmap.length; At++) {
-    State = (State * 1103515245 + 12345) >>> 0;
+    State = (Math.imul(State, 1103515245) + 12345) >>> 0;
     Bitmap[At] = State >>> 24;
   }
   writeFileSync(join(Many, `B${K}.Bmp`), Bitmap);

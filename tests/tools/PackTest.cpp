@@ -46,6 +46,8 @@ class TPackTest : public testing::Test {
   void MakeSite(const fs::path& Site) const {
     Write(Site / "index.html", "<html><head><title>VEK</title></head></html>");
     Write(Site / "vek.wasm", std::string(3000, '\0'));
+    Write(Site / "manifest.webmanifest", "{ \"name\": \"VEK\", \"short_name\": \"VEK\" }\n");
+    Write(Site / "site-files.txt", "index.html\nmanifest.webmanifest\nvek.wasm\n");
   }
 
   // Runs `vektool pack --site site ARGUMENTS` in the folder: what it printed on both outputs, and its exit
@@ -311,6 +313,32 @@ TEST_F(TPackTest, TheZipHoldsEachFileAsItIs) {
   EXPECT_EQ(Read, Files);
   // Already compressed: stored as it is.
   EXPECT_NE(Zip.find(Files.at("vek.wasm.gz")), std::string::npos);
+}
+
+// The pack's manifest is the site's under the game's title, whatever the title holds.
+TEST(Pack, TheManifestIsTheSitesUnderTheGamesTitle) {
+  EXPECT_EQ(
+      PackedManifest("{ \"name\": \"VEK\", \"short_name\" : \"V\\\"K\", \"icons\": [] }", "a $1 $& \"b\" <"),
+      "{ \"name\": \"a $1 $\\u0026 \\\"b\\\" \\u003c\", \"short_name\": \"a $1 $\\u0026 \\\"b\\\" \\u003c\", "
+      "\"icons\": [] }");
+}
+
+// The page is taken as the site's list names it, and only from inside the site.
+TEST_F(TPackTest, ThePageIsTakenAsItsListNamesIt) {
+  const fs::path Site = Folder / "site";
+  MakeSite(Site);
+  Write(Site / "extra.js", "x");  // not listed: not the page's
+  EXPECT_EQ(PathsOf(SiteEntries(Site)),
+            (std::vector<std::string>{"index.html", "manifest.webmanifest", "vek.wasm"}));
+  Write(Folder / "secret.txt", "x");
+  for (const char* List :
+       {"index.html\n../secret.txt\n", "/etc/passwd\n", "index.html\nmissing.js\n", "a//b\n"}) {
+    SCOPED_TRACE(List);
+    Write(Site / "site-files.txt", List);
+    EXPECT_THROW(SiteEntries(Site), std::runtime_error);
+  }
+  fs::remove(Site / "site-files.txt");
+  EXPECT_THROW(SiteEntries(Site), std::runtime_error);
 }
 
 TEST_F(TPackTest, AnExistingFolderIsReplacedOnlyWhenItHoldsAnEarlierPack) {

@@ -114,7 +114,7 @@ function NoisyBmp(Width, Height, Seed) {
   const File = SolidBmp(Width, Height, [0, 0, 0]);
   let State = Seed * 2654435761 >>> 0;
   for (let At = 54; At < File.length; At++) {
-    State = (State * 1103515245 + 12345) >>> 0;
+    State = (Math.imul(State, 1103515245) + 12345) >>> 0;
     File[At] = State >>> 24;
   }
   return File;

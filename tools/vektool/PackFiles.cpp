@@ -10,7 +10,9 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -249,32 +251,26 @@ std::vector<TPackEntry> GameEntries(const fs::path& Game, const fs::path& Out,
 }
 
 std::vector<TPackEntry> SiteEntries(const fs::path& Site) {
-  std::vector<TPackEntry> Entries;
   std::error_code Failure;
-  // The folder `make web` builds is a build folder too: only what the page is made of counts there.
-  const bool BuildFolder = fs::exists(Site / "CMakeCache.txt", Failure);
-  static const char* const PageKinds[] = {".html", ".js", ".mjs", ".css", ".wasm"};
-  for (fs::recursive_directory_iterator It(Site, Failure), End; !Failure && It != End;
-       It.increment(Failure)) {
-    const fs::path Relative = It->path().lexically_relative(Site);
-    const std::string Top = Relative.begin()->string();
-    const std::string Extension = Lower(It->path().extension().string());
-    if (It->is_directory(Failure)) {
-      if (Top == "demo" || Top.starts_with(".") || (BuildFolder && Top != "fonts" && Top != "icons"))
-        It.disable_recursion_pending();
-      continue;
-    }
-    if (!It->is_regular_file(Failure) || Extension == ".gz" || Extension == ".br") continue;
-    // The pack writes a manifest of its own, under the game's title.
-    if (Relative == "manifest.webmanifest") continue;
-    if (BuildFolder && Top != "fonts" && Top != "icons" &&
-        std::none_of(std::begin(PageKinds), std::end(PageKinds),
-                     [&](const char* K) { return Extension == K; }))
-      continue;
-    Entries.push_back({It->path(), Relative.generic_string(), {}});
+  const fs::path List = Site / "site-files.txt";
+  if (!fs::is_regular_file(List, Failure) || fs::file_size(List, Failure) > (1 << 20))
+    throw std::runtime_error("the page's folder " + Site.string() +
+                             " has no list of its files (site-files.txt): build it again with `make web`");
+  std::vector<TPackEntry> Entries;
+  std::istringstream Lines(ReadWhole(List));
+  for (std::string Line; std::getline(Lines, Line);) {
+    if (Line.empty()) continue;
+    const fs::path Relative = fs::path(Line).lexically_normal();
+    if (Relative.is_absolute() || Relative.empty() || Relative.begin()->string() == ".." ||
+        Relative.generic_string() != Line || !IsValidUtf8(Line) || Line.find('\0') != std::string::npos)
+      throw std::runtime_error("the page's list of files names \"" + Line + "\", which is no file of it");
+    if (!fs::is_regular_file(Site / Relative, Failure))
+      throw std::runtime_error("the page's folder " + Site.string() + " lacks " + Line +
+                               ", which its list names: build it again with `make web`");
+    Entries.push_back({Site / Relative, Line, {}});
   }
-  if (Failure)
-    throw std::runtime_error("cannot read the page's folder " + Site.string() + ": " + Failure.message());
+  // The worker, which keeps the files of the list, is none of them.
+  if (fs::is_regular_file(Site / "sw.js", Failure)) Entries.push_back({Site / "sw.js", "sw.js", {}});
   return Entries;
 }
 
@@ -324,16 +320,12 @@ std::string ShippedPage(std::string_view Index, std::string_view Title,
   return Page;
 }
 
-std::string WebManifest(std::string_view Title) {
-  return "{\n  \"name\": " + JsonString(Title) + ",\n  \"short_name\": " + JsonString(Title) +
-         ",\n  \"start_url\": \"./\",\n  \"scope\": \"./\",\n  \"display\": \"standalone\",\n"
-         "  \"background_color\": \"#202124\",\n  \"theme_color\": \"#202124\",\n"
-         "  \"icons\": [\n"
-         "    { \"src\": \"icons/icon-192.png\", \"sizes\": \"192x192\", \"type\": \"image/png\" },\n"
-         "    { \"src\": \"icons/icon-512.png\", \"sizes\": \"512x512\", \"type\": \"image/png\" },\n"
-         "    { \"src\": \"icons/icon-maskable-512.png\", \"sizes\": \"512x512\", \"type\": \"image/png\", "
-         "\"purpose\": \"maskable\" }\n"
-         "  ]\n}\n";
+std::string PackedManifest(std::string_view Manifest, std::string_view Title) {
+  static const std::regex Name(R"re("(short_)?name"\s*:\s*"(?:[^"\\]|\\.)*")re");
+  std::string Value = JsonString(Title), Format = "\"$1name\": ";
+  // "$" stands for itself in the value, not for a part of the match.
+  for (const char C : Value) Format += C == '$' ? std::string("$$") : std::string(1, C);
+  return std::regex_replace(std::string(Manifest), Name, Format);
 }
 
 std::string PackedWorker(std::string_view Worker, std::string_view Stamp) {
@@ -457,11 +449,13 @@ TPackSummary WritePack(const fs::path& Game, const std::vector<TPackEntry>& Game
     if (Each.Path == "index.html") {
       Each.Data = ShippedPage(ReadWhole(Each.Source), Title, Names, Pages.empty() ? "" : PagesJson(Pages));
       Each.Source.clear();
+    } else if (Each.Path == "manifest.webmanifest") {
+      Each.Data = PackedManifest(ReadWhole(Each.Source), Title);
+      Each.Source.clear();
     } else if (Each.Path == "sw.js") {
       Each.Data = PackedWorker(ReadWhole(Each.Source), StampText);
       Each.Source.clear();
     }
-  Entries.push_back({{}, "manifest.webmanifest", WebManifest(Title)});
   Entries.insert(Entries.end(), GameFiles.begin(), GameFiles.end());
 
   // The folder first, each compressible file with its gzip and brotli copies where they are smaller; the

@@ -44,8 +44,9 @@ bool IsPackFolder(const std::filesystem::path& Folder);
 // Whether the file at Path is a zip of a pack: its central directory names index.html and
 // manifest.webmanifest at its top. Reads at most the end record and the directory (16 MB).
 bool IsPackZip(const std::filesystem::path& Path);
-// The page's files in the folder `make web` builds: the top level's html, js, css, wasm and the fonts/
-// folder; the demo, the site's manifest (a pack writes its own) and the build's own files are left out.
+// The page's files in the folder `make web` builds, as its site-files.txt lists them (the files its service
+// worker keeps, written by web/offline.mjs), and the worker sw.js. A list that is missing, names what is
+// not a file inside Site or a file that is not there is a std::runtime_error.
 std::vector<TPackEntry> SiteEntries(const std::filesystem::path& Site);
 
 // index.html made to play the shipped game: Title in its <title>, the web app manifest linked, and the
@@ -54,8 +55,8 @@ std::vector<TPackEntry> SiteEntries(const std::filesystem::path& Site);
 // the page fetches the files and font slices of the pages ahead of the reader and the rest when asked.
 std::string ShippedPage(std::string_view Index, std::string_view Title,
                         const std::vector<std::string>& GameFiles, std::string_view Pages = {});
-// The web app manifest for a game of Title, with the page's icons.
-std::string WebManifest(std::string_view Title);
+// The site's web app manifest (JSON) for a game of Title: its name and short name are Title.
+std::string PackedManifest(std::string_view Manifest, std::string_view Title);
 // The page's service worker (sw.js) with Stamp added to the version it keeps its files under.
 std::string PackedWorker(std::string_view Worker, std::string_view Stamp);
 // Text as a JSON string, quotes included, that may stand in a <script> element and in JavaScript: "<", ">"

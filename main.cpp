@@ -419,8 +419,12 @@ int main(int argc, char** argv) {
   std::unique_ptr<TReloadOnSave> Watch;  // ends before the player it posts to
   TLibrary Games(TLibrary::UserFile());
   std::unique_ptr<TLibraryRoom> Room;  // ends before the window it shows on
-  // The game in the working directory plays: it is recorded in the library, and the player starts.
-  const auto StartPlayer = [&] {
+  // The game in the working directory is recorded in the library once its first page shows, so that the
+  // first picture waits neither for a second load of its script nor for the library's file to reach the
+  // disk; a game that never shows a page is recorded as the player ends.
+  bool Recorded = true;
+  const auto RecordGame = [&] {
+    if (std::exchange(Recorded, true)) return;
     if (std::optional<TLibraryGame> Game =
             GameHere(GamePlace.empty() ? std::filesystem::current_path() : GamePlace)) {
       Games.Record(std::move(*Game));
@@ -428,6 +432,10 @@ int main(int argc, char** argv) {
         std::fputs(Filled(Tr("vek: the library is not kept: {1}\n"), {Printable(Games.Problem())}).c_str(),
                    stderr);
     }
+  };
+  // The game in the working directory plays.
+  const auto StartPlayer = [&] {
+    Recorded = false;
     Player = std::make_unique<TPlayer>(*Window, stderr);
     Player->Pages.SetStartPage(StartPage);
     if (LoadSlot >= 0) Player->LoadAtStart(LoadSlot);
@@ -447,20 +455,21 @@ int main(int argc, char** argv) {
       }
     }
     // The library shows the first page of a game without a save.
-    Player->PageEvents.Listen([&Player, Told = false](const TShownPage&) mutable {
+    Player->PageEvents.Listen([&Player, &RecordGame, Told = false](const TShownPage&) mutable {
       if (std::exchange(Told, true)) return;
       try {
         WriteFirstPage(Player->Comforts->Folder(), Player->Image().Shown());
       } catch (const std::exception&) {
       }
+      RecordGame();
     });
   };
   int Code = 0;
   try {
     Window = CreateSdlWindowSystem();
     // The font look-up runs beside the rest of the start; the first text drawn waits for it if need be. It
-    // starts once the window system has started: while a second thread runs, libX11 reads its compose
-    // table at SDL's start taking a lock for every character (some 30 ms).
+    // starts once the window system has started, which changes the environment for a moment and so wants
+    // the process to have one thread (measured, an earlier start gains nothing).
     LookUpFontsAhead();
     if (Library) {
       Room = std::make_unique<TLibraryRoom>(
@@ -483,6 +492,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", SaidFault(Fault, "vek").c_str());
     Code = 1;
   }
+  RecordGame();
   // In reverse order of start-up: the player (its engine first), then the window system.
   Watch.reset();
   Reading.reset();

@@ -53,8 +53,9 @@ std::string CurrentLanguage() {
   return Catalogue != nullptr ? Catalogue->Language : "";
 }
 
-std::string_view Tr(std::string_view Id) {
-  const TCatalogue* Catalogue = Current();
+namespace {
+
+std::string_view Look(const TCatalogue* Catalogue, std::string_view Id) {
   if (Catalogue == nullptr || Catalogue->Count == 0) return Id;
   // Bytes compared as unsigned, as the table was sorted.
   const TWord* End = Catalogue->Words + Catalogue->Count;
@@ -62,6 +63,14 @@ std::string_view Tr(std::string_view Id) {
       Catalogue->Words, End, Id,
       [](const TWord& Word, std::string_view Key) { return std::string_view(Word.Id) < Key; });
   return Found != End && std::string_view(Found->Id) == Id ? std::string_view(Found->Text) : Id;
+}
+
+}  // namespace
+
+std::string_view Tr(std::string_view Id) { return Look(Current(), Id); }
+
+std::string_view TrIn(std::string_view Language, std::string_view Id) {
+  return Look(Language.empty() ? nullptr : Find(Language), Id);
 }
 
 const char* Tr(const char* Id) {

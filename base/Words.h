@@ -23,6 +23,10 @@ std::string CurrentLanguage();
 const char* Tr(const char* Id);
 std::string_view Tr(std::string_view Id);
 
+// The text for Id in Language's catalogue (a LanguageOfLocale result; empty: English), whatever language Tr
+// answers in: for a program whose own words must stay English while it speaks to a person in theirs.
+std::string_view TrIn(std::string_view Language, std::string_view Id);
+
 // Tr as a function object for tables that take one (TTranslate): the text as a string.
 inline std::string Translated(std::string_view English) { return std::string(Tr(English)); }
 

@@ -10,13 +10,19 @@ const TEnglishMessage* FindEnglishMessage(std::string_view Message) {
   return nullptr;
 }
 
+std::string_view MessageDetail(const TEnglishMessage& Each, std::string_view Message,
+                               std::string_view Detail) {
+  std::string_view Inserted = Detail;
+  if (Each.Prefix) Inserted = Message.substr(std::string_view(Each.Korean).size());
+  if (Inserted.starts_with(Each.DetailPrefix))
+    Inserted.remove_prefix(std::string_view(Each.DetailPrefix).size());
+  return Inserted;
+}
+
 std::string EnglishMessage(std::string_view Message, std::string_view Detail) {
   if (const TEnglishMessage* Found = FindEnglishMessage(Message)) {
     const TEnglishMessage& Each = *Found;
-    std::string_view Inserted = Detail;
-    if (Each.Prefix) Inserted = Message.substr(std::string_view(Each.Korean).size());
-    if (Inserted.starts_with(Each.DetailPrefix))
-      Inserted.remove_prefix(std::string_view(Each.DetailPrefix).size());
+    const std::string_view Inserted = MessageDetail(Each, Message, Detail);
     std::string English(Each.English);
     if (const size_t At = English.find("%s"); At != std::string::npos) English.replace(At, 2, Inserted);
     return English;

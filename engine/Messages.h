@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/Words.h"
+
 // "라벨을 찾을 수 없습니다." (the label cannot be found)
 inline constexpr char MsgLabelNotFound[] =
     "\xB6\xF3\xBA\xA7\xC0\xBB \xC3\xA3\xC0\xBB \xBC\xF6 \xBE\xF8\xBD\xC0\xB4\xCF\xB4\xD9.";
@@ -32,8 +34,9 @@ inline constexpr char MsgTooManyLabels[] =
 inline constexpr char MsgMaxLabelDetail[] = "MAX_LABEL = 100";
 
 // The same messages in English, for the player's standard error and the tools: each says what became of
-// the line. Korean is the message as the engine passes it; where English has %s goes the detail without
-// DetailPrefix, or for a Prefix message (followed by its limit) the limit.
+// the line (and the catalogues' ids of their translations, po/). Korean is the message as the engine passes
+// it; where English has %s goes the detail without DetailPrefix, or for a Prefix message (followed by its
+// limit) the limit.
 struct TEnglishMessage {
   const char* Korean;
   const char* English;
@@ -42,22 +45,26 @@ struct TEnglishMessage {
   bool TableFull = false;  // said for every line beyond a full table, each with a detail of its own
 };
 inline constexpr TEnglishMessage EnglishMessages[] = {
-    {MsgLabelNotFound, "no label \"%s\": the jump does nothing"},
-    {MsgCommandNotFound, "unknown command \"%s\": the line does nothing"},
+    {MsgLabelNotFound, TrLater("no label \"%s\": the jump does nothing")},
+    {MsgCommandNotFound, TrLater("unknown command \"%s\": the line does nothing")},
     {MsgTooManyLines,
-     "too many lines: the player keeps %s (counted loops' lines included); the rest is dropped", true, "",
-     true},
-    {MsgTooManyPersons, "too many person sections: the player keeps 100; this one gets no entry", false, "",
-     true},
+     TrLater("too many lines: the player keeps %s (counted loops' lines included); the rest is dropped"),
+     true, "", true},
+    {MsgTooManyPersons, TrLater("too many person sections: the player keeps 100; this one gets no entry"),
+     false, "", true},
     {MsgForSyntax,
-     "bad counted loop \"%s\": a \"for\" line is \"for NAME = FIRST to LAST\", \"step STEP\" "
-     "optional"},
-    {MsgTooManyDefines, "too many definitions: the player keeps 100; this one is dropped", false, "", true},
-    {MsgTooManyMacros, "too many macro declarations: the player keeps 100; this one is dropped", false, "",
+     TrLater("bad counted loop \"%s\": a \"for\" line is \"for NAME = FIRST to LAST\", \"step STEP\" "
+             "optional")},
+    {MsgTooManyDefines, TrLater("too many definitions: the player keeps 100; this one is dropped"), false, "",
      true},
-    {MsgTooManyLabels, "too many labels: the player keeps 100; \"%s\" is dropped", false, "MAX_LABEL = 100 ",
-     true},
+    {MsgTooManyMacros, TrLater("too many macro declarations: the player keeps 100; this one is dropped"),
+     false, "", true},
+    {MsgTooManyLabels, TrLater("too many labels: the player keeps 100; \"%s\" is dropped"), false,
+     "MAX_LABEL = 100 ", true},
 };
+
+// What goes in the place of %s in Row's English for Message and its detail (CP949, as the detail is).
+std::string_view MessageDetail(const TEnglishMessage& Row, std::string_view Message, std::string_view Detail);
 
 // The English form of an engine message and its detail, the detail's bytes kept as they are (so the result
 // is CP949 as the detail is); an unknown message comes back as it is, with its detail after ": ".

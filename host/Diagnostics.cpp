@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "base/Diagnostic.h"
+#include "base/Words.h"
 #include "engine/Messages.h"
 #include "host/ScriptFile.h"
 #include "text/Cp949.h"
@@ -35,9 +36,14 @@ void WatchEngine(TVEK& Engine, std::FILE* To) {
     const bool Full = Row != nullptr && Row->TableFull;
     const int32_t Line = Loading || Full ? 0 : FileLineNumber(Engine);
     if (!Said->emplace(Message, Full ? std::string() : Detail, Line).second) return;
-    Say(To, Engine, "warning",
-        Cp949ToUtf8(EnglishMessage(Message, Detail)) +
-            (Full ? " (said once for all the lines it concerns)" : ""));
+    // In the player's language: the English twin's translation, the detail as the script wrote it.
+    std::string Text = Cp949ToUtf8(EnglishMessage(Message, Detail));
+    if (Row != nullptr) {
+      Text = Tr(std::string_view(Row->English));
+      if (const size_t At = Text.find("%s"); At != std::string::npos)
+        Text.replace(At, 2, Cp949ToUtf8(MessageDetail(*Row, Message, Detail)));
+    }
+    Say(To, Engine, "warning", Full ? Text + " " + Tr("(said once for all the lines it concerns)") : Text);
   };
 }
 

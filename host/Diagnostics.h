@@ -1,5 +1,6 @@
 // The player's word on what a script gets wrong or asks to see: the engine's complaints and the debug
-// commands, on standard error in English with the file line. The script observes none of it.
+// commands, on standard error with the file line, in the player's language (the English twins of the
+// engine's messages, translated). The script observes none of it.
 #pragma once
 
 #include <cstdint>

@@ -9,11 +9,12 @@ cd "$(dirname "$0")/.."
 python="${PYTHON:-python3}"
 
 extract() {
-  # The player's own words: the player, its host, its layers below and the page; never the engine's messages, vektool's
-  # outputs or the tests.
-  find main.cpp base text graphics platform desktop host web -path web/page/demo -prune -o \
-    \( -name '*.cpp' -o -name '*.h' -o -name '*.js' \) -print | LC_ALL=C sort |
-    xgettext --files-from=- --output="$1" --from-code=UTF-8 --keyword --keyword=Tr --keyword=TrLater \
+  # The player's own words: the player, its host, its layers below and the page; the English twins of the
+  # engine's messages; what vektool says to authors (check's lines, its usage: Said, Tr). Never vektool's
+  # outputs for programs, or the tests.
+  { find main.cpp base text graphics platform desktop host web tools/vektool -path web/page/demo -prune -o \
+      \( -name '*.cpp' -o -name '*.h' -o -name '*.js' \) -print; echo engine/Messages.h; } | LC_ALL=C sort |
+    xgettext --files-from=- --output="$1" --from-code=UTF-8 --keyword --keyword=Tr --keyword=TrLater --keyword=Said --keyword=SaidWith \
       --add-comments=Translators: --add-location=file --sort-by-file --package-name=vek \
       --msgid-bugs-address=vek@example.org
   sed -i -e '1,4c\# The player'"'"'s words: the template each po/LANG.po translates (po/update.sh writes it).' "$1"

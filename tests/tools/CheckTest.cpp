@@ -119,6 +119,43 @@ TEST_F(TCheckToolTest, ACleanRunSaysSoInOneLineOnStandardError) {
   EXPECT_EQ(Errors("Main.Vek"), "");
 }
 
+// An author who reads Korean gets check's lines in Korean, the loader's messages among them, while the
+// JSON's fields that programs read stay English and the Korean comes beside them.
+TEST_F(TCheckToolTest, AKoreanLocaleGetsKoreanLinesAndJsonKeepsEnglish) {
+  Script({"prnt(1, 2, \"x\")", "goto(nowhere)", "for i=1 to 3", "   halt script"});
+  const auto InKorean = [this](const std::string& Arguments) {
+    int Status = -1;
+    return CommandOutput("cd '" + Folder.string() +
+                             "' && LANG=ko_KR.UTF-8 LC_ALL= LC_MESSAGES= '" VEK_VEKTOOL "' check " +
+                             Arguments + " 2>/dev/null",
+                         Status);
+  };
+  EXPECT_EQ(InKorean("Main.Vek"),
+            "Main.Vek:1: warning: 알 수 없는 명령 \"prnt\": 아무 일도 하지 않습니다; 혹시 \"print\"인가요?\n"
+            "Main.Vek:2: warning: goto(nowhere): \"nowhere:\" 라벨을 찾을 수 없습니다\n"
+            "Main.Vek:3: warning: 잘못된 반복문 \"for i=1 to 3\": \"for\" 줄은 \"for 이름 = 시작값 to 끝값\" "
+            "형식이며 "
+            "\"step 증가값\"은 생략할 수 있습니다\n");
+  const std::string Json = InKorean("--json Main.Vek");
+  EXPECT_NE(
+      Json.find("\"message\": \"unknown command \\\"prnt\\\": it does nothing\", \"hint\": \"did you mean "
+                "\\\"print\\\"?\", \"message_localized\": \"알 수 없는 명령 \\\"prnt\\\": 아무 일도 하지 "
+                "않습니다\", \"hint_localized\": \"혹시 \\\"print\\\"인가요?\"}"),
+      std::string::npos)
+      << Json;
+  // The loader's own message: English, with the engine's Korean words kept beside it.
+  EXPECT_NE(
+      Json.find(
+          "\"message\": \"bad counted loop \\\"for i=1 to 3\\\": a \\\"for\\\" line is \\\"for NAME = "
+          "FIRST to LAST\\\", \\\"step STEP\\\" optional (for 구문 에러입니다. Source: for i=1 to 3)\""),
+      std::string::npos)
+      << Json;
+  // The usage too.
+  int Status = -1;
+  EXPECT_NE(CommandOutput("LANG=ko_KR.UTF-8 '" VEK_VEKTOOL "' --help", Status).find("사용법: vektool 명령"),
+            std::string::npos);
+}
+
 TEST_F(TCheckToolTest, FindingsExitOneInTextAndJson) {
   // prnt with a Korean text, a jump to nowhere, and words with quotes that do nothing.
   Script({"/ three mistakes", "prnt(1, 2, \"\xC7\xCF\xB8\xB0\")", "goto(nowhere)", "say \"hi\""});
@@ -169,10 +206,12 @@ TEST_F(TCheckToolTest, HostileScriptsGiveMergedFindingsAtOnce) {
   int Status = -1;
   const std::string Output = Check("Main.Vek", Status);
   EXPECT_EQ(Status, 1);
-  const std::string Full =
-      "Main.Vek:101: warning: \xEB\x9D\xBC\xEB\xB2\xA8\xEC\x9D\xB4 \xEB\x84\x88\xEB\xAC\xB4 "
-      "\xEB\xA7\x8E\xEC\x8A\xB5\xEB\x8B\x88\xEB\x8B\xA4: MAX_LABEL = 100 " +
-      LongName(100) + ": (2000 times from this line on)\n";
+  // The loader's message in English, its own Korean words beside it.
+  const std::string Full = "Main.Vek:101: warning: too many labels: the player keeps 100; \"" +
+                           LongName(100) +
+                           ":\" is dropped (\xEB\x9D\xBC\xEB\xB2\xA8\xEC\x9D\xB4 \xEB\x84\x88\xEB\xAC\xB4 "
+                           "\xEB\xA7\x8E\xEC\x8A\xB5\xEB\x8B\x88\xEB\x8B\xA4: MAX_LABEL = 100 " +
+                           LongName(100) + ":) (2000 times from this line on)\n";
   EXPECT_NE(Output.find(Full), std::string::npos) << Output.substr(0, 600);
   size_t Lines = 0;
   for (char Ch : Output) Lines += Ch == '\n';

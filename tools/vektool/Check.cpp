@@ -14,6 +14,7 @@
 #include "engine/VEKUnit.h"
 #include "host/VEKMain.h"
 #include "text/ScriptText.h"
+#include "tools/vektool/AuthorWords.h"
 #include "tools/vektool/CheckFlow.h"
 #include "tools/vektool/CheckRules.h"
 #include "tools/vektool/CheckTexts.h"
@@ -30,7 +31,8 @@ const char* const CheckHelp =
     "  FILE:LINE: SEVERITY: MESSAGE[; HINT]\n"
     "\n"
     "SEVERITY is \"error\" for what ends the player's run, \"note\" for a file the player converts before\n"
-    "reading it or finds under a mangled name, and \"warning\" for the rest.\n"
+    "reading it or finds under a mangled name, and \"warning\" for the rest. MESSAGE and HINT are in the\n"
+    "author's language, as the locale asks (LANG=ko_KR.UTF-8: Korean), where the catalogue has them.\n"
     "\n"
     "FILE is PATH as given (PATH/Main.Vek for a game folder); LINE is a line of the script file, and the\n"
     "lines that a counted loop makes count as its \"for\" line. The kinds of finding:\n"
@@ -116,7 +118,10 @@ const char* const CheckHelp =
     "           \"hint\" is present only when there is one, \"column\" (after \"line\") only for the\n"
     "           findings that point into the line, \"found\" (the file's path from the game's folder)\n"
     "           and \"form\" (\"letter-case\", \"nfd\", \"cp437\" or \"latin1\") only for the bitmap-name\n"
-    "           findings, after \"hint\".\n"
+    "           findings, after \"hint\". When the locale (LANG, LC_MESSAGES, LC_ALL) asks for a language\n"
+    "           of the catalogues other than English, \"message_localized\" and, with a hint,\n"
+    "           \"hint_localized\" come last: the same in that language (English where there is no\n"
+    "           translation); \"message\" and \"hint\" stay English.\n"
     "\n"
     "When nothing is found, one line on standard error says so:\n"
     "  FILE: no problems (N lines, M labels, K bitmaps)\n"
@@ -131,14 +136,17 @@ namespace {
 void WriteText(const std::string& File, const std::vector<TFinding>& Findings) {
   TOutput Out(stdout);
   for (const TFinding& Each : Findings) {
+    const std::string& Hint = Each.HintForAuthor();
     Out.Write(DiagnosticLine(File, Each.Line, SeverityOf(Each),
-                             Each.Hint.empty() ? Each.Message : Each.Message + "; " + Each.Hint));
+                             Hint.empty() ? Each.MessageForAuthor() : Each.MessageForAuthor() + "; " + Hint));
     Out.Put('\n');
   }
 }
 
 // The findings as one JSON object on one line of standard output.
 void WriteJson(const std::string& File, const std::vector<TFinding>& Findings) {
+  // An author who reads another language than English gets each finding in it too.
+  const bool Localized = !AuthorLanguage().empty();
   TOutput Out(stdout);
   TJsonWriter Json(Out);
   Json.BeginObject();
@@ -169,6 +177,14 @@ void WriteJson(const std::string& File, const std::vector<TFinding>& Findings) {
       Json.Utf8String(Each.Found);
       Json.Key("form");
       Json.Utf8String(Each.Form);
+    }
+    if (Localized) {
+      Json.Key("message_localized");
+      Json.Utf8String(Each.MessageForAuthor());
+      if (!Each.Hint.empty()) {
+        Json.Key("hint_localized");
+        Json.Utf8String(Each.HintForAuthor());
+      }
     }
     Json.EndObject();
   }

@@ -225,15 +225,17 @@ std::vector<TFinding> TFlow::Run() {
     }
   });
   for (const auto& [Label, From] : Falls)
-    Findings.push_back({Engine.Facts.LabelSourceLines[Label], "fall-into-sub",
-                        "the run goes on from line " + std::to_string(Engine.Facts.SourceLines[From]) +
-                            " into subroutine " + Quoted(Engine.Labels[Label].Name) + " without a gosub",
-                        "end the main script above it with \"halt script\", or jump over it"});
+    Findings.push_back(
+        MakeFinding(Engine.Facts.LabelSourceLines[Label], "fall-into-sub",
+                    Said("the run goes on from line {1} into subroutine {2} without a gosub",
+                         {std::to_string(Engine.Facts.SourceLines[From]), Quoted(Engine.Labels[Label].Name)}),
+                    Said("end the main script above it with \"halt script\", or jump over it")));
   for (const int32_t Index : Returned)
-    Findings.push_back({Engine.Facts.SourceLines[Index], "return-without-gosub",
-                        "\"return\" can run with no gosub waiting: the player then starts the script "
-                        "again from its first line",
-                        "only a subroutine that a gosub called returns"});
+    Findings.push_back(
+        MakeFinding(Engine.Facts.SourceLines[Index], "return-without-gosub",
+                    Said("\"return\" can run with no gosub waiting: the player then starts the script "
+                         "again from its first line"),
+                    Said("only a subroutine that a gosub called returns")));
   std::stable_sort(Findings.begin(), Findings.end(),
                    [](const TFinding& A, const TFinding& B) { return A.Line < B.Line; });
   return Findings;

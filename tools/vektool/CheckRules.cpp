@@ -21,6 +21,7 @@
 #include "text/Cp949.h"
 #include "text/FileNames.h"
 #include "text/ScriptText.h"
+#include "tools/vektool/AuthorWords.h"
 #include "tools/vektool/CheckTexts.h"
 #include "tools/vektool/NearestName.h"
 
@@ -139,6 +140,13 @@ int FindLabel(const TVEK& Engine, std::string_view Name) {
   return 0;
 }
 
+TFinding MakeFinding(int32_t Line, std::string_view Kind, const TSaid& Message, const TSaid& Hint) {
+  TFinding Finding{Line, std::string(Kind), Message.English, Hint.English};
+  if (Message.Local != Message.English) Finding.LocalMessage = Message.Local;
+  if (Hint.Local != Hint.English) Finding.LocalHint = Hint.Local;
+  return Finding;
+}
+
 namespace {
 
 // Looks through a loaded engine's tables and collects the findings.
@@ -151,7 +159,7 @@ class TChecker {
 
  private:
   // Records a finding once: the same line, kind and message again add nothing.
-  void Add(int32_t Line, std::string_view Kind, std::string Message, std::string Hint = {});
+  void Add(int32_t Line, std::string_view Kind, TSaid Message, TSaid Hint = {});
   // Each merged loader message once, at the file line where it first came.
   void CheckLoaderMessages(const TLoaderMessages& Messages);
   // One stored line (1-based index into the line table), taken as the run loop would take it.
@@ -168,8 +176,8 @@ class TChecker {
   void NoteBracketJumps(std::string_view Text);
   // A call whose argument count differs from its signature's (What: "command" or "condition"; In: where
   // a bracket stands, or empty).
-  void CheckArgumentCount(int32_t Line, const TCall& Call, std::string_view What, std::string_view Signature,
-                          const std::string& In);
+  void CheckArgumentCount(int32_t Line, const TCall& Call, bool IsCondition, std::string_view Signature,
+                          const TSaid& In);
   // A goto or gosub to Target: its label must exist.
   void CheckJump(int32_t Line, bool IsGosub, const std::string& Target);
   // A bitmap name as a command gives it: its file must be found from the game's folder.
@@ -192,8 +200,8 @@ class TChecker {
   bool IsEntryPoint(int Label) const;
   // The hint for a jump that found no label named Wanted; empty when nothing is like it. Worked out once
   // for each name.
-  std::string LabelHint(const std::string& Wanted, bool IsGosub, std::string_view Target);
-  std::string FindLabelHint(std::string_view Wanted, bool IsGosub, std::string_view Target) const;
+  TSaid LabelHint(const std::string& Wanted, bool IsGosub, std::string_view Target);
+  TSaid FindLabelHint(std::string_view Wanted, bool IsGosub, std::string_view Target) const;
   // NearestName of Name among the candidates of one kind (Kind names them), worked out once for each
   // name and kind.
   const std::string& Nearest(char Kind, std::string_view Name, const std::vector<std::string>& Candidates);
@@ -206,7 +214,7 @@ class TChecker {
   // The file lines that the checks read (stored lines and lines dropped outside sections), by number.
   std::map<int32_t, std::string_view> FileLines;
   int32_t LastLine = 0;                             // the file's number of lines
-  std::map<std::string, std::string> LabelHints;    // by the wanted label's name, kind byte first
+  std::map<std::string, TSaid> LabelHints;          // by the wanted label's name, kind byte first
   std::map<std::string, std::string> NearestNames;  // by the name, kind byte first
   mutable std::unique_ptr<TNameIndex> LabelIndex;   // the labels jumps may mean, made at the first miss
   mutable std::vector<int> IndexedLabels;           // their label numbers, in the index's order
@@ -218,10 +226,10 @@ class TChecker {
   std::vector<std::string> Statements;   // StatementsAndCommands(), made at the first call
 };
 
-void TChecker::Add(int32_t Line, std::string_view Kind, std::string Message, std::string Hint) {
+void TChecker::Add(int32_t Line, std::string_view Kind, TSaid Message, TSaid Hint) {
   // A loop's lines share its "for" line, and a bracket runs once for each argument it stands in.
-  if (!Seen.emplace(Line, std::string(Kind), Message).second) return;
-  Findings.push_back({Line, std::string(Kind), std::move(Message), std::move(Hint)});
+  if (!Seen.emplace(Line, std::string(Kind), Message.English).second) return;
+  Findings.push_back(MakeFinding(Line, Kind, Message, Hint));
 }
 
 TChecker::TChecker(const TVEK& Engine, std::string_view FileText) : Engine(Engine) {
@@ -262,9 +270,24 @@ std::vector<TFinding> TChecker::Run(const TLoaderMessages& LoaderMessages) {
 // A message repeated (every line beyond a full table) is shown once, where it first came, with the count.
 void TChecker::CheckLoaderMessages(const TLoaderMessages& Messages) {
   for (const TLoaderMessages::TEntry& Each : Messages.Entries()) {
-    std::string Text = Shown(Each.Message);
-    if (!Each.Detail.empty()) Text += ": " + Shown(Each.Detail);
-    if (Each.Count > 1) Text += " (" + std::to_string(Each.Count) + " times from this line on)";
+    // The engine's own Korean message stays beside its English twin, for what searches for it; the lines
+    // for authors say the twin in their language.
+    std::string Korean = Shown(Each.Message);
+    if (!Each.Detail.empty()) Korean += ": " + Shown(Each.Detail);
+    TSaid Text = Korean;
+    if (const TEnglishMessage* Row = FindEnglishMessage(Each.Message)) {
+      const std::string Inserted = Shown(MessageDetail(*Row, Each.Message, Each.Detail));
+      const auto Fill = [&Inserted](std::string Template) {
+        if (const size_t At = Template.find("%s"); At != std::string::npos) Template.replace(At, 2, Inserted);
+        return Template;
+      };
+      Text.English = Fill(Row->English) + " (" + Korean + ")";
+      // Translated, the twin says it all; untranslated, it keeps the engine's words beside it too.
+      const std::string_view Local = ForAuthor(Row->English);
+      Text.Local = Local == Row->English ? Text.English : Fill(std::string(Local));
+    }
+    if (Each.Count > 1)
+      Text = Text + " " + Said("({1} times from this line on)", {std::to_string(Each.Count)});
     Add(Each.Line > 0 ? Each.Line : LastLine, "loader", Text);
   }
 }
@@ -308,12 +331,14 @@ void TChecker::CheckCondition(int32_t Line, std::string_view Condition, bool Neg
     if (!Argument.Quoted) CheckValue(Line, Argument.Text);
   const auto& Names = Engine.ConditionNames;
   if (std::find(Names.begin(), Names.end(), Call.Name) != Names.end()) {
-    CheckArgumentCount(Line, Call, "condition", ConditionSignature, "");
+    CheckArgumentCount(Line, Call, true, ConditionSignature, {});
     return;
   }
   const std::string& Near = Nearest('c', Call.Name, Names);
-  Add(Line, "unknown-condition", "unknown condition " + Quoted(Call.Name) + ": it is false, " + Outcome,
-      Near.empty() ? std::string() : "did you mean " + Quoted(Near) + "?");
+  Add(Line, "unknown-condition",
+      Negated ? Said("unknown condition {1}: it is false, so \"if not\" always holds", {Quoted(Call.Name)})
+              : Said("unknown condition {1}: it is false, so the block never runs", {Quoted(Call.Name)}),
+      Near.empty() ? TSaid() : Said("did you mean {1}?", {Quoted(Near)}));
 }
 
 // Whether Text opens like an "if" or "else" line in another spelling, which the player runs as a
@@ -354,17 +379,20 @@ void TChecker::CheckStatement(int32_t Line, std::string_view Text, bool InBracke
       for (int I = 1; I <= MaxVariables; ++I)
         if (!Engine.Variables[I].Name.empty()) Declared.push_back(Engine.Variables[I].Name);
       const std::string& Near = Nearest('v', Name, Declared);
-      std::string Hint = Near.empty() ? "declare it with \"variable " + Shown(Name) + "\""
-                                      : "did you mean " + Quoted(Near) + "?";
+      TSaid Hint = Near.empty() ? Said("declare it with \"variable {1}\"", {Shown(Name)})
+                                : Said("did you mean {1}?", {Quoted(Near)});
       // A declaration that found the table full is reported where it stands; here it explains.
       for (const TVariableDeclaration& Each : Engine.Facts.VariableDeclarations) {
         if (Each.Name != Name) continue;
-        Hint = "its declaration at line " + std::to_string(Each.SourceLine) + " found the table of " +
-               std::to_string(MaxVariables) + " variables full";
+        Hint = Said("its declaration at line {1} found the table of {2} variables full",
+                    {std::to_string(Each.SourceLine), std::to_string(MaxVariables)});
         break;
       }
       Add(Line, "undeclared-variable",
-          "assignment to " + Quoted(Name) + In + ", which no \"variable\" line declares: nothing is assigned",
+          In.empty() ? Said("assignment to {1}, which no \"variable\" line declares: nothing is assigned",
+                            {Quoted(Name)})
+                     : TSaid("assignment to " + Quoted(Name) + In +
+                             ", which no \"variable\" line declares: nothing is assigned"),
           Hint);
       return;
     }
@@ -381,25 +409,24 @@ void TChecker::CheckStatement(int32_t Line, std::string_view Text, bool InBracke
     // What the line would be without the blanks and ";" at its end: a call, when it ends with ")".
     std::string_view Bare = Text;
     while (!Bare.empty() && (IsBlank(Bare.back()) || Bare.back() == ';')) Bare.remove_suffix(1);
-    std::string Hint;
+    TSaid Hint;
     if (Text.starts_with("#define ") || Text.starts_with("#macro ") || Text.starts_with("variable ")) {
-      Hint = "definitions and declarations begin in the first column";
+      Hint = Said("definitions and declarations begin in the first column");
     } else if (!HasList && !Bare.empty() && Bare.back() == ')') {
-      Hint = "nothing but \";\" may follow the closing \")\"";
+      Hint = Said("nothing but \";\" may follow the closing \")\"");
     } else if (Text.find('(') == std::string_view::npos) {
       if (const std::string& Near = Nearest('n', Text, StatementsAndCommands()); !Near.empty())
-        Hint = "did you mean " +
-               Quoted(IsAlone(Near)                   ? Near
-                      : Near == Goto || Near == Gosub ? Near + "(label)"
-                                                      : Near + "()") +
-               "?";
+        Hint = Said("did you mean {1}?", {Quoted(IsAlone(Near)                   ? Near
+                                                 : Near == Goto || Near == Gosub ? Near + "(label)"
+                                                                                 : Near + "()")});
     }
     if (InBracket) {
       Add(Line, "no-effect", Where + " runs no command, so its value is 0",
           Hint.empty() ? "a bracket runs a statement; a number or a variable needs no bracket" : Hint);
     } else {
       Add(Line, "no-effect",
-          Quoted(Text) + (HasList ? " has no command name" : " has no argument list") + ": it does nothing",
+          HasList ? Said("{1} has no command name: it does nothing", {Quoted(Text)})
+                  : Said("{1} has no argument list: it does nothing", {Quoted(Text)}),
           Hint);
     }
     return;
@@ -412,43 +439,46 @@ void TChecker::CheckStatement(int32_t Line, std::string_view Text, bool InBracke
   const auto& Names = Engine.CommandNames;
   const auto Found = std::find(Names.begin(), Names.end(), Call.Name);
   if (Found == Names.end()) {
-    std::string Hint;
+    TSaid Hint;
     if (Call.Name == HaltScript || Call.Name == Return) {
-      Hint = Quoted(Call.Name) + " stands alone, without \"()\"";
+      Hint = Said("{1} stands alone, without \"()\"", {Quoted(Call.Name)});
     } else if (const std::string& Near = Nearest('j', Call.Name, StatementsAndCommands()); !Near.empty()) {
-      Hint = "did you mean " + Quoted(Near) + "?" +
-             (IsAlone(Near) ? " it stands alone, without \"()\"" : std::string());
+      Hint = IsAlone(Near) ? Said("did you mean {1}? it stands alone, without \"()\"", {Quoted(Near)})
+                           : Said("did you mean {1}?", {Quoted(Near)});
     }
     Add(Line, "unknown-command",
-        "unknown command " + Quoted(Call.Name) + (InBracket ? " in " + Where : std::string()) +
-            ": it does nothing",
+        InBracket ? Said("unknown command {1} in the bracket [{2}]: it does nothing",
+                         {Quoted(Call.Name), Shown(Text)})
+                  : Said("unknown command {1}: it does nothing", {Quoted(Call.Name)}),
         Hint);
     return;
   }
   const THostCommand* Row = FindHostCommand(static_cast<int32_t>(Found - Names.begin()));
   if (Row != nullptr && !Row->TakesAnyCount())
-    CheckArgumentCount(Line, Call, "command", Row->Arguments, InBracket ? " in " + Where : std::string());
+    CheckArgumentCount(Line, Call, false, Row->Arguments,
+                       InBracket ? Said(" in the bracket [{1}]", {Shown(Text)}) : TSaid());
   const size_t Argument = Row != nullptr ? static_cast<size_t>(Row->BitmapArgument()) : 0;
   if (Argument > 0)
     CheckBitmap(Line, Argument <= Call.Arguments.size() ? Call.Arguments[Argument - 1].Text : "");
 }
 
-void TChecker::CheckArgumentCount(int32_t Line, const TCall& Call, std::string_view What,
-                                  std::string_view Signature, const std::string& In) {
+void TChecker::CheckArgumentCount(int32_t Line, const TCall& Call, bool IsCondition,
+                                  std::string_view Signature, const TSaid& In) {
   const size_t Takes = Signature.size();
   if (Call.Written == Takes) return;
-  const auto Count = [](size_t N) {
-    return N == 0 ? std::string("no arguments") : std::to_string(N) + (N == 1 ? " argument" : " arguments");
-  };
+  const TSaid Count = Takes == 0   ? Said("no arguments")
+                      : Takes == 1 ? Said("1 argument")
+                                   : Said("{1} arguments", {std::to_string(Takes)});
   const size_t Off = Call.Written < Takes ? Takes - Call.Written : Call.Written - Takes;
-  const std::string Outcome =
-      Call.Written < Takes
-          ? (Off == 1 ? "the missing one is an empty text and 0" : "the missing ones are empty texts and 0")
-          : (Off == 1 ? "the extra one is not read" : "the extra ones are not read");
+  const TSaid Outcome = Call.Written < Takes ? (Off == 1 ? Said("the missing one is an empty text and 0")
+                                                         : Said("the missing ones are empty texts and 0"))
+                                             : (Off == 1 ? Said("the extra one is not read")
+                                                         : Said("the extra ones are not read"));
   Add(Line, "argument-count",
-      std::string(What) + " " + Quoted(Call.Name) + In + " takes " + Count(Takes) + ", not " +
-          std::to_string(Call.Written) + ": " + Outcome,
-      "it is written " + CallForm(Call.Name, Signature));
+      SaidWith("{1} {2}{3} takes {4}, not {5}: {6}",
+               {IsCondition ? Said("condition") : Said("command"), Quoted(Call.Name), In, Count,
+                std::to_string(Call.Written), Outcome}),
+      Said("it is written {1}", {CallForm(Call.Name, Signature)}));
 }
 
 // A text with "=", which the engine offers to AssignVariable first. True when the engine takes it as an
@@ -530,11 +560,11 @@ void TChecker::CheckJump(int32_t Line, bool IsGosub, const std::string& Target) 
   JumpedTo.insert(Wanted);
   if (FindLabel(Engine, Wanted) > 0) return;
   Add(Line, "missing-label",
-      std::string(IsGosub ? Gosub : Goto) + "(" + Shown(Target) + ") finds no label " + Quoted(Wanted),
+      Said("{1}({2}) finds no label {3}", {IsGosub ? Gosub : Goto, Shown(Target), Quoted(Wanted)}),
       LabelHint(Wanted, IsGosub, Target));
 }
 
-std::string TChecker::LabelHint(const std::string& Wanted, bool IsGosub, std::string_view Target) {
+TSaid TChecker::LabelHint(const std::string& Wanted, bool IsGosub, std::string_view Target) {
   const auto [Entry, New] = LabelHints.try_emplace((IsGosub ? "s" : "g") + Wanted);
   if (New) Entry->second = FindLabelHint(Wanted, IsGosub, Target);
   return Entry->second;
@@ -561,14 +591,17 @@ const std::vector<std::string>& TChecker::StatementsAndCommands() {
 
 // A label like the one a jump wanted: the same but for case and blanks, the other kind of label for the
 // same target, or a near spelling.
-std::string TChecker::FindLabelHint(std::string_view Wanted, bool IsGosub, std::string_view Target) const {
+TSaid TChecker::FindLabelHint(std::string_view Wanted, bool IsGosub, std::string_view Target) const {
   // A label's name is shown cut to a stored line's length: blanks fold away, so one label of megabytes may
   // be the hint of thousands of jumps.
-  const auto At = [this](int Label) {
-    const std::string_view Name = Engine.Labels[Label].Name;
-    const size_t Kept = CutLength(Name);
-    return "\"" + Shown(Name.substr(0, Kept)) + (Kept < Name.size() ? "\u2026\"" : "\"") + " at line " +
-           std::to_string(Engine.Facts.LabelSourceLines[Label]);
+  const auto Name = [this](int Label) {
+    const std::string_view Whole = Engine.Labels[Label].Name;
+    const size_t Kept = CutLength(Whole);
+    return "\"" + Shown(Whole.substr(0, Kept)) + (Kept < Whole.size() ? "\u2026\"" : "\"");
+  };
+  const auto Line = [this](int Label) { return std::to_string(Engine.Facts.LabelSourceLines[Label]); };
+  const auto Meant = [&Name, &Line](int Label) {
+    return Said("did you mean the label {1} at line {2}?", {Name(Label), Line(Label)});
   };
   // The labels are folded once for all jumps: a label line may be megabytes long.
   if (!LabelIndex) {
@@ -581,16 +614,17 @@ std::string TChecker::FindLabelHint(std::string_view Wanted, bool IsGosub, std::
     LabelIndex = std::make_unique<TNameIndex>(std::move(Names));
   }
   if (const int Found = LabelIndex->FindFolded(Wanted); Found >= 0)
-    return "did you mean the label " + At(IndexedLabels[static_cast<size_t>(Found)]) + "?";
+    return Meant(IndexedLabels[static_cast<size_t>(Found)]);
   const std::string Other = IsGosub ? std::string(Target) + ":" : "sub " + std::string(Target);
   if (const int Label = FindLabel(Engine, Other); Label > 0)
-    return IsGosub ? At(Label) + " is a jump label: use goto, or name it \"sub " + Shown(Target) + "\""
-                   : At(Label) + " is a subroutine: call it with gosub";
+    return IsGosub ? Said("{1} at line {2} is a jump label: use goto, or name it \"sub {3}\"",
+                          {Name(Label), Line(Label), Shown(Target)})
+                   : Said("{1} at line {2} is a subroutine: call it with gosub", {Name(Label), Line(Label)});
   const std::string Near = LabelIndex->Nearest(Wanted);
   if (Near.empty()) return {};
   const std::vector<std::string>& Names = LabelIndex->Names();
   const auto Position = std::find(Names.begin(), Names.end(), Near) - Names.begin();
-  return "did you mean the label " + At(IndexedLabels[static_cast<size_t>(Position)]) + "?";
+  return Meant(IndexedLabels[static_cast<size_t>(Position)]);
 }
 
 void TChecker::CheckBitmap(int32_t Line, const std::string& Name) {
@@ -603,7 +637,7 @@ void TChecker::CheckBitmap(int32_t Line, const std::string& Name) {
   }
   if (Entry->second) return;
   if (Name.empty()) {
-    Add(Line, "missing-bitmap", "no bitmap file is named: the player looks for \".Bmp\"");
+    Add(Line, "missing-bitmap", Said("no bitmap file is named: the player looks for \".Bmp\""));
     return;
   }
   std::string Hint;
@@ -618,7 +652,7 @@ void TChecker::CheckBitmap(int32_t Line, const std::string& Name) {
     Hint = "the player appends \".Bmp\" itself: write " +
            Quoted(std::string_view(Name).substr(0, Name.size() - 4));
   }
-  Add(Line, "missing-bitmap", "bitmap file " + Quoted(Name + ".Bmp") + " not found", Hint);
+  Add(Line, "missing-bitmap", Said("bitmap file {1} not found", {Quoted(Name + ".Bmp")}), Hint);
 }
 
 namespace {
@@ -711,26 +745,26 @@ void TChecker::CheckLabels() {
     const int32_t Line = Engine.Facts.LabelSourceLines[I];
     if (const int First = FindLabel(Engine, Label.Name); First != I) {
       Add(Line, "duplicate-label",
-          "label " + Quoted(Label.Name) + " was already given at line " +
-              std::to_string(Engine.Facts.LabelSourceLines[First]) + ": jumps always reach that one");
+          Said("label {1} was already given at line {2}: jumps always reach that one",
+               {Quoted(Label.Name), std::to_string(Engine.Facts.LabelSourceLines[First])}));
       continue;
     }
     if (JumpedTo.contains(Label.Name) || IsEntryPoint(I)) continue;
     const bool IsSub = Label.Name.starts_with("sub ");
     Add(Line, "unused-label",
-        (IsSub ? "subroutine " + Quoted(Label.Name) + " is never called"
-               : "label " + Quoted(Label.Name) + " is never jumped to"));
+        IsSub ? Said("subroutine {1} is never called", {Quoted(Label.Name)})
+              : Said("label {1} is never jumped to", {Quoted(Label.Name)}));
   }
 }
 
 void TChecker::CheckLoopsAndDefines() {
   for (const int32_t Line : Engine.Facts.EmptyLoopLines)
-    Add(Line, "empty-loop", "counted loop without a body: no deeper-indented line follows it");
+    Add(Line, "empty-loop", Said("counted loop without a body: no deeper-indented line follows it"));
   for (const TDefineUse& Use : Engine.Facts.DefineUses) {
     if (Use.Replacements > 0) continue;
     Add(Use.SourceLine, "unused-define",
-        Use.Name.empty() ? std::string("definition without a name")
-                         : "definition " + Quoted(Use.Name) + " is used nowhere as a whole word");
+        Use.Name.empty() ? Said("definition without a name")
+                         : Said("definition {1} is used nowhere as a whole word", {Quoted(Use.Name)}));
   }
 }
 
@@ -744,8 +778,8 @@ void TChecker::CheckCutLines() {
     const std::string_view Text = StripBlanks(FileLine(Line));
     if (Text.size() <= MaxShortString || Text.starts_with("for ")) continue;
     Add(Line, "line-cut",
-        "the line is " + std::to_string(Text.size()) + " bytes long: the player keeps only its first " +
-            std::to_string(MaxShortString));
+        Said("the line is {1} bytes long: the player keeps only its first {2}",
+             {std::to_string(Text.size()), std::to_string(MaxShortString)}));
   }
 }
 

@@ -9,13 +9,15 @@
 #include <utility>
 #include <vector>
 
+#include "tools/vektool/AuthorWords.h"
+
 class TVEK;
 
 struct TFinding {
   int32_t Line = 0;
   std::string Kind;
-  std::string Message;  // UTF-8
-  std::string Hint;     // UTF-8; empty when there is none
+  std::string Message;  // UTF-8, English
+  std::string Hint;     // UTF-8, English; empty when there is none
   int32_t Column = 0;   // in characters from 1, for the findings that point into the line; 0 otherwise
   // For the findings about a file found under another spelling of its name: the file's path from the
   // game's folder, as the file system spells it, and how it was found ("letter-case", "nfd", "cp437",
@@ -23,7 +25,16 @@ struct TFinding {
   std::string Found{};
   std::string Form{};
   bool EndsRun = false;  // an error whatever its kind: this line, as written, ends the player's run
+  // Message and Hint in the author's language; empty where they are the English ones.
+  std::string LocalMessage{};
+  std::string LocalHint{};
+
+  const std::string& MessageForAuthor() const { return LocalMessage.empty() ? Message : LocalMessage; }
+  const std::string& HintForAuthor() const { return LocalHint.empty() ? Hint : LocalHint; }
 };
+
+// A finding of Kind at Line, its message and hint in English and in the author's language.
+TFinding MakeFinding(int32_t Line, std::string_view Kind, const TSaid& Message, const TSaid& Hint = {});
 
 // The loader's messages, gathered while the script loads and merged as they come: a message about a
 // full table once for all the lines it came for, any other message once for each distinct detail. Each

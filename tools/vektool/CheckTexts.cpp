@@ -80,12 +80,13 @@ class TTextChecker {
   std::vector<TFinding> Run();
 
  private:
-  void Add(int32_t Line, int32_t Column, std::string_view Kind, std::string Message, std::string Hint) {
+  void Add(int32_t Line, int32_t Column, std::string_view Kind, const TSaid& Message, const TSaid& Hint) {
     if (!Seen.emplace(Line, Column, std::string(Kind)).second) return;
-    Findings.push_back({Line, std::string(Kind), std::move(Message), std::move(Hint), Column});
+    Findings.push_back(MakeFinding(Line, Kind, Message, Hint));
+    Findings.back().Column = Column;
   }
   void CheckPairs(int32_t Line, std::string_view FileLine, std::string_view Stored);
-  bool QuoteHint(std::string_view Stored, std::string& Hint) const;
+  bool QuoteHint(std::string_view Stored, TSaid& Hint) const;
   void CheckTextArguments(int32_t Line, std::string_view Stored);
 
   const TVEK& Engine;
@@ -123,19 +124,21 @@ std::vector<TFinding> TTextChecker::Run() {
 void TTextChecker::CheckPairs(int32_t Line, std::string_view FileLine, std::string_view Stored) {
   const TPairs InFile = FindPairs(FileLine);
   const TPairs InStore = FindPairs(Stored);
-  std::string Hint;
+  TSaid Hint;
   if (InFile.OpenQuote != std::string_view::npos && InStore.OpenQuote != std::string_view::npos &&
       QuoteHint(Stored, Hint))
     Add(Line, ColumnOf(FileLine, InFile.OpenQuote), "unclosed-quote",
-        "unclosed quote at column " + std::to_string(ColumnOf(FileLine, InFile.OpenQuote)) +
-            ": the text runs to the end of the line",
+        Said("unclosed quote at column {1}: the text runs to the end of the line",
+             {std::to_string(ColumnOf(FileLine, InFile.OpenQuote))}),
         Hint);
   if (InFile.OpenBracket != std::string_view::npos && InStore.OpenBracket != std::string_view::npos) {
     const int32_t Column = ColumnOf(FileLine, InFile.OpenBracket);
     Add(Line, Column, "unclosed-bracket",
-        "\"[\" at column " + std::to_string(Column) +
-            " is never closed: the bracket does not run, and the player reads its text as part of the value",
-        "write \"]\" where the bracket's statement ends");
+        Said(
+            "\"[\" at column {1} is never closed: the bracket does not run, and the player reads its text as "
+            "part of the value",
+            {std::to_string(Column)}),
+        Said("write \"]\" where the bracket's statement ends"));
   }
   if (InFile.StrayClose != std::string_view::npos && InStore.StrayClose != std::string_view::npos) {
     const int32_t Column = ColumnOf(FileLine, InFile.StrayClose);
@@ -150,8 +153,8 @@ void TTextChecker::CheckPairs(int32_t Line, std::string_view FileLine, std::stri
 // What the player makes of a text whose closing quote is missing: when it is the last argument of a call,
 // the byte before ")" is taken for the quote and dropped. False when the odd quote stands inside a last
 // argument that is quoted at both ends: the player shows that text whole, quote and all.
-bool TTextChecker::QuoteHint(std::string_view Stored, std::string& Hint) const {
-  Hint = "write the closing double quote where the text ends";
+bool TTextChecker::QuoteHint(std::string_view Stored, TSaid& Hint) const {
+  Hint = Said("write the closing double quote where the text ends");
   std::string_view Condition;
   bool Negated = false;
   const std::string_view Statement =
@@ -168,13 +171,15 @@ bool TTextChecker::QuoteHint(std::string_view Stored, std::string& Hint) const {
   // The last character of the text as written, found from its start as CP949 is read.
   size_t Char = 1;
   for (size_t Next = 1; Next < Last.size(); Next += IsLeadByte(Last, Next) ? 2 : 1) Char = Next;
-  const std::string Dropped =
-      Char + 1 == Last.size() ? Quoted(Last.substr(Char))
-                              : "half of " + Quoted(Last.substr(Char)) + ", which leaves a broken character";
-  Hint =
-      "write the closing double quote before \")\": the player takes the text's last character for it and "
-      "drops it (" +
-      Dropped + ")";
+  Hint = Char + 1 == Last.size()
+             ? Said(
+                   "write the closing double quote before \")\": the player takes the text's last character "
+                   "for it and drops it ({1})",
+                   {Quoted(Last.substr(Char))})
+             : Said(
+                   "write the closing double quote before \")\": the player takes the text's last character "
+                   "for it and drops it (half of {1}, which leaves a broken character)",
+                   {Quoted(Last.substr(Char))});
   return true;
 }
 

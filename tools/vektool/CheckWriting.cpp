@@ -122,8 +122,8 @@ class TWritingChecker {
   std::vector<TFinding> Findings;
 
  private:
-  void Add(int32_t Line, std::string Kind, std::string Message, std::string Hint) {
-    Findings.push_back({Line, std::move(Kind), std::move(Message), std::move(Hint)});
+  void Add(int32_t Line, std::string_view Kind, const TSaid& Message, const TSaid& Hint) {
+    Findings.push_back(MakeFinding(Line, Kind, Message, Hint));
   }
   void CheckDefinesInText(int32_t Line, std::string_view Text);
 
@@ -181,13 +181,16 @@ void TWritingChecker::CheckLayout() {
     const std::string_view Leading = Line.substr(0, Indent);
     if (Leading.find('\t') != std::string_view::npos) {
       Add(Number, "tab-indent",
-          "a tab in the indentation: the player counts blanks only, and reads the tab as part of the line",
-          "indent with three blanks a level");
+          Said("a tab in the indentation: the player counts blanks only, and reads the tab as part of the "
+               "line"),
+          Said("indent with three blanks a level"));
     } else if (Indent % 3 != 0) {
       Add(Number, "odd-indent",
-          "indentation of " + std::to_string(Indent) + " blank" + (Indent == 1 ? "" : "s") +
-              " is not a multiple of three: the player reads it as level " + std::to_string(Indent / 3),
-          "indent with three blanks a level");
+          Indent == 1
+              ? Said("indentation of 1 blank is not a multiple of three: the player reads it as level 0")
+              : Said("indentation of {1} blanks is not a multiple of three: the player reads it as level {2}",
+                     {std::to_string(Indent), std::to_string(Indent / 3)}),
+          Said("indent with three blanks a level"));
     }
     if (const size_t Comment = CommentStart(Text); Comment != std::string_view::npos) {
       const size_t End = ComputedCommentEnd(Engine, Text, Comment);

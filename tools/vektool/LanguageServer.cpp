@@ -464,7 +464,9 @@ void TLanguageServer::Analyze(TDocument& Document) {
           {"severity", SeverityNumber(Finding)},
           {"code", Finding.Kind},
           {"source", "vektool check"},
-          {"message", Finding.Hint.empty() ? Finding.Message : Finding.Message + "; " + Finding.Hint}};
+          {"message", Finding.HintForAuthor().empty()
+                          ? Finding.MessageForAuthor()
+                          : Finding.MessageForAuthor() + "; " + Finding.HintForAuthor()}};
       Diagnostics.push_back(std::move(Diagnostic));
     }
   } catch (const std::exception& Fault) {

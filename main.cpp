@@ -80,7 +80,7 @@ void PrintRow(std::FILE* To, const std::string& Input, std::string_view Help) {
 // offered; --lang chooses one, else the reader's last choice for this game (kept in the settings).
 void ShowTranslation(TPlayer& Player, TSettings& Settings, const std::string& Language,
                      const std::filesystem::path& File) {
-  Player.Translation = std::make_unique<TTranslation>(Player);
+  Player.Translation = Player.MakeTranslation();
   TTranslation& Translation = *Player.Translation;
   const std::string Given = Translation.Offer(File);
   const std::string Key = "translation." + Player.Comforts->Folder().filename().string();
@@ -458,7 +458,7 @@ int main(int argc, char** argv) {
     Player->PageEvents.Listen([&Player, &RecordGame, Told = false](const TShownPage&) mutable {
       if (std::exchange(Told, true)) return;
       try {
-        WriteFirstPage(Player->Comforts->Folder(), Player->Image().Shown());
+        WriteFirstPage(Player->Comforts->Folder(), Player->Host().Image().Shown());
       } catch (const std::exception&) {
       }
       RecordGame();

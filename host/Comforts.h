@@ -17,15 +17,15 @@
 #include "host/reader/HelpScreen.h"
 #include "host/reader/History.h"
 #include "host/reader/HistoryScreen.h"
+#include "host/reader/Overlay.h"
 #include "host/reader/ScreenLook.h"
 #include "host/reader/SkipAuto.h"
 #include "host/reader/SlotsScreen.h"
 #include "host/reader/WaitPolicy.h"
 #include "platform/Window.h"
 
-class TImage;         // host/MainUnit.h
-class TOverlayLayer;  // host/reader/Translation.h
-class TSettings;      // host/reader/Settings.h
+class TImage;     // host/MainUnit.h
+class TSettings;  // host/reader/Settings.h
 
 class TComforts {
  public:

@@ -1,36 +1,36 @@
-// The host commands, one function each on the player; HostCommand dispatches to them.
+// The host commands, one function each on the host (host/Host.h); HostCommand dispatches to them.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/VEKUnit.h"
 
-class TPlayer;  // host/Player.h
+class THost;  // host/Host.h
 
-// "debug value" and "debug string": said on the player's diagnostics (Display.cpp); both give 0.
-int32_t DebugValue(TPlayer& Player, const TExcuteCommandParam& Param);
-int32_t DebugString(TPlayer& Player, const TExcuteCommandParam& Param);
+// "debug value" and "debug string": said on the host's diagnostics (Display.cpp); both give 0.
+int32_t DebugValue(THost& Host, const TExcuteCommandParam& Param);
+int32_t DebugString(THost& Host, const TExcuteCommandParam& Param);
 
 // "halt program": closes the window, which ends the process (never returns normally).
-void HaltProgram(TPlayer& Player);
+void HaltProgram(THost& Host);
 
 // Display and bitmaps (Display.cpp).
-void InitDisplay(TPlayer& Player);
-void OpenDisplay(TPlayer& Player, const TExcuteCommandParam& Param);
-void LoadBackGround(TPlayer& Player, const TExcuteCommandParam& Param);
-void DrawBitmap(TPlayer& Player, const TExcuteCommandParam& Param);
-void RefreshBackGround(TPlayer& Player);
-void Print(TPlayer& Player, const TExcuteCommandParam& Param);
+void InitDisplay(THost& Host);
+void OpenDisplay(THost& Host, const TExcuteCommandParam& Param);
+void LoadBackGround(THost& Host, const TExcuteCommandParam& Param);
+void DrawBitmap(THost& Host, const TExcuteCommandParam& Param);
+void RefreshBackGround(THost& Host);
+void Print(THost& Host, const TExcuteCommandParam& Param);
 
 // The dialog box (DialogCommands.cpp).
-void SetDialogClip(TPlayer& Player, const TExcuteCommandParam& Param);
-void PressAnyKey(TPlayer& Player);
-void AddName(TPlayer& Player, const TExcuteCommandParam& Param);
-void AddDialog(TPlayer& Player, const TExcuteCommandParam& Param);
-void DisplayDialog(TPlayer& Player);
-void ClearDialog(TPlayer& Player);
+void SetDialogClip(THost& Host, const TExcuteCommandParam& Param);
+void PressAnyKey(THost& Host);
+void AddName(THost& Host, const TExcuteCommandParam& Param);
+void AddDialog(THost& Host, const TExcuteCommandParam& Param);
+void DisplayDialog(THost& Host);
+void ClearDialog(THost& Host);
 
 // Fades and shading (Effects.cpp).
-void ShadeBitmap(TPlayer& Player, const TExcuteCommandParam& Param);
-void IntensityIn(TPlayer& Player);
-void IntensityOut(TPlayer& Player);
+void ShadeBitmap(THost& Host, const TExcuteCommandParam& Param);
+void IntensityIn(THost& Host);
+void IntensityOut(THost& Host);

@@ -5,7 +5,8 @@
 #include "base/Faults.h"
 #include "host/Commands.h"
 #include "host/Dialog.h"
-#include "host/Player.h"
+#include "host/Host.h"
+#include "host/MainUnit.h"
 #include "host/reader/Translation.h"
 
 namespace {
@@ -18,29 +19,29 @@ constexpr int LineSpacing = 20;
 
 }  // namespace
 
-void SetDialogClip(TPlayer& Player, const TExcuteCommandParam& Param) {
-  Player.DialogClip = {Param.Values[1], Param.Values[2], Param.Values[3], Param.Values[4]};
+void SetDialogClip(THost& Host, const TExcuteCommandParam& Param) {
+  Host.DialogClip = {Param.Values[1], Param.Values[2], Param.Values[3], Param.Values[4]};
 }
 
-void PressAnyKey(TPlayer& Player) { Player.WaitForInput(); }
+void PressAnyKey(THost& Host) { Host.WaitForInput(); }
 
-void AddName(TPlayer& Player, const TExcuteCommandParam& Param) { Player.DialogName = Param.Texts[1]; }
+void AddName(THost& Host, const TExcuteCommandParam& Param) { Host.DialogName = Param.Texts[1]; }
 
-void AddDialog(TPlayer& Player, const TExcuteCommandParam& Param) {
-  Player.DialogText += ' ';
-  Player.DialogText += Param.Texts[1];
+void AddDialog(THost& Host, const TExcuteCommandParam& Param) {
+  Host.DialogText += ' ';
+  Host.DialogText += Param.Texts[1];
 }
 
-void DisplayDialog(TPlayer& Player) {
-  std::string& DialogName = Player.DialogName;
-  std::string& DialogText = Player.DialogText;
-  TImage& Area = Player.Image();
+void DisplayDialog(THost& Host) {
+  std::string& DialogName = Host.DialogName;
+  std::string& DialogText = Host.DialogText;
+  TImage& Area = Host.Image();
   TCanvas& Canvas = Area.Canvas();
-  const TRect Clip = Player.DialogClip;
+  const TRect Clip = Host.DialogClip;
   const std::vector<std::string> Lines =
       WrapDialogText(DialogText, int64_t{Clip.Right} - Clip.Left,
                      [&Canvas](std::string_view Line) { return Canvas.TextWidth(Line); });
-  TTranslationHook Translating(Player.Translation.get(), [&](TTranslation& Translation) {
+  TTranslationHook Translating(Host.Translation.get(), [&](TTranslation& Translation) {
     Translation.BeforeDialog(Clip, DialogName, DialogText, Lines);
   });
   if (!DialogName.empty()) {
@@ -56,15 +57,15 @@ void DisplayDialog(TPlayer& Player) {
     Canvas.TextOut(Clip.Left, TRect::Pin(Y), Lines[K - 1]);
   }
   Translating.Done();
-  Player.WaitForInput(TWaitKind::Dialog);
+  Host.WaitForInput(TWaitKind::Dialog);
   DialogName.clear();
   DialogText.clear();
 }
 
-void ClearDialog(TPlayer& Player) {
-  const TBitmap& Source = Player.BackgroundOrEmpty();
-  const TRect& DialogClip = Player.DialogClip;
-  TImage& Area = Player.Image();
+void ClearDialog(THost& Host) {
+  const TBitmap& Source = Host.BackgroundOrEmpty();
+  const TRect& DialogClip = Host.DialogClip;
+  TImage& Area = Host.Image();
   TCanvas& Canvas = Area.Canvas();
   // Cut to the picture first: nothing outside it is copied anyway, and the cut keeps every coordinate the
   // copy works with small. The copy itself keeps to the part that Background holds.

@@ -8,7 +8,8 @@
 #include "base/Faults.h"
 #include "graphics/BitmapFile.h"
 #include "host/Commands.h"
-#include "host/Player.h"
+#include "host/Host.h"
+#include "host/MainUnit.h"
 #include "text/FileNames.h"
 
 namespace {
@@ -19,18 +20,17 @@ constexpr size_t Block = 64;
 
 // Shows frames From, From + Step, ... To of the fade on the picture, handling the window's events after
 // each, so that input is recorded and a close request ends the process between two frames.
-void Fade(TPlayer& Player, int From, int To, int Step) {
-  TImage& Area = Player.Image();
+void Fade(THost& Host, int From, int To, int Step) {
+  TImage& Area = Host.Image();
   const TBitmap& Picture = Area.Picture();
   TBitmap Work(Picture.Width(), Picture.Height());
   for (int Frame = From;; Frame += Step) {
     // Before the start page, or skipping, a fade shows its last frame at once; the picture ends as the
     // whole fade leaves it.
-    const TWaitMoment Moment{true, TWaitKind::Key, Player.Pages.CurrentPage(), Player.Window.Ticks()};
-    if (Player.WaitPolicies.Ask(Moment) == TWaitVerdict::EndNow) Frame = To;
-    FadeFrame(Work, Player.BackgroundOrEmpty(), Frame);
+    if (Host.FadeJumps()) Frame = To;
+    FadeFrame(Work, Host.BackgroundOrEmpty(), Frame);
     Area.Canvas().Draw(0, 0, Work);
-    Player.ProcessMessages();
+    Host.ProcessMessages();
     if (Frame == To) break;
   }
 }
@@ -105,15 +105,15 @@ void ShadeBitmapAt(TBitmap& Picture, const TBitmap& Mask, int32_t X, int32_t Y, 
   }
 }
 
-void ShadeBitmap(TPlayer& Player, const TExcuteCommandParam& Param) {
+void ShadeBitmap(THost& Host, const TExcuteCommandParam& Param) {
   // Loaded before anything else, so an unreadable mask leaves the picture as it was.
   const TBitmap Mask = LoadBitmapFile(BitmapFileName(Param.Texts[3]));
-  TImage& Area = Player.Image();
+  TImage& Area = Host.Image();
   ShadeBitmapAt(Area.Picture(), Mask, Param.Values[1], Param.Values[2], Area.Height());
   // The rows were changed behind the drawing surface's back; show them at the next repaint.
   Area.Invalidate();
 }
 
-void IntensityIn(TPlayer& Player) { Fade(Player, 1, FadeFrames, 1); }
+void IntensityIn(THost& Host) { Fade(Host, 1, FadeFrames, 1); }
 
-void IntensityOut(TPlayer& Player) { Fade(Player, FadeFrames - 1, 0, -1); }
+void IntensityOut(THost& Host) { Fade(Host, FadeFrames - 1, 0, -1); }

@@ -15,6 +15,7 @@
 #include "host/Computing.h"
 #include "host/Diagnostics.h"
 #include "host/ScriptFile.h"
+#include "host/VEKMain.h"
 #include "host/reader/Translation.h"
 #include "text/ScriptText.h"
 
@@ -35,30 +36,20 @@ void CheckScriptReadable(const std::string& Script) {
 }  // namespace
 
 TPlayer::TPlayer(TWindowSystem& Window, std::FILE* Diagnostics)
-    : Window(Window), Diagnostics(Diagnostics), Form(Window, *this), StartPage(Pages) {
+    : THost(Diagnostics), Window(Window), Form(Window, *this), StartPage(Pages) {
   // The start page is asked first; the comforts add the open screen's hold, skip and auto-advance.
   WaitPolicies.Add(StartPage);
   Comforts = std::make_unique<TComforts>(Window, Form.MainImage, WaitPolicies);
-  InitializeVEKMain();
+  InitializeVEKMain(*this);
 }
 
-TPlayer::~TPlayer() { FinalizeVEKMain(); }
-
-void TPlayer::InitializeVEKMain() {
-  FinalizeVEKMain();
-  ScriptEngine =
-      CreateHostEngine([this](TExcuteCommandParam& Param) { return HostCommand(*this, Param); }).release();
-  WatchEngine(*ScriptEngine, Diagnostics);
+TPlayer::~TPlayer() {
+  Translation.reset();  // it hooks into the rooms below
+  FinalizeVEKMain(*this);
 }
 
-void TPlayer::FinalizeVEKMain() {
-  if (ScriptEngine != nullptr) {
-    ScriptEngine->Dispose();
-    ScriptEngine = nullptr;
-  }
-  DialogName.clear();
-  DialogText.clear();
-  Printed.clear();
+std::unique_ptr<TTranslation> TPlayer::MakeTranslation() {
+  return std::make_unique<TTranslation>(Window, Form.MainImage, WaitPolicies, *Comforts);
 }
 
 void TPlayer::Closing() {
@@ -98,8 +89,8 @@ void TPlayer::RunGame() {
 }
 
 void TPlayer::RestartScript() {
-  FinalizeVEKMain();
-  InitializeVEKMain();
+  FinalizeVEKMain(*this);
+  InitializeVEKMain(*this);
   DialogClip = {};
   Form.MainImage.Reset();
   Form.Timer.SetEnabled(true);
@@ -197,11 +188,12 @@ void TPlayer::WaitForInput(TWaitKind Kind) {
   Printed.clear();
 }
 
-TBitmap& TPlayer::Background() {
-  if (!ScriptEngine->Background) ScriptEngine->Background = std::make_unique<TBitmap>();
-  return *ScriptEngine->Background;
+bool TPlayer::FadeJumps() {
+  const TWaitMoment Moment{true, TWaitKind::Key, Pages.CurrentPage(), Window.Ticks()};
+  return WaitPolicies.Ask(Moment) == TWaitVerdict::EndNow;
 }
 
-const TBitmap& TPlayer::BackgroundOrEmpty() const {
-  return ScriptEngine != nullptr && ScriptEngine->Background ? *ScriptEngine->Background : NoBackground;
+void TPlayer::Halt() {
+  Pages.SayIfStartPagePassed();
+  Close();  // asks FormCloseQuery, which ends the process
 }

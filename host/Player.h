@@ -10,22 +10,22 @@
 
 #include "base/Bitmap.h"
 #include "base/Rect.h"
+#include "host/Host.h"
 #include "host/MainUnit.h"
 #include "host/Pages.h"
 #include "host/Restart.h"
 #include "host/SaveGame.h"
-#include "host/VEKMain.h"
 #include "host/reader/PageEvents.h"
 #include "host/reader/WaitPolicy.h"
 
 class TComforts;     // host/Comforts.h
-class TTranslation;  // host/reader/Translation.h
 struct TSlotChoice;  // host/reader/SlotsScreen.h
 
-class TPlayer : public TFormOwner {
+class TPlayer : public TFormOwner, private THost {
  public:
-  // Creates the engine and the window part on Window, whose start timer then runs the game at its first
-  // tick. Diagnostics: where the engine's complaints and the debug commands go (nullptr: nowhere).
+  // Creates the engine and the window part on Window, whose start timer then runs the game at the message
+  // loop's first idle moment. Diagnostics: where the engine's complaints and the debug commands go
+  // (nullptr: nowhere).
   explicit TPlayer(TWindowSystem& Window, std::FILE* Diagnostics = nullptr);
   // Disposes of the engine first, then the rest.
   ~TPlayer() override;
@@ -33,17 +33,13 @@ class TPlayer : public TFormOwner {
   TPlayer& operator=(const TPlayer&) = delete;
 
   TWindowSystem& Window;
-  std::FILE* const Diagnostics;
-  // The engine, made by InitializeVEKMain and disposed of by FinalizeVEKMain; its command callback runs
-  // the host's commands on this player.
-  TVEK* ScriptEngine = nullptr;
-  // The dialog state the dialog commands share.
-  TRect DialogClip;
-  std::string DialogName;
-  std::string DialogText;
-  // What "print" drew since the last wait (CP949, a line each, at most SaveDialogLimit bytes), while the
-  // picture shows it: a new background takes it away. Part of the page the next wait shows.
-  std::string Printed;
+  // What the host commands work on: the engine and the dialog state (tools and tests call commands on it).
+  THost& Host() { return *this; }
+  const THost& Host() const { return *this; }
+  // A translation shown over the game's texts (null: none); MakeTranslation makes one hooked into this
+  // player's wait policies, comforts and image area, which the caller puts here.
+  using THost::Translation;
+  std::unique_ptr<TTranslation> MakeTranslation();
   // The window part: the image area, the start timer, the input.
   TBasic Form;
   // The start page and the count of pages in the run.
@@ -57,16 +53,9 @@ class TPlayer : public TFormOwner {
   TWaitPolicies WaitPolicies;
   // The player's own keys and screens beyond the script's input: saves, skip, auto-advance, history.
   std::unique_ptr<TComforts> Comforts;
-  // A translation the reader may be shown over the game's texts; null: none.
-  std::unique_ptr<TTranslation> Translation;
   bool Running = false;  // a script run is under way (inside the timer tick)
   // The save the next run begins at.
   std::optional<TSaveGame> PendingSave;
-
-  // Creates ScriptEngine with the host's callbacks and tables (disposing of the one there was).
-  void InitializeVEKMain();
-  // Disposes of ScriptEngine, then clears the dialog texts.
-  void FinalizeVEKMain();
 
   // The timer's tick: runs "Main.Vek" (found as FindScript finds it) to its end, from a save when one is
   // to be loaded.
@@ -116,27 +105,19 @@ class TPlayer : public TFormOwner {
   void Reload() override { ReloadScript(); }
   void Closing() override;
 
-  // Handles every pending window message (input, close requests) and repaints a changed picture.
-  void ProcessMessages() { Window.ProcessMessages(); }
-  // The wait of "press any key" and "display dialog" (Kind tells which), the one wait loop: resets
-  // LastInput, processes messages (sleeping while none is pending) until a key or the left or right button
-  // sets LastInput or a wait policy ends the wait, and resets it again; the script cannot tell.
-  void WaitForInput(TWaitKind Kind = TWaitKind::Key);
-
-  // The image area the drawing commands draw in.
-  TImage& Image() { return Form.MainImage; }
-  // The engine's background as loads and refreshes draw it: created empty on first use.
-  TBitmap& Background();
-  // The engine's background as the dialog's restore and the fades read it: an empty bitmap before any (or
-  // without an engine), and nothing is created.
-  const TBitmap& BackgroundOrEmpty() const;
-
  private:
+  // What the host commands ask of the player (THost).
+  TImage& Image() override { return Form.MainImage; }
+  // The wait loop: resets LastInput, processes messages (sleeping while none is pending) until a key or
+  // the left or right button sets LastInput or a wait policy ends the wait, and resets it again.
+  void WaitForInput(TWaitKind Kind = TWaitKind::Key) override;
+  bool FadeJumps() override;
+  void ProcessMessages() override { Window.ProcessMessages(); }
+  void Halt() override;
+
   TSaveGame Capture() const;
   // Reads and checks Slot's save against the script as it is now; the reason when it cannot be used.
   std::optional<TSaveGame> ReadSave(int Slot, std::string& Why);
   // Runs FileName from Save: the page waits again, then the rest of the run.
   void Resume(const TSaveGame& Save, const std::string& FileName);
-
-  const TBitmap NoBackground;
 };

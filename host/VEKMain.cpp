@@ -5,24 +5,25 @@
 #include <type_traits>
 
 #include "host/Commands.h"
+#include "host/Diagnostics.h"
 #include "host/ScriptFile.h"
 
 namespace {
 
 // A command function of Commands.h as a row's handler: it gets the record if it takes one, and gives 0.
 template <auto Function>
-int32_t Run(TPlayer& Player, const TExcuteCommandParam& Param) {
-  if constexpr (std::is_invocable_v<decltype(Function), TPlayer&, const TExcuteCommandParam&>) {
-    Function(Player, Param);
+int32_t Run(THost& Host, const TExcuteCommandParam& Param) {
+  if constexpr (std::is_invocable_v<decltype(Function), THost&, const TExcuteCommandParam&>) {
+    Function(Host, Param);
   } else {
     (void)Param;
-    Function(Player);
+    Function(Host);
   }
   return 0;
 }
 
 // "test function": the square keeps its low 32 bits, taken as signed.
-int32_t TestFunction(TPlayer&, const TExcuteCommandParam& Param) {
+int32_t TestFunction(THost&, const TExcuteCommandParam& Param) {
   return static_cast<int32_t>(static_cast<uint32_t>(Param.Values[1]) *
                               static_cast<uint32_t>(Param.Values[1]));
 }
@@ -143,9 +144,9 @@ std::vector<std::string> HostConditionNames() {
   return Names;
 }
 
-int32_t HostCommand(TPlayer& Player, TExcuteCommandParam& Param) {
+int32_t HostCommand(THost& Host, TExcuteCommandParam& Param) {
   const THostCommand* Row = FindHostCommand(Param.Command);
-  return Row != nullptr && Row->Handler != nullptr ? Row->Handler(Player, Param) : 0;
+  return Row != nullptr && Row->Handler != nullptr ? Row->Handler(Host, Param) : 0;
 }
 
 bool HostCondition(TExcuteCommandParam& Param) {
@@ -158,4 +159,21 @@ TEngineHolder CreateHostEngine(TCommandCallback OnCommand) {
       TVEK::Create(std::move(OnCommand), HostCondition, HostCommandNames(), HostConditionNames(), false));
   Engine->TextStep = ReadScriptText;
   return Engine;
+}
+
+void InitializeVEKMain(THost& Host) {
+  FinalizeVEKMain(Host);
+  Host.ScriptEngine =
+      CreateHostEngine([&Host](TExcuteCommandParam& Param) { return HostCommand(Host, Param); }).release();
+  WatchEngine(*Host.ScriptEngine, Host.Diagnostics);
+}
+
+void FinalizeVEKMain(THost& Host) {
+  if (Host.ScriptEngine != nullptr) {
+    Host.ScriptEngine->Dispose();
+    Host.ScriptEngine = nullptr;
+  }
+  Host.DialogName.clear();
+  Host.DialogText.clear();
+  Host.Printed.clear();
 }

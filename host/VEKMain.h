@@ -1,4 +1,5 @@
-// The host's command and condition tables, their dispatch, and the making of an engine wired to them.
+// The host unit: the host's command and condition tables, their dispatch, and the making of an engine wired
+// to them, and the engine's creation on a host (THost, host/Host.h) and its disposal.
 #pragma once
 
 #include <cstdint>
@@ -9,18 +10,17 @@
 #include <vector>
 
 #include "engine/VEKUnit.h"
-
-class TPlayer;  // host/Player.h
+#include "host/Host.h"
 
 // One host command, at the position of its row in the table (a row without a name is an empty slot): its
-// exact name, what runs it on the player (nullptr: it does nothing) and the arguments a script gives it,
+// exact name, what runs it on the host (nullptr: it does nothing) and the arguments a script gives it,
 // one letter each:
 // 'n' a number, 't' a text, 'b' a bitmap file's name (".Bmp" appended); "*" any arguments at all. Then,
 // for authors (the language server's hover and completion), the arguments' names ("X, Y, TEXT") and what
 // the command does in a sentence or two.
 struct THostCommand {
   const char* Name = "";
-  int32_t (*Handler)(TPlayer& Player, const TExcuteCommandParam& Param) = nullptr;
+  int32_t (*Handler)(THost& Host, const TExcuteCommandParam& Param) = nullptr;
   std::string_view Arguments;
   const char* Parameters = "";
   const char* Doc = "";
@@ -62,8 +62,8 @@ int32_t HostCommandPosition(std::string_view Name);
 std::vector<std::string> HostCommandNames();
 std::vector<std::string> HostConditionNames();
 
-// The player's command callback: runs the row at Param.Command on Player; the result reaches brackets only.
-int32_t HostCommand(TPlayer& Player, TExcuteCommandParam& Param);
+// The host's command callback: runs the row at Param.Command on Host; the result reaches brackets only.
+int32_t HostCommand(THost& Host, TExcuteCommandParam& Param);
 // The engine's condition callback: compares Values[1] with Values[2]; an unknown index is false.
 bool HostCondition(TExcuteCommandParam& Param);
 
@@ -75,3 +75,10 @@ using TEngineHolder = std::unique_ptr<TVEK, TDisposeEngine>;
 // An engine with the host's tables and condition callback, OnCommand as its command callback (none: every
 // command does nothing) and the hosts' text step (HasDescription false).
 TEngineHolder CreateHostEngine(TCommandCallback OnCommand = nullptr);
+
+// The host unit's initialisation: creates Host's ScriptEngine with the host's tables and callbacks, its
+// commands running on Host and its complaints going to Host's diagnostics (disposing of the engine there
+// was).
+void InitializeVEKMain(THost& Host);
+// The host unit's finalisation: disposes of Host's ScriptEngine, then clears the dialog texts.
+void FinalizeVEKMain(THost& Host);

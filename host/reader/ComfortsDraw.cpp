@@ -9,7 +9,6 @@
 #include "host/MainUnit.h"
 #include "host/reader/HelpScreen.h"
 #include "host/reader/Overlay.h"
-#include "host/reader/Translation.h"
 
 using namespace OverlayStyle;
 

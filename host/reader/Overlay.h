@@ -50,3 +50,11 @@ TCanvas TextCanvas(TBitmap& Target, TColor Color, int Size, bool Bold = false);
 void FillArea(TBitmap& Target, int X, int Y, int Width, int Height, TOverlayFill Fill);
 // The text cut to fit Width pixels, on a character's edge.
 std::string Fitted(TCanvas& Canvas, std::string_view Text, int Width);
+
+// A layer the comforts draw under their own screens on the overlay.
+class TOverlayLayer {
+ public:
+  virtual ~TOverlayLayer() = default;
+  virtual bool Shown() const = 0;
+  virtual void DrawOn(TBitmap& Overlay) const = 0;
+};

@@ -19,7 +19,7 @@ class TReadPagesOnly : public TWaitPolicy {
   TWaitVerdict Ask(const TWaitMoment& Moment) override {
     if (Moment.Fade) return TWaitVerdict::EndNow;
     if (Moment.Beginning) return TWaitVerdict::NoSay;  // the page is shown and told first
-    const int32_t Line = Player.ScriptEngine != nullptr ? Player.ScriptEngine->CurrentLine : 0;
+    const int32_t Line = Player.Host().ScriptEngine != nullptr ? Player.Host().ScriptEngine->CurrentLine : 0;
     if (!Player.Comforts->SeenPages().Seen(Line)) {
       // Shown, but not read yet: the reader stands here.
       if (!Pages.empty() && Pages.back().Number == Moment.Page) Pages.pop_back();

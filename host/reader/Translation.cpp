@@ -8,7 +8,7 @@
 #include "base/Words.h"
 #include "host/Comforts.h"
 #include "host/GameTexts.h"
-#include "host/Player.h"
+#include "host/MainUnit.h"
 #include "host/reader/Actions.h"
 #include "text/Cp949.h"
 
@@ -151,14 +151,16 @@ std::vector<std::string> GameLanguages(const std::filesystem::path& GameFolder) 
   return Languages;
 }
 
-TTranslation::TTranslation(TPlayer& Player) : Player(Player) {
-  Player.WaitPolicies.Add(*this);
-  Player.Comforts->Under = this;
+TTranslation::TTranslation(const TWindowSystem& Window, TImage& Image, TWaitPolicies& Policies,
+                           TComforts& Comforts)
+    : Window(Window), Image(Image), Policies(Policies), Comforts(Comforts) {
+  Policies.Add(*this);
+  Comforts.Under = this;
 }
 
 TTranslation::~TTranslation() {
-  Player.WaitPolicies.Remove(*this);
-  if (Player.Comforts != nullptr && Player.Comforts->Under == this) Player.Comforts->Under = nullptr;
+  Policies.Remove(*this);
+  if (Comforts.Under == this) Comforts.Under = nullptr;
 }
 
 void TTranslation::Use(const std::filesystem::path& File, std::string Language) {
@@ -199,14 +201,14 @@ bool TTranslation::Choose(const std::string& Language, TTranslationView View) {
   const auto Found = std::find_if(Catalogues.begin(), Catalogues.end(),
                                   [&](const auto& Entry) { return Entry.first == Language; });
   if (Found == Catalogues.end()) {
-    Player.Comforts->Notify(Filled(Tr("The game has no translation into {1}."), {Language}));
+    Comforts.Notify(Filled(Tr("The game has no translation into {1}."), {Language}));
     return false;
   }
   if (Language != LanguageName) {
     try {
       Use(Found->second, Language);
     } catch (const TPoError& Fault) {
-      Player.Comforts->Notify(Filled(Tr("The translation cannot be read: {1}"), {Fault.what()}));
+      Comforts.Notify(Filled(Tr("The translation cannot be read: {1}"), {Fault.what()}));
       return false;
     }
   }
@@ -229,7 +231,7 @@ bool TTranslation::ChooseSaid(const std::string& Choice) {
 
 void TTranslation::Cycle() {
   if (Catalogues.empty()) {
-    Player.Comforts->Notify(Tr("The game has no translation."));
+    Comforts.Notify(Tr("The game has no translation."));
     return;
   }
   // Off, then each language in place of the text and below it, then off again.
@@ -243,11 +245,11 @@ void TTranslation::Cycle() {
       At == Choices.end() ? 0 : static_cast<size_t>(At - Choices.begin() + 1) % Choices.size();
   if (!ChooseSaid(Choices[Next])) return;
   if (Chosen == TTranslationView::Original)
-    Player.Comforts->Notify(Tr("Translation off"));
+    Comforts.Notify(Tr("Translation off"));
   else if (Chosen == TTranslationView::Both)
-    Player.Comforts->Notify(Filled(Tr("Translation: {1}, below the original"), {LanguageName}));
+    Comforts.Notify(Filled(Tr("Translation: {1}, below the original"), {LanguageName}));
   else
-    Player.Comforts->Notify(Filled(Tr("Translation: {1}"), {LanguageName}));
+    Comforts.Notify(Filled(Tr("Translation: {1}"), {LanguageName}));
   if (Remember) Remember(Choice());
 }
 
@@ -296,11 +298,10 @@ TTranslatedPage TTranslation::Page(std::string_view Cp949Name, std::string_view 
 void TTranslation::BeforeDialog(const TRect& Clip, std::string_view Name, std::string_view Text,
                                 const std::vector<std::string>& Lines) {
   Pending.reset();
-  if (!Loaded() || !Player.Image().HasPicture()) return;
+  if (!Loaded() || !Image.HasPicture()) return;
   const std::string* NameTranslation = Find(TextContext::Name, TextId(Name));
   const std::string* TextTranslation = Find(TextContext::Page, PageId(Text));
   if (NameTranslation == nullptr && TextTranslation == nullptr) return;
-  TImage& Image = Player.Image();
   const TBitmap& Picture = Image.Picture();
   const TCanvas& Canvas = Image.Canvas();
   // The place the original draws (its lines may run below the area) and the translation may take (the
@@ -326,10 +327,9 @@ void TTranslation::BeforeDialog(const TRect& Clip, std::string_view Name, std::s
 
 void TTranslation::BeforePrint(int X, int Y, std::string_view Text) {
   Pending.reset();
-  if (!Loaded() || !Player.Image().HasPicture()) return;
+  if (!Loaded() || !Image.HasPicture()) return;
   const std::string* Translation = Find(TextContext::Printed, TextId(Text));
   if (Translation == nullptr) return;
-  TImage& Image = Player.Image();
   const TBitmap& Picture = Image.Picture();
   TCanvas& Canvas = Image.Canvas();
   const int Height = Canvas.TextHeight();
@@ -354,7 +354,7 @@ void TTranslation::AfterDrawing() {
   if (!Pending) return;
   TPending Done = std::move(*Pending);
   Pending.reset();
-  const TBitmap& Picture = Player.Image().Picture();
+  const TBitmap& Picture = Image.Picture();
   Done.Patch.Expected = Region(Picture, Done.Patch.Rect);
   // What the original drew over the place where the view of both keeps the original: its own pixels.
   if (Done.Dialog) {
@@ -453,15 +453,13 @@ TBitmap TTranslation::Composed(const TBitmap& Picture) {
 
 void TTranslation::Changed() {
   Dirty = false;
-  if (Player.Comforts != nullptr) Player.Comforts->Redraw();
+  Comforts.Redraw();
 }
 
 TWaitVerdict TTranslation::Ask(const TWaitMoment& Moment) {
   bool Redraw = Dirty;
-  if ((Moment.Beginning || Moment.Fade) && Player.Image().HasPicture() &&
-      Revalidate(Player.Image().Picture()))
-    Redraw = true;
-  const bool Held = Loaded() && ActionHeld(TAction::Translation, Player.Window);
+  if ((Moment.Beginning || Moment.Fade) && Image.HasPicture() && Revalidate(Image.Picture())) Redraw = true;
+  const bool Held = Loaded() && ActionHeld(TAction::Translation, Window);
   if (Held != HeldShown) {
     HeldShown = Held;
     Redraw = true;
@@ -472,7 +470,7 @@ TWaitVerdict TTranslation::Ask(const TWaitMoment& Moment) {
 
 std::optional<uint64_t> TTranslation::WakeAt(const TWaitMoment& Moment) {
   if (!Loaded()) return std::nullopt;
-  const std::optional<uint64_t> From = ActionHeldFrom(TAction::Translation, Player.Window);
+  const std::optional<uint64_t> From = ActionHeldFrom(TAction::Translation, Window);
   if (From && *From > Moment.Now) return From;
   return std::nullopt;
 }

@@ -21,30 +21,26 @@
 #include "base/Po.h"
 #include "base/Rect.h"
 #include "graphics/Canvas.h"
+#include "host/reader/Overlay.h"
 #include "host/reader/PageEvents.h"
 #include "host/reader/WaitPolicy.h"
 
-class TPlayer;
+class TComforts;  // host/Comforts.h
+class TImage;     // host/MainUnit.h
+class TWindowSystem;
 
 // What the reader is shown: the original alone, the translation in its place, or both, the translation
 // below the original.
 enum class TTranslationView : uint8_t { Original, Translated, Both };
-
-// A layer the comforts draw under their own screens on the overlay.
-class TOverlayLayer {
- public:
-  virtual ~TOverlayLayer() = default;
-  virtual bool Shown() const = 0;
-  virtual void DrawOn(TBitmap& Overlay) const = 0;
-};
 
 // The catalogues a game offers: lang/xx.po in its folder, by language, sorted.
 std::vector<std::string> GameLanguages(const std::filesystem::path& GameFolder);
 
 class TTranslation final : public TWaitPolicy, public TOverlayLayer {
  public:
-  // Hooks itself into Player: its wait policies and the comforts' overlay. Shows nothing until Use.
-  explicit TTranslation(TPlayer& Player);
+  // Hooks itself into the player's wait policies and the comforts' overlay; draws the texts of the
+  // pictures of Image. Shows nothing until Use.
+  TTranslation(const TWindowSystem& Window, TImage& Image, TWaitPolicies& Policies, TComforts& Comforts);
   ~TTranslation() override;
   TTranslation(const TTranslation&) = delete;
   TTranslation& operator=(const TTranslation&) = delete;
@@ -122,7 +118,10 @@ class TTranslation final : public TWaitPolicy, public TOverlayLayer {
   void DrawPrint(TPending& Pending, TBitmap& Target, TTranslationView View) const;
   void Changed();
 
-  TPlayer& Player;
+  const TWindowSystem& Window;
+  TImage& Image;
+  TWaitPolicies& Policies;
+  TComforts& Comforts;
   std::vector<std::pair<std::string, std::filesystem::path>> Catalogues;  // by language, sorted
   TTranslationTable Table;
   std::string LanguageName;

@@ -47,7 +47,7 @@ class TActionDispatchTest : public THostTest {
 
   int32_t Page() {
     int32_t Value = 0;
-    EXPECT_TRUE(Player->ScriptEngine->FindVariable("page", Value));
+    EXPECT_TRUE(Player->Host().ScriptEngine->FindVariable("page", Value));
     return Value;
   }
 

@@ -87,7 +87,7 @@ class TComfortsTest : public THostTest {
 
   int32_t Variable(const char* Name) {
     int32_t Value = 0;
-    EXPECT_TRUE(Player->ScriptEngine->FindVariable(Name, Value));
+    EXPECT_TRUE(Player->Host().ScriptEngine->FindVariable(Name, Value));
     return Value;
   }
 

@@ -36,7 +36,7 @@ class TCommandTest : public THostTest {
       Param.Values[I] = Argument.Value;
       ++I;
     }
-    return HostCommand(*Player, Param);
+    return HostCommand(Player->Host(), Param);
   }
 
   // Sizes the image area to Width x Height and creates the picture there, every pixel Pixel.
@@ -49,7 +49,7 @@ class TCommandTest : public THostTest {
   }
 
   void SetBackground(const TBitmap& Bitmap) {
-    Player->ScriptEngine->Background = std::make_unique<TBitmap>(Bitmap);
+    Player->Host().ScriptEngine->Background = std::make_unique<TBitmap>(Bitmap);
   }
 
   static TBitmap Filled(int Width, int Height, uint32_t Pixel) {

@@ -12,11 +12,11 @@ class TComputingTest : public THostTest {
     Script({"variable i", "again:", "i = i + 1", "if less than(i, " + std::to_string(Limit) + ")",
             "   goto(again)", "press any key()", "add name(\"after\")"});
     Form->Timer.SetEnabled(false);  // the run is this test's own
-    Player->ScriptEngine->LoadScript("Main.Vek");
-    Player->ScriptEngine->ResetScript();
+    Player->Host().ScriptEngine->LoadScript("Main.Vek");
+    Player->Host().ScriptEngine->ResetScript();
   }
 
-  int Counted() const { return Player->ScriptEngine->Variables[1].Value; }
+  int Counted() const { return Player->Host().ScriptEngine->Variables[1].Value; }
 };
 
 TEST_F(TComputingTest, CloseRequestsAndEscapeEndItAndOtherInputIsLeftForTheNextWait) {
@@ -37,7 +37,7 @@ TEST_F(TComputingTest, CloseRequestsAndEscapeEndItAndOtherInputIsLeftForTheNextW
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     Counting(Limit);
-    Player->DialogName.clear();
+    Player->Host().DialogName.clear();
     Window->WaitCount = 0;
     Window->EndQuestions = 0;
     // The input arrives while the script computes, before its wait.
@@ -54,13 +54,13 @@ TEST_F(TComputingTest, CloseRequestsAndEscapeEndItAndOtherInputIsLeftForTheNextW
     if (Case.Ends) {
       EXPECT_EQ(Code, 0);
       EXPECT_LT(Counted(), Limit);
-      EXPECT_TRUE(Player->ScriptEngine->Halted);
+      EXPECT_TRUE(Player->Host().ScriptEngine->Halted);
     } else {
       // The script counted to its end; the input waiting in the queue ended its wait, none was needed.
       EXPECT_EQ(Code, -1);
       EXPECT_EQ(Counted(), Limit);
       EXPECT_EQ(Window->WaitCount, 0);
-      EXPECT_EQ(Player->DialogName, "after");
+      EXPECT_EQ(Player->Host().DialogName, "after");
     }
   }
 }

@@ -38,7 +38,7 @@ TEST_F(THostTest, DemoPlaysToItsEndWithoutErrors) {
   }
   std::filesystem::copy_file(DemoFolder / "Main.Vek", Folder / "Main.Vek");
   std::vector<std::string> EngineErrors;
-  Player->ScriptEngine->ErrorObserver = [&EngineErrors](const std::string& Message,
+  Player->Host().ScriptEngine->ErrorObserver = [&EngineErrors](const std::string& Message,
                                                         const std::string& Detail) {
     EngineErrors.push_back(Cp949ToUtf8(Message) + " " + Cp949ToUtf8(Detail));
   };

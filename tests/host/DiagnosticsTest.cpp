@@ -85,8 +85,8 @@ TEST_F(TDiagnosticsTest, TheScriptObservesNothing) {
   Script({"variable x, y", "x = [debug value(5)] + 1", "y = [debug string(\"a\")] + 2", "zz(1)"});
   EXPECT_EQ(Run(), -1);
   int32_t X = -1, Y = -1;
-  ASSERT_TRUE(Player->ScriptEngine->FindVariable("x", X));
-  ASSERT_TRUE(Player->ScriptEngine->FindVariable("y", Y));
+  ASSERT_TRUE(Player->Host().ScriptEngine->FindVariable("x", X));
+  ASSERT_TRUE(Player->Host().ScriptEngine->FindVariable("y", Y));
   EXPECT_EQ(X, 1);
   EXPECT_EQ(Y, 2);
   EXPECT_EQ(Window->WaitCount, 0);

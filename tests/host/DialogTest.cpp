@@ -206,19 +206,19 @@ TEST(DialogWrapTest, MeasuresAboutAsManyBytesAsTheTextHas) {
 
 TEST_F(TCommandTest, DialogStateCommands) {
   Call(cmdSetDialogClip, {50, -7, 10, INT32_MAX});  // taken as given, without any test
-  EXPECT_EQ(Player->DialogClip.Left, 50);
-  EXPECT_EQ(Player->DialogClip.Top, -7);
-  EXPECT_EQ(Player->DialogClip.Right, 10);
-  EXPECT_EQ(Player->DialogClip.Bottom, INT32_MAX);
+  EXPECT_EQ(Player->Host().DialogClip.Left, 50);
+  EXPECT_EQ(Player->Host().DialogClip.Top, -7);
+  EXPECT_EQ(Player->Host().DialogClip.Right, 10);
+  EXPECT_EQ(Player->Host().DialogClip.Bottom, INT32_MAX);
 
   Call(cmdAddName, {"Ann"});
   Call(cmdAddName, {"Bo"});
-  EXPECT_EQ(Player->DialogName, "Bo");
+  EXPECT_EQ(Player->Host().DialogName, "Bo");
   Call(cmdAddDialog, {"A"});
   Call(cmdAddDialog, {"B"});
-  EXPECT_EQ(Player->DialogText, " A B");
+  EXPECT_EQ(Player->Host().DialogText, " A B");
   EXPECT_EQ(Call(cmdAddDialog, {""}), 0);
-  EXPECT_EQ(Player->DialogText, " A B ");
+  EXPECT_EQ(Player->Host().DialogText, " A B ");
   EXPECT_FALSE(Form->MainImage.HasPicture());  // none of these draws
 }
 
@@ -232,7 +232,7 @@ TEST_F(TCommandTest, DisplayDialogDrawsNameAndLinesWhereTheyBelongThenWaits) {
   Call(cmdAddDialog, {"The boat leaves at dawn, so pack light."});
   TCanvas& Canvas = Form->MainImage.Canvas();
   const TLines Lines =
-      WrapDialogText(Player->DialogText, 200, [&Canvas](std::string_view L) { return Canvas.TextWidth(L); });
+      WrapDialogText(Player->Host().DialogText, 200, [&Canvas](std::string_view L) { return Canvas.TextWidth(L); });
   ASSERT_GE(Lines.size(), 2u);
   const int Height = Canvas.TextHeight();
 
@@ -263,8 +263,8 @@ TEST_F(TCommandTest, DisplayDialogDrawsNameAndLinesWhereTheyBelongThenWaits) {
   // It was on screen while the command waited, and the state is emptied afterwards.
   ASSERT_FALSE(Window->Frames.empty());
   EXPECT_EQ(Window->Frames.back(), Picture);
-  EXPECT_TRUE(Player->DialogName.empty());
-  EXPECT_TRUE(Player->DialogText.empty());
+  EXPECT_TRUE(Player->Host().DialogName.empty());
+  EXPECT_TRUE(Player->Host().DialogText.empty());
   EXPECT_EQ(Form->LastInput, 0);
   EXPECT_EQ(Canvas.Font.Color, LineColor);
 }
@@ -314,7 +314,7 @@ TEST_F(TCommandTest, DialogWithExtremeAreasNeverCrashes) {
     Call(cmdDisplayDialog);
     Call(cmdClearDialog);
   }
-  EXPECT_TRUE(Player->DialogText.empty());
+  EXPECT_TRUE(Player->Host().DialogText.empty());
 }
 
 TEST_F(TCommandTest, PressAnyKeyAndDisplayDialogEndOnKeysAndLeftOrRightButtons) {
@@ -363,15 +363,15 @@ TEST_F(TCommandTest, ClosingDuringADialogEndsTheProcessAndKeepsItsState) {
   for (const bool Escape : {true, false}) {
     Call(cmdAddName, {"Ann"});
     Call(cmdAddDialog, {"Hi"});
-    Player->ScriptEngine->Halted = false;
+    Player->Host().ScriptEngine->Halted = false;
     Window->OnWait = [Escape](TMemoryWindow& W) { Escape ? W.PostKey(27) : W.PostClose(); };
     EXPECT_EQ(ExitCodeOf([this] { Call(cmdDisplayDialog); }), 0);
-    EXPECT_TRUE(Player->ScriptEngine->Halted);
+    EXPECT_TRUE(Player->Host().ScriptEngine->Halted);
     EXPECT_EQ(Form->LastInput, 0);         // Escape is never stored
-    EXPECT_EQ(Player->DialogName, "Ann");  // left for the unit's finalisation to clear
-    EXPECT_EQ(Player->DialogText, " Hi");
-    Player->DialogName.clear();
-    Player->DialogText.clear();
+    EXPECT_EQ(Player->Host().DialogName, "Ann");  // left for the unit's finalisation to clear
+    EXPECT_EQ(Player->Host().DialogText, " Hi");
+    Player->Host().DialogName.clear();
+    Player->Host().DialogText.clear();
   }
 }
 
@@ -396,10 +396,10 @@ TEST_F(TCommandTest, ClearDialogRestoresItsAreaFromTheBackgroundOnly) {
     TBitmap& Picture = MakePicture(40, 12, White);
     const TBitmap Back = Gradient(Case.BackWidth, Case.BackHeight);
     if (Back.Empty())
-      Player->ScriptEngine->Background.reset();
+      Player->Host().ScriptEngine->Background.reset();
     else
       SetBackground(Back);
-    Player->DialogClip = Case.Clip;
+    Player->Host().DialogClip = Case.Clip;
     Call(cmdClearDialog);
     for (int Y = 0; Y < 12; ++Y)
       for (int X = 0; X < 40; ++X) {
@@ -445,6 +445,6 @@ TEST_F(THostTest, ScriptShowsKoreanDialogPagesAndRestoresTheArea) {
   EXPECT_GT(CountPixels(Shown[0], {10, 50, 150, 70}, PixelOf(NameColor)), 10);
   EXPECT_GT(CountPixels(Shown[0], {30, 70, 150, 100}, PixelOf(LineColor)), 10);
   EXPECT_EQ(Shown[1], Back);
-  EXPECT_TRUE(Player->DialogName.empty());
-  EXPECT_TRUE(Player->DialogText.empty());
+  EXPECT_TRUE(Player->Host().DialogName.empty());
+  EXPECT_TRUE(Player->Host().DialogText.empty());
 }

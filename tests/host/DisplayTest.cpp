@@ -57,10 +57,10 @@ TEST_F(THostTest, OpenDisplaySizesTheAreaButNeverThePicture) {
   EXPECT_EQ(Window->ClientHeight, 600);
   EXPECT_EQ(Form->MainImage.Picture().Width(), 640);
   EXPECT_EQ(Form->MainImage.Picture().Height(), 480);
-  EXPECT_EQ(Player->DialogClip.Left, 0);
-  EXPECT_EQ(Player->DialogClip.Top, 0);
-  EXPECT_EQ(Player->DialogClip.Right, 800);
-  EXPECT_EQ(Player->DialogClip.Bottom, 600);
+  EXPECT_EQ(Player->Host().DialogClip.Left, 0);
+  EXPECT_EQ(Player->Host().DialogClip.Top, 0);
+  EXPECT_EQ(Player->Host().DialogClip.Right, 800);
+  EXPECT_EQ(Player->Host().DialogClip.Bottom, 600);
 }
 
 TEST_F(THostTest, OpenDisplayFirstCreatesThePictureAtTheNewSize) {
@@ -68,8 +68,8 @@ TEST_F(THostTest, OpenDisplayFirstCreatesThePictureAtTheNewSize) {
   Run();
   EXPECT_EQ(Form->MainImage.Picture(), TBitmap(320, 200));
   EXPECT_EQ(Window->ClientWidth, 400);
-  EXPECT_EQ(Player->DialogClip.Right, 400);
-  EXPECT_EQ(Player->DialogClip.Bottom, 300);
+  EXPECT_EQ(Player->Host().DialogClip.Right, 400);
+  EXPECT_EQ(Player->Host().DialogClip.Bottom, 300);
 }
 
 TEST_F(THostTest, OpenDisplayWithOddSizesNeverCrashes) {
@@ -78,7 +78,7 @@ TEST_F(THostTest, OpenDisplayWithOddSizesNeverCrashes) {
   Run();
   EXPECT_TRUE(Window->Errors.empty());
   EXPECT_EQ(Form->MainImage.Picture().Width(), 0);
-  EXPECT_EQ(Player->DialogClip.Right, -5);
+  EXPECT_EQ(Player->Host().DialogClip.Right, -5);
 
   EndPlayer();
   Window = std::make_unique<TMemoryWindow>();
@@ -100,8 +100,8 @@ TEST_F(THostTest, BackgroundCoversItsOwnSizeAndIsClipped) {
   EXPECT_EQ(PixelAt(Picture, 99, 49), Rgb(200, 0, 0));
   EXPECT_EQ(PixelAt(Picture, 100, 0), White);
   EXPECT_EQ(PixelAt(Picture, 0, 50), White);
-  EXPECT_EQ(Player->ScriptEngine->Background->Width(), 100);
-  EXPECT_EQ(Player->ScriptEngine->Background->Height(), 50);
+  EXPECT_EQ(Player->Host().ScriptEngine->Background->Width(), 100);
+  EXPECT_EQ(Player->Host().ScriptEngine->Background->Height(), 50);
 
   EndPlayer();
   Window = std::make_unique<TMemoryWindow>();
@@ -109,7 +109,7 @@ TEST_F(THostTest, BackgroundCoversItsOwnSizeAndIsClipped) {
   Script({"load back ground(Large)"});
   Run();
   EXPECT_EQ(Form->MainImage.Picture(), Solid(640, 480, 0, 150, 0));
-  EXPECT_EQ(Player->ScriptEngine->Background->Width(), 700);
+  EXPECT_EQ(Player->Host().ScriptEngine->Background->Width(), 700);
 }
 
 TEST_F(THostTest, FailedLoadKeepsTheOldBackgroundAndPicture) {
@@ -119,7 +119,7 @@ TEST_F(THostTest, FailedLoadKeepsTheOldBackgroundAndPicture) {
   Run();
   ASSERT_EQ(Window->Errors.size(), 1u);
   EXPECT_NE(Window->Errors[0].find("Bad.Bmp"), std::string::npos);
-  EXPECT_EQ(*Player->ScriptEngine->Background, Solid(8, 8, 10, 20, 30));
+  EXPECT_EQ(*Player->Host().ScriptEngine->Background, Solid(8, 8, 10, 20, 30));
   EXPECT_EQ(PixelAt(Form->MainImage.Picture(), 7, 7), Rgb(30, 20, 10));
   EXPECT_EQ(PixelAt(Form->MainImage.Picture(), 8, 8), White);
 }

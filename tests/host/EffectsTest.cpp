@@ -101,7 +101,7 @@ TEST_F(TCommandTest, FadesCoverThePictureFromAnyBackground) {
   for (const TCase& Case : Cases) {
     const TBitmap Back = Gradient(Case.BackWidth, Case.BackHeight);
     if (Back.Empty())
-      Player->ScriptEngine->Background.reset();
+      Player->Host().ScriptEngine->Background.reset();
     else
       SetBackground(Back);
     const TBitmap& Picture = MakePicture(6, 4, Rgb(9, 9, 9));
@@ -149,7 +149,7 @@ TEST_F(TCommandTest, ClosingDuringAFadeEndsTheProcessBetweenFrames) {
   for (const bool Escape : {true, false}) {
     for (const int32_t Command : {int32_t{cmdIntensityIn}, int32_t{cmdIntensityOut}}) {
       MakePicture(4, 4, Black);
-      Player->ScriptEngine->Halted = false;
+      Player->Host().ScriptEngine->Halted = false;
       Window->Frames.clear();
       Window->KeepFrames = true;
       // The close arrives after the fifth frame has been shown; the sixth is computed but never shown.
@@ -157,7 +157,7 @@ TEST_F(TCommandTest, ClosingDuringAFadeEndsTheProcessBetweenFrames) {
         if (Window->Frames.size() == 5) Escape ? Window->PostKey(27) : Window->PostClose();
       };
       EXPECT_EQ(ExitCodeOf([this, Command] { Call(Command); }), 0);
-      EXPECT_TRUE(Player->ScriptEngine->Halted);
+      EXPECT_TRUE(Player->Host().ScriptEngine->Halted);
       EXPECT_EQ(Window->Frames.size(), 5u);
       EXPECT_EQ(Form->LastInput, 0);
       Window->OnRepaint = nullptr;

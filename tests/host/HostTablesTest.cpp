@@ -158,7 +158,7 @@ TEST_P(TestFunctionTest, SquaresKeepingTheLowBits) {
   Param.Values[1] = GetParam().Argument;
   TMemoryWindow Window;
   TPlayer Player(Window);
-  EXPECT_EQ(HostCommand(Player, Param), GetParam().Expected) << GetParam().Argument;
+  EXPECT_EQ(HostCommand(Player.Host(), Param), GetParam().Expected) << GetParam().Argument;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TestFunctionTest,
@@ -178,7 +178,7 @@ TEST(HostCommand, SimpleCommandsAndEmptySlotsDoNothing) {
     Param.Values[1] = 5;
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(HostCommand(Player, Param), 0) << Index;
+    EXPECT_EQ(HostCommand(Player.Host(), Param), 0) << Index;
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << Index;
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << Index;
   }
@@ -190,13 +190,13 @@ class HostEngineTest : public THostEngineTest {
   void SetUp() override {
     THostEngineTest::SetUp();
     Player = std::make_unique<TPlayer>(Window);
-    Player->FinalizeVEKMain();
-    Engine->OnCommand = [this](TExcuteCommandParam& Param) { return HostCommand(*Player, Param); };
+    FinalizeVEKMain(Player->Host());
+    Engine->OnCommand = [this](TExcuteCommandParam& Param) { return HostCommand(Player->Host(), Param); };
     Engine->OnCondition = HostCondition;
-    Player->ScriptEngine = Engine;
+    Player->Host().ScriptEngine = Engine;
   }
   void TearDown() override {
-    Player->ScriptEngine = nullptr;
+    Player->Host().ScriptEngine = nullptr;
     Player.reset();
     THostEngineTest::TearDown();
   }

@@ -147,7 +147,7 @@ TEST_F(TLibraryTest, ListsTheGamesPlayedLatestFirstWithTheShareReadAndEnterPlays
   EXPECT_EQ(Started[0], Folder / "rain");
   // The game played to its end on the window, from its own folder.
   ASSERT_NE(Player, nullptr);
-  EXPECT_TRUE(Player->ScriptEngine->Halted);
+  EXPECT_TRUE(Player->Host().ScriptEngine->Halted);
   EXPECT_EQ(fs::current_path(), fs::canonical(Folder / "rain"));
 }
 
@@ -213,7 +213,7 @@ TEST_F(TLibraryTest, AnEmptyLibrarySaysToDropAGameAndADroppedFolderOrZipPlays) {
   Run();
   EXPECT_TRUE(Room->Started());
   ASSERT_NE(Player, nullptr);
-  EXPECT_TRUE(Player->ScriptEngine->Halted);
+  EXPECT_TRUE(Player->Host().ScriptEngine->Halted);
   ASSERT_NE(Opened.Unpacked, nullptr);
   EXPECT_EQ(Opened.Place, Good);
   EXPECT_EQ(fs::current_path(), Opened.Unpacked->Game());

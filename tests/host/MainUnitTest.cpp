@@ -44,7 +44,7 @@ TEST_F(THostTest, KeysAndButtonsReachLastInput) {
 TEST_F(THostTest, EscapeAndCloseEndTheProcessWithCodeZero) {
   for (const bool ByEscape : {true, false}) {
     Form->Timer.SetEnabled(false);
-    Player->ScriptEngine->Halted = false;
+    Player->Host().ScriptEngine->Halted = false;
     Form->LastInput = 7;
     if (ByEscape)
       Window->PostKey(27);
@@ -56,7 +56,7 @@ TEST_F(THostTest, EscapeAndCloseEndTheProcessWithCodeZero) {
     } catch (const TProcessExit& Exit) {
       EXPECT_EQ(Exit.Code, 0);
     }
-    EXPECT_TRUE(Player->ScriptEngine->Halted);
+    EXPECT_TRUE(Player->Host().ScriptEngine->Halted);
     EXPECT_EQ(Form->LastInput, 7);  // Escape is not stored
   }
 }
@@ -64,15 +64,15 @@ TEST_F(THostTest, EscapeAndCloseEndTheProcessWithCodeZero) {
 TEST_F(THostTest, HaltProgramEndsTheRunAtOnce) {
   Script({"print(0, 0, \"A\")", "halt program()", "print(0, 20, \"B\")"});
   EXPECT_EQ(Run(), 0);
-  EXPECT_TRUE(Player->ScriptEngine->Halted);
-  EXPECT_EQ(Player->ScriptEngine->CurrentLine, 2);
+  EXPECT_TRUE(Player->Host().ScriptEngine->Halted);
+  EXPECT_EQ(Player->Host().ScriptEngine->CurrentLine, 2);
 }
 
 TEST_F(THostTest, ScriptRunsOnceFromTheFirstTickAndTheWindowStaysOpen) {
   Script({"variable x", "x = 1", "x = x + 1", "print(0, 0, \"Done\")"});
   EXPECT_EQ(Run(), -1);  // the loop ran out of things to do; nothing closed the window
   EXPECT_FALSE(Form->Timer.Enabled());
-  EXPECT_TRUE(Player->ScriptEngine->Halted);
+  EXPECT_TRUE(Player->Host().ScriptEngine->Halted);
   EXPECT_FALSE(Window->Closed);
   EXPECT_TRUE(Window->Errors.empty());
   // Idle afterwards: input is recorded and nothing runs again; Escape still ends the process.
@@ -127,7 +127,7 @@ TEST_F(THostTest, ScriptIsFoundIgnoringLetterCase) {
     Form->Timer.SetEnabled(true);
     Run();
     EXPECT_TRUE(Window->Errors.empty());
-    EXPECT_EQ(Player->ScriptEngine->ScriptFileName, Case.Expected);
+    EXPECT_EQ(Player->Host().ScriptEngine->ScriptFileName, Case.Expected);
   }
 }
 
@@ -144,8 +144,8 @@ TEST_F(THostTest, AScriptThatIsNoRegularFileIsOneThatCannotBeOpened) {
     EndPlayer();
     NewPlayer();
     EXPECT_EQ(Run(), -1);
-    EXPECT_TRUE(Player->ScriptEngine->Halted);
-    EXPECT_EQ(Player->ScriptEngine->LineCount, 0);
+    EXPECT_TRUE(Player->Host().ScriptEngine->Halted);
+    EXPECT_EQ(Player->Host().ScriptEngine->LineCount, 0);
     EXPECT_TRUE(Window->Errors.empty());
   }
 }
@@ -155,8 +155,8 @@ TEST_F(THostTest, FaultEndsTheRunInTheErrorBoxAndKeepsTheWindow) {
   EXPECT_EQ(Run(), -1);
   ASSERT_EQ(Window->Errors.size(), 1u);
   EXPECT_EQ(Window->Errors[0], "Main.Vek:2: Cannot load bitmap \"Missing.Bmp\": the file does not exist");
-  EXPECT_FALSE(Player->ScriptEngine->Halted);  // the run was cut off, not halted
-  EXPECT_EQ(Player->ScriptEngine->CurrentLine, 2);
+  EXPECT_FALSE(Player->Host().ScriptEngine->Halted);  // the run was cut off, not halted
+  EXPECT_EQ(Player->Host().ScriptEngine->CurrentLine, 2);
   EXPECT_FALSE(Window->Closed);
   Window->PostKey(27);
   EXPECT_EQ(Run(), 0);
@@ -166,7 +166,7 @@ TEST_F(THostTest, DivisionByZeroIsAFaultLikeAnyOther) {
   Script({"variable x", "x = 0", "print(1 / x, 0, \"A\")"});
   Run();
   ASSERT_EQ(Window->Errors.size(), 1u);
-  EXPECT_EQ(Player->ScriptEngine->CurrentLine, 2);
+  EXPECT_EQ(Player->Host().ScriptEngine->CurrentLine, 2);
 }
 
 TEST_F(THostTest, TheRunIsShownWhenItEnds) {
@@ -182,20 +182,20 @@ TEST_F(THostTest, WaitForInputEndsOnKeysAndLeftOrRightButtons) {
   Form->Timer.SetEnabled(false);
   // A key already queued ends the wait at once, and LastInput is reset afterwards.
   Window->PostKey(13);
-  Player->WaitForInput();
+  Player->Host().WaitForInput();
   EXPECT_EQ(Form->LastInput, 0);
   EXPECT_EQ(Window->WaitCount, 0);
   // The middle button does not end it; the wait sleeps, and the next click does.
   Window->PostMouse(TMouseButton::Middle);
   Window->OnWait = [](TMemoryWindow& W) { W.PostMouse(TMouseButton::Right); };
-  Player->WaitForInput();
+  Player->Host().WaitForInput();
   EXPECT_EQ(Window->WaitCount, 1);
   // Closing during a wait ends the process from inside it.
   Window->OnWait = [](TMemoryWindow& W) { W.PostClose(); };
-  EXPECT_THROW(Player->WaitForInput(), TProcessExit);
+  EXPECT_THROW(Player->Host().WaitForInput(), TProcessExit);
   // With no input at all, the in-memory window refuses to hang.
   Window->OnWait = nullptr;
-  EXPECT_THROW(Player->WaitForInput(), TRunTimeFault);
+  EXPECT_THROW(Player->Host().WaitForInput(), TRunTimeFault);
 }
 
 TEST_F(THostTest, PlayerKeysNeverReachTheScript) {
@@ -242,7 +242,7 @@ TEST_F(THostTest, PlayerKeysDoNotEndAWait) {
     EXPECT_TRUE(W.FullScreen);  // three switches
     W.PostKey(13);
   };
-  Player->WaitForInput();
+  Player->Host().WaitForInput();
   EXPECT_EQ(Window->WaitCount, 1);
   EXPECT_EQ(Form->LastInput, 0);
   // F12 still took its screenshot.
@@ -268,7 +268,7 @@ TEST_F(THostTest, AltEnterAsTypedDoesNotEndAWaitButALoneAltDoes) {
       W.PostKeyUp(18);
     }
   };
-  Player->WaitForInput();
+  Player->Host().WaitForInput();
   EXPECT_EQ(Window->WaitCount, 1);  // ended by the lone Alt, not by Alt+Enter
   EXPECT_TRUE(Window->FullScreen);
   Window->PostKey(18);

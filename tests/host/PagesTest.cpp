@@ -46,10 +46,10 @@ TEST_F(TPagesTest, LineFeedAndUtf8ScriptsPlayAndCharactersWithoutCp949FormAreNam
     SCOPED_TRACE(Case.Name);
     WriteFile("Main.Vek", Case.Bytes);
     Window->Errors.clear();
-    Player->DialogName.clear();
+    Player->Host().DialogName.clear();
     Form->Timer.SetEnabled(true);
     EXPECT_EQ(Run(), -1);
-    EXPECT_EQ(Player->DialogName, Case.DialogName);
+    EXPECT_EQ(Player->Host().DialogName, Case.DialogName);
     if (Case.Error.empty())
       EXPECT_TRUE(Window->Errors.empty()) << Window->Errors[0];
     else
@@ -94,7 +94,7 @@ TEST_F(TPagesTest, F8ReloadsTheScriptAndReturnsToThePageShown) {
             "add name(\"old3\")\r\npress any key()\r\n");
   Window->OnWait = [&](TMemoryWindow& W) {
     ++Waits;
-    Shown.push_back(std::to_string(Player->Pages.CurrentPage()) + ":" + Player->DialogName);
+    Shown.push_back(std::to_string(Player->Pages.CurrentPage()) + ":" + Player->Host().DialogName);
     Notices.push_back(Player->Comforts->Notice());
     if (Waits == 2)
       WriteFile("Main.Vek",
@@ -117,7 +117,7 @@ TEST_F(TPagesTest, F8KeepsTheRunningScriptWhenTheNewOneDoesNotLoad) {
   int Waits = 0;
   Window->OnWait = [&](TMemoryWindow& W) {
     ++Waits;
-    Shown.push_back(Player->DialogName);
+    Shown.push_back(Player->Host().DialogName);
     if (Waits == 1) {
       WriteFile("Main.Vek", "add name(\"\xF0\x9F\x98\x80\")\r\n");
       W.PostKey(KeyF8);  // refused: the wait goes on
@@ -154,7 +154,7 @@ TEST_F(TPagesTest, F8AfterTheRunEndedPlaysTheNewScriptToTheSamePage) {
   EXPECT_EQ(Run(), -1);
   EXPECT_EQ(Window->WaitCount, 2);  // page 1 passed at once, page 2 waited
   EXPECT_EQ(Notice, "Reloaded at page 2");
-  EXPECT_EQ(Player->DialogName, "c");
+  EXPECT_EQ(Player->Host().DialogName, "c");
   EXPECT_TRUE(Window->Errors.empty());
 }
 
@@ -205,7 +205,7 @@ TEST_F(TPagesTest, F8WithTheScriptReplacedByAFolderSaysSoAndKeepsTheRun) {
   int Waits = 0;
   Window->OnWait = [&](TMemoryWindow& W) {
     ++Waits;
-    Shown.push_back(Player->DialogName);
+    Shown.push_back(Player->Host().DialogName);
     if (Waits == 1) {
       std::filesystem::remove("Main.Vek");
       std::filesystem::create_directory("Main.Vek");

@@ -45,7 +45,7 @@ TEST_F(TReloadOnSaveTest, ASavedScriptReloadsAtThePageShown) {
   int Waits = 0;
   Window->OnWait = [&](TMemoryWindow& W) {
     ++Waits;
-    Shown.push_back(std::to_string(Player->Pages.CurrentPage()) + ":" + Player->DialogName);
+    Shown.push_back(std::to_string(Player->Pages.CurrentPage()) + ":" + Player->Host().DialogName);
     if (Waits == 2) {
       WriteFile("Main.Vek.new",
                 "add name(\"new1\")\r\npress any key()\r\nadd name(\"new2\")\r\npress any key()\r\n");
@@ -66,13 +66,13 @@ TEST_F(TReloadOnSaveTest, ASavedBitmapReloadsWhenTheRunHasEnded) {
   Script({"load back ground(room)"});
   TReloadOnSave Watch(*Player, 20);
   EXPECT_EQ(Run(), -1);
-  ASSERT_TRUE(Player->Image().HasPicture());
-  EXPECT_EQ(PixelAt(Player->Image().Picture(), 0, 0), Rgb(255, 0, 0));
+  ASSERT_TRUE(Player->Host().Image().HasPicture());
+  EXPECT_EQ(PixelAt(Player->Host().Image().Picture(), 0, 0), Rgb(255, 0, 0));
   WriteBmp("room.bmp", Solid(4, 4, 255, 0, 0));
   ASSERT_TRUE(WaitForPost(*Window));
   EXPECT_EQ(Run(), -1);
   EXPECT_TRUE(Window->Errors.empty());
-  EXPECT_EQ(PixelAt(Player->Image().Picture(), 0, 0), Rgb(0, 0, 255));
+  EXPECT_EQ(PixelAt(Player->Host().Image().Picture(), 0, 0), Rgb(0, 0, 255));
 }
 
 // A save that fixes what an error box tells of (the run's fault, or a reload's) takes the box down; one that

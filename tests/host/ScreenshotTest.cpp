@@ -148,7 +148,7 @@ TEST_F(THostTest, F12FailureIsShownAndTheRunGoesOn) {
   ASSERT_EQ(Window->Errors.size(), 1u);
   EXPECT_NE(Window->Errors[0].find("the picture is empty"), std::string::npos) << Window->Errors[0];
   EXPECT_TRUE(Screenshots(Folder).empty());
-  EXPECT_TRUE(Player->ScriptEngine->Halted);  // the script ran to its end
+  EXPECT_TRUE(Player->Host().ScriptEngine->Halted);  // the script ran to its end
   EXPECT_FALSE(Window->Closed);
 }
 

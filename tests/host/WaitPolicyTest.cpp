@@ -97,7 +97,7 @@ class TWaitHooksTest : public THostTest {
   }
   int32_t Seen() {
     int32_t Value = 0;
-    EXPECT_TRUE(Player->ScriptEngine->FindVariable("seen", Value));
+    EXPECT_TRUE(Player->Host().ScriptEngine->FindVariable("seen", Value));
     return Value;
   }
 };

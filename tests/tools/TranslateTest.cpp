@@ -36,7 +36,7 @@ TBitmap ShownAt(int Wait, bool Translated) {
     }
     Window.PostMouse(TMouseButton::Left);
   };
-  TVEK& Engine = *Headless.Player.ScriptEngine;
+  TVEK& Engine = *Headless.Player.Host().ScriptEngine;
   try {
     Engine.LoadScript("Main.Vek");
     Engine.ResetScript();
@@ -113,7 +113,7 @@ TEST(TranslateTest, TheReadersAidsCarryBothLanguages) {
   ASSERT_TRUE(Headless.UseLanguage("en", "test"));
   std::vector<TShownPage> Pages;
   Headless.Player.PageEvents.Listen([&](const TShownPage& Page) { Pages.push_back(Page); });
-  TVEK& Engine = *Headless.Player.ScriptEngine;
+  TVEK& Engine = *Headless.Player.Host().ScriptEngine;
   try {
     Engine.LoadScript("Main.Vek");
     Engine.ResetScript();
@@ -159,7 +159,7 @@ TEST(TranslateTest, TheScriptObservesNothing) {
 TEST(TranslateTest, TheKeyGoesThroughOffEachLanguageInPlaceAndBelow) {
   std::filesystem::current_path(Game);
   THeadlessWindow Headless;
-  Headless.Player.Translation = std::make_unique<TTranslation>(Headless.Player);
+  Headless.Player.Translation = Headless.Player.MakeTranslation();
   TTranslation& Translation = *Headless.Player.Translation;
   EXPECT_EQ(Translation.Offer(), "");
   EXPECT_EQ(Translation.Offered(), std::vector<std::string>{"en"});

@@ -12,7 +12,7 @@ THeadlessWindow::THeadlessWindow(std::FILE* Diagnostics) : Player(Window, Diagno
 }
 
 bool THeadlessWindow::UseLanguage(const std::string& Language, const char* Subcommand) {
-  Player.Translation = std::make_unique<TTranslation>(Player);
+  Player.Translation = Player.MakeTranslation();
   try {
     Player.Translation->Use(std::filesystem::path("lang") / (Language + ".po"), Language);
   } catch (const TPoError& Fault) {

@@ -9,7 +9,7 @@
 TPageAt FindPageAt(const std::string& ScriptName, int32_t FileLine, int64_t MaxSteps) {
   THeadlessWindow Headless;
   TPlayer& Player = Headless.Player;
-  TVEK& Engine = *Player.ScriptEngine;
+  TVEK& Engine = *Player.Host().ScriptEngine;
   TPageAt Result;
   TStepBudget Budget(Headless.Window, MaxSteps);
   try {

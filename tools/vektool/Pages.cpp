@@ -101,7 +101,7 @@ TReadingPages ReadPages(const std::string& ScriptName, int64_t MaxSteps, const c
       Window.PostMouse(TMouseButton::Left);
     };
     CurrentReadWatch() = &Watch;
-    TVEK& Engine = *Headless.Player.ScriptEngine;
+    TVEK& Engine = *Headless.Player.Host().ScriptEngine;
     try {
       Engine.LoadScript(ScriptName);
       Engine.ResetScript();

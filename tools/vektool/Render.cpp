@@ -208,7 +208,7 @@ int RenderMain(int ArgCount, char** Args) {
     bool OutOfSteps = false;
     std::string FrameFailure;
     try {
-      OutOfSteps = !RunScriptFor(*Headless.Player.ScriptEngine, ScriptName, MaxSteps);
+      OutOfSteps = !RunScriptFor(*Headless.Player.Host().ScriptEngine, ScriptName, MaxSteps);
     } catch (const TStopAtWait&) {
       Stopped = true;
     } catch (const TProcessExit&) {

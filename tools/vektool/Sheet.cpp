@@ -15,6 +15,7 @@
 #include "graphics/Canvas.h"
 #include "host/Dialog.h"
 #include "host/ScriptFile.h"
+#include "host/VEKMain.h"
 #include "text/Cp949.h"
 #include "tools/vektool/Headless.h"
 #include "tools/vektool/Tool.h"
@@ -39,9 +40,9 @@ std::string_view TrimText(std::string_view Text) {
 // The first words of the page waiting now: the speaker and the dialog when a dialog waits, else the texts
 // printed since the last wait; at most SheetWordBytes of them, cut on a character's edge.
 std::string PageWords(const TPlayer& Player, const std::string& Printed) {
-  std::string Words(TrimText(Player.DialogText));
-  if (!Words.empty() && !TrimText(Player.DialogName).empty())
-    Words = std::string(TrimText(Player.DialogName)) + ": " + Words;
+  std::string Words(TrimText(Player.Host().DialogText));
+  if (!Words.empty() && !TrimText(Player.Host().DialogName).empty())
+    Words = std::string(TrimText(Player.Host().DialogName)) + ": " + Words;
   if (Words.empty()) Words = TrimText(Printed);
   if (Words.size() > SheetWordBytes) Words.resize(CutLength(Words, SheetWordBytes));
   for (char& Ch : Words)
@@ -103,13 +104,13 @@ int RenderSheet(const std::string& ScriptName, const std::string& Title, const s
     THeadlessWindow Headless(stderr);
     TPlayer& Player = Headless.Player;
     // The player's command callback, noting the printed texts on the way.
-    Player.ScriptEngine->OnCommand = [&Player, &Printed](TExcuteCommandParam& Param) {
+    Player.Host().ScriptEngine->OnCommand = [&Player, &Printed](TExcuteCommandParam& Param) {
       static const int32_t PrintCommand = HostCommandPosition("print");
       if (Param.Command == PrintCommand) {
         if (!Printed.empty()) Printed += ' ';
         Printed += Param.Texts[3];
       }
-      return HostCommand(Player, Param);
+      return HostCommand(Player.Host(), Param);
     };
     Headless.Window.OnWait = [&](TMemoryWindow& Window) {
       ++Waits;
@@ -120,7 +121,7 @@ int RenderSheet(const std::string& ScriptName, const std::string& Title, const s
       Window.PostMouse(TMouseButton::Left);
     };
     try {
-      TVEK& Engine = *Player.ScriptEngine;
+      TVEK& Engine = *Player.Host().ScriptEngine;
       Engine.LoadScript(ScriptName);
       Engine.ResetScript();
       int64_t Steps = 0;

@@ -18,6 +18,7 @@
 #include "base/Printable.h"
 #include "host/GameTexts.h"
 #include "host/ScriptFile.h"
+#include "host/VEKMain.h"
 #include "tools/vektool/Headless.h"
 #include "tools/vektool/Tool.h"
 
@@ -126,7 +127,7 @@ TPoCatalogue CollectTexts(const std::string& ScriptName, const std::string& Titl
                           int& Status) {
   THeadlessWindow Headless;
   TPlayer& Player = Headless.Player;
-  TVEK& Engine = *Player.ScriptEngine;
+  TVEK& Engine = *Player.Host().ScriptEngine;
   TTextCollector Texts(ScriptName);
   Texts.Catalogue.Entries.push_back(Header(Title, ""));
   std::vector<int32_t> DialogLines;
@@ -142,13 +143,13 @@ TPoCatalogue CollectTexts(const std::string& ScriptName, const std::string& Titl
     } else if (Name == "print") {
       Texts.Add(TextContext::Printed, TextId(Param.Texts[3]), {Line});
     } else if (Name == "display dialog") {
-      const std::string Speaker = TextId(Player.DialogName);
+      const std::string Speaker = TextId(Player.Host().DialogName);
       Texts.Add(TextContext::Name, Speaker, {NameLine});
-      Texts.Add(TextContext::Page, PageId(Player.DialogText), DialogLines,
+      Texts.Add(TextContext::Page, PageId(Player.Host().DialogText), DialogLines,
                 Speaker.empty() ? std::string() : "name: " + Speaker);
       DialogLines.clear();
     }
-    return HostCommand(Player, Param);
+    return HostCommand(Player.Host(), Param);
   };
   TStepBudget Budget(Headless.Window, MaxSteps);
   Status = 0;

@@ -12,6 +12,7 @@
 #include "base/Printable.h"
 #include "engine/Messages.h"
 #include "host/ScriptFile.h"
+#include "host/VEKMain.h"
 #include "tools/vektool/Tool.h"
 
 const char* const TraceHelp =
@@ -123,7 +124,7 @@ void WriteCommand(const TExcuteCommandParam& Param, int32_t Result) {
 int32_t TraceCommand(TPlayer& Player, TExcuteCommandParam& Param) {
   int32_t Result = 0;
   try {
-    Result = HostCommand(Player, Param);
+    Result = HostCommand(Player.Host(), Param);
   } catch (const TProcessExit&) {
     WriteCommand(Param, 0);  // it never returns: the event stands where the command ran
     throw;
@@ -182,7 +183,7 @@ int RunTrace(THeadlessWindow& Headless, const std::string& ScriptName, const TTr
   TStream Streaming(Out);
   Events = &Json;
   Stream = &Streaming;
-  TVEK& Engine = *Player.ScriptEngine;
+  TVEK& Engine = *Player.Host().ScriptEngine;
   Traced = &Engine;
   Engine.OnCommand = [&Player](TExcuteCommandParam& Param) { return TraceCommand(Player, Param); };
   Engine.OnCondition = TraceCondition;

@@ -6,7 +6,9 @@
 # between the three; medians are printed, with the player's figures as ratios of the floor's and the peer's.
 # Figures only, never a test.
 # Usage: bench/start-side-by-side.sh [BUILD_DIR [OUT_DIR]]   (defaults: build, /tmp/vek-start-side-by-side)
-# VEK_BENCH_RUNS sets the number of runs (default 11). Needs Xvfb, SDL2's and Xlib's headers.
+# VEK_BENCH_RUNS sets the number of runs (default 11); VEK_BENCH_NICE a command that the display server, the
+# probe and the players run under (on a busy machine, as root: VEK_BENCH_NICE="chrt -f 1"). Needs Xvfb, SDL2's
+# and Xlib's headers.
 set -uo pipefail
 
 Root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,6 +16,7 @@ Build=${1:-$Root/build}
 Out=${2:-/tmp/vek-start-side-by-side}
 Runs=${VEK_BENCH_RUNS:-11}
 Peer=/usr/games/onscripter
+read -r -a Nice <<<"${VEK_BENCH_NICE:-}"
 
 . "$Root/scripts/probe-scene.sh"
 
@@ -24,7 +27,7 @@ c++ -std=c++20 -O2 -Wall -Wextra -Werror "$Root/bench/StartFloor.cpp" -o "$Floor
 HasPeer=no
 [[ -x $Peer && -e $Out/peer/default.ttf ]] && HasPeer=yes
 
-echo "Start side by side, $Runs runs each, alternating, medians (Xvfb 1024x768, $(nproc) CPUs, load before $(cut -d' ' -f1-3 /proc/loadavg))"
+echo "Start side by side, $Runs runs each, alternating, medians (Xvfb 1024x768, $(nproc) CPUs, load before $(cut -d' ' -f1-3 /proc/loadavg)${Nice[*]:+, under ${Nice[*]}})"
 start_server 1024x768
 for _ in $(seq "$Runs"); do
   probe vek.txt "$Out/vek" --first-picture -- "$Vek"

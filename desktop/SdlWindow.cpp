@@ -71,9 +71,6 @@ class TSdlWindow : public TWindowBase {
     UpdateRefreshRate();
     // Keys arrive as key-down events only; no input method composes them into text.
     SDL_StopTextInput();
-    // Game controllers are a comfort: without them (no joystick support here) the player plays on. Those
-    // connected now, and those plugged in later, come as added devices.
-    PadsOn = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   }
 
   ~TSdlWindow() override {
@@ -256,10 +253,19 @@ class TSdlWindow : public TWindowBase {
   }
 
   void Sleep(int Milliseconds) override {
+    StartPads();
     if (Milliseconds < 0)
       SDL_WaitEvent(nullptr);
     else
       SDL_WaitEventTimeout(nullptr, Milliseconds);
+  }
+
+  // Game controllers are a comfort: without them (no joystick support here) the player plays on. They start
+  // once the first picture is out, or when the player first sleeps without one, since their start looks at
+  // every input device (some 2 ms); those connected then, and those plugged in later, come as added devices.
+  void StartPads() {
+    if (std::exchange(PadsAsked, true)) return;
+    PadsOn = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   }
 
   void Show() override {
@@ -517,6 +523,7 @@ class TSdlWindow : public TWindowBase {
       SDL_UpdateWindowSurface(Window);
     else
       SDL_UpdateWindowSurfaceRects(Window, &Where, 1);
+    StartPads();
   }
 
   // Fills the part of Outer that Inner (inside it, or empty) leaves free, as four bands.
@@ -594,6 +601,7 @@ class TSdlWindow : public TWindowBase {
   bool Shown = false;
   bool Presented = false;  // a frame has been presented (the face painted at the start does not count)
   const Uint32 WakeEvent = SDL_RegisterEvents(1);
+  bool PadsAsked = false;                // StartPads has run
   bool PadsOn = false;                   // the game controller subsystem is up
   TErrorBoxProcess* ShownBox = nullptr;  // the error box up, while ShowError waits for it
   std::vector<SDL_GameController*> Pads;

@@ -328,6 +328,10 @@ TEST_F(SdlWindowTest, GameControllersArePluggedInHeldAndPulledOut) {
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   TPadRecord Record;
   Window->SetEvents(&Record);
+  // Controllers start with the first picture.
+  const TBitmap Picture = Solid(640, 480, {30, 20, 10});
+  Window->SetPicture(&Picture);
+  Window->ProcessMessages();
   for (int Round = 0; Round < 2; ++Round) {
     SCOPED_TRACE(Round);
     const int Device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,

@@ -2,29 +2,30 @@
 # The folders keep to their layers (README's map): each includes only the folders below it; among the
 # program's sources only desktop/ includes the desktop's libraries (SDL, speech-dispatcher, inotify, libpng,
 # X11, libzip, fontconfig, iconv) and only web/ holds browser code (EM_JS, EM_ASM, __EMSCRIPTEN__,
-# emscripten.h); the page's build links the portable libraries rather than listing their sources. The tests
-# and the bench's screen probe may look at the desktop's libraries themselves. Prints each line out of its
-# layer; fails when there is one.
+# emscripten.h); the page's build links the portable libraries rather than listing their sources. Only the
+# desktop's tests (tests/desktop/) and the benchmarks' programs (bench/) use the desktop's libraries too.
+# Prints each line out of its layer; fails when there is one.
 #   scripts/layer-check.sh [SOURCE-FOLDER]
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
-# The program's C++ sources outside Folder: every folder but the tests, the benchmarks and the builds.
+# The C++ sources outside the folders given (and the builds).
 sources_outside() {
-  find . \( -path ./tests -o -path ./bench -o -path "./$1" -o -path './build*' -o -name node_modules \
-            -o -name .git \) -prune -o \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print |
-    LC_ALL=C sort
+  local prune=(-path './build*' -o -name node_modules -o -name .git)
+  for folder in "$@"; do prune+=(-o -path "./$folder"); done
+  find . \( "${prune[@]}" \) -prune -o \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print | LC_ALL=C sort
 }
 
 status=0
 desktop='^[[:space:]]*#[[:space:]]*include[[:space:]]*<(SDL[^>]*|libspeechd\.h|sys/inotify\.h|png\.h|X11/[^>]*|zip\.h|fontconfig/[^>]*|iconv\.h)>'
-if found=$(sources_outside desktop | xargs grep -nE "$desktop" /dev/null); then
+# The desktop's tests, and the benchmarks' programs that measure the desktop (bench/), may too.
+if found=$(sources_outside desktop tests/desktop bench | xargs grep -nE "$desktop" /dev/null); then
   echo "desktop libraries included outside desktop/:"
   echo "$found"
   status=1
 fi
 browser='EM_JS|EM_ASYNC_JS|EM_ASM|__EMSCRIPTEN__|<emscripten(/[^>]*)?\.h>|EMSCRIPTEN_KEEPALIVE'
-if found=$(sources_outside web | xargs grep -nE "$browser" /dev/null); then
+if found=$(sources_outside web tests | xargs grep -nE "$browser" /dev/null); then
   echo "browser code outside web/:"
   echo "$found"
   status=1

@@ -1,28 +1,16 @@
 // F12's screenshots: names that never overwrite, and the picture's own pixels at the moment of the key.
-#include <png.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <string_view>
 
 #include "host/Screenshot.h"
+#include "tests/desktop/PngReader.h"
 #include "tests/host/HostFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The PNG file at Path as a 32-bit picture (fourth byte 255); an empty bitmap when it cannot be read.
-TBitmap ReadPng(const fs::path& Path) {
-  png_image Image;
-  std::memset(&Image, 0, sizeof Image);
-  Image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&Image, Path.c_str())) return {};
-  Image.format = PNG_FORMAT_BGRA;
-  TBitmap Picture(static_cast<int>(Image.width), static_cast<int>(Image.height));
-  if (!png_image_finish_read(&Image, nullptr, Picture.Bits(), Picture.Stride(), nullptr)) return {};
-  return Picture;
-}
 
 // Whether Name has the screenshot form vek-YYYYMMDD-HHMMSS[-N].png.
 bool IsScreenshotName(std::string_view Name) {

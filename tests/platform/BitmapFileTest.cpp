@@ -1,6 +1,5 @@
 // Loading BMP files of every kind, refusing bad ones with a clear text, and writing PNG files.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstring>
 #include <filesystem>
@@ -9,6 +8,7 @@
 
 #include "base/Faults.h"
 #include "graphics/BitmapFile.h"
+#include "tests/desktop/PngReader.h"
 #include "tests/platform/BmpMaker.h"
 
 namespace fs = std::filesystem;
@@ -201,18 +201,13 @@ TEST(SavePng, WritesRgbThatReadsBack) {
   const std::string Path = (Folder / "out.png").string();
   SavePng(Picture, Path);
 
-  png_image Image;
-  std::memset(&Image, 0, sizeof Image);
-  Image.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_file(&Image, Path.c_str()));
-  EXPECT_EQ(Image.width, 6u);
-  EXPECT_EQ(Image.height, 4u);
-  EXPECT_EQ(Image.format & PNG_FORMAT_FLAG_ALPHA, 0u);
-  Image.format = PNG_FORMAT_BGRA;
-  std::vector<uint8_t> Pixels(PNG_IMAGE_SIZE(Image));
-  ASSERT_TRUE(png_image_finish_read(&Image, nullptr, Pixels.data(), 0, nullptr));
+  bool Alpha = true;
+  const TBitmap Read = ReadPng(Path, &Alpha);
+  EXPECT_EQ(Read.Width(), 6);
+  EXPECT_EQ(Read.Height(), 4);
+  EXPECT_FALSE(Alpha);
   Picture.ScanLine(1)[3] = 255;
-  EXPECT_EQ(0, std::memcmp(Pixels.data(), Picture.Bits(), Pixels.size()));
+  EXPECT_TRUE(Read == Picture);
   fs::remove_all(Folder);
 }
 

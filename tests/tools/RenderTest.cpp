@@ -1,6 +1,5 @@
 // vektool render: the picture at a wait or at the end, every repaint, output paths and exit status.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,26 +15,13 @@
 #include <vector>
 
 #include "base/Bitmap.h"
+#include "tests/desktop/PngReader.h"
 #include "tests/platform/BmpMaker.h"
 #include "tools/vektool/Sheet.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Reads a PNG file into a picture with the fourth byte as written; false when it cannot be read.
-bool ReadPng(const fs::path& File, TBitmap& Picture) {
-  png_image Image;
-  std::memset(&Image, 0, sizeof Image);
-  Image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&Image, File.c_str())) return false;
-  Image.format = PNG_FORMAT_BGRA;
-  TBitmap Read(static_cast<int>(Image.width), static_cast<int>(Image.height));
-  const bool Done = png_image_finish_read(&Image, nullptr, Read.ScanLine(0), Read.Stride(), nullptr) != 0;
-  png_image_free(&Image);
-  if (Done) Picture = std::move(Read);
-  return Done;
-}
 
 // A 32 x 24 picture, white, with the 4 x 4 test pattern at each of Places.
 TBitmap WhiteWithPatterns(std::initializer_list<std::pair<int, int>> Places) {
@@ -106,7 +92,8 @@ TEST_F(TRenderToolTest, WritesThePictureAsItStandsAtTheWaitOrAtTheEnd) {
     fs::remove(Here / "out.png");
     ASSERT_EQ(Render(std::string(Case.Arguments) + " --out out.png ../game"), 0);
     TBitmap Picture;
-    ASSERT_TRUE(ReadPng(Here / "out.png", Picture));
+    Picture = ReadPng(Here / "out.png");
+    ASSERT_FALSE(Picture.Empty());
     EXPECT_TRUE(Picture == Case.Expected);
   }
 }
@@ -135,7 +122,8 @@ TEST_F(TRenderToolTest, BitmapsUnderMangledNamesPlayAsMade) {
     ASSERT_EQ(Render("--out out.png ../game", &Errors), 0);
     EXPECT_EQ(Errors.find("not found"), std::string::npos) << Errors;
     TBitmap Picture;
-    ASSERT_TRUE(ReadPng(Here / "out.png", Picture));
+    Picture = ReadPng(Here / "out.png");
+    ASSERT_FALSE(Picture.Empty());
     EXPECT_TRUE(Picture == WhiteWithPatterns({{0, 0}, {8, 8}}));
     fs::remove(Game / Case.OnDisk);
   }
@@ -158,8 +146,10 @@ TEST_F(TRenderToolTest, FramesHoldEveryRepaintTheLastBeingThePicture) {
   ASSERT_GE(Frames.size(), 2u);  // at least one repaint per wait
   EXPECT_EQ(Frames.front().filename(), "0001.png");
   TBitmap First, Last;
-  ASSERT_TRUE(ReadPng(Frames.front(), First));
-  ASSERT_TRUE(ReadPng(Frames.back(), Last));
+  First = ReadPng(Frames.front());
+  ASSERT_FALSE(First.Empty());
+  Last = ReadPng(Frames.back());
+  ASSERT_FALSE(Last.Empty());
   EXPECT_TRUE(First == WhiteWithPatterns({{0, 0}}));
   EXPECT_TRUE(Last == WhiteWithPatterns({{0, 0}, {8, 8}}));
 }
@@ -173,7 +163,8 @@ TEST_F(TRenderToolTest, AFaultEndsTheRunAndThePictureIsStillWritten) {
   // In the form editors jump from, as every diagnostic bound to a line.
   EXPECT_EQ(Errors.rfind("Main.Vek:3: error: ", 0), 0u) << Errors;
   TBitmap Picture;
-  ASSERT_TRUE(ReadPng(Here / "out.png", Picture));
+  Picture = ReadPng(Here / "out.png");
+  ASSERT_FALSE(Picture.Empty());
   EXPECT_TRUE(Picture == WhiteWithPatterns({{0, 0}}));
 }
 
@@ -181,7 +172,8 @@ TEST_F(TRenderToolTest, NoPictureYetGivesTheImageAreaInTheWindowColour) {
   Script({"variable x", "x = 1"});
   ASSERT_EQ(Render("--out out.png ../game"), 0);
   TBitmap Picture;
-  ASSERT_TRUE(ReadPng(Here / "out.png", Picture));
+  Picture = ReadPng(Here / "out.png");
+  ASSERT_FALSE(Picture.Empty());
   ASSERT_EQ(Picture.Width(), 640);
   ASSERT_EQ(Picture.Height(), 480);
   const uint8_t* Pixel = Picture.ScanLine(479) + 639 * 4;
@@ -200,7 +192,8 @@ TEST_F(TRenderToolTest, TheStepLimitStopsARunThatNeverEnds) {
             std::string::npos)
       << Errors;
   TBitmap Picture;
-  ASSERT_TRUE(ReadPng(Here / "out.png", Picture));
+  Picture = ReadPng(Here / "out.png");
+  ASSERT_FALSE(Picture.Empty());
   EXPECT_TRUE(Picture == WhiteWithPatterns({{0, 0}}));
   // Stopped before the wait asked for: nothing is written.
   fs::remove(Here / "out.png");
@@ -323,7 +316,8 @@ TEST_F(TSheetTest, EachPageStandsInItsPlaceAsItWasWhenItsWaitBegan) {
   ASSERT_EQ(Render("--sheet sheet.png ../game", &Errors), 0) << Errors;
   EXPECT_NE(Errors.find("2 pages on a sheet of 344 x 192 pixels"), std::string::npos) << Errors;
   TBitmap Sheet;
-  ASSERT_TRUE(ReadPng(Here / "sheet.png", Sheet));
+  Sheet = ReadPng(Here / "sheet.png");
+  ASSERT_FALSE(Sheet.Empty());
   ASSERT_EQ(Sheet.Width(), 344);
   ASSERT_EQ(Sheet.Height(), 192);
   // The 32 x 24 pictures fill their 160 x 120 boxes, five sheet pixels to one of theirs; the dialog's
@@ -358,7 +352,8 @@ TEST_F(TSheetTest, TheDemoFitsOnOneSheet) {
   ASSERT_EQ(Render("--sheet demo.png '" + Demo.string() + "'", &Errors), 0) << Errors;
   EXPECT_NE(Errors.find("15 pages on a sheet of 1016 x 512 pixels"), std::string::npos) << Errors;
   TBitmap Sheet;
-  ASSERT_TRUE(ReadPng(Here / "demo.png", Sheet));
+  Sheet = ReadPng(Here / "demo.png");
+  ASSERT_FALSE(Sheet.Empty());
   EXPECT_EQ(Sheet.Width(), 1016);
   EXPECT_EQ(Sheet.Height(), 512);
 }
@@ -371,7 +366,8 @@ TEST_F(TSheetTest, AGameThatNeverEndsGivesABoundedSheet) {
             std::string::npos)
       << Errors;
   TBitmap Sheet;
-  ASSERT_TRUE(ReadPng(Here / "endless.png", Sheet));
+  Sheet = ReadPng(Here / "endless.png");
+  ASSERT_FALSE(Sheet.Empty());
   EXPECT_EQ(Sheet.Height(), 8032);
 }
 

@@ -76,24 +76,6 @@ void PrintRow(std::FILE* To, const std::string& Input, std::string_view Help) {
                  static_cast<int>(Help.size()), Help.data());
 }
 
-// The translation for the game that starts: --translation's catalogue and the game's lang/*.po are
-// offered; --lang chooses one, else the reader's last choice for this game (kept in the settings).
-void ShowTranslation(TPlayer& Player, TSettings& Settings, const std::string& Language,
-                     const std::filesystem::path& File) {
-  Player.Translation = Player.MakeTranslation();
-  TTranslation& Translation = *Player.Translation;
-  const std::string Given = Translation.Offer(File);
-  const std::string Key = "translation." + Player.Comforts->Folder().filename().string();
-  Translation.Remember = [&Settings, Key](const std::string& Choice) { (void)Settings.Set(Key, Choice); };
-  if (!Language.empty()) {
-    if (Translation.ChooseSaid(Language)) (void)Settings.Set(Key, Translation.Choice());
-  } else if (!Given.empty()) {
-    Translation.ChooseSaid(Given);  // a catalogue given is shown, in the language it names
-  } else if (const std::optional<std::string> Choice = Settings.Get(Key)) {
-    Translation.ChooseSaid(*Choice);
-  }
-}
-
 void PrintUsage(std::FILE* To) {
   std::fputs(Tr("Usage: vek [--load SLOT] [--page N] [--watch] [GAME-FOLDER | GAME-FOLDER/Main.Vek]\n"
                 "       vek --help | --version\n"
@@ -445,7 +427,8 @@ int main(int argc, char** argv) {
     if (Unpacked)
       Player->Form.ScreenshotFolder = GamePlace.parent_path();  // not the unpacked folder, which goes
     if (TextLog != nullptr) Reading->TextOut.LogTo(std::move(TextLog));
-    ShowTranslation(*Player, Settings, Language, TranslationFile);
+    Player->Translation = Player->MakeTranslation();
+    Player->Translation->Start(&Settings, Language, TranslationFile);
     if (WatchGame) {
       try {
         Watch = std::make_unique<TReloadOnSave>(*Player);

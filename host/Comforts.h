@@ -130,6 +130,8 @@ class TComforts {
   const TSlotCards* SlotCardsShown() const;
   // Told each time the overlay was drawn afresh (a screen opened, moved or closed, a notice, a marker).
   std::function<void()> ScreenChanged;
+  // Each history page's translation, for the history screen (none: the original alone).
+  THistoryTranslation HistoryTranslation;
   // Drawn on the overlay under the screens, the marker and the notice (a translation's pages); may be null.
   const TOverlayLayer* Under = nullptr;
   // Draws the overlay afresh (or takes it away when nothing is to be shown). Never throws.

@@ -15,6 +15,7 @@
 #include "host/Player.h"
 #include "host/SaveFiles.h"
 #include "host/reader/Settings.h"
+#include "host/reader/Translation.h"
 #include "web/WebReading.h"
 #include "web/WebSaves.h"
 #include "web/WebWindow.h"
@@ -91,6 +92,8 @@ extern "C" int VekPlayGame(const char* FolderText) {
     Player->Comforts->Stored = StoreSaves;
     Reading = std::make_unique<TWebReading>(*Player);
     Player->Comforts->UseSettings(&Settings);
+    Player->Translation = Player->MakeTranslation();
+    Player->Translation->Start(&Settings);
     Window->Run();
   } catch (const TProcessExit& Exit) {
     Code = Exit.Code;

@@ -21,10 +21,14 @@
 #include "text/Cp949.h"
 
 // clang-format off
-// Kind: "dialog" or "key"; Printed: what the page printed before its wait, a line each.
+// Kind: "dialog" or "key"; Printed: what the page printed before its wait, a line each; Translation: the
+// page in the translation shown (its printed lines, name and text, a line each; empty for none) and its
+// Language.
 EM_JS(void, VekPageShown,
-      (double Number, const char* Kind, const char* Speaker, const char* Text, const char* Printed), {
-  VekPage.pageShown(Number, UTF8ToString(Kind), UTF8ToString(Speaker), UTF8ToString(Text), UTF8ToString(Printed));
+      (double Number, const char* Kind, const char* Speaker, const char* Text, const char* Printed,
+       const char* Translation, const char* Language), {
+  VekPage.pageShown(Number, UTF8ToString(Kind), UTF8ToString(Speaker), UTF8ToString(Text), UTF8ToString(Printed),
+                    UTF8ToString(Translation), UTF8ToString(Language));
 });
 // The page's voice speaks page Number when it is on; the page posts a Spoken event once it has.
 EM_JS(void, VekSpeakPage, (double Number), { VekPage.speakPage(Number); });
@@ -93,9 +97,12 @@ class TWebReading::TImpl {
           (Read.empty() || Read.back().Number != Page.Number))
         Read.push_back({Page.Number, ShownText(Page.Printed), ShownText(Page.Name), ShownText(Page.Text)});
       const bool Dialog = Page.Kind == TWaitKind::Dialog;
+      std::string Translation;
+      for (const std::string& Part : {Page.Translation.Printed, Page.Translation.Name, Page.Translation.Text})
+        if (!Part.empty()) Translation += (Translation.empty() ? "" : "\n") + Part;
       VekPageShown(static_cast<double>(Page.Number), Dialog ? "dialog" : "key",
                    Cp949ToUtf8(Page.Name).c_str(), Cp949ToUtf8(Page.Text).c_str(),
-                   Cp949ToUtf8(Page.Printed).c_str());
+                   Cp949ToUtf8(Page.Printed).c_str(), Translation.c_str(), Page.Translation.Language.c_str());
     });
     Player.WaitPolicies.Add(Policy);
     if (Player.Comforts != nullptr) Player.Comforts->ScreenChanged = [this] { ScreenDrawn(); };

@@ -49,8 +49,8 @@ void PerformActionNumber(TPlayer& Player, int Index, bool On) {
   const auto Rows = ActionRows();
   if (Index < 0 || static_cast<size_t>(Index) >= Rows.size()) return;
   const TActionRow& Row = Rows[static_cast<size_t>(Index)];
-  const bool Lasts =
-      std::any_of(Row.Keys.begin(), Row.Keys.end(), [](const TActionKey& Key) { return Key.Held; });
+  // An action that lasts while held (skip) is begun and ended; one that also has a key pressed is done.
+  const bool Lasts = ActionKind(Row) == "held";
   if (Lasts)
     HoldAction(Player, Row.Action, On);
   else if (On)

@@ -43,7 +43,7 @@ void TComforts::Draw() {
       DrawHelpScreen(Overlay, Look, HelpView, PlayerPlace(Window));
       break;
     case TScreen::History:
-      HistoryView.Draw(Overlay, PagesRead.Pages());
+      HistoryView.Draw(Overlay, PagesRead.Pages(), HistoryTranslation);
       break;
     case TScreen::Save:
     case TScreen::Load:

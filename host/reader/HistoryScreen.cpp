@@ -69,7 +69,8 @@ const THistoryPage* THistoryScreen::Chosen(const std::vector<THistoryPage>& Page
   return nullptr;
 }
 
-void THistoryScreen::Draw(TBitmap& Target, const std::vector<THistoryPage>& Pages) {
+void THistoryScreen::Draw(TBitmap& Target, const std::vector<THistoryPage>& Pages,
+                          const THistoryTranslation& Translate) {
   const int TitleHeight = Look.TitleHeight();
   FillArea(Target, 0, 0, Target.Width(), Target.Height(), Look.Panel());
   TCanvas Title = TextCanvas(Target, Look.Title(), Look.TitleSize(), true);
@@ -97,6 +98,16 @@ void THistoryScreen::Draw(TBitmap& Target, const std::vector<THistoryPage>& Page
       for (std::string& Line :
            WrapDialogText(Page.Text, Width, [&Text](std::string_view Part) { return Text.TextWidth(Part); }))
         Laid.push_back({std::move(Line), false, Of});
+      // The translation after it, wrapped by words (in the screens' text, as their other words are).
+      const std::string Translation = Translate ? Translate(Page) : std::string();
+      for (size_t Start = 0; Start < Translation.size();) {
+        const size_t End = std::min(Translation.find('\n', Start), Translation.size());
+        for (std::string& Line :
+             WrapScreenText(ScreenText(std::string_view(Translation).substr(Start, End - Start)), Width,
+                            [&Text](std::string_view Part) { return Text.TextWidth(Part); }))
+          Laid.push_back({std::move(Line), false, Of, true});
+        Start = End + 1;
+      }
     }
     for (const TLine& Line : Laid)
       if (!Line.Text.empty()) Wrapped.push_back(Line.Text);
@@ -110,7 +121,7 @@ void THistoryScreen::Draw(TBitmap& Target, const std::vector<THistoryPage>& Page
   const int Rows = Visible();
   for (int Row = 0; Row < Rows && Top + Row < static_cast<int>(Laid.size()); ++Row) {
     const TLine& Line = Laid[static_cast<size_t>(Top + Row)];
-    Text.Font.Color = Line.Name ? Look.Name() : Look.Text();
+    Text.Font.Color = Line.Name ? Look.Name() : Line.Translated ? Look.Dim() : Look.Text();
     Text.TextOut(Line.Name ? NameX : TextX, TitleHeight + Row * Look.Scaled(LineHeight), Line.Text);
   }
   // Where the view stands in the whole: a thin bar at the right edge.

@@ -2,12 +2,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "base/Bitmap.h"
 #include "host/SaveGame.h"
 #include "host/reader/ScreenLook.h"
+
+// A history page in the translation the reader is shown (UTF-8, a line each); empty for none.
+using THistoryTranslation = std::function<std::string(const THistoryPage& Page)>;
 
 class THistoryScreen {
  public:
@@ -25,7 +29,9 @@ class THistoryScreen {
   // Moves by Lines (down when positive); false when that turns past the end, which leaves the history,
   // as the wheel reads the pages onward to the page itself.
   bool Scroll(int Lines);
-  void Draw(TBitmap& Target, const std::vector<THistoryPage>& Pages);
+  // With Translate, each page's translation follows it, set apart by its colour.
+  void Draw(TBitmap& Target, const std::vector<THistoryPage>& Pages,
+            const THistoryTranslation& Translate = {});
   // The chosen page of Pages (those it was drawn with): the last one the view shows; null before the
   // screen was laid out or without pages.
   const THistoryPage* Chosen(const std::vector<THistoryPage>& Pages) const;
@@ -36,7 +42,8 @@ class THistoryScreen {
   struct TLine {
     std::string Text;
     bool Name = false;
-    int Page = -1;  // the history page it shows; -1 for the blank between two
+    int Page = -1;
+    bool Translated = false;  // the history page it shows; -1 for the blank between two
   };
   int Visible() const;
 

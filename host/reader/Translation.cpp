@@ -6,10 +6,12 @@
 
 #include "base/Utf8.h"
 #include "base/Words.h"
+#include "graphics/ReadWatch.h"
 #include "host/Comforts.h"
 #include "host/GameTexts.h"
 #include "host/MainUnit.h"
 #include "host/reader/Actions.h"
+#include "host/reader/Settings.h"
 #include "text/Cp949.h"
 
 namespace {
@@ -156,14 +158,26 @@ TTranslation::TTranslation(const TWindowSystem& Window, TImage& Image, TWaitPoli
     : Window(Window), Image(Image), Policies(Policies), Comforts(Comforts) {
   Policies.Add(*this);
   Comforts.Under = this;
+  Comforts.HistoryTranslation = [this](const THistoryPage& Page) {
+    const TTranslatedPage In = this->Page(Page.Name, Page.Text, Page.Printed);
+    std::string Lines;
+    for (const std::string& Part : {In.Printed, In.Name, In.Text})
+      if (!Part.empty()) Lines += (Lines.empty() ? "" : "\n") + Part;
+    return Lines;
+  };
 }
 
 TTranslation::~TTranslation() {
   Policies.Remove(*this);
-  if (Comforts.Under == this) Comforts.Under = nullptr;
+  if (Comforts.Under == this) {
+    Comforts.Under = nullptr;
+    Comforts.HistoryTranslation = nullptr;
+  }
 }
 
 void TTranslation::Use(const std::filesystem::path& File, std::string Language) {
+  // A published game's files may still be on their way to the page: it waits for the catalogue.
+  if (TReadWatch* Watch = CurrentReadWatch()) Watch->FileRead(File.string());
   TTranslationTable Read(ReadPoFile(File));
   Table = std::move(Read);
   LanguageName = std::move(Language);
@@ -482,4 +496,20 @@ void TTranslation::DrawOn(TBitmap& Overlay) const {
   if (View == TTranslationView::Original) return;
   for (const TPatch& Patch : Patches)
     Put(Overlay, Patch.Rect, View == TTranslationView::Both ? Patch.Both : Patch.Translated, 255);
+}
+
+void TTranslation::Start(TSettings* Settings, const std::string& Language,
+                         const std::filesystem::path& File) {
+  const std::string Given = Offer(File);
+  const std::string Key = "translation." + Comforts.Folder().filename().string();
+  if (Settings != nullptr)
+    Remember = [Settings, Key](const std::string& Choice) { (void)Settings->Set(Key, Choice); };
+  const std::optional<std::string> Kept = Settings != nullptr ? Settings->Get(Key) : std::nullopt;
+  if (!Language.empty()) {
+    if (ChooseSaid(Language) && Remember) Remember(Choice());
+  } else if (!Given.empty()) {
+    ChooseSaid(Given);  // a catalogue given is shown, in the language it names
+  } else if (Kept) {
+    ChooseSaid(*Kept);
+  }
 }

@@ -26,7 +26,8 @@
 #include "host/reader/WaitPolicy.h"
 
 class TComforts;  // host/Comforts.h
-class TImage;     // host/MainUnit.h
+class TSettings;
+class TImage;  // host/MainUnit.h
 class TWindowSystem;
 
 // What the reader is shown: the original alone, the translation in its place, or both, the translation
@@ -60,6 +61,10 @@ class TTranslation final : public TWaitPolicy, public TOverlayLayer {
   // The reader's choice as a setting keeps it ("off", "en", "en below"), and back.
   std::string Choice() const;
   bool ChooseSaid(const std::string& Choice);
+  // For the game that starts (in the working directory): File's catalogue (may be empty) and the game's
+  // lang/*.po are offered; Language ("en", "en below", "off") chooses one, else the reader's last choice
+  // for this game, kept in Settings (may be null), where each choice made from now on is kept.
+  void Start(TSettings* Settings, const std::string& Language = {}, const std::filesystem::path& File = {});
   // The translation key: the next of off, each language in place of the text, then below it.
   void Cycle();
   // Told of each choice the reader makes (to remember it for the game).

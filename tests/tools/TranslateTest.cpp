@@ -139,6 +139,13 @@ TEST(TranslateTest, TheReadersAidsCarryBothLanguages) {
             "하린\n안녕하세요. 반가워요.\n\nHarin\nHello. Nice to meet you.");
   EXPECT_EQ(SpokenText(Pages[1]), "Harin. Hello. Nice to meet you.");
   EXPECT_EQ(SpokenText(Pages[2]), "바람이 분다.");
+  // The history: each page, then its translation.
+  Headless.Player.Comforts->ResumePage({{Pages[1].Name, Pages[1].Text, Pages[1].Printed}});
+  Headless.Player.Comforts->Open(TComforts::TScreen::History);
+  const std::vector<std::string>& Lines = Headless.Player.Comforts->HistoryLines();
+  ASSERT_GE(Lines.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(Lines.end() - 2, Lines.end()),
+            (std::vector<std::string>{"Harin", "Hello. Nice to meet you."}));
   // With the original chosen, the aids carry the original alone.
   Headless.Player.Translation->SetView(TTranslationView::Original);
   EXPECT_TRUE(Headless.Player.Translation->Page(Pages[1].Name, Pages[1].Text, "").Empty());

@@ -173,6 +173,32 @@ describe('each page for readers', () => {
     await Close();
   });
 
+  test('T shows the demo in its English: the picture and the live region, each language marked', async () => {
+    const { Page, Errors, Close } = await Open();
+    const Translation = () => Page.evaluate(() => {
+      const Line = document.getElementById('reading-translation');
+      return { Text: Line.textContent, Lang: Line.lang, Hidden: Line.hidden };
+    });
+    assert.equal((await Translation()).Hidden, true, 'no translation until the reader asks');
+    await Page.keyboard.press('KeyT');
+    assert.equal((await Current(Page)).Number, 1, 'T is not a key for the game');
+    await TurnTo(Page, 2);
+    const Original = await Region(Page);
+    const Shown = await Translation();
+    assert.equal(Shown.Hidden, false);
+    assert.equal(Shown.Lang, 'en');
+    assert.match(Shown.Text, /first star came out over the hill/);
+    assert.equal(Original.Lang, 'ko', 'the original stays beside it, marked Korean');
+    assert.match(Original.Text, /언덕/);
+    // The choice is remembered for the game.
+    await Page.reload();
+    await AtWait(Page);
+    await TurnTo(Page, 2);
+    assert.equal((await Translation()).Lang, 'en');
+    assert.deepEqual(Errors, []);
+    await Close();
+  });
+
   test('the voice is remembered, and auto-advance waits until the page has been spoken', async () => {
     const { Page, Errors, Close } = await Open();
     await Page.keyboard.press('KeyV');

@@ -89,10 +89,11 @@ export function MakeBridge(Screen, Fit, Show) {
   // A page's wait began (Kind 'dialog' or 'key'; Speaker and Text as UTF-8): the readers' side of the page
   // hears of it. speakPage: the page's voice is to speak it now (when the voice is on); pageSpeaking: whether
   // it still does, which holds auto-advance.
-  Page.pageShown = (Number, Kind, Speaker, Text, Printed) => {
+  // Translation: the page in the translation shown (a line each), in Language; empty without one.
+  Page.pageShown = (Number, Kind, Speaker, Text, Printed, Translation, Language) => {
     if (!Page.FirstPageAt) Page.FirstPageAt = Page.LastPresentAt;
     if (Page.Opening) Page.Opening.Shown(Number);
-    if (Page.Reading) Page.Reading.Shown({ Number, Kind, Speaker, Text, Printed });
+    if (Page.Reading) Page.Reading.Shown({ Number, Kind, Speaker, Text, Printed, Translation, Language });
   };
   // A file the game reads (its path as the player opens it) may still be on its way: the player waits.
   Page.fileHere = (Path) => !Page.Opening || Page.Opening.Here(Path);

@@ -50,7 +50,10 @@ export function MakeReading(Stage, Screen, Post) {
   const SpeakerLine = Element('p', 'reading-speaker');
   SpeakerLine.lang = 'ko';
   const TextLine = Element('p', 'reading-text');
-  Region.append(PrintedLine, SpeakerLine, TextLine);
+  // The page in the translation shown, after the original, in the translation's language.
+  const TranslationLine = Element('p', 'reading-translation');
+  TranslationLine.hidden = true;
+  Region.append(PrintedLine, SpeakerLine, TextLine, TranslationLine);
   // The player's own screens (help, history, slots): the screen's name as it opens, then the item under
   // the selection; and the player's notices, which the picture's overlay shows to the eye.
   const ScreenRegion = Element('section', 'player-screen', 'unseen');
@@ -66,7 +69,7 @@ export function MakeReading(Stage, Screen, Post) {
   // The canvas: an image whose description is the page it shows; it takes the keyboard for the game.
   Screen.setAttribute('role', 'img');
   Screen.setAttribute('aria-label', Words.Picture);
-  Screen.setAttribute('aria-describedby', 'reading-printed reading-speaker reading-text');
+  Screen.setAttribute('aria-describedby', 'reading-printed reading-speaker reading-text reading-translation');
   Screen.tabIndex = 0;
   Screen.append(Words.Picture);  // for browsers without canvas support
   Screen.addEventListener('mousedown', () => Screen.focus({ preventScroll: true }));
@@ -114,6 +117,9 @@ export function MakeReading(Stage, Screen, Post) {
       SpeakerLine.hidden = true;
       TextLine.textContent = Words.KeyAwaited;
     }
+    TranslationLine.textContent = Page.Translation || '';
+    TranslationLine.hidden = !Page.Translation;
+    if (Page.Language) TranslationLine.lang = Page.Language; else TranslationLine.removeAttribute('lang');
   };
   // The player asks for the page shown to be spoken (once skip no longer passes it).
   Reading.Speak = (Number) => {

@@ -8,6 +8,17 @@
 #include <string_view>
 #include <vector>
 
+#include "graphics/Canvas.h"
+
+// The dialog box's fixed layout and colours, which a translated page keeps too.
+namespace DialogLook {
+inline constexpr TColor NameColor{255, 230, 50};
+inline constexpr TColor LineColor{255, 230, 255};
+// The name stands this far left of the text; "clear dialog" restores that margin too.
+inline constexpr int NameIndent = 20;
+inline constexpr int LineSpacing = 20;
+}  // namespace DialogLook
+
 // The width in pixels of a CP949 text; in the player, the picture's TextWidth in the current font.
 using TTextMeasure = std::function<int(std::string_view Cp949Text)>;
 

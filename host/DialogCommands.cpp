@@ -11,11 +11,7 @@
 
 namespace {
 
-constexpr TColor NameColor{255, 230, 50};
-constexpr TColor LineColor{255, 230, 255};
-// The name stands this far left of the text; "clear dialog" restores that margin too.
-constexpr int NameIndent = 20;
-constexpr int LineSpacing = 20;
+using namespace DialogLook;
 
 }  // namespace
 

@@ -11,8 +11,8 @@ inline constexpr std::string_view Page = "page";      // a dialog page: the text
 inline constexpr std::string_view Printed = "print";  // one "print"
 }  // namespace TextContext
 
-// The msgid of a name or a printed text (CP949): the text decoded to UTF-8, without the blanks at its ends
-// (as the reader's aids pass it on).
+// The msgid of a name or a printed text (CP949): the text decoded to UTF-8, without the blanks and control
+// bytes at its ends (as the reader's aids pass it on).
 std::string TextId(std::string_view Cp949Text);
 // The msgid of a dialog page (the dialog text as "add dialog" joins it, CP949): the pieces decoded to UTF-8
 // with the blank between them, without the one the first piece brings (nor any at the text's ends).

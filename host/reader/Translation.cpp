@@ -8,6 +8,7 @@
 #include "base/Words.h"
 #include "graphics/ReadWatch.h"
 #include "host/Comforts.h"
+#include "host/Dialog.h"
 #include "host/GameTexts.h"
 #include "host/MainUnit.h"
 #include "host/reader/Actions.h"
@@ -16,13 +17,9 @@
 
 namespace {
 
-// The dialog's own layout (host/DialogCommands.cpp), which a translated page keeps.
-constexpr TColor NameColor{255, 230, 50};
-constexpr TColor LineColor{255, 230, 255};
+using namespace DialogLook;
 // The translation below the original, in the view of both: set apart by its colour.
 constexpr TColor BelowColor{170, 225, 255};
-constexpr int NameIndent = 20;
-constexpr int LineSpacing = 20;
 // Letters shrink down to this size, in points, to fit a long translation in the dialog area.
 constexpr int SmallestSize = 6;
 // The patches kept at most; the oldest go first (each is drawn over by now in any game).

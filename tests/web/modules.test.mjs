@@ -6,6 +6,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
 
+import { WithCatalogues } from '../../web/page/catalogues.js';
 import { FitPicture } from '../../web/page/layout.js';
 import { DefaultLimits, ReadZip } from '../../web/page/zip.js';
 import { Graph, WithPreloads } from '../../web/preload-modules.mjs';
@@ -143,5 +144,16 @@ describe('the voice in the page', () => {
       const Text = readFileSync(new URL(Name, Folder), 'utf8');
       for (const Said of Words) assert.ok(!Text.includes(Said), `${Name} writes "${Said}" again`);
     }
+  });
+});
+
+describe('translations dropped with a game', () => {
+  test('a loose .po goes into the lang/ folder beside the shallowest Main.Vek; the rest stays', () => {
+    const Paths = (Entries) => WithCatalogues(Entries.map((Path) => ({ Path, File: null }))).map((Entry) => Entry.Path);
+    assert.deepEqual(Paths(['Game/Main.Vek', 'Game/Sky.Bmp', 'EN.po']), ['Game/Main.Vek', 'Game/Sky.Bmp', 'Game/lang/en.po']);
+    assert.deepEqual(Paths(['Game/old/main.vek', 'Game/Main.Vek', 'fr.po', 'Game/lang/de.po']),
+      ['Game/old/main.vek', 'Game/Main.Vek', 'Game/lang/fr.po', 'Game/lang/de.po']);
+    assert.deepEqual(Paths(['Main.Vek', 'en.po']), ['Main.Vek', 'lang/en.po']);
+    assert.deepEqual(Paths(['notes.po', 'Sky.Bmp']), ['notes.po', 'Sky.Bmp'], 'no game: nothing moves');
   });
 });

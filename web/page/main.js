@@ -1,6 +1,7 @@
 // The page that plays vek games: wires the canvas, input, menu, shelf and game openings to the WebAssembly
 // player, and starts the demo once the player, the list of font slices and the demo's files are in.
 import { MakeBridge } from './bridge.js';
+import { WithCatalogues } from './catalogues.js';
 import { DemoRoot, Download, OpenFiles, OpenZip, Walk } from './files.js';
 import { ListenForInput, Queue } from './input.js';
 import { KeepFitted } from './layout.js';
@@ -284,7 +285,9 @@ window.addEventListener('drop', (Event) => {
   const Items = Array.from(Event.dataTransfer.items || []).filter((Item) => Item.kind === 'file');
   const Roots = Items.map((Item) => (Item.webkitGetAsEntry ? Item.webkitGetAsEntry() : null)).filter(Boolean);
   const Loose = Array.from(Event.dataTransfer.files || []);
-  let Label = Roots.length === 1 ? Roots[0].name : Tr('Dropped files');
+  // A catalogue (.po) dropped beside the game's folder is the game's translation.
+  const Games = Roots.filter((Root) => !(Root.isFile && /\.po$/i.test(Root.name)));
+  let Label = Games.length === 1 ? Games[0].name : Tr('Dropped files');
   Attempt(() => Label, async () => {
     const Zip = (Roots.length === 1 && Roots[0].isFile && /\.zip$/i.test(Roots[0].name)) ||
       (Roots.length === 0 && Loose.length === 1 && /\.zip$/i.test(Loose[0].name));
@@ -294,7 +297,7 @@ window.addEventListener('drop', (Event) => {
     }
     const Entries = [];
     for (const Root of Roots) await Walk(Root, '', Entries);
-    return OpenFiles(Module.FS, Entries, Label);
+    return OpenFiles(Module.FS, WithCatalogues(Entries), Label);
   });
 });
 

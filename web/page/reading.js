@@ -22,7 +22,9 @@ const NoticeMilliseconds = 4000;
 export function PageText(Page) {
   if (!Page) return '';
   const Parts = [Page.Printed, ...(Page.Kind === 'dialog' ? [Page.Speaker, Page.Text] : [])];
-  return Parts.map((Part) => (Part || '').trim()).filter(Boolean).join('\n');
+  const Original = Parts.map((Part) => (Part || '').trim()).filter(Boolean).join('\n');
+  // The translation shown follows after a blank line, as the desktop copies it.
+  return Original && Page.Translation ? Original + '\n\n' + Page.Translation : Original;
 }
 
 function Element(Tag, Id, Class) {

@@ -1,5 +1,5 @@
-// The vek extension: the language server (vektool lsp) for every vek script, and "Play from here", which
-// starts the player at the page the cursor stands on.
+// The vek extension: the language server (vektool lsp) for every vek script, the debugger (vektool debug),
+// and "Play from here", which starts the player at the page the cursor stands on.
 'use strict';
 
 const childProcess = require('child_process');
@@ -24,6 +24,12 @@ function activate(context) {
     vscode.window.showErrorMessage(vscode.l10n.t('vektool lsp did not start ({0}): set vek.vektool to the vektool program.', String(error)));
   });
   context.subscriptions.push(vscode.commands.registerCommand('vek.playFromHere', playFromHere));
+  // The debugger: vektool debug speaks the Debug Adapter Protocol itself.
+  context.subscriptions.push(
+    vscode.debug.registerDebugAdapterDescriptorFactory('vek', {
+      createDebugAdapterDescriptor: () => new vscode.DebugAdapterExecutable(setting('vektool'), ['debug', '--headless']),
+    })
+  );
 }
 
 // Saves the script, asks the language server which page the cursor's line leads to (vek/pageAt, a run

@@ -14,7 +14,7 @@ set(extension ${WORK}/extension)
 file(READ ${extension}/package.json manifest)
 
 # Each (JSON path, its keys between "|", and value) the manifest must hold: the language, its files, its encoding and line breaks, the
-# grammar, the language server's program and Play from here.
+# grammar, the language server's program, Play from here and the debugger.
 set(expected
   "contributes|languages|0|id" "vek"
   "contributes|languages|0|extensions|0" ".Vek"
@@ -24,6 +24,9 @@ set(expected
   "contributes|grammars|0|path" "./syntaxes/vek.tmLanguage.json"
   "contributes|configuration|properties|vek.vektool|default" "vektool"
   "contributes|commands|0|command" "vek.playFromHere"
+  "contributes|debuggers|0|type" "vek"
+  "contributes|breakpoints|0|language" "vek"
+  "contributes|debuggers|0|initialConfigurations|0|headless" "ON"
   "main" "./extension.js")
 list(LENGTH expected count)
 math(EXPR last "${count} - 1")

@@ -15,130 +15,13 @@
 #include <vector>
 
 #include "tests/TestFolder.h"
+#include "tests/tools/ProtocolPeer.h"
 #include "text/Cp949.h"
 #include "tools/vektool/MessageFramer.h"
 
 using nlohmann::json;
 
 namespace {
-
-// Whether Actual has what Expected asks: an object's members (others may be there too), an array's
-// elements one for one, or, for {"$contains": [...]}, each listed element somewhere in the array.
-bool Matches(const json& Expected, const json& Actual) {
-  if (Expected.is_object() && Expected.contains("$contains")) {
-    if (!Actual.is_array()) return false;
-    for (const json& Wanted : Expected["$contains"]) {
-      bool Found = false;
-      for (const json& Each : Actual) Found = Found || Matches(Wanted, Each);
-      if (!Found) return false;
-    }
-    return true;
-  }
-  if (Expected.is_object()) {
-    if (!Actual.is_object()) return false;
-    for (const auto& [Key, Value] : Expected.items())
-      if (!Actual.contains(Key) || !Matches(Value, Actual[Key])) return false;
-    return true;
-  }
-  if (Expected.is_array()) {
-    if (!Actual.is_array() || Actual.size() != Expected.size()) return false;
-    for (size_t I = 0; I < Expected.size(); ++I)
-      if (!Matches(Expected[I], Actual[I])) return false;
-    return true;
-  }
-  return Expected == Actual;
-}
-
-// vektool lsp as a child process on two pipes.
-class TServer {
- public:
-  explicit TServer(const std::filesystem::path& Folder) {
-    int In[2];
-    int Out[2];
-    if (::pipe(In) != 0 || ::pipe(Out) != 0) throw std::runtime_error("pipe");
-    Pid = ::fork();
-    if (Pid == 0) {
-      ::dup2(In[0], STDIN_FILENO);
-      ::dup2(Out[1], STDOUT_FILENO);
-      ::close(In[1]);
-      ::close(Out[0]);
-      if (::chdir(Folder.c_str()) != 0) ::_exit(126);
-      ::execl(VEK_VEKTOOL, VEK_VEKTOOL, "lsp", "--stdio", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(In[0]);
-    ::close(Out[1]);
-    ToServer = In[1];
-    FromServer = Out[0];
-  }
-  ~TServer() {
-    if (ToServer >= 0) ::close(ToServer);
-    ::close(FromServer);
-    if (Pid > 0 && !Reaped) {
-      ::kill(Pid, SIGKILL);
-      ::waitpid(Pid, nullptr, 0);
-    }
-  }
-
-  void SendRaw(const std::string& Bytes) const {
-    for (size_t Done = 0; Done < Bytes.size();) {
-      const ssize_t Count = ::write(ToServer, Bytes.data() + Done, Bytes.size() - Done);
-      ASSERT_GT(Count, 0);
-      Done += static_cast<size_t>(Count);
-    }
-  }
-  void Send(const json& Message) const {
-    const std::string Body = Message.dump();
-    SendRaw("Content-Length: " + std::to_string(Body.size()) + "\r\n\r\n" + Body);
-  }
-
-  // The first message received that Matches Expected's "id" (for an answer) or "method" (for a notification),
-  // waiting for it up to a deadline; messages passed over are dropped. Null when none came.
-  json Await(const json& Expected) {
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < Deadline) {
-      while (!Bodies.empty()) {
-        json Message = json::parse(Bodies.front());
-        Bodies.erase(Bodies.begin());
-        const char* Key = Expected.contains("id") ? "id" : "method";
-        if (Message.contains(Key) && Message[Key] == Expected[Key]) return Message;
-      }
-      pollfd Ready{FromServer, POLLIN, 0};
-      if (::poll(&Ready, 1, 100) <= 0) continue;
-      char Buffer[65536];
-      const ssize_t Count = ::read(FromServer, Buffer, sizeof Buffer);
-      if (Count <= 0) break;
-      Framer.Feed(
-          std::string_view(Buffer, static_cast<size_t>(Count)),
-          [this](std::string_view Body) { Bodies.emplace_back(Body); },
-          [](const std::string& Why) { ADD_FAILURE() << "the server sent a malformed message: " << Why; });
-    }
-    return nullptr;
-  }
-
-  // The exit status once the server has ended by itself (within a deadline), or -1.
-  int Wait() {
-    ::close(ToServer);
-    ToServer = -1;
-    for (int Tries = 0; Tries < 200; ++Tries) {
-      int Status = 0;
-      if (::waitpid(Pid, &Status, WNOHANG) == Pid) {
-        Reaped = true;
-        return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-      }
-      ::poll(nullptr, 0, 50);
-    }
-    return -1;
-  }
-
- private:
-  pid_t Pid = -1;
-  bool Reaped = false;
-  int ToServer = -1;
-  int FromServer = -1;
-  TMessageFramer Framer;
-  std::vector<std::string> Bodies;
-};
 
 std::string Joined(const std::vector<std::string>& Lines) {
   std::string Text;
@@ -323,7 +206,7 @@ TEST(LspTest, AnEditorsSessionFromOpenToShutdown) {
   };
 
   std::ofstream(Folder / "Sky.Bmp", std::ios::binary);  // the bitmap the fixed text names
-  TServer Server(Folder);
+  TProtocolPeer Server(Folder, "lsp", "--stdio");
   for (const TExchange& Exchange : Exchanges) {
     SCOPED_TRACE(Exchange.What);
     if (Exchange.Message.is_null()) {
@@ -371,7 +254,7 @@ TEST(LspTest, ThePageALineLeadsTo) {
       {9, 3, true},   {10, 5, true}, {13, 2, true},  // the subroutine's wait: the first time it is met
       {15, 6, false},                                // below every statement
   };
-  TServer Server(Folder);
+  TProtocolPeer Server(Folder, "lsp", "--stdio");
   Server.Send({{"jsonrpc", "2.0"}, {"id", 0}, {"method", "initialize"}, {"params", json::object()}});
   int Id = 1;
   for (const TPageCase& Case : Cases) {

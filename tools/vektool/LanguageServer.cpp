@@ -18,6 +18,7 @@
 #include "text/Cp949.h"
 #include "tools/vektool/Check.h"
 #include "tools/vektool/CheckWriting.h"
+#include "tools/vektool/MessageFramer.h"
 #include "tools/vektool/PageAt.h"
 #include "tools/vektool/Tool.h"
 
@@ -33,14 +34,10 @@ constexpr int InvalidParams = -32602;
 constexpr int InternalError = -32603;
 constexpr int ServerNotInitialized = -32002;
 
-// A message nested deeper than this is refused before it is built, so that nothing recurses without bound.
-constexpr int MaxDepth = 64;
-
 // Thrown while a message's parameters are read: why they cannot be used.
 struct TBadParams {
   std::string Why;
 };
-struct TTooDeep {};
 struct TUnknownMethod {};
 
 const json& Member(const json& Object, const char* Name) {
@@ -303,16 +300,9 @@ void TLanguageServer::Malformed(const std::string& Why) {
 
 void TLanguageServer::Receive(std::string_view Body, TClock::time_point Now) {
   json Message;
-  try {
-    Message = json::parse(Body, [](int Depth, json::parse_event_t, json&) {
-      if (Depth > MaxDepth) throw TTooDeep{};
-      return true;
-    });
-  } catch (const json::parse_error& Error) {
-    Malformed(std::string("the message is not JSON (") + Error.what() + ")");
-    return;
-  } catch (const TTooDeep&) {
-    Malformed("the message is nested more than " + std::to_string(MaxDepth) + " levels deep");
+  std::string Why;
+  if (!ParseMessage(Body, Message, Why)) {
+    Malformed(Why);
     return;
   }
   Dispatch(Message, Now);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -19,7 +20,24 @@ bool SameName(std::string_view A, std::string_view B) {
   });
 }
 
+struct TTooDeep {};
+
 }  // namespace
+
+bool ParseMessage(std::string_view Body, nlohmann::json& Message, std::string& Why) {
+  try {
+    Message = nlohmann::json::parse(Body, [](int Depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+      if (Depth > MaxMessageDepth) throw TTooDeep{};
+      return true;
+    });
+    return true;
+  } catch (const nlohmann::json::parse_error& Error) {
+    Why = std::string("the message is not JSON (") + Error.what() + ")";
+  } catch (const TTooDeep&) {
+    Why = "the message is nested more than " + std::to_string(MaxMessageDepth) + " levels deep";
+  }
+  return false;
+}
 
 bool TMessageFramer::ReadHeader(size_t End, size_t& Length, std::string& Why) const {
   const std::string_view Block = std::string_view(Pending).substr(0, End);

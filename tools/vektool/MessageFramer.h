@@ -7,10 +7,19 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json_fwd.hpp>
+
 // The most a header block or a message may hold: a message beyond it is skipped unread (its bytes are
 // counted, never kept), so that what a stream makes the reader keep stays within these bounds.
 inline constexpr size_t MaxHeaderBytes = 4096;
 inline constexpr size_t MaxMessageBytes = size_t{64} << 20;
+
+// A message nested deeper than this is refused before it is built, so that nothing recurses without bound.
+inline constexpr int MaxMessageDepth = 64;
+
+// Reads one message's body as JSON into Message; false, with why in Why, when it is not JSON or is nested
+// deeper than MaxMessageDepth.
+bool ParseMessage(std::string_view Body, nlohmann::json& Message, std::string& Why);
 
 // Splits a stream into message bodies. OnMessage gets each whole body; OnError a sentence for each
 // malformed header block or message too large (the reader then goes on with the next header block).

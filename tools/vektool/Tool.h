@@ -75,6 +75,7 @@ int TextsMain(int ArgCount, char** Args);
 int PagesMain(int ArgCount, char** Args);
 int FixEncodingMain(int ArgCount, char** Args);
 int LspMain(int ArgCount, char** Args);
+int DebugMain(int ArgCount, char** Args);
 
 extern const char* const DumpHelp;
 extern const char* const TraceHelp;
@@ -86,3 +87,4 @@ extern const char* const PackHelp;
 extern const char* const TextsHelp;
 extern const char* const FixEncodingHelp;
 extern const char* const LspHelp;
+extern const char* const DebugHelp;

@@ -395,4 +395,18 @@ TEST_F(TPackTest, ThePackSaysWhatItLeftOutAndCarriesNothingFromOutside) {
   EXPECT_EQ(Output.find("Secret"), std::string::npos) << Output;
 }
 
+// The game's translations go with it, though the run never reads them: the page offers them to its readers.
+TEST_F(TPackTest, TheGamesTranslationsAreCarried) {
+  const fs::path Game = Folder / "g";
+  MakeSite(Folder / "site");
+  Write(Game / "Main.Vek", "halt program()\r\n");
+  Write(Game / "lang" / "en.po", "msgid \"\"\nmsgstr \"Language: en\\n\"\n");
+  Write(Game / "notes.txt", "nothing the game reads\n");
+  int Status = -1;
+  const std::string Output = Pack("g out", Status);
+  ASSERT_EQ(Status, 0) << Output;
+  EXPECT_TRUE(fs::exists(Folder / "out" / "game" / "lang" / "en.po")) << Output;
+  EXPECT_FALSE(fs::exists(Folder / "out" / "game" / "notes.txt")) << Output;
+}
+
 }  // namespace

@@ -151,7 +151,8 @@ std::string Folded(std::string Text) {
 
 // Leaves out of GameFiles, into LeftOut, each file the run never read whose name the script never
 // writes (a bitmap's without ".bmp", as scripts name them, in any folder and letter case): the run takes
-// one way through the game, the names cover the others, so only what no way uses stays behind.
+// one way through the game, the names cover the others, so only what no way uses stays behind. The
+// translations in lang/ stay.
 void LeaveOutUnused(std::vector<TPackEntry>& GameFiles, const TReadingPages& Pages,
                     std::vector<TLeftOut>& LeftOut) {
   std::set<std::string> Read;
@@ -167,6 +168,8 @@ void LeaveOutUnused(std::vector<TPackEntry>& GameFiles, const TReadingPages& Pag
     }
   std::erase_if(GameFiles, [&](const TPackEntry& Each) {
     if (Each.Path == "game/Main.Vek" || Read.contains(Each.Path)) return false;
+    // The game's translations, which the player reads when the reader asks for one.
+    if (Each.Path.starts_with("game/lang/") && Folded(Each.Path).ends_with(".po")) return false;
     std::string Name = Folded(fs::path(Each.Path).filename().string());
     if (Name.ends_with(".bmp")) Name.resize(Name.size() - 4);
     if (Script.find(Name) != std::string::npos) return false;

@@ -54,7 +54,9 @@ self.addEventListener('message', (Event) => {
 });
 
 // The build's files from the cache; the rest from the network, the cache when there is none. The page's
-// own address is its index.html.
+// own address is its index.html. A file kept beside the build (the opening game's) is answered as it comes
+// and stored again from a copy meanwhile: the page never waits for the cache, and the answer it gets is
+// never the body the cache read.
 self.addEventListener('fetch', (Event) => {
   const Request_ = Event.request;
   if (Request_.method !== 'GET' || new URL(Request_.url).origin !== self.location.origin) return;
@@ -62,7 +64,8 @@ self.addEventListener('fetch', (Event) => {
   Url.search = '';
   Url.hash = '';
   if (Url.href === self.registration.scope) Url.href += 'index.html';
-  Event.respondWith((async () => {
+  let Stored = Promise.resolve();
+  const Answer = (async () => {
     const Cache = await caches.open(Name);
     if (Core.has(Url.href)) {
       const Hit = await Cache.match(Url.href);
@@ -72,13 +75,18 @@ self.addEventListener('fetch', (Event) => {
       const Response_ = await fetch(Request_);
       // A file of the opening game that the page fetched as it was read (its request says so) is kept,
       // so that what came plays offline; one kept before is refreshed.
-      const Keep = Request_.headers.has('Vek-Keep') || (await Cache.match(Url.href));
-      if (Response_.ok && !Core.has(Url.href) && Keep) await Cache.put(Url.href, Response_.clone());
+      if (Response_.ok && !Core.has(Url.href)) {
+        const Copy = Response_.clone();
+        Stored = Promise.resolve(Request_.headers.has('Vek-Keep') || Cache.match(Url.href))
+          .then((Keep) => (Keep ? Cache.put(Url.href, Copy) : Copy.body?.cancel())).catch(() => {});
+      }
       return Response_;
     } catch (Fault) {
       const Hit = await Cache.match(Url.href);
       if (Hit) return Hit;
       throw Fault;
     }
-  })());
+  })();
+  Event.respondWith(Answer);
+  Event.waitUntil(Answer.then(() => Stored, () => {}));
 });

@@ -5,9 +5,10 @@
 // - Chromium: nothing the page needs is missing (touch emulation, any window size, a Korean voice when
 //   the speech service has one).
 // - Firefox: no touch emulation over BiDi (no phone layout with touch events); no voices at all
-//   (speechSynthesis lists none headless).
+//   (speechSynthesis lists none headless); a fetch resolves only once some of the body has come.
 // - WebKitGTK: no touch emulation; its window is never narrower than about 447 pixels (no phone width);
-//   no OPFS and no navigator.storage; no Korean voice.
+//   no OPFS and no navigator.storage; no Korean voice; the driver tells of no failed request or console
+//   error (a tab's Problems is null).
 import { spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
@@ -112,7 +113,15 @@ class TTab {
 }
 
 class TPuppeteerTab extends TTab {
-  constructor(Engine, Page) { super(Engine); this.Page = Page; }
+  constructor(Engine, Page) {
+    super(Engine);
+    this.Page = Page;
+    // What went wrong in the page: requests that failed, errors on its console or thrown in it.
+    this.Problems = [];
+    Page.on('requestfailed', (Request) => this.Problems.push(`${Request.url()} failed: ${Request.failure()?.errorText}`));
+    Page.on('console', (Message) => { if (Message.type() === 'error') this.Problems.push('console: ' + Message.text()); });
+    Page.on('pageerror', (Fault) => this.Problems.push('thrown: ' + Fault.message));
+  }
   Evaluate(Function_, ...Arguments) { return this.Page.evaluate(Function_, ...Arguments); }
   async Goto(Address) { await this.Page.goto(Address); }
   async Reload() { await this.Page.reload(); }
@@ -125,7 +134,8 @@ class TPuppeteerTab extends TTab {
 }
 
 class TSeleniumTab extends TTab {
-  constructor(Engine, Driver, Modules) { super(Engine); this.Driver = Driver; this.Modules = Modules; }
+  // Problems: null, the driver does not tell of failed requests or the console.
+  constructor(Engine, Driver, Modules) { super(Engine); this.Driver = Driver; this.Modules = Modules; this.Problems = null; }
   Evaluate(Function_, ...Arguments) {
     return this.Driver.executeScript(`return (${Function_}).apply(null, arguments);`, ...Arguments);
   }

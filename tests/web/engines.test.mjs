@@ -1,9 +1,10 @@
 // The page's core in each engine (Chromium, Firefox ESR, WebKitGTK; engines.mjs says what each lacks): the
 // demo's first picture, a page turn and the menu; a quick save kept across a reload and loaded again;
 // the page offline after a visit; a zip opened, kept and listed again after a reload; the shelf in a
-// private session; the page without OPFS or navigator.storage (WebKit); and the voice without a Korean
-// one. Each engine's first-picture time on localhost is printed as a note (never a test).
+// private session; the page without OPFS or navigator.storage (WebKit); the voice without a Korean one;
+// and the service worker over reloads. Each engine's first-picture time on localhost is printed as a note (never a test).
 import assert from 'node:assert/strict';
+import { createServer, request } from 'node:http';
 import { after, before, describe, test } from 'node:test';
 
 import { MakeZip, Script, Serve, SolidBmp } from './helpers.mjs';
@@ -16,6 +17,42 @@ const Zip = MakeZip([
   { Name: 'Red.Bmp', Data: SolidBmp(640, 480, [200, 0, 0]) },
 ]);
 const Kept = async (Tab) => (await Tab.Evaluate(async () => (await import('./shelf.js')).ListGames().then((List) => List.map((Game) => Game.Name), (Fault) => 'fault: ' + Fault)));
+const KeptOffline = 'VekPage.Offline && VekPage.Offline.then && (VekPage.Offline.then((Kept) => { VekPage.KeptOffline = Kept; }), VekPage.KeptOffline === true)';
+
+// A server in front of Upstream that, once told to Hold(Pattern), answers the files it names with their
+// headers and the first half of their body, and the rest only at Release().
+async function HoldingProxy(Upstream) {
+  let Held = null;
+  const Server = createServer((In, Out) => {
+    const Holding = Held && Held.Pattern.test(In.url) ? Held : null;
+    const Headers = { ...In.headers };
+    if (Holding) {
+      delete Headers['if-none-match'];  // a body to hold, not an empty "unchanged"
+      delete Headers['if-modified-since'];
+    }
+    const Up = request(new URL(In.url, Upstream), { method: In.method, headers: Headers }, (Answer) => {
+      Out.writeHead(Answer.statusCode, Answer.headers);
+      if (!Holding) { Answer.pipe(Out); return; }
+      const Body = [];
+      Answer.on('data', (Chunk) => Body.push(Chunk));
+      Answer.on('end', () => {
+        const Whole = Buffer.concat(Body);
+        Out.write(Whole.subarray(0, Whole.length >> 1));
+        Holding.Rest.push(() => Out.end(Whole.subarray(Whole.length >> 1)));
+      });
+    });
+    Up.on('error', () => Out.destroy());
+    Out.on('error', () => {});
+    In.pipe(Up);
+  });
+  await new Promise((Resolve) => Server.listen(0, '127.0.0.1', Resolve));
+  return {
+    Address: `http://127.0.0.1:${Server.address().port}/`,
+    Hold: (Pattern) => { Held = { Pattern, Rest: [] }; },
+    Release: () => { const Was = Held; Held = null; for (const Send of Was?.Rest || []) Send(); },
+    Stop: () => { Server.closeAllConnections(); Server.close(); },
+  };
+}
 const Note = (Tab) => Tab.Evaluate(() => (document.getElementById('storage-note').hidden ? '' : document.getElementById('storage-note-text').textContent));
 
 for (const Engine of Engines) {
@@ -52,7 +89,7 @@ for (const Engine of Engines) {
       await Tab.Key('F5');
       await Tab.WaitFor(`Module.FS.analyzePath(${JSON.stringify(SavesRoot)}).exists && Module.FS.readdir(${JSON.stringify(SavesRoot)}).some((Game) => Game[0] !== '.' && Module.FS.analyzePath(${JSON.stringify(SavesRoot)} + '/' + Game + '/quick.vsav').exists)`);
       // The browser's storage is written after the file; the worker keeps the page meanwhile.
-      await Tab.WaitFor('VekPage.Offline && VekPage.Offline.then && (VekPage.Offline.then((Kept) => { VekPage.KeptOffline = Kept; }), VekPage.KeptOffline === true)');
+      await Tab.WaitFor(KeptOffline);
       await Tab.Reload();
       await Tab.AtWait();
       assert.notEqual(await Tab.Evaluate(() => VekPage.Reading.Current.Number), Saved);
@@ -68,6 +105,28 @@ for (const Engine of Engines) {
         Server = await Serve();
       }
       await Tab.Close();
+    });
+
+    // The worker answered a file of the opening game only once it had stored it again whole: the page
+    // waited for the whole body, and Firefox failed a request at reloads.
+    test('over reloads no request fails and nothing goes wrong in the page; a kept file is answered as it comes', async () => {
+      const Proxy = await HoldingProxy(Server.Address);
+      try {
+        const Tab = await Browser.Open(Proxy.Address);
+        await Tab.AtWait();
+        await Tab.WaitFor(KeptOffline);
+        for (let Reload = 0; Reload < 2; Reload++) {
+          await Tab.Reload();
+          await Tab.AtWait();
+        }
+        if (Tab.Problems) assert.deepEqual(Tab.Problems, []);
+        Proxy.Hold(/^\/demo\/Sky\.Bmp$/);
+        await Tab.Evaluate(() => { fetch('demo/Sky.Bmp').then((Answer) => { window.HeldAnswer = Answer.status; }); });
+        await Tab.WaitFor('window.HeldAnswer === 200', 10000).finally(Proxy.Release);
+        await Tab.Close();
+      } finally {
+        Proxy.Stop();
+      }
     });
 
     test('a zip opened is kept, and listed again after a reload', async () => {

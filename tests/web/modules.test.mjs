@@ -1,5 +1,5 @@
-// The page's modules under node: zip archives read with their bounds, the picture's fit to the stage, and
-// the page's list of modules to fetch with it.
+// The page's modules under node: zip archives read with their bounds, the picture's fit to the stage, the
+// page's list of modules to fetch with it, and how the modules hang together.
 import assert from 'node:assert/strict';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -9,7 +9,7 @@ import { describe, test } from 'node:test';
 import { WithCatalogues } from '../../web/page/catalogues.js';
 import { FitPicture } from '../../web/page/layout.js';
 import { DefaultLimits, ReadZip } from '../../web/page/zip.js';
-import { Graph, WithPreloads } from '../../web/preload-modules.mjs';
+import { Graph, Imports, WithPreloads } from '../../web/preload-modules.mjs';
 import { MakeZip } from './zips.mjs';
 
 const Site = process.env.VEK_SITE || new URL('../../build-web/site', import.meta.url).pathname;
@@ -155,5 +155,41 @@ describe('translations dropped with a game', () => {
       ['Game/old/main.vek', 'Game/Main.Vek', 'Game/lang/fr.po', 'Game/lang/de.po']);
     assert.deepEqual(Paths(['Main.Vek', 'en.po']), ['Main.Vek', 'lang/en.po']);
     assert.deepEqual(Paths(['notes.po', 'Sky.Bmp']), ['notes.po', 'Sky.Bmp'], 'no game: nothing moves');
+  });
+});
+
+// The first circle of static imports among Modules ({ Name: text }), as [A, B, ..., A], or null.
+function ImportCircle(Modules) {
+  const State = new Map();  // Name -> 'open' while on the path, 'done' after
+  const Path = [];
+  const Visit = (Name) => {
+    if (State.get(Name) === 'done' || !(Name in Modules)) return null;
+    if (State.get(Name) === 'open') return [...Path.slice(Path.indexOf(Name)), Name];
+    State.set(Name, 'open');
+    Path.push(Name);
+    for (const Next of Imports(Modules[Name])) {
+      const Found = Visit(Next);
+      if (Found) return Found;
+    }
+    Path.pop();
+    State.set(Name, 'done');
+    return null;
+  };
+  for (const Name of Object.keys(Modules).sort()) {
+    const Found = Visit(Name);
+    if (Found) return Found;
+  }
+  return null;
+}
+
+describe('the page\'s modules', () => {
+  const Folder = new URL('../../web/page/', import.meta.url).pathname;
+  const Modules = Object.fromEntries(readdirSync(Folder).filter((Name) => Name.endsWith('.js'))
+    .map((Name) => [Name, readFileSync(join(Folder, Name), 'utf8')]));
+
+  test('no module imports, however indirectly, one that imports it', () => {
+    assert.deepEqual(ImportCircle({ 'a.js': "import './b.js';", 'b.js': "import { C } from './c.js';", 'c.js': "import './a.js';" }),
+      ['a.js', 'b.js', 'c.js', 'a.js']);
+    assert.equal(ImportCircle(Modules), null);
   });
 });

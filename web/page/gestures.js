@@ -2,7 +2,7 @@
 // out of the player's screens), a vertical swipe turns the wheel (down: the history, and within it earlier
 // pages), a long press or a tap of two fingers opens the page's menu. Two fingers that move are the
 // browser's: zoom stays the reader's.
-import { PixelAt, PostClick, PostWheel } from './input.js';
+import { OnGame, PixelAt, PostClick, PostWheel } from './input.js';
 
 export const LongPressMilliseconds = 500;
 export const TwoFingerTapMilliseconds = 600;
@@ -10,7 +10,7 @@ export const TwoFingerTapMilliseconds = 600;
 export const TapSlop = 12;
 export const PixelsPerStep = 40;
 
-// Options: { OnGame(Event): whether the event is on the picture or the stage, OpenMenu() }.
+// Options: { OpenMenu() }.
 export function FollowGestures(Stage, Screen, Options) {
   const Fingers = new Map();  // pointerId -> { X, Y } where it went down
   let Gesture = null;         // { StartX, StartY, StartAt, Most, Moved, Swiped, Done, StepY, Timer }
@@ -32,7 +32,7 @@ export function FollowGestures(Stage, Screen, Options) {
   }, true);
 
   Stage.addEventListener('pointerdown', (Event) => {
-    if (!Touch(Event) || !Options.OnGame(Event)) return;
+    if (!Touch(Event) || !OnGame(Stage, Screen, Event)) return;
     Event.preventDefault();
     Fingers.set(Event.pointerId, { X: Event.clientX, Y: Event.clientY });
     if (!Gesture) {

@@ -2,7 +2,6 @@
 // bounded queue, which the player drains; a player waiting for input sleeps until one arrives. Touch goes
 // through the gestures (gestures.js), which post the same events.
 import { EventKind, Pack, PackPointer, PackWheel } from './events.js';
-import { FollowGestures } from './gestures.js';
 import { IsControl } from './reading.js';
 
 const MaxQueuedEvents = 256;
@@ -92,12 +91,16 @@ export function PostClick(Button, Place) {
 
 export function PostWheel(Steps) { if (Steps) Queue.Post(PackWheel(Steps)); }
 
+// Whether Event is on the game: the boxes' and the menu's own buttons lie on the stage too, and only the
+// picture and the stage around it belong to the game.
+export const OnGame = (Stage, Screen, Event) => Event.target === Screen || Event.target === Stage;
+
 // Pixels of wheel travel to one notch: what browsers give for one notch of a wheel that has them.
 const PixelsPerNotch = 100;
 const LinesPerNotch = 3;
 
-// Listens on the window and the stage. Page: { FaultShown(), HideFault(), ToggleFullScreen(), SaveScreenshot(),
-// OpenMenu() }.
+// Listens on the window and the stage (touch: gestures.js). Page: { FaultShown(), HideFault(),
+// ToggleFullScreen(), SaveScreenshot() }.
 export function ListenForInput(Stage, Screen, Page) {
   window.addEventListener('keydown', (Event) => {
     if (Page.FaultShown() && (Event.key === 'Enter' || Event.key === 'Escape')) {
@@ -125,11 +128,8 @@ export function ListenForInput(Stage, Screen, Page) {
     if (Accepting) Queue.Post(Pack(EventKind.KeyUp, VirtualKey(Event)));
   });
   window.addEventListener('blur', () => Queue.Post(Pack(EventKind.Blur, 0)));
-  // The boxes' and the menu's own buttons lie on the stage too: only the picture and the stage around it
-  // belong to the game.
-  const OnGame = (Event) => Event.target === Screen || Event.target === Stage;
   Stage.addEventListener('pointerdown', (Event) => {
-    if (Event.pointerType === 'touch' || Event.pointerType === 'pen' || !OnGame(Event)) return;
+    if (Event.pointerType === 'touch' || Event.pointerType === 'pen' || !OnGame(Stage, Screen, Event)) return;
     const Button = { 0: 1, 2: 2, 1: 3 }[Event.button];
     if (Button) PostClick(Button, PixelAt(Screen, Event.clientX, Event.clientY));
     Event.preventDefault();
@@ -146,7 +146,7 @@ export function ListenForInput(Stage, Screen, Page) {
   });
   let Travel = 0;
   Stage.addEventListener('wheel', (Event) => {
-    if (!OnGame(Event)) return;
+    if (!OnGame(Stage, Screen, Event)) return;
     Event.preventDefault();
     const Pixels = Event.deltaMode === 1 ? Event.deltaY * PixelsPerNotch / LinesPerNotch
       : Event.deltaMode === 2 ? Event.deltaY * PixelsPerNotch * 3 : Event.deltaY;
@@ -157,5 +157,4 @@ export function ListenForInput(Stage, Screen, Page) {
     PostWheel(-Notches);  // a wheel turned away from the reader scrolls up: positive notches
   }, { passive: false });
   Stage.addEventListener('contextmenu', (Event) => Event.preventDefault());
-  FollowGestures(Stage, Screen, { OnGame, OpenMenu: Page.OpenMenu });
 }

@@ -3,6 +3,7 @@
 import { MakeBridge } from './bridge.js';
 import { WithCatalogues } from './catalogues.js';
 import { DemoRoot, Download, OpenFiles, OpenZip, Walk } from './files.js';
+import { FollowGestures } from './gestures.js';
 import { ListenForInput, Queue } from './input.js';
 import { KeepFitted } from './layout.js';
 import { AddMenuItem, MenuItems, OpenMenu, ShowMenu, ShowOn } from './menu.js';
@@ -143,7 +144,8 @@ Page.switchesShown = (Auto, SkipUnread) => {
   ShowOn('skip-unread', SkipUnread);
 };
 ShowWords();
-ListenForInput(Stage, Screen, { FaultShown: () => !FaultBox.hidden, HideFault, ToggleFullScreen, SaveScreenshot, OpenMenu });
+ListenForInput(Stage, Screen, { FaultShown: () => !FaultBox.hidden, HideFault, ToggleFullScreen, SaveScreenshot });
+FollowGestures(Stage, Screen, { OpenMenu });
 document.getElementById('fault-ok').addEventListener('click', HideFault);
 document.getElementById('again').addEventListener('click', () => Page.PlayAgain());
 

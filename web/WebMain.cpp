@@ -24,11 +24,11 @@
 // Writes the folder of the next game to play into Buffer (UTF-8, at most Size bytes with the NUL); the page
 // answers once it has the game's files in place.
 EM_ASYNC_JS(void, VekNextGame, (char* Buffer, int Size), {
-  const Folder = await VekPage.nextGame();
+  const Folder = await Module.Page.nextGame();
   stringToUTF8(Folder, Buffer, Size);
 });
 // Code: how the game ended (0: it closed; 1: the player could not start it), Text: why, when known.
-EM_JS(void, VekGameEnded, (int Code, const char* Text), { VekPage.gameEnded(Code, UTF8ToString(Text)); });
+EM_JS(void, VekGameEnded, (int Code, const char* Text), { Module.Page.gameEnded(Code, UTF8ToString(Text)); });
 // Saves live under HOME's data folder; in the page that folder is kept in the browser's storage
 // (IndexedDB), read back once at start and written after each save. Without the storage (a private window,
 // a page opened from a file), saves last as long as the page.
@@ -48,12 +48,12 @@ EM_ASYNC_JS(void, VekMountSaves, (), {
 // The language the page chose for its own words (from navigator.language), so that the player's screens
 // speak the same one: "ko", or "" for English.
 EM_JS(void, VekPageLanguage, (char* Buffer, int Size), {
-  stringToUTF8(String(VekPage.language || ""), Buffer, Size);
+  stringToUTF8(String(Module.Page.language || ""), Buffer, Size);
 });
 // Whether the game's file at Path (as the player opens it) is in; the page fetches a published game's
 // files as it is read, so one may still be on its way, and waiting for it hands control to the browser.
-EM_JS(int, VekFileHere, (const char* Path), { return VekPage.fileHere(UTF8ToString(Path)) ? 1 : 0; });
-EM_ASYNC_JS(void, VekAwaitFile, (const char* Path), { await VekPage.awaitFile(UTF8ToString(Path)); });
+EM_JS(int, VekFileHere, (const char* Path), { return Module.Page.fileHere(UTF8ToString(Path)) ? 1 : 0; });
+EM_ASYNC_JS(void, VekAwaitFile, (const char* Path), { await Module.Page.awaitFile(UTF8ToString(Path)); });
 // clang-format on
 
 namespace {

@@ -27,29 +27,29 @@
 EM_JS(void, VekPageShown,
       (double Number, const char* Kind, const char* Speaker, const char* Text, const char* Printed,
        const char* Translation, const char* Language), {
-  VekPage.pageShown(Number, UTF8ToString(Kind), UTF8ToString(Speaker), UTF8ToString(Text), UTF8ToString(Printed),
-                    UTF8ToString(Translation), UTF8ToString(Language));
+  Module.Page.pageShown(Number, UTF8ToString(Kind), UTF8ToString(Speaker), UTF8ToString(Text), UTF8ToString(Printed),
+                        UTF8ToString(Translation), UTF8ToString(Language));
 });
 // The page's voice speaks page Number when it is on; the page posts a Spoken event once it has.
-EM_JS(void, VekSpeakPage, (double Number), { VekPage.speakPage(Number); });
+EM_JS(void, VekSpeakPage, (double Number), { Module.Page.speakPage(Number); });
 // A screen of the player's (Title: its name when it has just opened, else empty) shows Item under its
 // selection, in Language; Copy: what Ctrl+C copies there (empty: the page shown). All empty: no screen,
 // and the page is read again unless Leaving (a load is under way: its own page comes next).
 EM_JS(void, VekScreenShown,
       (const char* Title, const char* Item, const char* Language, const char* Copy, int Leaving), {
-  VekPage.screenShown(UTF8ToString(Title), UTF8ToString(Item), UTF8ToString(Language), UTF8ToString(Copy),
+  Module.Page.screenShown(UTF8ToString(Title), UTF8ToString(Item), UTF8ToString(Language), UTF8ToString(Copy),
                       Leaving != 0);
 });
 // The open screen as data (TComforts::ScreenJson), for the page to draw it itself; each time it changes.
 EM_JS(void, VekScreenData, (const char* Json), {
-  if (VekPage.screenData) VekPage.screenData(UTF8ToString(Json));
+  if (Module.Page.screenData) Module.Page.screenData(UTF8ToString(Json));
 });
 // Slot Slot's thumbnail (Width x Height pixels, blue, green, red and a fourth byte), as its screen opens.
 EM_JS(void, VekSlotPicture, (int Slot, const uint8_t* Pixels, int Width, int Height), {
-  if (VekPage.slotPicture) VekPage.slotPicture(Slot, HEAPU8.slice(Pixels, Pixels + Width * Height * 4), Width, Height);
+  if (Module.Page.slotPicture) Module.Page.slotPicture(Slot, HEAPU8.slice(Pixels, Pixels + Width * Height * 4), Width, Height);
 });
-EM_JS(void, VekPlayerNotice, (const char* Text), { VekPage.playerNotice(UTF8ToString(Text)); });
-EM_JS(int, VekPageSpeaking, (double Number), { return VekPage.pageSpeaking(Number) ? 1 : 0; });
+EM_JS(void, VekPlayerNotice, (const char* Text), { Module.Page.playerNotice(UTF8ToString(Text)); });
+EM_JS(int, VekPageSpeaking, (double Number), { return Module.Page.pageSpeaking(Number) ? 1 : 0; });
 // clang-format on
 
 namespace {

@@ -17,20 +17,20 @@
 // clang-format off
 // Whether the face's slices for Text are in; if not, waiting for them hands control back to the browser.
 EM_JS(int, VekTextReady, (const char* Text, int Pixels, int Bold), {
-  return VekPage.textReady(UTF8ToString(Text), Pixels, Bold) ? 1 : 0;
+  return Module.Page.textReady(UTF8ToString(Text), Pixels, Bold) ? 1 : 0;
 });
 EM_ASYNC_JS(void, VekLoadText, (const char* Text, int Pixels, int Bold), {
-  await VekPage.loadText(UTF8ToString(Text), Pixels, Bold);
+  await Module.Page.loadText(UTF8ToString(Text), Pixels, Bold);
 });
 EM_JS(int, VekTextWidth, (const char* Text, int Pixels, int Bold), {
-  return VekPage.textWidth(UTF8ToString(Text), Pixels, Bold);
+  return Module.Page.textWidth(UTF8ToString(Text), Pixels, Bold);
 });
-EM_JS(int, VekLineHeight, (int Pixels, int Bold), { return VekPage.lineHeight(Pixels, Bold); });
+EM_JS(int, VekLineHeight, (int Pixels, int Bold), { return Module.Page.lineHeight(Pixels, Bold); });
 // Fills Box with box width, box height, image width and image height; returns the coverage, malloc'd.
 // Pens (Count of them, or none): where each character is placed, and the box's width in Box[0].
 EM_JS(uint8_t*, VekRenderText, (const char* Text, int Pixels, int Bold, int* Box, const int* Pens, int Count), {
   const Places = Count > 0 ? { Pens: HEAP32.subarray(Pens >> 2, (Pens >> 2) + Count), Width: HEAP32[Box >> 2] } : null;
-  const Line = VekPage.renderText(UTF8ToString(Text), Pixels, Bold, Places);
+  const Line = Module.Page.renderText(UTF8ToString(Text), Pixels, Bold, Places);
   const Coverage = _malloc(Line.Coverage.length || 1);
   if (!Coverage) return 0;
   HEAPU8.set(Line.Coverage, Coverage);
@@ -42,7 +42,7 @@ EM_JS(uint8_t*, VekRenderText, (const char* Text, int Pixels, int Bold, int* Box
 });
 // The text of a table of text metrics (fonts/NAME), malloc'd; null when it cannot be had.
 EM_ASYNC_JS(char*, VekTextMetrics, (const char* Name), {
-  const Bytes = await VekPage.textMetrics(UTF8ToString(Name));
+  const Bytes = await Module.Page.textMetrics(UTF8ToString(Name));
   const Text = Bytes ? _malloc(Bytes.length + 1) : 0;
   if (!Text) return 0;
   HEAPU8.set(Bytes, Text);

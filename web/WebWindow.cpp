@@ -22,9 +22,9 @@ constexpr double YieldInterval = 50;
 }  // namespace
 
 // clang-format off
-EM_JS(int, VekNextEvent, (), { return VekPage.nextEvent(); });
-EM_ASYNC_JS(void, VekWaitEvent, (int Milliseconds), { await VekPage.waitEvent(Milliseconds); });
-EM_ASYNC_JS(void, VekNextFrame, (), { await VekPage.nextFrame(); });
+EM_JS(int, VekNextEvent, (), { return Module.Page.nextEvent(); });
+EM_ASYNC_JS(void, VekWaitEvent, (int Milliseconds), { await Module.Page.waitEvent(Milliseconds); });
+EM_ASYNC_JS(void, VekNextFrame, (), { await Module.Page.nextFrame(); });
 // Hands control to the browser for one turn of its event loop (a message, which no timer clamping or
 // background-tab throttling delays), so that it handles input and stays responsive.
 EM_ASYNC_JS(void, VekYield, (), {
@@ -34,22 +34,22 @@ EM_ASYNC_JS(void, VekYield, (), {
     Channel.port2.postMessage(0);
   });
 });
-EM_JS(void, VekSetClientSize, (int Width, int Height), { VekPage.setClientSize(Width, Height); });
-EM_JS(void, VekToggleFullScreen, (), { VekPage.toggleFullScreen(); });
+EM_JS(void, VekSetClientSize, (int Width, int Height), { Module.Page.setClientSize(Width, Height); });
+EM_JS(void, VekToggleFullScreen, (), { Module.Page.toggleFullScreen(); });
 EM_JS(void, VekPresent, (const uint8_t* Pixels, int Width, int Height), {
-  VekPage.present(HEAPU8.subarray(Pixels, Pixels + Width * Height * 4), Width, Height);
+  Module.Page.present(HEAPU8.subarray(Pixels, Pixels + Width * Height * 4), Width, Height);
 });
-EM_JS(int, VekOpenMenu, (), { return VekPage.openMenu && VekPage.openMenu() ? 1 : 0; });
+EM_JS(int, VekOpenMenu, (), { return Module.Page.openMenu && Module.Page.openMenu() ? 1 : 0; });
 EM_JS(void, VekScreenLook, (int Large, int HighContrast), {
-  if (typeof VekPage === 'object' && VekPage.screenLook) VekPage.screenLook(Large !== 0, HighContrast !== 0);
+  if (Module.Page && Module.Page.screenLook) Module.Page.screenLook(Large !== 0, HighContrast !== 0);
 });
 EM_JS(void, VekSwitches, (int Auto, int SkipUnread), {
-  if (typeof VekPage === 'object' && VekPage.switchesShown) VekPage.switchesShown(Auto !== 0, SkipUnread !== 0);
+  if (Module.Page && Module.Page.switchesShown) Module.Page.switchesShown(Auto !== 0, SkipUnread !== 0);
 });
-EM_JS(void, VekShowError, (const char* Text), { VekPage.showError(UTF8ToString(Text)); });
-EM_JS(void, VekCloseError, (), { VekPage.closeError(); });
+EM_JS(void, VekShowError, (const char* Text), { Module.Page.showError(UTF8ToString(Text)); });
+EM_JS(void, VekCloseError, (), { Module.Page.closeError(); });
 // Whether the page can put text on the clipboard; it does so while the key or click that asked is handled.
-EM_JS(int, VekCopyText, (const char* Text), { return VekPage.copyText(UTF8ToString(Text)) ? 1 : 0; });
+EM_JS(int, VekCopyText, (const char* Text), { return Module.Page.copyText(UTF8ToString(Text)) ? 1 : 0; });
 // clang-format on
 
 namespace {

@@ -16,7 +16,7 @@ async function Then(Page, Work, ...Arguments) {
   return Result;
 }
 
-const Perform = (Id) => import('./actions.js').then((Actions) => Actions.Perform(Id));
+const Perform = (Id) => VekPage.Actions.Perform(Id);
 
 // How many pixels of the upper part of the picture (above the notice bar and below the marker) differ.
 function Differing(A, B) {
@@ -33,7 +33,7 @@ function Differing(A, B) {
 describe('the player\'s actions in the page', () => {
   test('the table comes from the player, one row an action, numbered in order', async () => {
     const { Page, Errors } = await OpenPage(Served.Browser, Served.Address);
-    const Rows = await Page.evaluate(() => import('./actions.js').then((Actions) => Actions.LoadActions()));
+    const Rows = await Page.evaluate(() => Promise.resolve(VekPage.Actions).then((Actions) => Actions.LoadActions()));
     assert.deepEqual(Rows.map((Row) => Row.index), Rows.map((_, Index) => Index));
     const ById = Object.fromEntries(Rows.map((Row) => [Row.id, Row]));
     assert.deepEqual(ById['quick-save'], { id: 'quick-save', index: ById['quick-save'].index, label: 'Quick save',
@@ -75,10 +75,10 @@ describe('the player\'s actions in the page', () => {
 
     // Unknown ids and rows only the page does (without a page action for them) ask nothing of the player.
     // Opening a game is the page's own (its shelf of games).
-    assert.deepEqual(await Page.evaluate(() => import('./actions.js').then((Actions) =>
+    assert.deepEqual(await Page.evaluate(() => Promise.resolve(VekPage.Actions).then((Actions) =>
       [Actions.Perform('no-such-action'), Actions.HasPageAction('open-game')])), [false, true]);
     // A page action takes its row over.
-    assert.equal(await Page.evaluate(() => import('./actions.js').then((Actions) => {
+    assert.equal(await Page.evaluate(() => Promise.resolve(VekPage.Actions).then((Actions) => {
       let Ran = 0;
       Actions.SetPageAction('import-saves', () => { Ran++; });
       return Actions.Perform('import-saves') && Ran;
@@ -124,7 +124,7 @@ describe('the player\'s actions in the page', () => {
     assert.ok(Differing(First, Second) > 0, 'A went on');
 
     // B opens the page's menu (here the test's own), which the player then never hears of.
-    await Page.evaluate(() => import('./actions.js').then((Actions) => {
+    await Page.evaluate(() => Promise.resolve(VekPage.Actions).then((Actions) => {
       window.MenusOpened = 0;
       Actions.SetPageAction('menu', () => { window.MenusOpened++; });
     }));

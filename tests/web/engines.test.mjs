@@ -16,7 +16,7 @@ const Zip = MakeZip([
   { Name: 'Blue.Bmp', Data: SolidBmp(640, 480, [0, 0, 200]) },
   { Name: 'Red.Bmp', Data: SolidBmp(640, 480, [200, 0, 0]) },
 ]);
-const Kept = async (Tab) => (await Tab.Evaluate(async () => (await import('./shelf.js')).ListGames().then((List) => List.map((Game) => Game.Name), (Fault) => 'fault: ' + Fault)));
+const Kept = async (Tab) => (await Tab.Evaluate(async () => VekPage.Shelf.ListGames().then((List) => List.map((Game) => Game.Name), (Fault) => 'fault: ' + Fault)));
 const KeptOffline = 'VekPage.Offline && VekPage.Offline.then && (VekPage.Offline.then((Kept) => { VekPage.KeptOffline = Kept; }), VekPage.KeptOffline === true)';
 
 // A server in front of Upstream that, once told to Hold(Pattern), answers the files it names with their

@@ -192,4 +192,26 @@ describe('the page\'s modules', () => {
       ['a.js', 'b.js', 'c.js', 'a.js']);
     assert.equal(ImportCircle(Modules), null);
   });
+
+  // The player called the page through window.VekPage, which main.js set and patched.
+  test('no module sets a global but main.js its hook for the tests and the player\'s settings; the player reaches the page through its module', () => {
+    const Set = [];
+    for (const [Name, Text] of Object.entries(Modules)) {
+      for (const Match of Text.matchAll(/\b(?:window|globalThis|self)\.([A-Za-z_$][\w$]*)\s*=[^=]/g)) Set.push(Name + ': ' + Match[1]);
+    }
+    // Emscripten's player script reads its settings (Module) from the window.
+    assert.deepEqual(Set.sort(), ['main.js: Module', 'main.js: VekPage']);
+    const Callers = [];
+    const Walk = (Folder) => {
+      for (const Entry of readdirSync(Folder, { withFileTypes: true })) {
+        if (Entry.isDirectory()) {
+          if (!/^(\.|build|node_modules$|tests$)/.test(Entry.name)) Walk(join(Folder, Entry.name));
+        } else if (/\.(cpp|h)$/.test(Entry.name) && /\bVekPage\b/.test(readFileSync(join(Folder, Entry.name), 'utf8'))) {
+          Callers.push(join(Folder, Entry.name));
+        }
+      }
+    };
+    Walk(new URL('../../', import.meta.url).pathname);
+    assert.deepEqual(Callers, [], 'the player calls the page as Module.Page');
+  });
 });

@@ -500,7 +500,7 @@ describe('offline and the shelf', () => {
       await OpenThree(Page);
       // Its first page's picture becomes its picture on the shelf.
       await Page.waitForFunction(() => new Promise((Resolve) => {
-        import('./shelf.js').then((Shelf) => Shelf.ListGames()).then((Games) => Resolve(Games.length === 1 && !!Games[0].Thumbnail), () => Resolve(false));
+        VekPage.Shelf.ListGames().then((Games) => Resolve(Games.length === 1 && !!Games[0].Thumbnail), () => Resolve(false));
       }), { polling: 200, timeout: 30000 });
 
       await Page.setOfflineMode(true);

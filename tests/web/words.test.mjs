@@ -99,7 +99,7 @@ describe('the player\'s screens in the page', () => {
     const { Page, Errors } = await OpenIn('ko-KR');
     await Page.keyboard.press('F1');
     const Usual = await Changed(Page, await Canvas(Page));
-    const Ask = (Id) => Page.evaluate(async (Which) => (await import('./actions.js')).Perform(Which), Id);
+    const Ask = (Id) => Page.evaluate(async (Which) => VekPage.Actions.Perform(Which), Id);
     // The bar's button (also in the menu) asks for it as the action does.
     await Page.click('#bar-large-text');
     const Large = await Changed(Page, Usual);

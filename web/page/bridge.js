@@ -1,4 +1,4 @@
-// What the WebAssembly player calls (web/*.cpp call VekPage.*), and what tests read: the picture on the
+// What the WebAssembly player calls (web/*.cpp call Module.Page.*), and what tests read: the picture on the
 // canvas, events, text, and which game plays next.
 import { DemoRoot, Place, RemoveTree } from './files.js';
 import { LineHeight, LoadText, RenderText, TextMetrics, TextReady, TextWidth } from './fonts.js';

@@ -17,6 +17,8 @@ import { Filled, Language, Tr } from './words.js';
 import { AskToLast, KeepOffline } from './offline.js';
 import { MakeOpening } from './opening.js';
 import { Gestures, MenuRows } from './player-actions.js';
+import * as Actions from './actions.js';
+import * as Shelf from './shelf.js';
 import { KeepGame, SetThumbnail, TakeGame } from './shelf.js';
 import { SetUpShelf, ShowShelf, Title as TitleOf } from './shelf-view.js';
 import { MakeScreens } from './screens.js';
@@ -113,7 +115,9 @@ const Show = {
 
 const Fit = KeepFitted(Stage, Screen);
 const Page = MakeBridge(Screen, Fit, Show);
-window.VekPage = Page;
+// The tests' hook (README, "The page's tests"): the bridge with the parts of the page it reaches, and the
+// modules the tests call into. Nothing in the page reads it; the player reaches the bridge as Module.Page.
+window.VekPage = Object.assign(Page, { Actions, Shelf });
 const Reading = MakeReading(Stage, Screen, {
   Spoken: (Number) => Queue.Post(Pack(EventKind.Spoken, Number)),
   Taken: (Code) => Queue.Post(Pack(EventKind.KeyTaken, Code)),
@@ -314,6 +318,7 @@ let Ready;
 const Runtime = new Promise((Resolve) => { Ready = Resolve; });
 
 window.Module = {
+  Page,
   print: (Line) => console.log(Line),
   printErr: (Line) => console.warn(Line),
   onRuntimeInitialized: () => { Page.Times.Player = performance.now(); PlayerLoaded(Module); VoiceRuleLoaded(Module); Ready(); },

@@ -3,9 +3,9 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "base/Faults.h"
@@ -97,10 +97,12 @@ TBitmap LoadBitmapFile(const std::string& Path) {
   const uintmax_t FileSize = std::filesystem::file_size(Path, Error);
   if (Error) BitmapFault(Path, Error.message());
   if (FileSize > MaxBitmapFileSize) BitmapFault(Path, "the file is too large");
-  std::ifstream File(Path, std::ios::binary);
+  // Through stdio: a file stream would bring the locales' machinery into the page's player.
+  std::FILE* File = std::fopen(Path.c_str(), "rb");
   if (!File) BitmapFault(Path, std::strerror(errno));
   std::vector<char> Data(static_cast<size_t>(FileSize));
-  if (!File.read(Data.data(), static_cast<std::streamsize>(Data.size())))
-    BitmapFault(Path, "the file cannot be read");
+  const bool Whole = std::fread(Data.data(), 1, Data.size(), File) == Data.size();
+  std::fclose(File);
+  if (!Whole) BitmapFault(Path, "the file cannot be read");
   return LoadBitmapData(Data.data(), Data.size(), Path);
 }

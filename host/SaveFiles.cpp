@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 #include "base/RegularFile.h"
 #include "base/Words.h"
@@ -235,15 +234,17 @@ bool ReadSlotHeader(const std::filesystem::path& Folder, int Slot, const std::st
 bool HashScriptFile(const std::filesystem::path& Path, uint64_t& Hash, uint64_t& Size) {
   std::error_code Failure;
   if (!std::filesystem::is_regular_file(Path, Failure)) return false;
-  std::ifstream File(Path, std::ios::binary);
+  // Through stdio: a file stream would bring the locales' machinery into the page's player.
+  std::FILE* File = std::fopen(Path.c_str(), "rb");
   if (!File) return false;
   Hash = HashStart;
   Size = 0;
   char Piece[1 << 16];
-  while (File.read(Piece, sizeof Piece) || File.gcount() > 0) {
-    const auto Count = static_cast<size_t>(File.gcount());
+  for (size_t Count; (Count = std::fread(Piece, 1, sizeof Piece, File)) > 0;) {
     Hash = HashBytes(std::string_view(Piece, Count), Hash);
     Size += Count;
   }
-  return !File.bad();
+  const bool Failed = std::ferror(File) != 0;
+  std::fclose(File);
+  return !Failed;
 }

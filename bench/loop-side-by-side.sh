@@ -5,7 +5,8 @@
 # start and the end out, both as wall time and as the processor time the player used (which a busy machine
 # sways less); runs alternate between the two players and medians are printed, with vek's times as ratios of
 # the peer's. Figures only, never a test.
-# Usage: bench/loop-side-by-side.sh [BUILD_DIR]   (default build; VEK_BENCH_RUNS sets the runs, default 5)
+# Usage: bench/loop-side-by-side.sh [BUILD_DIR]   (default build; VEK_BENCH_RUNS sets the runs, default 5;
+# VEK_BENCH_NICE a command both players run under, on a busy machine as root for example "chrt -f 1")
 set -uo pipefail
 
 Root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,6 +14,7 @@ Build=${1:-$Root/build}
 Runs=${VEK_BENCH_RUNS:-5}
 Turns=1000000
 Peer=/usr/games/onscripter
+read -r -a Nice <<<"${VEK_BENCH_NICE:-}"
 Vek=$(cd "$Build" && pwd)/vek
 [[ -x $Vek ]] || { echo "no $Vek: build first (make)" >&2; exit 2; }
 
@@ -35,7 +37,7 @@ run_ms() {
   local Folder=$1 Start End
   shift
   Start=$(date +%s%N)
-  Cpu=$( (cd "$Folder" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$@" >/dev/null 2>&1; times) | tail -1 |
+  Cpu=$( (cd "$Folder" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ${Nice[@]+"${Nice[@]}"} "$@" >/dev/null 2>&1; times) | tail -1 |
     awk '{T = 0; for (I = 1; I <= 2; I++) {split($I, P, /[ms]/); T += P[1] * 60 + P[2]} printf "%d", T * 1000}')
   End=$(date +%s%N)
   echo "$(((End - Start) / 1000000)) $Cpu"
@@ -53,7 +55,7 @@ loop_ms() {
 
 median() { sort -n | awk '{V[NR] = $1} END {print (NR % 2) ? V[(NR + 1) / 2] : (V[NR / 2] + V[NR / 2 + 1]) / 2}'; }
 
-echo "A loop of $Turns turns, $Runs runs each, alternating, medians ($(nproc) CPUs, load before $(cut -d' ' -f1-3 /proc/loadavg))"
+echo "A loop of $Turns turns, $Runs runs each, alternating, medians ($(nproc) CPUs, load before $(cut -d' ' -f1-3 /proc/loadavg)${Nice[*]:+, under ${Nice[*]}})"
 : >"$Out/vek-wall.txt"
 : >"$Out/vek-cpu.txt"
 for _ in $(seq "$Runs"); do

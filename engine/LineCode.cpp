@@ -18,19 +18,6 @@ int32_t FindName(const std::vector<std::string>& Names, std::string_view Name) {
   return -1;
 }
 
-// The first of Labels[1..Count] named Name, or 0. Labels of counted loops differ in their last digits only,
-// so names are compared from their end.
-int32_t FindLabel(const TLabelLine* Labels, int32_t Count, std::string_view Name) {
-  for (int32_t I = 1; I <= Count; ++I) {
-    const std::string& Label = Labels[I].Name;
-    if (Label.size() != Name.size()) continue;
-    size_t Left = Name.size();
-    while (Left > 0 && Label[Left - 1] == Name[Left - 1]) --Left;
-    if (Left == 0) return I;
-  }
-  return 0;
-}
-
 }  // namespace
 
 TValueCode TakeApartValue(TVEK& Engine, std::string_view Text) {
@@ -177,7 +164,7 @@ int32_t RunStatement(TVEK& Engine, const TStatementCode& Code, std::string_view 
       RunCallForEffects(Engine, Code.Call);
       if (Code.Kind == TStatementCode::TKind::Gosub)
         Engine.PushReturn(Engine.CurrentLine);  // stays pushed even when the label is missing
-      if (const int32_t Label = FindLabel(Engine.Labels, Engine.LabelCount, Code.Label); Label > 0) {
+      if (const int32_t Label = Engine.FindLabel(Code.Label); Label > 0) {
         Engine.CurrentLine = Engine.Labels[Label].Line;
       } else {
         Engine.ReportError(MsgLabelNotFound, Code.Label);

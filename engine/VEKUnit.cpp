@@ -54,6 +54,18 @@ void TVEK::ReportError(const std::string& Message, const std::string& Detail) {
   if (ErrorObserver) ErrorObserver(Message, Detail);
 }
 
+// Labels of counted loops differ in their last digits only, so names are compared from their end.
+int32_t TVEK::FindLabel(std::string_view Name) const {
+  for (int32_t I = 1; I <= LabelCount; ++I) {
+    const std::string& Label = Labels[I].Name;
+    if (Label.size() != Name.size()) continue;
+    size_t Left = Name.size();
+    while (Left > 0 && Label[Left - 1] == Name[Left - 1]) --Left;
+    if (Left == 0) return I;
+  }
+  return 0;
+}
+
 void TVEK::PushReturn(int32_t Line) {
   if (StackTop >= MaxStack) return;  // a full stack loses the call's return point, not the jump
   ++StackTop;

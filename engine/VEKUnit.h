@@ -131,6 +131,8 @@ class TVEK {
   // The engine's error sink: discards both texts (after showing them to ErrorObserver, if any).
   void ReportError(const std::string& Message, const std::string& Detail);
 
+  // The first of Labels[1..LabelCount] named Name, the one a jump reaches; 0 when there is none.
+  int32_t FindLabel(std::string_view Name) const;
   void PushReturn(int32_t Line);
   int32_t PopReturn();
   // Runs one statement; the host command's result, otherwise 0.

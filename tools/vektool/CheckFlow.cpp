@@ -124,7 +124,7 @@ TLineFlow TFlow::Classify(int32_t Index) const {
   const TArgument Target = SplitArguments(Call.Arguments, 1)[0];
   if (!Target.Quoted && Target.Text.find('[') != std::string::npos) return {TKind::Unknown};
   return {IsGosub ? TKind::Gosub : TKind::Goto,
-          FindLabel(Engine, IsGosub ? "sub " + Target.Text : Target.Text + ":")};
+          Engine.FindLabel(IsGosub ? "sub " + Target.Text : Target.Text + ":")};
 }
 
 int32_t TFlow::PastBlock(int32_t Index) const {

@@ -134,12 +134,6 @@ std::vector<std::string_view> BracketStatements(std::string_view Text) {
   return Statements;
 }
 
-int FindLabel(const TVEK& Engine, std::string_view Name) {
-  for (int32_t I = 1; I <= Engine.LabelCount; ++I)
-    if (Engine.Labels[I].Name == Name) return I;
-  return 0;
-}
-
 TFinding MakeFinding(int32_t Line, std::string_view Kind, const TSaid& Message, const TSaid& Hint) {
   TFinding Finding{Line, std::string(Kind), Message.English, Hint.English};
   if (Message.Local != Message.English) Finding.LocalMessage = Message.Local;
@@ -558,7 +552,7 @@ void TChecker::NoteBracketJumps(std::string_view Text) {
 void TChecker::CheckJump(int32_t Line, bool IsGosub, const std::string& Target) {
   const std::string Wanted = IsGosub ? "sub " + Target : Target + ":";
   JumpedTo.insert(Wanted);
-  if (FindLabel(Engine, Wanted) > 0) return;
+  if (Engine.FindLabel(Wanted) > 0) return;
   Add(Line, "missing-label",
       Said("{1}({2}) finds no label {3}", {IsGosub ? Gosub : Goto, Shown(Target), Quoted(Wanted)}),
       LabelHint(Wanted, IsGosub, Target));
@@ -616,7 +610,7 @@ TSaid TChecker::FindLabelHint(std::string_view Wanted, bool IsGosub, std::string
   if (const int Found = LabelIndex->FindFolded(Wanted); Found >= 0)
     return Meant(IndexedLabels[static_cast<size_t>(Found)]);
   const std::string Other = IsGosub ? std::string(Target) + ":" : "sub " + std::string(Target);
-  if (const int Label = FindLabel(Engine, Other); Label > 0)
+  if (const int Label = Engine.FindLabel(Other); Label > 0)
     return IsGosub ? Said("{1} at line {2} is a jump label: use goto, or name it \"sub {3}\"",
                           {Name(Label), Line(Label), Shown(Target)})
                    : Said("{1} at line {2} is a subroutine: call it with gosub", {Name(Label), Line(Label)});
@@ -743,7 +737,7 @@ void TChecker::CheckLabels() {
     if (IsLoopLabel(I)) continue;
     const TLabelLine& Label = Engine.Labels[I];
     const int32_t Line = Engine.Facts.LabelSourceLines[I];
-    if (const int First = FindLabel(Engine, Label.Name); First != I) {
+    if (const int First = Engine.FindLabel(Label.Name); First != I) {
       Add(Line, "duplicate-label",
           Said("label {1} was already given at line {2}: jumps always reach that one",
                {Quoted(Label.Name), std::to_string(Engine.Facts.LabelSourceLines[First])}));

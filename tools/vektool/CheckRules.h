@@ -69,9 +69,6 @@ std::string Quoted(std::string_view Cp949);
 // The statements in the brackets of a value text, in the order in which the engine runs them.
 std::vector<std::string_view> BracketStatements(std::string_view Text);
 
-// The first of Engine's labels named Name, the one a jump reaches; 0 when there is none.
-int FindLabel(const TVEK& Engine, std::string_view Name);
-
 // Everything found in the script loaded into Engine from the file whose text (cut at its end-of-input
 // byte) is FileText, sorted by line (stable: within a line in the order of discovery).
 std::vector<TFinding> CheckScript(const TVEK& Engine, std::string_view FileText,

@@ -51,7 +51,8 @@ void TVEK::StepLine() {
         return;
     }
   } else if (Kind == TLineKind::If) {
-    Runs = RunCondition(*this, Code.Condition) != Code.Negated;
+    const bool Negated = Code.Negated;
+    Runs = RunCondition(*this, Code.Condition) != Negated;
   } else if (Kind == TLineKind::Statement) {
     RunStatement(*this, Code.Statement, Lines[CurrentLine].Text.View());
     return;

@@ -190,6 +190,14 @@ describe('each page for readers', () => {
     assert.match(Shown.Text, /first star came out over the hill/);
     assert.equal(Original.Lang, 'ko', 'the original stays beside it, marked Korean');
     assert.match(Original.Text, /언덕/);
+    // The voice reads the translation, in a voice of its language.
+    await Page.keyboard.press('KeyV');
+    await Page.evaluate(() => { Speech.Spoken.length = 0; });
+    await TurnTo(Page, 3);
+    const Spoken = await Page.evaluate(() => Speech.Spoken);
+    assert.deepEqual(Spoken.map((Said) => [Said.Text.slice(0, 16), Said.Voice]),
+      [['Harin', 'en-US'], ['Grandma told me:', 'en-US']]);
+    await Page.keyboard.press('KeyV');
     // The choice is remembered for the game.
     await Page.reload();
     await AtWait(Page);

@@ -145,10 +145,15 @@ export function MakeVoice(Tell) {
   Voice.Page = (Page, Before = []) => {
     if (Pending) Finish(Pending.Number);
     if (!On) return false;
-    const Texts = [...Before, ...PageUtterances(Page)];
+    // A page shown in translation is read in it when the browser has a voice of its language; in the
+    // original's Korean otherwise.
+    const Language = (Page.Language || '').toLowerCase().split(/[-_]/)[0];
+    const Translated = Page.Translation && Language &&
+      Synthesis.getVoices().some((Each) => (Each.lang || '').toLowerCase().split(/[-_]/)[0] === Language);
+    const Texts = [...Before, ...(Translated ? Page.Translation.split('\n') : PageUtterances(Page))];
     if (Texts.length === 0) return false;
     Pending = { Number: Page.Number, Timer: setTimeout(() => Finish(Page.Number), SilenceLimit) };
-    Say(Texts, Page.Number);
+    Say(Texts, Page.Number, Translated ? Language : 'ko');
     return true;
   };
 

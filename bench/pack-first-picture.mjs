@@ -12,7 +12,7 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'nod
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { Launch, Root, Script, Serve, ServePlain, Site, SolidBmp, Vektool } from '../tests/web/helpers.mjs';
+import { Launch, NoisyBmp, Root, Script, Serve, ServePlain, Site, Vektool } from '../tests/web/helpers.mjs';
 import { Load, Profiles } from './page-load.mjs';
 
 let Runs = 3;
@@ -36,13 +36,7 @@ const Many = join(Work, 'many');
 mkdirSync(Many);
 const Lines = [];
 for (let K = 1; K <= 100; K++) {
-  const Bitmap = SolidBmp(640, 480, [0, 0, 0]);
-  let State = K * 2654435761 >>> 0;
-  for (let At = 54; At < Bitmap.length; At++) {
-    State = (Math.imul(State, 1103515245) + 12345) >>> 0;
-    Bitmap[At] = State >>> 24;
-  }
-  writeFileSync(join(Many, `B${K}.Bmp`), Bitmap);
+  writeFileSync(join(Many, `B${K}.Bmp`), NoisyBmp(640, 480, K));
   Lines.push(`load back ground("B${K}")`, `print(20, 20, "page ${K}")`, 'press any key()');
 }
 writeFileSync(join(Many, 'Main.Vek'), Script([...Lines, 'halt program()']));

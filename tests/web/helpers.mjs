@@ -236,6 +236,17 @@ export function SolidBmp(Width, Height, [R, G, B]) {
   return File;
 }
 
+// A 24-bit BMP of noise, the same for the same Seed.
+export function NoisyBmp(Width, Height, Seed) {
+  const File = SolidBmp(Width, Height, [0, 0, 0]);
+  let State = Seed * 2654435761 >>> 0;
+  for (let At = 54; At < File.length; At++) {
+    State = (Math.imul(State, 1103515245) + 12345) >>> 0;
+    File[At] = State >>> 24;
+  }
+  return File;
+}
+
 // CP949 bytes of a script's text: ASCII as is, Korean words given as their bytes.
 export function Script(Lines) {
   return Buffer.concat(Lines.map((Line) => Buffer.concat([typeof Line === 'string' ? Buffer.from(Line, 'latin1') : Buffer.from(Line), Buffer.from('\r\n')])));

@@ -1,5 +1,6 @@
 // The page's modules under node: zip archives read with their bounds, the picture's fit to the stage, the
-// page's list of modules to fetch with it, and how the modules hang together.
+// opening game fetched as it is read, the page's list of modules to fetch with it, and how the modules hang
+// together.
 import assert from 'node:assert/strict';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -8,6 +9,7 @@ import { describe, test } from 'node:test';
 
 import { WithCatalogues } from '../../web/page/catalogues.js';
 import { FitPicture } from '../../web/page/layout.js';
+import { MakeOpening } from '../../web/page/opening.js';
 import { DefaultLimits, ReadZip } from '../../web/page/zip.js';
 import { Graph, Imports, WithPreloads } from '../../web/preload-modules.mjs';
 import { MakeZip } from './zips.mjs';
@@ -213,5 +215,59 @@ describe('the page\'s modules', () => {
     };
     Walk(new URL('../../', import.meta.url).pathname);
     assert.deepEqual(Callers, [], 'the player calls the page as Module.Page');
+  });
+});
+
+describe('the opening game, fetched as it is read', () => {
+  // A file system of paths and bytes, a network that fails Failures times for B.Bmp before it answers, and the
+  // opening of a game of four files, the first page's in.
+  function Opening(Failures = 0) {
+    const Files = new Map();
+    const FS = { mkdirTree() {}, writeFile: (Path, Data) => Files.set(Path, Data), cwd: () => '/games/demo' };
+    const Asked = [];
+    const Texts = [];
+    const Fetch = async (Url, Options) => {
+      Asked.push(Url);
+      assert.ok(Options.headers['Vek-Keep'], 'the worker is told to keep it');
+      if (Url === 'game/B.Bmp' && Failures-- > 0) throw new TypeError('Failed to fetch');
+      return { ok: true, arrayBuffer: async () => new TextEncoder().encode('bytes of ' + Url).buffer };
+    };
+    const Game = { Folder: 'game', Files: ['Main.Vek', 'A.Bmp', 'B.Bmp', 'pics/C D.Bmp'],
+      Pages: [{ Files: ['A.Bmp'] }, { Files: ['B.Bmp'], Text: [{ Text: '가', Bold: true }] }, { Files: ['pics/C D.Bmp'] }] };
+    const Made = MakeOpening({ Game, Root: '/games/demo', FS, Fetch, LoadText: (...Values) => Texts.push(Values),
+      Arrived: [{ Path: 'Main.Vek', Data: new Uint8Array([1]) }, { Path: 'A.Bmp', Data: new Uint8Array([2]) }] });
+    return { Made, Files, Asked, Texts };
+  }
+  const Settled = () => new Promise((Resolve) => setTimeout(Resolve, 10));
+
+  test('the files not in stand as empty files, and the game waits for one it reads until it comes', async () => {
+    const { Made, Files, Asked } = Opening(2);
+    assert.deepEqual(Files.get('/games/demo/B.Bmp'), new Uint8Array(0));
+    assert.deepEqual([Made.Here('A.Bmp'), Made.Here('./B.Bmp'), Made.Here('/games/demo/pics/../B.Bmp'), Made.Here('/elsewhere/B.Bmp')],
+      [true, false, false, true]);
+    // The network fails twice: the wait goes on, and ends when the file came.
+    await Made.Await('B.Bmp');
+    assert.ok(Made.Here('B.Bmp'));
+    assert.equal(new TextDecoder().decode(Files.get('/games/demo/B.Bmp')), 'bytes of game/B.Bmp');
+    // Asked for first, then again after each failure; the page after it beside it.
+    assert.equal(Asked[0], 'game/B.Bmp');
+    assert.equal(Asked.filter((Url) => Url === 'game/B.Bmp').length, 3);
+  });
+
+  test('a page shown brings the next pages\' files and text, once each; the rest comes on Complete', async () => {
+    const { Made, Asked, Texts } = Opening();
+    Made.Shown(1);
+    Made.Shown(1);
+    await Settled();
+    assert.deepEqual(Asked, ['game/B.Bmp', 'game/pics/C%20D.Bmp']);
+    assert.deepEqual(Texts, [['가', 16, true]]);
+    assert.deepEqual(Made.Missing(), []);
+    const Steps = [];
+    await Made.Complete((Done, Of) => Steps.push([Done, Of]));
+    assert.deepEqual(Steps, [[0, 0]]);
+    const Again = Opening();
+    await Again.Made.Complete((Done, Of) => Steps.push([Done, Of]));
+    assert.deepEqual(Steps.slice(1), [[0, 2], [1, 2], [2, 2]]);
+    assert.deepEqual(Again.Made.Kept(), ['game/Main.Vek', 'game/A.Bmp', 'game/B.Bmp', 'game/pics/C%20D.Bmp']);
   });
 });

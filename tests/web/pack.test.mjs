@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { AtWait, Canvas, Click, Launch, PlaysPackOffline, Reference, Script, ServePlain, Site, SkyGame, SolidBmp, Vektool } from './helpers.mjs';
+import { AtWait, Canvas, Click, Launch, PlaysPackOffline, Reference, Script, NoisyBmp, ServePlain, Site, SkyGame, Vektool } from './helpers.mjs';
 
 const Work = mkdtempSync(join(tmpdir(), 'vek-pack-'));
 const Title = '하늘 시험 / Sky test';
@@ -108,17 +108,6 @@ test('a hostile title leaves the page whole, with its title as given', async () 
     await Page.close();
   }
 });
-
-// A 24-bit BMP of noise, the same for the same Seed.
-function NoisyBmp(Width, Height, Seed) {
-  const File = SolidBmp(Width, Height, [0, 0, 0]);
-  let State = Seed * 2654435761 >>> 0;
-  for (let At = 54; At < File.length; At++) {
-    State = (Math.imul(State, 1103515245) + 12345) >>> 0;
-    File[At] = State >>> 24;
-  }
-  return File;
-}
 
 // A game of Count pages, page K on its own bitmap BK (no text, so the page's pixels are the desktop's to the
 // last one), and a bitmap that nothing reads.

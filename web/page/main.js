@@ -245,7 +245,7 @@ Page.MakeAvailableOffline = async () => {
   if (!Page.Opening) return;
   const Told = (Done, Of) => Say(Filled(Tr('Making the game available offline: {1} of {2} files'), Done, Of), Done, Of);
   await Page.Opening.Complete(Told);
-  await KeepOffline(OpeningKept());
+  await KeepOffline(OpeningKept);
   Say(Tr('This game now plays without a network.'));
 };
 AddMenuItem({ Id: 'available-offline', Label: Tr('Make available offline'), Title: Tr('download the rest of this game now, so that it plays without a network'), Run: () => Page.MakeAvailableOffline() });
@@ -331,7 +331,7 @@ window.Module = {
   },
 };
 Promise.all([Fonts, Runtime, Demo]).then(([, , { Game, Files }]) => {
-  Page.Opening = MakeOpening({ Game, Root: DemoRoot, FS: Module.FS, Arrived: Files });
+  Page.Opening = MakeOpening({ Game, Root: DemoRoot, FS: Module.FS, Arrived: Files, LoadText: Page.loadText });
   Opening.Listing = Game;
   ShowTitle(Game.Title);
   Page.StartGame({ Folder: DemoRoot, Root: DemoRoot });
@@ -384,7 +384,7 @@ function AfterFirstPage() {
   if (Settled) return;
   Settled = true;
   setTimeout(() => {
-    Offline(KeepOffline(OpeningKept()));
+    Offline(KeepOffline(OpeningKept));
     // Translators: said once when the browser may clear the page's storage.
     Asked(AskToLast(() => Say(Tr('This browser may delete your saves and the games kept here: it has not agreed to keep this page\'s data (in a private window, everything goes when the window closes).'))));
   }, OfflineDelay);

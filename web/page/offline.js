@@ -3,7 +3,8 @@
 // one plain word to the reader when it will not.
 const ToldKey = 'vek-told-storage';
 
-// Registers the worker and names the opening game's files to it (Keep: addresses relative to the page), to
+// Registers the worker and names the opening game's files to it (Keep: addresses relative to the page, or a
+// function giving them when asked, as an opening fetched as it is read has more of them later), to
 // whichever worker serves the page now or takes over later. Resolves to whether they are kept.
 export function KeepOffline(Keep) {
   if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return Promise.resolve(false);
@@ -13,7 +14,7 @@ export function KeepOffline(Keep) {
     if (!Worker) { Resolve(false); return; }
     const Channel = new MessageChannel();
     Channel.port1.onmessage = (Event) => { Channel.port1.close(); Resolve(Event.data === true); };
-    Worker.postMessage({ Keep }, [Channel.port2]);
+    Worker.postMessage({ Keep: typeof Keep === 'function' ? Keep() : Keep }, [Channel.port2]);
   });
   Workers.addEventListener('controllerchange', () => Name(Workers.controller));
   return Workers.register('sw.js').then(() => Workers.ready).then((Registration) => Name(Registration.active), (Fault) => {

@@ -4,8 +4,6 @@
 // the rest stand in the player's file system as empty files until they arrive: the next few pages' files
 // and font slices are fetched while the reader reads, any other file when the game asks for it (the player
 // waits for it: web/WebMain.cpp), and all that is left on "Make available offline".
-import { LoadText } from './fonts.js';
-
 // Pages fetched ahead of the one the reader reads.
 export const Ahead = 3;
 // Files fetched at once ahead of the reader: one, so that on a slow line the nearest page comes first (the
@@ -40,8 +38,9 @@ function Normal(Path) {
 }
 
 // Game: the listing ({ Folder, Files, Pages }); Root: its folder in FS; Arrived: the first files
-// ([{ Path, Data }]). Waiting(On): the game waits on the network (On true) or no longer. Fetch: as fetch.
-export function MakeOpening({ Game, Root, FS, Arrived, Fetch = (...Values) => fetch(...Values), Waiting = () => {} }) {
+// ([{ Path, Data }]); LoadText(Text, Pixels, Bold): fetches the font slices of a text (fonts.js). Waiting(On):
+// the game waits on the network (On true) or no longer. Fetch: as fetch.
+export function MakeOpening({ Game, Root, FS, Arrived, LoadText, Fetch = (...Values) => fetch(...Values), Waiting = () => {} }) {
   const Files = new Map();  // full path -> { Name, Here, Coming (a promise while it is fetched) }
   const Pages = Array.isArray(Game.Pages) ? Game.Pages : [];
   const PageOf = new Map();  // name -> the page that reads it first
@@ -115,10 +114,12 @@ export function MakeOpening({ Game, Root, FS, Arrived, Fetch = (...Values) => fe
     async Await(Path) {
       const File = Files.get(Normal(Path.startsWith('/') ? Path : FS.cwd() + '/' + Path));
       if (!File || File.Here) return;
+      // The file waited for first, the pages after its page beside it.
+      const Coming = Bring(File);
       if (PageOf.has(File.Name)) Reading(PageOf.get(File.Name) + 1);
       Opening.Awaiting++;
       Waiting(true);
-      try { await Bring(File); } finally { Opening.Awaiting--; Waiting(false); }
+      try { await Coming; } finally { Opening.Awaiting--; Waiting(false); }
     },
     // Page Number (counted from 1) waits for the reader: what the next pages need comes now.
     Shown(Number) { if (Normal(FS.cwd() + '/').startsWith(Normal(Root))) Reading(Number); },

@@ -301,8 +301,9 @@ void TChecker::CheckLine(int32_t Index) {
   if (Kind == TLineKind::Else) {
     if (Text.size() > 4)
       Add(Line, "not-a-condition",
-          Quoted(Text) + " begins with \"else\", so the player never runs it, and it is no else line either",
-          "an else line is \"else\" alone");
+          Said("{1} begins with \"else\", so the player never runs it, and it is no else line either",
+               {Quoted(Text)}),
+          Said("an else line is \"else\" alone"));
     return;
   }
   // The section markers that the loader stores as lines of their own.
@@ -311,14 +312,15 @@ void TChecker::CheckLine(int32_t Index) {
 }
 
 void TChecker::CheckCondition(int32_t Line, std::string_view Condition, bool Negated) {
-  const std::string Outcome = Negated ? "so \"if not\" always holds" : "so the block never runs";
   TCall Call;
   const bool HasList = ReadCall(Condition, Call);
   if (Call.Name.empty()) {
+    const TSaid Missing = HasList ? Said("condition {1} has no name", {Quoted(Condition)})
+                                  : Said("condition {1} has no argument list", {Quoted(Condition)});
     Add(Line, "unknown-condition",
-        "condition " + Quoted(Condition) + (HasList ? " has no name" : " has no argument list") +
-            ": it is false, " + Outcome,
-        "a condition is written like \"equal to(x, 1)\"");
+        SaidWith("{1}: it is false, {2}",
+                 {Missing, Negated ? Said("so \"if not\" always holds") : Said("so the block never runs")}),
+        Said("a condition is written like \"equal to(x, 1)\""));
     return;
   }
   for (const TArgument& Argument : Call.Arguments)
@@ -347,11 +349,12 @@ bool LooksLikeCondition(std::string_view Text) {
 }
 
 void TChecker::CheckStatement(int32_t Line, std::string_view Text, bool InBracket) {
-  const std::string Where = InBracket ? "the bracket [" + Shown(Text) + "]" : "this line";
+  const TSaid In = InBracket ? Said(" in the bracket [{1}]", {Shown(Text)}) : TSaid();
   if (!InBracket && LooksLikeCondition(Text)) {
-    Add(Line, "not-a-condition", Quoted(Text) + " is no condition line: the player runs it as a statement",
-        Folded(Text.substr(0, 2)) == "if" ? "a condition line begins with \"if \" in small letters"
-                                          : "an else line is \"else\" alone, in small letters");
+    Add(Line, "not-a-condition",
+        Said("{1} is no condition line: the player runs it as a statement", {Quoted(Text)}),
+        Folded(Text.substr(0, 2)) == "if" ? Said("a condition line begins with \"if \" in small letters")
+                                          : Said("an else line is \"else\" alone, in small letters"));
     return;
   }
   const size_t Equal = Text.find('=');
@@ -361,12 +364,12 @@ void TChecker::CheckStatement(int32_t Line, std::string_view Text, bool InBracke
     // simply not declared, and the line runs as a call without an argument list.
     const std::string_view Name = SplitAssignment(Text, Equal).Name;
     if (!Name.empty() && Text.find('(') > Equal) {
-      const std::string In = InBracket ? " in " + Where : std::string();
       if (!IsBlank(Text[Equal - 1])) {
         Add(Line, "bad-assignment",
-            "assignment " + Quoted(Text) + In + " drops the byte before \"=\" and so reads the name " +
-                Quoted(Name) + ", which no \"variable\" line declares: nothing is assigned",
-            "write a blank on each side of \"=\"");
+            SaidWith("assignment {1}{2} drops the byte before \"=\" and so reads the name {3}, which no "
+                     "\"variable\" line declares: nothing is assigned",
+                     {Quoted(Text), In, Quoted(Name)}),
+            Said("write a blank on each side of \"=\""));
         return;
       }
       std::vector<std::string> Declared;
@@ -383,10 +386,8 @@ void TChecker::CheckStatement(int32_t Line, std::string_view Text, bool InBracke
         break;
       }
       Add(Line, "undeclared-variable",
-          In.empty() ? Said("assignment to {1}, which no \"variable\" line declares: nothing is assigned",
-                            {Quoted(Name)})
-                     : TSaid("assignment to " + Quoted(Name) + In +
-                             ", which no \"variable\" line declares: nothing is assigned"),
+          SaidWith("assignment to {1}{2}, which no \"variable\" line declares: nothing is assigned",
+                   {Quoted(Name), In}),
           Hint);
       return;
     }
@@ -415,8 +416,8 @@ void TChecker::CheckStatement(int32_t Line, std::string_view Text, bool InBracke
                                                                                  : Near + "()")});
     }
     if (InBracket) {
-      Add(Line, "no-effect", Where + " runs no command, so its value is 0",
-          Hint.empty() ? "a bracket runs a statement; a number or a variable needs no bracket" : Hint);
+      Add(Line, "no-effect", Said("the bracket [{1}] runs no command, so its value is 0", {Shown(Text)}),
+          Hint.empty() ? Said("a bracket runs a statement; a number or a variable needs no bracket") : Hint);
     } else {
       Add(Line, "no-effect",
           HasList ? Said("{1} has no command name: it does nothing", {Quoted(Text)})
@@ -448,9 +449,7 @@ void TChecker::CheckStatement(int32_t Line, std::string_view Text, bool InBracke
     return;
   }
   const THostCommand* Row = FindHostCommand(static_cast<int32_t>(Found - Names.begin()));
-  if (Row != nullptr && !Row->TakesAnyCount())
-    CheckArgumentCount(Line, Call, false, Row->Arguments,
-                       InBracket ? Said(" in the bracket [{1}]", {Shown(Text)}) : TSaid());
+  if (Row != nullptr && !Row->TakesAnyCount()) CheckArgumentCount(Line, Call, false, Row->Arguments, In);
   const size_t Argument = Row != nullptr ? static_cast<size_t>(Row->BitmapArgument()) : 0;
   if (Argument > 0)
     CheckBitmap(Line, Argument <= Call.Arguments.size() ? Call.Arguments[Argument - 1].Text : "");
@@ -488,18 +487,20 @@ bool TChecker::CheckAssignment(int32_t Line, std::string_view Text, bool InBrack
   const bool Spaced =
       Equal >= 1 && Text[Equal - 1] == ' ' && Equal + 1 < Text.size() && Text[Equal + 1] == ' ';
   if (Spaced && !Name.empty()) return true;
-  const std::string Where = InBracket ? " in the bracket [" + Shown(Text) + "]" : std::string();
+  const TSaid In = InBracket ? Said(" in the bracket [{1}]", {Shown(Text)}) : TSaid();
   if (Name.empty()) {
     Add(Line, "bad-assignment",
-        "assignment " + Quoted(Text) + Where +
-            " has no variable name: the player drops the byte before \"=\"",
-        "write a blank on each side of \"=\"");
+        SaidWith("assignment {1}{2} has no variable name: the player drops the byte before \"=\"",
+                 {Quoted(Text), In}),
+        Said("write a blank on each side of \"=\""));
   } else {
     Add(Line, "bad-assignment",
-        "assignment to " + Quoted(Name) + Where +
-            " drops the byte on each side of \"=\": the value read is " +
-            (Value.empty() ? std::string("empty") : Quoted(Value)),
-        "write a blank on each side of \"=\"");
+        Value.empty()
+            ? SaidWith("assignment to {1}{2} drops the byte on each side of \"=\": the value read is empty",
+                       {Quoted(Name), In})
+            : SaidWith("assignment to {1}{2} drops the byte on each side of \"=\": the value read is {3}",
+                       {Quoted(Name), In, Quoted(Value)}),
+        Said("write a blank on each side of \"=\""));
   }
   return true;
 }
@@ -528,10 +529,10 @@ void TChecker::CheckValue(int32_t Line, std::string_view ValueText) {
       const std::string_view Call =
           std::string_view(Outside).substr(At, Close == std::string::npos ? Paren - At + 1 : Close - At + 1);
       Add(Line, "unbracketed-command",
-          Quoted(Call) +
-              " stands in a value without brackets: the player reads it as a number and runs nothing",
-          Close == std::string::npos ? "put the whole call in brackets"
-                                     : "write " + Quoted("[" + std::string(Call) + "]"));
+          Said("{1} stands in a value without brackets: the player reads it as a number and runs nothing",
+               {Quoted(Call)}),
+          Close == std::string::npos ? Said("put the whole call in brackets")
+                                     : Said("write {1}", {Quoted("[" + std::string(Call) + "]")}));
       return;
     }
   }
@@ -634,17 +635,17 @@ void TChecker::CheckBitmap(int32_t Line, const std::string& Name) {
     Add(Line, "missing-bitmap", Said("no bitmap file is named: the player looks for \".Bmp\""));
     return;
   }
-  std::string Hint;
+  TSaid Hint;
   int32_t Unused = 0;
   std::error_code Failure;
   if (Name.find('[') != std::string::npos) {
-    Hint = "a file name is used as written: brackets in it do not run";
+    Hint = Said("a file name is used as written: brackets in it do not run");
   } else if (Engine.FindVariable(Name, Unused)) {
-    Hint = "a file name is used as written, not as a variable's value";
+    Hint = Said("a file name is used as written, not as a variable's value");
   } else if (Name.size() > 4 && Folded(std::string_view(Name).substr(Name.size() - 4)) == ".bmp" &&
              std::filesystem::is_regular_file(FindFile(Name), Failure)) {
-    Hint = "the player appends \".Bmp\" itself: write " +
-           Quoted(std::string_view(Name).substr(0, Name.size() - 4));
+    Hint = Said("the player appends \".Bmp\" itself: write {1}",
+                {Quoted(std::string_view(Name).substr(0, Name.size() - 4))});
   }
   Add(Line, "missing-bitmap", Said("bitmap file {1} not found", {Quoted(Name + ".Bmp")}), Hint);
 }
@@ -692,10 +693,10 @@ void TChecker::CheckFoundName(int32_t Line, const std::string& Name, const TFoun
   };
   if (Found.Form >= TNameForm::Decomposed) {
     // A file in the game's folder itself can be renamed by one command; one deeper has its folders too.
-    const std::string Hint =
+    const TSaid Hint =
         Found.Path.find('/') == std::string::npos
-            ? "to name it as written: mv -- " + ShellWord(Found.Path) + " " + ShellWord(Wanted)
-            : "rename it (and its folders) as the script writes it";
+            ? Said("to name it as written: {1}", {"mv -- " + ShellWord(Found.Path) + " " + ShellWord(Wanted)})
+            : Said("rename it (and its folders) as the script writes it");
     const size_t Before = Findings.size();
     Add(Line, "bitmap-name-mangled",
         "bitmap file " + Quoted(Name + ".Bmp") + " is found only as \"" + Found.Path +
@@ -708,9 +709,9 @@ void TChecker::CheckFoundName(int32_t Line, const std::string& Name, const TFoun
     for (const std::string& Other : Found.Others) Others += (Others.empty() ? "\"" : ", \"") + Other + "\"";
     const size_t Before = Findings.size();
     Add(Line, "bitmap-name-ambiguous",
-        "bitmap file " + Quoted(Name + ".Bmp") + " matches \"" + Found.Path + "\" and " + Others +
-            " alike: the player takes \"" + Found.Path + "\", the first in sorted order",
-        "give one of them another name");
+        Said("bitmap file {1} matches {2} and {3} alike: the player takes {2}, the first in sorted order",
+             {Quoted(Name + ".Bmp"), "\"" + Found.Path + "\"", Others}),
+        Said("give one of them another name"));
     NoteFile(Before);
   }
 }
@@ -787,20 +788,20 @@ void TChecker::CheckOutsideSections() {
     const std::string_view Text = FileLine(Line);
     const std::string_view Trimmed = Trim(Text);
     if (Trimmed.empty() || Trimmed.starts_with("//")) continue;
-    std::string Hint;
+    TSaid Hint;
     if (Text == "Scription End") {
-      Hint = "no \"Scription Ready\" line opens a person section before it";
+      Hint = Said("no \"Scription Ready\" line opens a person section before it");
     } else if (Text == "Script File Begin") {
-      Hint = "only the first \"Script File Begin\" counts";
+      Hint = Said("only the first \"Script File Begin\" counts");
     } else if (const std::string& Near = Nearest('m', Text, Markers); !Near.empty()) {
-      Hint = "a marker is read only when the line is exactly " + Quoted(Near);
+      Hint = Said("a marker is read only when the line is exactly {1}", {Quoted(Near)});
     } else {
-      Hint = "move it into a person section, or in front of \"Script File Begin\"";
+      Hint = Said("move it into a person section, or in front of \"Script File Begin\"");
     }
     Add(Line, "dropped-line",
-        Quoted(Text) +
-            " is dropped: after \"Script File Begin\" only person sections (\"Scription Ready\" ... "
-            "\"Scription End\") and event markers are read",
+        Said("{1} is dropped: after \"Script File Begin\" only person sections (\"Scription Ready\" ... "
+             "\"Scription End\") and event markers are read",
+             {Quoted(Text)}),
         Hint);
   }
 }
@@ -833,8 +834,9 @@ void TChecker::CheckVariableTable() {
     if (Each.Entry > 0 || Engine.FindVariable(Each.Name, Unused) || !Reported.insert(Each.Name).second)
       continue;
     Add(Each.SourceLine, "too-many-variables",
-        "variable " + Quoted(Each.Name) + " is not declared: the player keeps " +
-            std::to_string(MaxVariables) + " variables and earlier declarations fill them all",
+        Said("variable {1} is not declared: the player keeps {2} variables and earlier declarations fill "
+             "them all",
+             {Quoted(Each.Name), std::to_string(MaxVariables)}),
         Hint);
   }
 }

@@ -143,10 +143,12 @@ void TTextChecker::CheckPairs(int32_t Line, std::string_view FileLine, std::stri
   if (InFile.StrayClose != std::string_view::npos && InStore.StrayClose != std::string_view::npos) {
     const int32_t Column = ColumnOf(FileLine, InFile.StrayClose);
     Add(Line, Column, "unopened-bracket",
-        "\"]\" at column " + std::to_string(Column) + " closes no \"[\"" +
-            (InFile.LaterBracket ? ": no bracket after it in the value runs"
-                                 : ": it is read as part of the value"),
-        "open the bracket with \"[\" before its statement, or remove the \"]\"");
+        InFile.LaterBracket
+            ? Said("\"]\" at column {1} closes no \"[\": no bracket after it in the value runs",
+                   {std::to_string(Column)})
+            : Said("\"]\" at column {1} closes no \"[\": it is read as part of the value",
+                   {std::to_string(Column)}),
+        Said("open the bracket with \"[\" before its statement, or remove the \"]\""));
   }
 }
 
@@ -195,11 +197,12 @@ void TTextChecker::CheckTextArguments(int32_t Line, std::string_view Stored) {
     int32_t Unused = 0;
     if (Text.Quoted || Text.Text.empty() || !Engine.FindVariable(Text.Text, Unused)) return;
     Add(Line, 0, "variable-as-text",
-        std::string(Command.Name) + " " + std::string(Command.Verb) + " the text " + Quoted(Text.Text) +
-            ", not its value",
-        "no command shows a value as text: choose among quoted texts with if lines (\"if equal to(" +
-            Shown(Text.Text) + ", 3)\"), or see the value with \"debug value(" + Shown(Text.Text) +
-            ")\", which the player writes to standard error");
+        Command.Verb == "draws"
+            ? Said("{1} draws the text {2}, not its value", {Command.Name, Quoted(Text.Text)})
+            : Said("{1} shows the text {2}, not its value", {Command.Name, Quoted(Text.Text)}),
+        Said("no command shows a value as text: choose among quoted texts with if lines (\"if equal to({1}, "
+             "3)\"), or see the value with \"debug value({1})\", which the player writes to standard error",
+             {Shown(Text.Text)}));
     return;
   }
 }

@@ -136,28 +136,31 @@ void TWritingChecker::CheckText(const TScriptTextReport& Text, const std::string
     const std::string Command = Text.CanonicalCommand(FileName);
     // No command while a character has no CP949 form: the conversion would lose it.
     Add(1, "text-converted", "the file was " + Text.Summary(),
-        !Command.empty() ? "to make it so: " + Command
+        !Command.empty() ? Said("to make it so: {1}", {Command})
         : !Text.Unconvertible.empty()
-            ? "write otherwise the characters CP949 lacks (the errors below) first; "
-              "then check gives the command that rewrites the file"
-            : "save it with CR LF line breaks in your editor");
+            ? Said(
+                  "write otherwise the characters CP949 lacks (the errors below) first; then check gives the "
+                  "command that rewrites the file")
+            : Said("save it with CR LF line breaks in your editor"));
   }
   // No command here: converting such a file would rewrite an old script's text for good.
   if (Text.Ambiguous)
     Add(1, "text-ambiguous",
-        "the file's bytes are valid CP949 and valid UTF-8 alike: the player reads it as CP949, as it "
-        "always has",
-        "if it was saved as UTF-8, save it again as UTF-8 with a byte-order mark (BOM)");
+        Said("the file's bytes are valid CP949 and valid UTF-8 alike: the player reads it as CP949, as it "
+             "always "
+             "has"),
+        Said("if it was saved as UTF-8, save it again as UTF-8 with a byte-order mark (BOM)"));
   for (const int32_t Line : Text.LoneLineFeedLines)
     Add(Line, "lone-line-feed",
-        "a line feed without a carriage return is read as part of this line, which takes in the text after "
-        "it",
-        "end every line with CR LF, as the file's other lines end");
+        Said("a line feed without a carriage return is read as part of this line, which takes in the text "
+             "after it"),
+        Said("end every line with CR LF, as the file's other lines end"));
   for (size_t I = 0; I < Text.Unconvertible.size(); ++I)
     Add(Text.Unconvertible[I].Line, "unconvertible-character", Text.UnconvertibleListed(I),
         Text.Unconvertible[I].CodePoint == 0
-            ? "the player stops with an error box: save the file again as UTF-8 or CP949"
-            : "the player stops with an error box: write it otherwise (CP949 has every Hangul syllable)");
+            ? Said("the player stops with an error box: save the file again as UTF-8 or CP949")
+            : Said("the player stops with an error box: write it otherwise (CP949 has every Hangul "
+                   "syllable)"));
 }
 
 // The lines as the loader reads them: comments, block comments and lines dropped outside person sections
@@ -197,19 +200,22 @@ void TWritingChecker::CheckLayout() {
       const bool Computed = End > 0;
       const bool Zero = Computed && CommentIsZero(Engine, Text, Comment, End);
       Add(Number, "comment-after-statement",
-          std::string("a comment after a statement is part of the statement: ") +
-              (!Computed ? "comments stand on their own line"
-               : Zero ? "the player computes it in a value, \"//\" dividing by its words, which are 0: the "
-                        "run ends there with \"Division by zero\""
-                      : "the player computes it in a value, \"//\" dividing by its words"),
-          "move the comment to a line of its own that starts with \"/\"");
+          !Computed
+              ? Said("a comment after a statement is part of the statement: comments stand on their own line")
+          : Zero
+              ? Said("a comment after a statement is part of the statement: the player computes it in a "
+                     "value, \"//\" dividing by its words, which are 0: the run ends there with \"Division "
+                     "by zero\"")
+              : Said("a comment after a statement is part of the statement: the player computes it in a "
+                     "value, \"//\" dividing by its words"),
+          Said("move the comment to a line of its own that starts with \"/\""));
       Findings.back().EndsRun = Zero;
     }
     if (JoinsQuotedText(Text))
       Add(Number, "joined-text",
-          "a quoted text joined with \"+\" to a value: texts are not joined, the argument is taken as "
-          "written",
-          "write the text in full, or show the value with a command of its own");
+          Said("a quoted text joined with \"+\" to a value: texts are not joined, the argument is taken as "
+               "written"),
+          Said("write the text in full, or show the value with a command of its own"));
     if (!Text.starts_with("#define ") && !Text.starts_with("#macro ")) CheckDefinesInText(Number, Line);
   }
 }
@@ -225,9 +231,9 @@ void TWritingChecker::CheckDefinesInText(int32_t Line, std::string_view Text) {
       if (!HoldsWord(Text, Start, Length, Define.Name)) continue;
       Reported.insert(Define.Name);
       Add(Line, "define-in-text",
-          "the definition " + Quoted(Define.Name) + " (line " + std::to_string(Define.SourceLine) +
-              ") is replaced inside this quoted text too",
-          "give the definition a name no text uses, such as one in capitals");
+          Said("the definition {1} (line {2}) is replaced inside this quoted text too",
+               {Quoted(Define.Name), std::to_string(Define.SourceLine)}),
+          Said("give the definition a name no text uses, such as one in capitals"));
       break;
     }
   }
@@ -277,10 +283,12 @@ void TWritingChecker::CheckDialogPages() {
           }).size());
       if (ClipKnown && Needs > std::max<int64_t>(Holds, 0))
         Add(Engine.Facts.SourceLines[I], "dialog-overflow",
-            "the dialog of this page needs " + std::to_string(Needs) + (Needs == 1 ? " line" : " lines") +
-                " in the player's font; its area (" + std::to_string(int64_t{Clip[2]} - Clip[0]) + " x " +
-                std::to_string(Height) + " pixels) holds " + std::to_string(std::max<int64_t>(Holds, 0)),
-            "split the text over two pages, or make the area larger with set dialog clip");
+            SaidWith("the dialog of this page needs {1} in the player's font; its area ({2} x {3} pixels) "
+                     "holds {4}",
+                     {Needs == 1 ? Said("1 line") : Said("{1} lines", {std::to_string(Needs)}),
+                      std::to_string(int64_t{Clip[2]} - Clip[0]), std::to_string(Height),
+                      std::to_string(std::max<int64_t>(Holds, 0))}),
+            Said("split the text over two pages, or make the area larger with set dialog clip"));
       Dialog.clear();
     }
   }

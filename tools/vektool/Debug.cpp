@@ -30,21 +30,6 @@ const char* const DebugHelp =
     "A malformed message is answered with a failed response (request_seq 0) and the adapter goes on.\n"
     "Exit status: 0 once the session ends.\n";
 
-namespace {
-
-bool WriteMessage(const std::string& Body) {
-  const std::string Framed = "Content-Length: " + std::to_string(Body.size()) + "\r\n\r\n" + Body;
-  for (size_t Done = 0; Done < Framed.size();) {
-    const ssize_t Count = ::write(STDOUT_FILENO, Framed.data() + Done, Framed.size() - Done);
-    if (Count < 0 && errno == EINTR) continue;
-    if (Count <= 0) return false;
-    Done += static_cast<size_t>(Count);
-  }
-  return true;
-}
-
-}  // namespace
-
 int DebugMain(int ArgCount, char** Args) {
   for (int I = 0; I < ArgCount; ++I) {
     if (std::strcmp(Args[I], "--help") == 0 || std::strcmp(Args[I], "-h") == 0) {
@@ -60,7 +45,7 @@ int DebugMain(int ArgCount, char** Args) {
   bool OutputGone = false;
   try {
     TDebugAdapter Adapter([&OutputGone](const std::string& Message) {
-      if (!OutputGone && !WriteMessage(Message)) OutputGone = true;
+      if (!OutputGone && !WriteMessage(STDOUT_FILENO, Message)) OutputGone = true;
     });
     TMessageFramer Framer;
     const auto OnMessage = [&Adapter](std::string_view Body) { Adapter.Receive(Body); };

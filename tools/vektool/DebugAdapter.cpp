@@ -27,13 +27,6 @@ struct TBadArguments {
   std::string Why;
 };
 
-// The first of the labels named Name ("again:", "sub Rain"), or 0.
-int FindLabelNamed(const TVEK& Engine, std::string_view Name) {
-  for (int K = 1; K <= Engine.LabelCount; ++K)
-    if (Engine.Labels[K].Name == Name) return K;
-  return 0;
-}
-
 // The file line of the stored line Index; 0 outside the table.
 int32_t SourceLine(const TVEK& Engine, int32_t Index) {
   return Index >= 1 && Index <= Engine.LineCount ? Engine.Facts.SourceLines[Index] : 0;
@@ -257,8 +250,8 @@ void TDebugAdapter::Answer(const json& Request, const std::string& Command, cons
         const std::string Name = Wanted.value("name", "");
         std::string Cp949;
         if (!Utf8ToCp949(Name, Cp949)) Cp949.clear();
-        int Label = FindLabelNamed(*Engine, Cp949 + ":");
-        if (Label == 0) Label = FindLabelNamed(*Engine, "sub " + Cp949);
+        int Label = Engine->FindLabel(Cp949 + ":");
+        if (Label == 0) Label = Engine->FindLabel("sub " + Cp949);
         const int32_t Line = Label > 0 ? SourceLine(*Engine, Engine->Labels[Label].Line + 1) : 0;
         if (Line > 0) NameBreaks.insert(Line);
         json Each = {{"verified", Line > 0}};

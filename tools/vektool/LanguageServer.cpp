@@ -12,13 +12,13 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
-#include "base/Utf8.h"
 #include "engine/Syntax.h"
 #include "host/VEKMain.h"
 #include "text/Cp949.h"
 #include "tools/vektool/Check.h"
 #include "tools/vektool/CheckWriting.h"
 #include "tools/vektool/MessageFramer.h"
+#include "tools/vektool/PackFiles.h"
 #include "tools/vektool/PageAt.h"
 #include "tools/vektool/Tool.h"
 
@@ -64,16 +64,6 @@ json ErrorReply(const json& Id, int Code, const std::string& Message) {
   return {{"jsonrpc", "2.0"}, {"id", Id}, {"error", {{"code", Code}, {"message", Message}}}};
 }
 
-bool IsUtf8(std::string_view Text) {
-  for (size_t At = 0; At < Text.size();) {
-    char32_t Code = 0;
-    const size_t Length = DecodeUtf8(Text.substr(At), Code);
-    if (Length == 0) return false;
-    At += Length;
-  }
-  return true;
-}
-
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 // The bytes the player would read for the editor's Text: the file on disk tells whether the script is
@@ -84,7 +74,7 @@ std::string ScriptBytes(const std::string& Text, const std::string& Path) {
     std::ifstream File(Path, std::ios::binary);
     const std::string OnDisk{std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>()};
     if (OnDisk.starts_with(ByteOrderMark)) return std::string(ByteOrderMark) + Text;
-    if (!IsCp949Text(OnDisk) && IsUtf8(OnDisk)) return Text;
+    if (!IsCp949Text(OnDisk) && IsValidUtf8(OnDisk)) return Text;
   }
   std::string Cp949;
   return Utf8ToCp949(Text, Cp949) ? Cp949 : Text;

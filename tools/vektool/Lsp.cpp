@@ -31,22 +31,6 @@ const char* const LspHelp =
     "\n"
     "Exit status: 0 after shutdown and exit, 1 when the input ends or exit comes without shutdown.\n";
 
-namespace {
-
-// Writes one message with its header; false once standard output is gone.
-bool WriteMessage(const std::string& Body) {
-  const std::string Framed = "Content-Length: " + std::to_string(Body.size()) + "\r\n\r\n" + Body;
-  for (size_t Done = 0; Done < Framed.size();) {
-    const ssize_t Count = ::write(STDOUT_FILENO, Framed.data() + Done, Framed.size() - Done);
-    if (Count < 0 && errno == EINTR) continue;
-    if (Count <= 0) return false;
-    Done += static_cast<size_t>(Count);
-  }
-  return true;
-}
-
-}  // namespace
-
 int LspMain(int ArgCount, char** Args) {
   for (int I = 0; I < ArgCount; ++I) {
     if (std::strcmp(Args[I], "--help") == 0 || std::strcmp(Args[I], "-h") == 0) {
@@ -63,7 +47,7 @@ int LspMain(int ArgCount, char** Args) {
   bool OutputGone = false;
   try {
     TLanguageServer Server([&OutputGone](const std::string& Message) {
-      if (!OutputGone && !WriteMessage(Message)) OutputGone = true;
+      if (!OutputGone && !WriteMessage(STDOUT_FILENO, Message)) OutputGone = true;
     });
     TMessageFramer Framer;
     const auto OnMessage = [&Server](std::string_view Body) { Server.Receive(Body, TClock::now()); };

@@ -1,7 +1,10 @@
 // The base protocol's framing: header blocks and bodies, within fixed bounds.
 #include "tools/vektool/MessageFramer.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -23,6 +26,17 @@ bool SameName(std::string_view A, std::string_view B) {
 struct TTooDeep {};
 
 }  // namespace
+
+bool WriteMessage(int Out, const std::string& Body) {
+  const std::string Framed = "Content-Length: " + std::to_string(Body.size()) + "\r\n\r\n" + Body;
+  for (size_t Done = 0; Done < Framed.size();) {
+    const ssize_t Count = ::write(Out, Framed.data() + Done, Framed.size() - Done);
+    if (Count < 0 && errno == EINTR) continue;
+    if (Count <= 0) return false;
+    Done += static_cast<size_t>(Count);
+  }
+  return true;
+}
 
 bool ParseMessage(std::string_view Body, nlohmann::json& Message, std::string& Why) {
   try {

@@ -4,10 +4,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json_fwd.hpp>
 
 // The most a header block or a message may hold: a message beyond it is skipped unread (its bytes are
 // counted, never kept), so that what a stream makes the reader keep stays within these bounds.
@@ -20,6 +19,9 @@ inline constexpr int MaxMessageDepth = 64;
 // Reads one message's body as JSON into Message; false, with why in Why, when it is not JSON or is nested
 // deeper than MaxMessageDepth.
 bool ParseMessage(std::string_view Body, nlohmann::json& Message, std::string& Why);
+
+// Writes Body with its header to the file descriptor Out, whole; false once Out is gone.
+bool WriteMessage(int Out, const std::string& Body);
 
 // Splits a stream into message bodies. OnMessage gets each whole body; OnError a sentence for each
 // malformed header block or message too large (the reader then goes on with the next header block).

@@ -12,6 +12,7 @@
 #include "host/reader/TextOut.h"
 #include "host/reader/Translation.h"
 #include "host/reader/Voicing.h"
+#include "platform/VirtualKeys.h"
 #include "tests/TestFolder.h"
 #include "tools/vektool/Headless.h"
 
@@ -149,6 +150,43 @@ TEST(TranslateTest, TheReadersAidsCarryBothLanguages) {
   // With the original chosen, the aids carry the original alone.
   Headless.Player.Translation->SetView(TTranslationView::Original);
   EXPECT_TRUE(Headless.Player.Translation->Page(Pages[1].Name, Pages[1].Text, "").Empty());
+}
+
+TEST(TranslateTest, ShiftHeldShowsTheOriginalAndLetGoTheTranslationAgain) {
+  std::filesystem::current_path(Game);
+  THeadlessWindow Headless;
+  ASSERT_TRUE(Headless.UseLanguage("en", "test"));
+  int Calls = 0;
+  TBitmap Held, LetGo, Picture;
+  Headless.Window.OnWait = [&](TMemoryWindow& Window) {
+    switch (++Calls) {
+      case 1:  // the title page
+        Window.PostMouse(TMouseButton::Left);
+        return;
+      case 2:  // the first dialog page, translated
+        Window.PostKey(VirtualKey::Shift, {.Shift = true});
+        return;
+      case 3:  // Shift held long enough to count
+        Held = Headless.Shown();
+        Picture = Headless.Player.Form.MainImage.Shown();
+        Window.PostKeyUp(VirtualKey::Shift);
+        return;
+      default:
+        LetGo = Headless.Shown();
+        throw TStop{};
+    }
+  };
+  TVEK& Engine = *Headless.Player.Host().ScriptEngine;
+  try {
+    Engine.LoadScript("Main.Vek");
+    Engine.ResetScript();
+    while (!Engine.Halted) Engine.StepLine();
+  } catch (const TStop&) {
+  }
+  ASSERT_EQ(Calls, 4);
+  EXPECT_EQ(Headless.Window.WaitCount, 4);  // Shift turned no page
+  EXPECT_TRUE(Held == Picture);             // the original, as the script drew it
+  EXPECT_FALSE(LetGo == Picture);           // the translation again
 }
 
 TEST(TranslateTest, TheScriptObservesNothing) {

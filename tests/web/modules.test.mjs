@@ -223,7 +223,7 @@ describe('the opening game, fetched as it is read', () => {
   // opening of a game of four files, the first page's in.
   function Opening(Failures = 0) {
     const Files = new Map();
-    const FS = { mkdirTree() {}, writeFile: (Path, Data) => Files.set(Path, Data), cwd: () => '/games/demo' };
+    const FS = { mkdirTree() {}, writeFile: (Path, Data) => Files.set(Path, Data), unlink: (Path) => Files.delete(Path), cwd: () => '/games/demo' };
     const Asked = [];
     const Texts = [];
     const Fetch = async (Url, Options) => {
@@ -252,6 +252,17 @@ describe('the opening game, fetched as it is read', () => {
     // Asked for first, then again after each failure; the page after it beside it.
     assert.equal(Asked[0], 'game/B.Bmp');
     assert.equal(Asked.filter((Url) => Url === 'game/B.Bmp').length, 3);
+  });
+
+  test('a file the host does not have is no file of the game: the player says it is missing', async () => {
+    const Files = new Map();
+    const Lost = MakeOpening({ Game: { Folder: 'game', Files: ['Main.Vek', 'A.Bmp'] }, Root: '/games/demo',
+      FS: { mkdirTree() {}, writeFile: (Path, Data) => Files.set(Path, Data), unlink: (Path) => Files.delete(Path), cwd: () => '/games/demo' },
+      Fetch: async () => ({ ok: false, status: 404 }), LoadText() {}, Arrived: [{ Path: 'Main.Vek', Data: new Uint8Array([1]) }] });
+    assert.ok(Files.has('/games/demo/A.Bmp'));
+    await Lost.Await('A.Bmp');
+    assert.ok(!Files.has('/games/demo/A.Bmp'));
+    assert.deepEqual(Lost.Missing(), []);
   });
 
   test('a page shown brings the next pages\' files and text, once each; the rest comes on Complete', async () => {

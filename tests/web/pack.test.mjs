@@ -191,10 +191,15 @@ describe('a lazy pack of a game of many bitmaps, on a plain static host', () => 
       await Page.waitForFunction(() => VekPage.Opening.Awaiting > 0);
       assert.ok(Held, 'B6 was asked for ahead');
       assert.equal(await Page.evaluate(() => VekPage.LastFault), '');
+      // A wait of more than a moment is said, and unsaid once the file came.
+      const Word = () => !document.getElementById('storage-note').hidden && document.getElementById('storage-note-text').textContent;
+      await Page.waitForFunction(Word);
+      assert.match(await Page.evaluate(Word), /Waiting for the network/);
       const Shown = await Page.evaluate(() => VekPage.Presents);
       Held.continue();
       await Page.waitForFunction((Before) => VekPage.Presents > Before && VekPage.Waiting, {}, Shown);
       Same(await Canvas(Page), Reference(Game, 6), 'page 6, its bitmap held back');
+      assert.equal(await Page.evaluate(Word), false);
       assert.deepEqual(Errors, []);
     } finally {
       await Page.close();

@@ -240,6 +240,14 @@ SetPageAction('transcript', () => {
   Download(new Blob([Module.FS.readFile(File)], { type: 'text/html' }), GameFileName(GameTitle, '.html'));
   Module.FS.unlink(File);
 });
+// A game that waits more than a moment for a file on its way says why in the banner, until the file came.
+const WaitWord = Tr('Waiting for the network: the game\'s next file has not come yet.');
+let WaitTimer = 0;
+function SayWaiting(On) {
+  clearTimeout(WaitTimer);
+  if (On) WaitTimer = setTimeout(() => Say(WaitWord), 1500);
+  else if (!Banner.hidden && document.getElementById('storage-note-text').textContent === WaitWord) Banner.hidden = true;
+}
 // The rest of the opening game at once, kept by the service worker as it comes, with the banner's bar.
 Page.MakeAvailableOffline = async () => {
   if (!Page.Opening) return;
@@ -331,7 +339,7 @@ window.Module = {
   },
 };
 Promise.all([Fonts, Runtime, Demo]).then(([, , { Game, Files }]) => {
-  Page.Opening = MakeOpening({ Game, Root: DemoRoot, FS: Module.FS, Arrived: Files, LoadText: Page.loadText });
+  Page.Opening = MakeOpening({ Game, Root: DemoRoot, FS: Module.FS, Arrived: Files, LoadText: Page.loadText, Waiting: SayWaiting });
   Opening.Listing = Game;
   ShowTitle(Game.Title);
   Page.StartGame({ Folder: DemoRoot, Root: DemoRoot });

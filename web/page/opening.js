@@ -21,9 +21,10 @@ export function FirstFiles(Game) {
 }
 
 // A file of the game over the network, its service worker keeping it (the request says so) so that what
-// came plays offline. Fetch(Url, Options) is fetch.
+// came plays offline; null when the host says it has none. Fetch(Url, Options) is fetch.
 export async function FetchFile(Fetch, Folder, Name) {
   const Response = await Fetch(Address(Folder, Name), { headers: { 'Vek-Keep': '1' } });
+  if (Response.status === 404 || Response.status === 410) return null;
   if (!Response.ok) throw new Error(Name + ': ' + Response.status);
   return new Uint8Array(await Response.arrayBuffer());
 }
@@ -61,14 +62,16 @@ export function MakeOpening({ Game, Root, FS, Arrived, LoadText, Fetch = (...Val
     if (Entry(File.Path)) Entry(File.Path).Here = true;
   }
 
-  // Fetched until it comes: a network that fails is waited out, a little longer each time.
+  // Fetched until it comes: a network that fails is waited out, a little longer each time. A file the host
+  // does not have goes from the file system, so that the game meets no file there, as the player says.
   const Bring = (File) => {
     if (File.Here) return Promise.resolve();
     if (!File.Coming) {
       File.Coming = (async () => {
         for (let Delay = 500; ; Delay = Math.min(Delay * 2, 8000)) {
           try {
-            Write(File.Name, await FetchFile(Fetch, Game.Folder, File.Name));
+            const Data = await FetchFile(Fetch, Game.Folder, File.Name);
+            if (Data) Write(File.Name, Data); else FS.unlink(Root + '/' + File.Name);
             File.Here = true;
             return;
           } catch {

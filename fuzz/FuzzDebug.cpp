@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
           if (Sent["type"] == "response" && Sent["success"] == false && Sent.value("message", "").empty())
             std::abort();
         },
-        Game());
+        Game(), true);
     TMessageFramer Framer;
     Framer.Feed(
         Bytes,

@@ -27,7 +27,7 @@ function activate(context) {
   // The debugger: vektool debug speaks the Debug Adapter Protocol itself.
   context.subscriptions.push(
     vscode.debug.registerDebugAdapterDescriptorFactory('vek', {
-      createDebugAdapterDescriptor: () => new vscode.DebugAdapterExecutable(setting('vektool'), ['debug', '--headless']),
+      createDebugAdapterDescriptor: () => new vscode.DebugAdapterExecutable(setting('vektool'), ['debug']),
     })
   );
 }

@@ -26,7 +26,7 @@ set(expected
   "contributes|commands|0|command" "vek.playFromHere"
   "contributes|debuggers|0|type" "vek"
   "contributes|breakpoints|0|language" "vek"
-  "contributes|debuggers|0|initialConfigurations|0|headless" "ON"
+  "contributes|debuggers|0|initialConfigurations|0|headless" "OFF"
   "main" "./extension.js")
 list(LENGTH expected count)
 math(EXPR last "${count} - 1")

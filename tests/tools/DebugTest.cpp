@@ -42,7 +42,17 @@ json Variables(int Seq, int I, int N) {
          {{{"name", "i"}, {"value", std::to_string(I)}}, {{"name", "n"}, {"value", std::to_string(N)}}}}}}};
 }
 
-TEST(DebugTest, BreakpointsStepsTheStackAndTheEndOfARun) {
+// How the script runs: without a window (the adapter told so, or the launch), or in the player's window
+// (SDL's window-less driver in the tests: this script never waits for the reader).
+struct TDebugMode {
+  const char* Name;
+  const char* Option;  // of vektool debug; nullptr: none
+  bool Headless;       // the launch's
+};
+
+class DebugTest : public testing::TestWithParam<TDebugMode> {};
+
+TEST_P(DebugTest, BreakpointsStepsTheStackAndTheEndOfARun) {
   const std::filesystem::path Folder = MakeTestFolder("vek-debug-");
   std::ofstream(Folder / "Main.Vek", std::ios::binary) << "variable i, n\r\n"   // 1
                                                           "n = 0\r\n"           // 2
@@ -67,9 +77,9 @@ TEST(DebugTest, BreakpointsStepsTheStackAndTheEndOfARun) {
        {},
        Request(1, "initialize", {{"adapterID", "vek"}}),
        {{{"request_seq", 1}, {"body", {{"supportsFunctionBreakpoints", true}}}}, {{"event", "initialized"}}}},
-      {"launch without a window",
+      {"launch",
        {},
-       Request(2, "launch", {{"program", Folder.string()}, {"headless", true}}),
+       Request(2, "launch", {{"program", Folder.string()}, {"headless", GetParam().Headless}}),
        {Response(2)}},
       {"a breakpoint in the loop's body; a line without a statement takes the one below",
        {},
@@ -156,7 +166,7 @@ TEST(DebugTest, BreakpointsStepsTheStackAndTheEndOfARun) {
         {{"event", "exited"}, {"body", {{"exitCode", 0}}}}}},
   };
 
-  TProtocolPeer Adapter(Folder, "debug", "--headless");
+  TProtocolPeer Adapter(Folder, "debug", GetParam().Option);
   for (const TDebugExchange& Exchange : Exchanges) {
     SCOPED_TRACE(std::string(Exchange.What) + " " + Exchange.Request.dump());
     if (Exchange.Request.is_null()) {
@@ -172,5 +182,11 @@ TEST(DebugTest, BreakpointsStepsTheStackAndTheEndOfARun) {
   EXPECT_EQ(Adapter.Wait(), 0);
   std::filesystem::remove_all(Folder);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, DebugTest,
+                         testing::Values(TDebugMode{"Headless", "--headless", false},
+                                         TDebugMode{"HeadlessByLaunch", nullptr, true},
+                                         TDebugMode{"InTheWindow", nullptr, false}),
+                         [](const testing::TestParamInfo<TDebugMode>& Info) { return Info.param.Name; });
 
 }  // namespace

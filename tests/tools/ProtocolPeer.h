@@ -45,7 +45,7 @@ inline bool Matches(const nlohmann::json& Expected, const nlohmann::json& Actual
   return Expected == Actual;
 }
 
-// vektool lsp or debug as a child process on two pipes, in Folder.
+// vektool lsp or debug as a child process on two pipes, in Folder, with Option (nullptr: none).
 class TProtocolPeer {
  public:
   TProtocolPeer(const std::filesystem::path& Folder, const char* Subcommand, const char* Option) {

@@ -16,10 +16,12 @@
 const char* const DebugHelp =
     "usage: vektool debug [--headless]\n"
     "\n"
-    "Serves an editor the Debug Adapter Protocol on standard input and output for one script, run\n"
-    "without a window as `vektool trace` runs it (every wait for input answered with a click): the\n"
-    "launch request's arguments are \"program\" (a game folder or a script), \"stopOnEntry\" and\n"
-    "\"headless\" (true, the only way here). Breakpoints on lines (a line without a statement takes the\n"
+    "Serves an editor the Debug Adapter Protocol on standard input and output for one script, run in the\n"
+    "player's window (the picture live while the run stands still; a wait for a key waits for the reader,\n"
+    "and the debugger answers again once it ends), or without a window as `vektool trace` runs it (every\n"
+    "wait for input answered with a click) when the launch says \"headless\": true or --headless is given.\n"
+    "The launch request's arguments are \"program\" (a game folder or a script), \"stopOnEntry\" and\n"
+    "\"headless\". Breakpoints on lines (a line without a statement takes the\n"
     "nearest statement below it) and on labels and subroutines by name (function breakpoints: \"again\" for\n"
     "again:, \"Rain\" for sub Rain), continue, step over a gosub (next), into it (stepIn) and out of a\n"
     "subroutine (stepOut), pause, the stack of return points, the variables, and the value of an\n"
@@ -42,19 +44,24 @@ int DebugMain(int ArgCount, char** Args) {
     }
   }
   std::signal(SIGPIPE, SIG_IGN);
+  const bool AlwaysHeadless = ArgCount > 0;  // --headless, the only argument taken
   bool OutputGone = false;
   try {
-    TDebugAdapter Adapter([&OutputGone](const std::string& Message) {
-      if (!OutputGone && !WriteMessage(STDOUT_FILENO, Message)) OutputGone = true;
-    });
+    TDebugAdapter Adapter(
+        [&OutputGone](const std::string& Message) {
+          if (!OutputGone && !WriteMessage(STDOUT_FILENO, Message)) OutputGone = true;
+        },
+        {}, AlwaysHeadless);
     TMessageFramer Framer;
     const auto OnMessage = [&Adapter](std::string_view Body) { Adapter.Receive(Body); };
     const auto OnError = [&Adapter](const std::string& Why) { Adapter.Malformed(Why); };
     char Buffer[1 << 16];
     while (!Adapter.Ended() && !OutputGone) {
-      // While the script runs, a look at the input between batches of statements; else a wait for it.
+      // While the script runs, a look at the input between batches of statements; else a wait for it, in
+      // short turns while a window wants its events seen.
       pollfd Input{STDIN_FILENO, POLLIN, 0};
-      const int Ready = ::poll(&Input, 1, Adapter.Running() ? 0 : -1);
+      const int Ready = ::poll(&Input, 1, Adapter.Running() ? 0 : Adapter.HasWindow() ? 20 : -1);
+      Adapter.Idle();
       if (Ready < 0 && errno != EINTR) break;
       if (Ready > 0) {
         const ssize_t Count = ::read(STDIN_FILENO, Buffer, sizeof Buffer);

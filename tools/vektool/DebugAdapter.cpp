@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/Faults.h"
+#include "desktop/SdlWindow.h"
 #include "engine/VEKUnit.h"
 #include "text/Cp949.h"
 #include "tools/vektool/Headless.h"
@@ -48,11 +49,13 @@ std::string RoutineAt(const TVEK& Engine, int32_t Index, int32_t Depth) {
 
 }  // namespace
 
-TDebugAdapter::TDebugAdapter(TSend Send, std::string FixedProgram)
-    : Send(std::move(Send)), FixedProgram(std::move(FixedProgram)) {}
+TDebugAdapter::TDebugAdapter(TSend Send, std::string FixedProgram, bool AlwaysHeadless)
+    : Send(std::move(Send)), FixedProgram(std::move(FixedProgram)), AlwaysHeadless(AlwaysHeadless) {}
 
 TDebugAdapter::~TDebugAdapter() {
   Headless.reset();
+  WindowPlayer.reset();
+  Window.reset();
   if (Diagnostics != nullptr) std::fclose(Diagnostics);
   std::free(DiagnosticsText);
 }
@@ -159,6 +162,17 @@ bool TDebugAdapter::ShouldStop() {
   return true;
 }
 
+void TDebugAdapter::Idle() {
+  if (Window == nullptr || State == TState::Ended) return;
+  try {
+    Window->ProcessMessages();
+  } catch (const TProcessExit&) {
+    End(0);  // the window closed
+  } catch (const std::exception& Fault) {
+    Event("output", {{"category", "stderr"}, {"output", std::string(Fault.what()) + "\n"}});
+  }
+}
+
 void TDebugAdapter::Run(int Count) {
   for (int I = 0; I < Count && State == TState::Running; ++I) {
     if (Engine->Halted) {
@@ -205,8 +219,6 @@ void TDebugAdapter::Answer(const json& Request, const std::string& Command, cons
     if (Engine != nullptr) throw TBadArguments{"a script is launched already"};
     if (!Arguments.contains("program") || !Arguments["program"].is_string())
       throw TBadArguments{"\"program\" (a game folder or a script) is wanted"};
-    if (Arguments.contains("headless") && Arguments["headless"] == false)
-      throw TBadArguments{"the script runs without a window only here: launch it with \"headless\": true"};
     std::string ScriptName;
     std::string Error;
     const std::string Program = FixedProgram.empty() ? Arguments["program"].get<std::string>() : FixedProgram;
@@ -215,15 +227,29 @@ void TDebugAdapter::Answer(const json& Request, const std::string& Command, cons
     std::error_code Failure;
     ScriptPath = (std::filesystem::current_path(Failure) / ScriptName).string();
     Diagnostics = open_memstream(&DiagnosticsText, &DiagnosticsSize);
-    Headless = std::make_unique<THeadlessWindow>(Diagnostics);
-    Engine = Headless->Player.Host().ScriptEngine;
+    if (AlwaysHeadless || Arguments.value("headless", false)) {
+      Headless = std::make_unique<THeadlessWindow>(Diagnostics);
+      Player = &Headless->Player;
+    } else {
+      // The player's own window: the script draws in it and its waits wait for the reader, as in vek.
+      try {
+        Window = CreateSdlWindowSystem();
+      } catch (const std::exception& Fault) {
+        throw TBadArguments{std::string("no window could be opened (") + Fault.what() +
+                            "): launch with \"headless\": true"};
+      }
+      WindowPlayer = std::make_unique<TPlayer>(*Window, Diagnostics);
+      WindowPlayer->Form.Timer.SetEnabled(false);  // the adapter runs the script itself
+      Player = WindowPlayer.get();
+    }
+    Engine = Player->Host().ScriptEngine;
     try {
       Engine->LoadScript(ScriptName);
       Engine->ResetScript();
     } catch (const std::exception& Fault) {
       throw TBadArguments{std::string("the script cannot be loaded: ") + Fault.what()};
     }
-    Headless->Player.Pages.Begin();
+    Player->Pages.Begin();
     State = TState::Launched;
     Respond(Request, true, nullptr);
   } else if (Command == "setBreakpoints" || Command == "setFunctionBreakpoints") {

@@ -12,7 +12,9 @@
 #include <string_view>
 
 class THeadlessWindow;
+class TPlayer;
 class TVEK;
+class TWindowSystem;
 
 class TDebugAdapter {
  public:
@@ -21,7 +23,8 @@ class TDebugAdapter {
 
   // FixedProgram, when given, is the game every launch runs, whatever it names (for the fuzzer, which
   // must not wander over the file system).
-  explicit TDebugAdapter(TSend Send, std::string FixedProgram = {});
+  // AlwaysHeadless: every launch runs without a window, whatever its "headless" says.
+  explicit TDebugAdapter(TSend Send, std::string FixedProgram = {}, bool AlwaysHeadless = false);
   ~TDebugAdapter();
   TDebugAdapter(const TDebugAdapter&) = delete;
   TDebugAdapter& operator=(const TDebugAdapter&) = delete;
@@ -35,6 +38,10 @@ class TDebugAdapter {
   // Runs up to Count statements, stopping before one at a breakpoint, at the end of a step or a pause.
   void Run(int Count);
   bool Ended() const { return State == TState::Ended; }
+  // Whether the run has a window, which wants Idle called often while the run stands still.
+  bool HasWindow() const { return Window != nullptr; }
+  // Keeps the window live between messages (its picture repainted, its close button heard).
+  void Idle();
 
  private:
   enum class TState { Idle, Launched, Stopped, Running, Ended };
@@ -62,7 +69,12 @@ class TDebugAdapter {
   char* DiagnosticsText = nullptr;
   size_t DiagnosticsSize = 0;
   size_t DiagnosticsSent = 0;
+  bool AlwaysHeadless = false;
+  // The player without a window, or the player's own window with a player on it.
   std::unique_ptr<THeadlessWindow> Headless;
+  std::unique_ptr<TWindowSystem> Window;
+  std::unique_ptr<TPlayer> WindowPlayer;
+  TPlayer* Player = nullptr;
   TVEK* Engine = nullptr;
 
   std::set<int32_t> LineBreaks;  // file lines

@@ -31,7 +31,7 @@ const TSubcommand Subcommands[] = {
     {"fix-encoding", TrLater("rewrite a UTF-8 or line-feed script as CP949 with CR LF, keeping the original"),
      FixEncodingMain},
     {"lsp", TrLater("serve an editor the language server protocol on standard input and output"), LspMain},
-    {"debug", TrLater("serve an editor the debug adapter protocol for one script run without a window"),
+    {"debug", TrLater("serve an editor the debug adapter protocol for one script, in the player's window or without one"),
      DebugMain},
 };
 

@@ -183,6 +183,32 @@ TEST_P(DebugTest, BreakpointsStepsTheStackAndTheEndOfARun) {
   std::filesystem::remove_all(Folder);
 }
 
+// A script that never ends: pause stops it wherever it is, the loop's count shows it ran, and disconnect
+// ends the session.
+TEST(DebugPauseTest, PauseStopsARunThatNeverEnds) {
+  const std::filesystem::path Folder = MakeTestFolder("vek-debug-");
+  std::ofstream(Folder / "Main.Vek", std::ios::binary)
+      << "variable n\r\nagain:\r\nn = n + 1\r\ngoto(again)\r\n";
+  TProtocolPeer Adapter(Folder, "debug", "--headless");
+  Adapter.Send(Request(1, "initialize"));
+  Adapter.Send(Request(2, "launch", {{"program", Folder.string()}}));
+  Adapter.Send(Request(3, "configurationDone"));
+  EXPECT_TRUE(Matches(Response(3), Adapter.Await(Response(3), {"request_seq"})));
+  Adapter.Send(Request(4, "pause", {{"threadId", 1}}));
+  EXPECT_TRUE(Matches(Stopped("pause"), Adapter.Await(Stopped("pause"), {"event"})));
+  Adapter.Send(Request(5, "evaluate", {{"expression", "n"}}));
+  const json Value = Adapter.Await(Response(5), {"request_seq"});
+  EXPECT_GT(std::stoll(Value["body"]["result"].get<std::string>()), 0) << Value.dump();
+  Adapter.Send(Request(6, "stackTrace", {{"threadId", 1}}));
+  const json Stack = Adapter.Await(Response(6), {"request_seq"});
+  const int Line = Stack["body"]["stackFrames"][0]["line"];
+  EXPECT_TRUE(Line == 3 || Line == 4) << Stack.dump();
+  Adapter.Send(Request(7, "disconnect"));
+  EXPECT_TRUE(Matches({{"event", "terminated"}}, Adapter.Await({{"event", "terminated"}}, {"event"})));
+  EXPECT_EQ(Adapter.Wait(), 0);
+  std::filesystem::remove_all(Folder);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, DebugTest,
                          testing::Values(TDebugMode{"Headless", "--headless", false},
                                          TDebugMode{"HeadlessByLaunch", nullptr, true},

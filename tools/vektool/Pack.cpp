@@ -142,13 +142,6 @@ TReadingPages PagesOf(const fs::path& Script) {
   return Pages;
 }
 
-// Letters in ASCII lower case, as the player matches file names.
-std::string Folded(std::string Text) {
-  std::transform(Text.begin(), Text.end(), Text.begin(),
-                 [](char C) { return static_cast<char>(std::tolower(static_cast<unsigned char>(C))); });
-  return Text;
-}
-
 // Leaves out of GameFiles, into LeftOut, each file the run never read whose name the script never
 // writes (a bitmap's without ".bmp", as scripts name them, in any folder and letter case): the run takes
 // one way through the game, the names cover the others, so only what no way uses stays behind. The
@@ -164,13 +157,13 @@ void LeaveOutUnused(std::vector<TPackEntry>& GameFiles, const TReadingPages& Pag
       std::ifstream File(Each.Source, std::ios::binary);
       const std::string Text(std::istreambuf_iterator<char>(File), {});
       // CP949 as the player reads it; as it stands too, for a script still in UTF-8.
-      Script = Folded(Cp949ToUtf8(Text)) + '\n' + Folded(Text);
+      Script = Lower(Cp949ToUtf8(Text)) + '\n' + Lower(Text);
     }
   std::erase_if(GameFiles, [&](const TPackEntry& Each) {
     if (Each.Path == "game/Main.Vek" || Read.contains(Each.Path)) return false;
     // The game's translations, which the player reads when the reader asks for one.
-    if (Each.Path.starts_with("game/lang/") && Folded(Each.Path).ends_with(".po")) return false;
-    std::string Name = Folded(fs::path(Each.Path).filename().string());
+    if (Each.Path.starts_with("game/lang/") && Lower(Each.Path).ends_with(".po")) return false;
+    std::string Name = Lower(fs::path(Each.Path).filename().string());
     if (Name.ends_with(".bmp")) Name.resize(Name.size() - 4);
     if (Script.find(Name) != std::string::npos) return false;
     LeftOut.push_back({Each.Path.substr(5), "the game never reads it (--all packs it)"});

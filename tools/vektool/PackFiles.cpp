@@ -30,12 +30,6 @@ namespace fs = std::filesystem;
 constexpr size_t MaxGameFiles = 20000;
 constexpr uint64_t MaxGameBytes = uint64_t{512} << 20;
 
-std::string Lower(std::string Text) {
-  std::transform(Text.begin(), Text.end(), Text.begin(),
-                 [](char C) { return static_cast<char>(std::tolower(static_cast<unsigned char>(C))); });
-  return Text;
-}
-
 std::string ReadWhole(const fs::path& Path) {
   std::ifstream File(Path, std::ios::binary);
   if (!File) throw std::runtime_error("cannot read " + Path.string());
@@ -112,6 +106,12 @@ std::pair<uint32_t, uint32_t> DosTimeNow() {
 }
 
 }  // namespace
+
+std::string Lower(std::string Text) {
+  std::transform(Text.begin(), Text.end(), Text.begin(),
+                 [](char C) { return static_cast<char>(std::tolower(static_cast<unsigned char>(C))); });
+  return Text;
+}
 
 bool IsValidUtf8(std::string_view Text) {
   char32_t Code = 0;

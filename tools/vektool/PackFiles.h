@@ -88,5 +88,8 @@ TPackSummary WritePack(const std::filesystem::path& Game, const std::vector<TPac
 // without Markdown's heading and underline marks; else the game folder's name.
 std::string GameTitle(const std::filesystem::path& Game);
 
+// Text with its ASCII letters in lower case, as the player matches file names.
+std::string Lower(std::string Text);
+
 // Whether Text is valid UTF-8.
 bool IsValidUtf8(std::string_view Text);

@@ -196,13 +196,13 @@ describe('the page\'s modules', () => {
   });
 
   // The player called the page through window.VekPage, which main.js set and patched.
-  test('no module sets a global but main.js its hook for the tests and the player\'s settings; the player reaches the page through its module', () => {
+  test('no module sets a global but main.js its hook for the tests and start.js the player\'s settings; the player reaches the page through its module', () => {
     const Set = [];
     for (const [Name, Text] of Object.entries(Modules)) {
       for (const Match of Text.matchAll(/\b(?:window|globalThis|self)\.([A-Za-z_$][\w$]*)\s*=[^=]/g)) Set.push(Name + ': ' + Match[1]);
     }
     // Emscripten's player script reads its settings (Module) from the window.
-    assert.deepEqual(Set.sort(), ['main.js: Module', 'main.js: VekPage']);
+    assert.deepEqual(Set.sort(), ['main.js: VekPage', 'start.js: Module']);
     const Callers = [];
     const Walk = (Folder) => {
       for (const Entry of readdirSync(Folder, { withFileTypes: true })) {

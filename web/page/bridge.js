@@ -7,8 +7,13 @@ import { Queue } from './input.js';
 const ButtonFace = 'rgb(240, 240, 240)';
 
 // Screen: the canvas; Fit(): fits it to the stage again; Show: { Fault(Text), Ended(Code, Reason),
-// HideFault(), HideBoxes(), ToggleFullScreen() }.
-export function MakeBridge(Screen, Fit, Show) {
+// HideFault(), HideBoxes(), ToggleFullScreen() }; Parts, what the player's calls reach: { Reading (the
+// readers' side, reading.js), Screens (the player's screens as the page draws them, screens.js),
+// Look(Large, HighContrast) and Switches(Auto, SkipUnread) (what the player switched), Language (the
+// page's, for the player's own words), OpenMenu() }. Page.On(Name, Listener) hears of 'starting' (a game is
+// asked to play), 'playing' (Folder: a game starts), 'waiting' (the player waits for input with no end)
+// and 'ended' (a game ends or gives way).
+export function MakeBridge(Screen, Fit, Show, Parts = {}) {
   const Context = Screen.getContext('2d');
   let ClientWidth = Screen.width;
   let ClientHeight = Screen.height;
@@ -17,6 +22,8 @@ export function MakeBridge(Screen, Fit, Show) {
   let Pending = null;   // the game to play next: { Folder, Root, Staged (an opening not yet in place) }
   let Current = null;   // the game that plays or last played: { Folder, Root }
   let GameWaiter = null;
+  const Listeners = {};
+  const Tell = (Name, ...Values) => { for (const Listener of Listeners[Name] || []) Listener(...Values); };
 
   const Page = {
     Presents: 0,          // pictures shown
@@ -31,12 +38,14 @@ export function MakeBridge(Screen, Fit, Show) {
     Times: {},            // performance.now() when the fonts, the player and the demo were ready
     Frames: null,         // when an array: each picture shown adds its pixel at Probe
     Probe: [0, 0],
-    Reading: null,        // the page for screen readers and the voice (reading.js)
+    Reading: Parts.Reading || null,  // the page for screen readers and the voice (reading.js)
     Opening: null,        // the opening game's files as they arrive (opening.js)
   };
+  Page.On = (Name, Listener) => { (Listeners[Name] ||= []).push(Listener); };
 
   // Plays Game ({ Folder, Root, Staged }) next: the running game closes first, as its window would.
   Page.StartGame = (Game) => {
+    Tell('starting');
     Page.Times.Start = performance.now();
     Show.HideBoxes();
     if (Page.Reading) Page.Reading.Reset();
@@ -54,7 +63,10 @@ export function MakeBridge(Screen, Fit, Show) {
   Page.PlayAgain = () => { if (Current) Page.StartGame({ Folder: Current.Folder, Root: Current.Root }); };
 
   Page.nextEvent = Queue.Next;
-  Page.waitEvent = Queue.Wait;
+  Page.waitEvent = (Milliseconds) => {
+    if (Milliseconds < 0 && Page.State === 'playing') Tell('waiting');
+    return Queue.Wait(Milliseconds);
+  };
   Page.nextFrame = () => new Promise((Resolve) => requestAnimationFrame(() => Resolve()));
   Page.setClientSize = (Width, Height) => {
     ClientWidth = Width;
@@ -110,6 +122,13 @@ export function MakeBridge(Screen, Fit, Show) {
   Page.textMetrics = TextMetrics;
   Page.lineHeight = LineHeight;
   Page.renderText = RenderText;
+  // The player's screens, its switches and look, its words' language and the page's menu.
+  Page.screenData = (Json) => Parts.Screens && Parts.Screens.Show(Json);
+  Page.slotPicture = (...Values) => Parts.Screens && Parts.Screens.Picture(...Values);
+  Page.screenLook = (Large, HighContrast) => Parts.Look && Parts.Look(Large, HighContrast);
+  Page.switchesShown = (Auto, SkipUnread) => Parts.Switches && Parts.Switches(Auto, SkipUnread);
+  Page.language = Parts.Language || '';
+  Page.openMenu = () => (Parts.OpenMenu ? Parts.OpenMenu() : false);
   Page.nextGame = () => new Promise((Resolve) => {
     const Give = () => {
       const Game = Pending;
@@ -124,11 +143,13 @@ export function MakeBridge(Screen, Fit, Show) {
       Playing = true;
       Queue.Accept(true);
       Page.State = 'playing';
+      Tell('playing', Game.Folder);
       Resolve(Game.Folder);
     };
     if (Pending) Give(); else GameWaiter = Give;
   });
   Page.gameEnded = (Code, Reason) => {
+    Tell('ended');
     Playing = false;
     Queue.Accept(false);
     if (Switching || Pending) return;

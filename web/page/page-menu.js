@@ -1,0 +1,75 @@
+// The page's menu and bar: the player's actions from its table, with those the page does itself (a game
+// opened, full screen, the screenshot, the voice, the copy, the saves moved, the transcript, the game made
+// available offline, the screens' look).
+import { HasPageAction, LoadActions, Perform, SetPageAction } from './actions.js';
+import { GameTitle, Say, SaveScreenshot, Show, ToggleFullScreen } from './boxes.js';
+import { Download } from './files.js';
+import { AddMenuItem, MenuItems, ShowMenu, ShowOn } from './menu.js';
+import { KeepOffline } from './offline.js';
+import { Gestures, MenuRows } from './player-actions.js';
+import { AddSaveItems, GameFileName } from './saves.js';
+import { ShowShelf } from './shelf-view.js';
+import { Filled, Tr } from './words.js';
+
+// The page's own actions sit in the wide bar too.
+const InBar = new Set(['open-game', 'full-screen', 'screenshot', 'voice', 'copy-page']);
+
+// The pages met in this game so far, as the player writes them (the desktop's `vek --transcript` page).
+function DownloadTranscript() {
+  if (!window.Module || !Module._VekWriteTranscript) return;
+  const Title = '/tmp/vek-transcript-title';
+  const File = '/tmp/vek-transcript.html';
+  Module.FS.writeFile(Title, GameTitle() || 'game');
+  const Written = Module._VekWriteTranscript() === 0;
+  Module.FS.unlink(Title);
+  if (!Written) return;
+  Download(new Blob([Module.FS.readFile(File)], { type: 'text/html' }), GameFileName(GameTitle(), '.html'));
+  Module.FS.unlink(File);
+}
+
+// Page: the bridge (Page.Opening: the opening game as it arrives); Reading: the readers' side (reading.js);
+// Openings: how games open (openings.js). Page.MenuReady turns true once the table's rows are in.
+export function BuildMenu(Page, Reading, Openings) {
+  SetPageAction('open-game', ShowShelf);
+  SetPageAction('full-screen', ToggleFullScreen);
+  SetPageAction('screenshot', SaveScreenshot);
+  SetPageAction('voice', () => Reading.Voice.Toggle(Reading.Current));
+  SetPageAction('copy-page', () => Reading.Copy());
+  AddSaveItems(Say, (Text) => { Page.LastFault = Text; Show.Fault(Text); }, GameTitle);
+  SetPageAction('transcript', DownloadTranscript);
+  // The rest of the opening game at once, kept by the service worker as it comes, with the banner's bar.
+  Page.MakeAvailableOffline = async () => {
+    if (!Page.Opening) return;
+    const Told = (Done, Of) => Say(Filled(Tr('Making the game available offline: {1} of {2} files'), Done, Of), Done, Of);
+    await Page.Opening.Complete(Told);
+    await KeepOffline(Openings.OpeningKept);
+    Say(Tr('This game now plays without a network.'));
+  };
+  AddMenuItem({ Id: 'available-offline', Label: Tr('Make available offline'), Title: Tr('download the rest of this game now, so that it plays without a network'), Run: () => Page.MakeAvailableOffline() });
+  // The look of the player's screens, which the player switches and remembers.
+  AddMenuItem({ Id: 'large-text', Label: Tr('Large text'), Title: Tr('larger text on the player\'s screens, or not'), Checkbox: true, Run: () => Perform('large-text') });
+  AddMenuItem({ Id: 'high-contrast', Label: Tr('High contrast'), Title: Tr('high contrast on the player\'s screens, or not'), Checkbox: true, Run: () => Perform('high-contrast') });
+  const Labels = { 'open-game': Tr('Open a game…') };
+  // The voice's buttons show whether it is on.
+  const ShowVoice = (On) => ShowOn('voice', On);
+  Page.MenuReady = false;
+  LoadActions().then((Table) => {
+    // Items other parts of the page added (the saves') keep their own buttons, after the table's rows.
+    const Others = MenuItems.splice(0);
+    for (const Row of MenuRows(Table, HasPageAction)) {
+      if (Others.some((Item) => Item.Id === Row.Id)) continue;
+      const Also = [Row.Keys, Row.Gesture].filter(Boolean).map(Tr).join('; ');
+      AddMenuItem({ Id: Row.Id, Label: Labels[Row.Id] || Tr(Row.Label), Title: (Labels[Row.Id] || Tr(Row.Label)) + (Also ? ' (' + Also + ')' : ''),
+        Toggle: Row.Toggle, Checkbox: Row.Checkbox, Bar: InBar.has(Row.Id), Run: (On) => Perform(Row.Id, On) });
+    }
+    MenuItems.push(...Others);
+    ShowMenu(Gestures.map(([Gesture, Does]) => [Tr(Gesture), Tr(Does)]));
+    Reading.Voice.Watch(ShowVoice);
+    ShowVoice(Reading.Voice.On);
+    Page.MenuReady = true;
+  });
+  // A bar button pressed with the pointer hands the keyboard back to the game.
+  document.getElementById('actions').addEventListener('click', (Event) => {
+    if (Event.detail > 0) document.getElementById('screen').focus({ preventScroll: true });
+  });
+}

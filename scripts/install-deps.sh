@@ -28,13 +28,14 @@ packages=(
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)
 # `install-deps.sh fuzz` adds what the libFuzzer build needs; `install-deps.sh web` what the page needs
-# (emscripten, Node.js for its linker and the page's tests, Chromium, Firefox ESR and WebKitGTK that run
-# them, Xvfb for WebKit's window, fontTools and Brotli that cut the font into WOFF2 slices).
+# (emscripten, esbuild that bundles the page's modules, Node.js for its linker and the page's tests,
+# Chromium, Firefox ESR and WebKitGTK that run them, Xvfb for WebKit's window, fontTools and Brotli that
+# cut the font into WOFF2 slices).
 if [ "${1:-}" = "fuzz" ]; then
   packages+=(clang libclang-rt-dev)
 fi
 if [ "${1:-}" = "web" ]; then
-  packages+=(emscripten chromium firefox-esr webkit2gtk-driver python3-fonttools python3-brotli)
+  packages+=(emscripten esbuild chromium firefox-esr webkit2gtk-driver python3-fonttools python3-brotli)
 fi
 
 # The page tests' node packages, pinned by tests/web/package-lock.json; installed again when it changes.

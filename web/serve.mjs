@@ -2,12 +2,14 @@
 // Answers in brotli or gzip when the browser takes them: the precompressed copy beside a file when the
 // build wrote one, else compressed on the way (quickly, and kept while the file is unchanged). Each answer
 // carries a validator (size and time of the file), so a browser's next visit asks "changed?" and gets an
-// empty 304 instead of the file again.
+// empty 304 instead of the file again; what the page asks for by a versioned address is not asked about at
+// all for a year.
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, isAbsolute, join, relative, resolve, sep } from 'node:path';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 
+import { BundleName } from './bundle.mjs';
 import { Compressible } from './precompress.mjs';
 
 const Root = resolve(process.argv[2] || 'build-web/site');
@@ -17,6 +19,15 @@ const Types = {
   '.wasm': 'application/wasm', '.ttf': 'font/ttf', '.woff2': 'font/woff2', '.json': 'application/json',
   '.png': 'image/png', '.webmanifest': 'application/manifest+json', '.txt': 'text/plain; charset=utf-8', '.zip': 'application/zip',
 };
+
+// How long a browser may keep an answer: an address that names its content (a bundle, or any file asked for
+// with its version, ?v=) for a year without asking again; anything else (index.html, the worker, a game's
+// files) is asked about again at each use, and comes back as an empty "unchanged" while it is.
+function CacheControl(Address) {
+  const Url = new URL(Address, 'http://localhost');
+  const Named = Url.searchParams.has('v') || BundleName.test(Url.pathname.split('/').pop());
+  return Named ? 'public, max-age=31536000, immutable' : 'no-cache';
+}
 
 // The file a request names, or null when the name leads outside the root.
 function Inside(Root_, Path) {
@@ -50,7 +61,7 @@ const Server = createServer(async (Request, Response) => {
     }
     const Extension = extname(File).toLowerCase();
     const Takes = String(Request.headers['accept-encoding'] || '');
-    const Headers = { 'Content-Type': Types[Extension] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
+    const Headers = { 'Content-Type': Types[Extension] || 'application/octet-stream', 'Cache-Control': CacheControl(Request.url) };
     let Coding = '';
     if (Compressible.has(Extension)) {
       Headers.Vary = 'Accept-Encoding';

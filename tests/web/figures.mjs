@@ -38,7 +38,7 @@ try {
       if (!Counting) return;
       Wire.All += Event.encodedDataLength;
       if (/\/fonts\//.test(Urls.get(Event.requestId) || '')) Wire.Fonts += Event.encodedDataLength;
-      if (/\.woff2$/.test(Urls.get(Event.requestId) || '')) Wire.Slices++;
+      if (/\.woff2(\?|$)/.test(Urls.get(Event.requestId) || '')) Wire.Slices++;
     });
     await Page.goto(Server.Address);
     await AtWait(Page);

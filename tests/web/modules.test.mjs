@@ -11,10 +11,19 @@ import { WithCatalogues } from '../../web/page/catalogues.js';
 import { FitPicture } from '../../web/page/layout.js';
 import { MakeOpening } from '../../web/page/opening.js';
 import { DefaultLimits, ReadZip } from '../../web/page/zip.js';
-import { Graph, Imports, WithPreloads } from '../../web/preload-modules.mjs';
+import { BundledPage, BundleName } from '../../web/bundle.mjs';
 import { MakeZip } from './zips.mjs';
 
 const Site = process.env.VEK_SITE || new URL('../../build-web/site', import.meta.url).pathname;
+
+// The modules a module's text imports statically (dynamic imports load when asked, so they stay out).
+function Imports(Text) {
+  const Found = [];
+  for (const Pattern of [/\bfrom\s*['"]\.\/([^'"]+\.js)['"]/g, /^\s*import\s*['"]\.\/([^'"]+\.js)['"]/gm]) {
+    for (const Match of Text.matchAll(Pattern)) Found.push(Match[1]);
+  }
+  return Found;
+}
 
 // Reads Zip, collecting what it hands over: { Files: {Path: Buffer}, Fault }.
 async function Read(Zip, Limits = DefaultLimits) {
@@ -109,29 +118,32 @@ describe('the picture on the stage', () => {
 });
 
 describe('the modules fetched with the page', () => {
-  test('every module reached by static imports, each once; dynamic imports and missing files left out', () => {
-    const Folder = mkdtempSync(join(tmpdir(), 'vek-modules-'));
-    const Files = {
-      'main.js': "import { A } from './a.js';\nimport {\n  B,\n} from \"./b.js\";\nimport './side.js';\nconst Later = () => import('./later.js');\n",
-      'a.js': "export * from './b.js';\nimport { Gone } from './gone.js';\n",
-      'b.js': "import { A } from './a.js';\nexport const B = 1;\n",
-      'side.js': '', 'later.js': '', 'unused.js': '',
-    };
-    for (const [Name, Text] of Object.entries(Files)) writeFileSync(join(Folder, Name), Text);
-    try {
-      assert.deepEqual(Graph(Folder, 'main.js'), ['main.js', 'a.js', 'b.js', 'side.js']);
-    } finally {
-      rmSync(Folder, { recursive: true, force: true });
-    }
-    const Page = '<head>\n<link rel="modulepreload" href="old.js">\n<link rel="stylesheet" href="p.css">\n</head>';
-    assert.equal(WithPreloads(Page, ['main.js', 'a.js']),
-      '<head>\n<link rel="modulepreload" href="main.js">\n<link rel="modulepreload" href="a.js">\n<link rel="stylesheet" href="p.css">\n</head>');
+  test('the page names its bundles and every other file it fetches at its start by a versioned address, again and again', () => {
+    const Page = '<head>\n<link rel="preload" href="vek.wasm" as="fetch">\n<script>fetch(\'vek.wasm\'); import(\'./fonts.js\');</script>\n' +
+      '<link rel="modulepreload" href="old.js">\n<link rel="stylesheet" href="page.css">\n</head>\n<script type="module" src="main.js"></script>';
+    const Named = { 'main.js': 'main-AAAA1111.js', 'fonts.js': 'fonts-BBBB2222.js', 'chunk-CCCC3333.js': 'chunk-CCCC3333.js' };
+    const Once = BundledPage(Page, Named, { 'vek.wasm': 'abc123', 'page.css': 'def456' });
+    assert.equal(Once, '<head>\n<link rel="preload" href="vek.wasm?v=abc123" as="fetch">\n' +
+      '<script>fetch(\'vek.wasm?v=abc123\'); import(\'./fonts-BBBB2222.js\');</script>\n' +
+      '<link rel="modulepreload" href="main-AAAA1111.js">\n<link rel="modulepreload" href="fonts-BBBB2222.js">\n' +
+      '<link rel="modulepreload" href="chunk-CCCC3333.js">\n<link rel="stylesheet" href="page.css?v=def456">\n</head>\n' +
+      '<script type="module" src="main-AAAA1111.js"></script>');
+    // A page bundled before takes the new names and versions alone.
+    const Again = BundledPage(Once, { ...Named, 'main.js': 'main-DDDD4444.js' }, { 'vek.wasm': '0f0f0f', 'page.css': 'def456' });
+    assert.equal(Again, Once.replaceAll('main-AAAA1111.js', 'main-DDDD4444.js').replaceAll('abc123', '0f0f0f'));
   });
 
-  test('the built page lists every module it imports', () => {
-    const Listed = [...readFileSync(join(Site, 'index.html'), 'utf8').matchAll(/<link rel="modulepreload" href="([^"]+)">/g)].map((Match) => Match[1]);
-    assert.deepEqual(Listed, Graph(Site, 'main.js'));
-    assert.ok(Listed.length > 5 && Listed.includes('fonts.js'), Listed.join(' '));
+  test('the built page lists its bundles, leaves no module loose, and names every file it fetches with its version', () => {
+    const Page = readFileSync(join(Site, 'index.html'), 'utf8');
+    const Listed = [...Page.matchAll(/<link rel="modulepreload" href="([^"]+)">/g)].map((Match) => Match[1]);
+    const Files = readdirSync(Site);
+    assert.deepEqual([...Listed].sort(), Files.filter((Name) => BundleName.test(Name)).sort());
+    assert.match(Page, new RegExp(`<script type="module" src="${Listed[0]}">`));
+    assert.deepEqual(Files.filter((Name) => Name.endsWith('.js') && !BundleName.test(Name)).sort(), ['sw.js', 'vek.js']);
+    for (const Name of ['vek.js', 'vek.wasm', 'page.css', 'fonts/slices.json']) assert.match(Page, new RegExp(Name.replace('.', '\\.') + '\\?v=[0-9a-f]{12}'), Name);
+    assert.doesNotMatch(Page, /["'(](vek\.js|vek\.wasm|page\.css|fonts\/[^"')?]+)["')]/, 'an address without its version');
+    const Slices = JSON.parse(readFileSync(join(Site, 'fonts', 'slices.json'), 'utf8'));
+    for (const Slice of Slices.Slices) assert.match(Slices.Versions[Slice.File] || '', /^[0-9a-f]{12}$/, Slice.File);
   });
 });
 

@@ -2,7 +2,7 @@
 // errors is refused unless forced.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -33,9 +33,10 @@ describe('a packed game', () => {
     const Result = Pack(Game, Out);
     assert.equal(Result.status, 0, Result.stderr);
     assert.match(Result.stdout, /before the first picture/);
-    for (const Name of ['index.html', 'index.html.gz', 'vek.wasm', 'vek.wasm.gz', 'vek.js', 'main.js', 'fonts/slices.json',
+    for (const Name of ['index.html', 'index.html.gz', 'vek.wasm', 'vek.wasm.gz', 'vek.js', 'fonts/slices.json',
       'manifest.webmanifest', 'game/Main.Vek', 'game/Sky.Bmp', 'game/Sky.Bmp.gz', 'game/Sky.Bmp.br', 'vek.wasm.br'])
       assert.ok(existsSync(join(Out, Name)), Name);
+    assert.ok(readdirSync(Out).some((Name) => /^main-[A-Z0-9]{8}\.js$/.test(Name)), 'the page\'s bundled modules');
     // The README gives the title; the game never reads it.
     assert.ok(!existsSync(join(Out, 'game', 'README.md')));
     assert.match(Result.stderr, /left out README\.md: the game never reads it \(--all packs it\)/);

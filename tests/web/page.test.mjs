@@ -509,7 +509,7 @@ describe('fonts', () => {
     await AtWait(Page);
     // Asked for before the first picture (the next pages' slices come after it, while the reader reads).
     const Fetched = await Page.evaluate(() => performance.getEntriesByType('resource')
-      .filter((Entry) => Entry.startTime < VekPage.FirstPictureAt && Entry.name.endsWith('.woff2')).map((Entry) => Entry.name.split('/').pop()));
+      .filter((Entry) => Entry.startTime < VekPage.FirstPictureAt && new URL(Entry.name).pathname.endsWith('.woff2')).map((Entry) => new URL(Entry.name).pathname.split('/').pop()));
     const Weights = new Set(Slices.Slices.filter((Slice) => Fetched.includes(Slice.File)).map((Slice) => Slice.Weight));
     const Needed = Slices.Slices.filter((Slice) => Weights.has(Slice.Weight) && [...Text].some((Char) => Covers(Slices.Ranges[Slice.Range], Char)))
       .map((Slice) => Slice.File);

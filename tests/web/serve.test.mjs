@@ -20,6 +20,7 @@ before(async () => {
   writeFileSync(join(Folder, 'site', 'page.js'), 'plain');
   writeFileSync(join(Folder, 'site', 'page.js.br'), brotliCompressSync('from the precompressed copy'));
   writeFileSync(join(Folder, 'site', 'fonts', 'a.woff2'), 'wOF2');
+  writeFileSync(join(Folder, 'site', 'main-AB12CD34.js'), 'bundled');
   writeFileSync(join(Folder, 'site-x', 'secret'), 'secret');
   writeFileSync(join(Folder, 'secret'), 'secret');
   Server = await Serve(join(Folder, 'site'));
@@ -29,7 +30,7 @@ after(() => {
   rmSync(Folder, { recursive: true, force: true });
 });
 
-// { Status, Coding, Body (decoded), Tag } of a raw request path.
+// { Status, Coding, Body (decoded), Tag, Cache (its Cache-Control) } of a raw request path.
 function Fetch(Path, Accept = '', More = {}) {
   return new Promise((Resolve, Reject) => {
     const Address = new URL(Server.Address);
@@ -41,7 +42,7 @@ function Fetch(Path, Accept = '', More = {}) {
         let Body = Buffer.concat(Parts);
         if (Coding === 'br') Body = brotliDecompressSync(Body);
         if (Coding === 'gzip') Body = gunzipSync(Body);
-        Resolve({ Status: Response.statusCode, Coding, Body: String(Body), Tag: Response.headers.etag });
+        Resolve({ Status: Response.statusCode, Coding, Body: String(Body), Tag: Response.headers.etag, Cache: Response.headers['cache-control'] });
       });
     }).on('error', Reject);
   });
@@ -84,5 +85,19 @@ describe('the server', () => {
     const Changed = await Fetch('/page.js', '', { 'If-None-Match': Plain.Tag });
     assert.deepEqual([Changed.Status, Changed.Body], [200, 'changed, and longer']);
     assert.notEqual(Changed.Tag, Plain.Tag);
+  });
+
+  test('a versioned address is kept for a year; the page, the worker and anything else are asked about each time', async () => {
+    const Year = 'public, max-age=31536000, immutable';
+    const Cases = [
+      { Path: '/main-AB12CD34.js', Cache: Year },
+      { Path: '/fonts/a.woff2?v=0123abcd', Cache: Year },
+      { Path: '/page.js?v=1', Cache: Year },
+      { Path: '/', Cache: 'no-cache' },
+      { Path: '/index.html', Cache: 'no-cache' },
+      { Path: '/fonts/a.woff2', Cache: 'no-cache' },
+      { Path: '/page.js?x=1', Cache: 'no-cache' },
+    ];
+    for (const Case of Cases) assert.equal((await Fetch(Case.Path)).Cache, Case.Cache, Case.Path);
   });
 });

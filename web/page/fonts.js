@@ -10,14 +10,20 @@ const Text = TextCanvas.getContext('2d', { willReadFrequently: true });
 
 export function FontOf(Pixels, Bold) { return (Bold ? 'bold ' : '') + Pixels + 'px ' + Family + ', sans-serif'; }
 
-// Makes the slices known to the browser without fetching any. Resolves once the list is read.
-export async function AddFontSlices(Base = 'fonts/') {
-  const Response = await fetch(Base + 'slices.json');
+// The fonts' files' versions, from the list (the build's, web/bundle.mjs): each is fetched by an address
+// of its own version, which a browser may keep as long as it likes.
+let Versions = {};
+const Address = (Base, Name) => Base + Name + (Versions[Name] ? '?v=' + Versions[Name] : '');
+
+// Makes the slices known to the browser without fetching any. Resolves once the list (at List) is read.
+export async function AddFontSlices(List = 'fonts/slices.json', Base = 'fonts/') {
+  const Response = await fetch(List);
   if (!Response.ok) throw new Error('the list of font slices is missing');
-  const List = await Response.json();
-  for (const Slice of List.Slices) {
-    document.fonts.add(new FontFace(Family, 'url(' + Base + Slice.File + ')',
-      { weight: String(Slice.Weight), unicodeRange: List.Ranges[Slice.Range], display: 'block' }));
+  const Slices = await Response.json();
+  Versions = Slices.Versions || {};
+  for (const Slice of Slices.Slices) {
+    document.fonts.add(new FontFace(Family, 'url(' + Address(Base, Slice.File) + ')',
+      { weight: String(Slice.Weight), unicodeRange: Slices.Ranges[Slice.Range], display: 'block' }));
   }
 }
 
@@ -38,7 +44,7 @@ function Metrics(Pixels, Bold) {
 // The bytes of the table of metrics fonts/Name, or null when it cannot be had.
 export async function TextMetrics(Name, Base = 'fonts/') {
   try {
-    const Response = await fetch(Base + Name);
+    const Response = await fetch(Address(Base, Name));
     return Response.ok ? new Uint8Array(await Response.arrayBuffer()) : null;
   } catch {
     return null;

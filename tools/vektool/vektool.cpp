@@ -52,18 +52,19 @@ void PrintOverview(std::FILE* To) {
       To);
   for (const TSubcommand& Command : Subcommands)
     std::fprintf(To, "  %-12s %s\n", Command.Name, std::string(ForAuthor(Command.Summary)).c_str());
-  std::fputs(std::string(
-                 ForAuthor(TrLater(
-                     "\n"
-                     "`vektool COMMAND --help` explains one command (in English). Exit status: 0 when the "
-                     "command ran\n"
-                     "(check: and found nothing), 1 when check found something, render wrote no picture or "
-                     "fix-encoding\n"
-                     "refused, 2 for a usage error or a PATH that names nothing readable, 3 when trace or "
-                     "render stopped\n"
-                     "a script that had not ended after --max-steps statements (100000000 unless given).\n")))
-                 .c_str(),
-             To);
+  std::fputs(
+      std::string(
+          ForAuthor(TrLater(
+              "\n"
+              "`vektool COMMAND --help` explains one command. Exit status: 0 when the command ran "
+              "(check: and found\n"
+              "nothing), 1 when check found something, render wrote no picture or fix-encoding refused, "
+              "2 for a\n"
+              "usage error or a PATH that names nothing readable, 3 when trace or render stopped a "
+              "script that had\n"
+              "not ended after --max-steps statements (100000000 unless given).\n")))
+          .c_str(),
+      To);
 }
 
 }  // namespace

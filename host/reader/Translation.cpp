@@ -287,18 +287,15 @@ TTranslatedPage TTranslation::Page(std::string_view Cp949Name, std::string_view 
   Page.Language = LanguageName;
   if (const std::string* Name = Find(TextContext::Name, TextId(Cp949Name))) Page.Name = *Name;
   if (const std::string* Text = Find(TextContext::Page, PageId(Cp949Text))) Page.Text = *Text;
+  // What the page printed, a line each: the translated lines and the others as they are, when any is.
+  bool AnyPrinted = false;
   for (size_t Start = 0; Start < Cp949Printed.size();) {
     const size_t End = std::min(Cp949Printed.find('\n', Start), Cp949Printed.size());
     const std::string Line = TextId(Cp949Printed.substr(Start, End - Start));
     const std::string* Printed = Find(TextContext::Printed, Line);
+    AnyPrinted = AnyPrinted || Printed != nullptr;
     if (!Page.Printed.empty()) Page.Printed += '\n';
     Page.Printed += Printed != nullptr ? *Printed : Line;
-    Start = End + 1;
-  }
-  bool AnyPrinted = false;
-  for (size_t Start = 0; Start < Cp949Printed.size() && !AnyPrinted;) {
-    const size_t End = std::min(Cp949Printed.find('\n', Start), Cp949Printed.size());
-    AnyPrinted = Find(TextContext::Printed, TextId(Cp949Printed.substr(Start, End - Start))) != nullptr;
     Start = End + 1;
   }
   if (!AnyPrinted) Page.Printed.clear();

@@ -71,18 +71,16 @@ void TComforts::ResumePage(std::vector<THistoryPage> Pages) {
   ResumingPage = true;
 }
 
-void TComforts::BeginWait(TWaitKind Kind, std::string_view Name, std::string_view Text,
-                          std::string_view Printed, int32_t Line) {
-  State.Waiting = Kind;
+void TComforts::BeginWait(const TShownPage& Page, int32_t Line) {
+  State.Waiting = Page.Kind;
   Leaving = false;
   // A dialog page goes into the history, and so does a page that printed text and waits for a key.
-  PageInHistory = Kind == TWaitKind::Dialog || !Trim(Printed).empty();
-  if (PageInHistory && !ResumingPage)
-    PagesRead.Add(Kind == TWaitKind::Dialog ? Name : "", Kind == TWaitKind::Dialog ? Text : "", Printed);
+  PageInHistory = Page.Kind == TWaitKind::Dialog || !Trim(Page.Printed).empty();
+  if (PageInHistory && !ResumingPage) PagesRead.Add(Page.Name, Page.Text, Page.Printed);
   ResumingPage = false;
   State.WaitLine = Line;
   Skip.WaitBegun();
-  AutoAdvance.PageBegun(Kind, Text);
+  AutoAdvance.PageBegun(Page.Kind, Page.Text);
   if (!NextNotice.empty()) Notify(std::exchange(NextNotice, {}));
 }
 

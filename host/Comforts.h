@@ -18,6 +18,7 @@
 #include "host/reader/History.h"
 #include "host/reader/HistoryScreen.h"
 #include "host/reader/Overlay.h"
+#include "host/reader/PageEvents.h"
 #include "host/reader/ScreenLook.h"
 #include "host/reader/SkipAuto.h"
 #include "host/reader/SlotsScreen.h"
@@ -60,11 +61,10 @@ class TComforts {
   // A saved page is about to wait again, with the history it was saved with (its own page included).
   void ResumePage(std::vector<THistoryPage> Pages);
 
-  // The waits of the dialog commands, marked by TPageWait: the page's kind, its speaker and text (CP949)
-  // and its line. Turned: the wait ended by the reader's input or auto-advance (not by a load, a close or
-  // a fault), so its page counts as read unless skip passed it.
-  void BeginWait(TWaitKind Kind, std::string_view Name, std::string_view Text, std::string_view Printed,
-                 int32_t Line);
+  // The waits of the dialog commands, marked by TPageWait: the page shown (its kind, speaker, text and
+  // what it printed, CP949) and its line. Turned: the wait ended by the reader's input or auto-advance (not
+  // by a load, a close or a fault), so its page counts as read unless skip passed it.
+  void BeginWait(const TShownPage& Page, int32_t Line);
   void EndWait(bool Turned);
   std::optional<TWaitKind> Waiting() const { return State.Waiting; }
   // Whether skip is on now (fades ask the wait policies, which ask this).
@@ -175,10 +175,8 @@ class TComforts {
 // Marks a wait of the dialog commands for the player's comforts, from its start to its end.
 class TPageWait {
  public:
-  TPageWait(TComforts& Comforts, TWaitKind Kind, std::string_view Name, std::string_view Text,
-            std::string_view Printed, int32_t Line)
-      : Comforts(Comforts) {
-    Comforts.BeginWait(Kind, Name, Text, Printed, Line);
+  TPageWait(TComforts& Comforts, const TShownPage& Page, int32_t Line) : Comforts(Comforts) {
+    Comforts.BeginWait(Page, Line);
   }
   // Left by an exception (a load, the program's end, a fault), the page was not turned.
   ~TPageWait() { Comforts.EndWait(std::uncaught_exceptions() == Unwinding); }

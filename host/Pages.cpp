@@ -39,8 +39,12 @@ void TPages::SayIfStartPagePassed() const {
 
 void TPages::Reloaded() {
   // After a load of a save that did not know its page, the count is not the script's: the run starts over.
-  ReloadFromStart = !Counted;
-  SetStartPage(Counted ? CurrentPage() : 1);
+  ReloadAt(Counted ? CurrentPage() : 0);
+}
+
+void TPages::ReloadAt(int64_t Page) {
+  ReloadFromStart = Page <= 0;
+  SetStartPage(Page);
   ReloadPending = true;
 }
 

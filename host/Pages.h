@@ -30,6 +30,9 @@ class TPages {
 
   // A reload (F8) is to come back to the page shown now: the next run starts there.
   void Reloaded();
+  // A reload is to come back to page Page of the script (0: a page not known, the start, which the
+  // notice says).
+  void ReloadAt(int64_t Page);
   // The reader loads a save: its page shows, whatever start page a reload or --page left.
   void Loading();
   // The notice of a reload made by F8, once, when there is one to show: "Reloaded at page N" when the run

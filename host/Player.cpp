@@ -137,8 +137,16 @@ void TPlayer::ReloadScript() {
                                                               Filled(Frame, {Placed->Message})));
     return;
   }
-  Pages.Reloaded();
+  // With a load under way (read after the story ended, not yet begun), the page to come back to is the
+  // loaded one, reached with the script as it is now.
+  if (PendingSave) {
+    Pages.ReloadAt(PendingSave->Page);
+    PendingSave.reset();
+  } else {
+    Pages.Reloaded();
+  }
   Comforts->Reloading();
+  PageEvents.Clear();
   // The fault an error box still tells of (the last reload's, the run's) is over.
   Window.CloseError();
   if (Running) throw TRestartRequest{TRestartRequest::TFrom::Reload};
@@ -156,7 +164,15 @@ void TPlayer::WaitForInput(TWaitKind Kind) {
   }
   Moment.Beginning = false;
   Form.LastInput = 0;
-  const TPageWait Page(*Comforts, Kind, DialogName, DialogText, Printed,
+  // The page shown now, made once: the saves, the history, the voice, the copy and the log all read it.
+  TShownPage Shown{Moment.Page, Kind, {}, {}, Printed, {}};
+  if (Kind == TWaitKind::Dialog) {
+    Shown.Name = DialogName;
+    Shown.Text = DialogText;
+  }
+  if (Translation != nullptr) Shown.Translation = Translation->Page(Shown.Name, Shown.Text, Printed);
+  PageEvents.Begin(std::move(Shown));
+  const TPageWait Page(*Comforts, PageEvents.Shown(),
                        ScriptEngine != nullptr ? ScriptEngine->CurrentLine : 0);
   if (const std::string Notice = Pages.TakeReloadNotice(false); !Notice.empty()) Comforts->Notify(Notice);
   bool Told = false;
@@ -166,13 +182,7 @@ void TPlayer::WaitForInput(TWaitKind Kind) {
     if (!Told) {
       // The first turn has presented the picture: the page is on the screen now.
       Told = true;
-      TShownPage Shown{Moment.Page, Kind, {}, {}, Printed, {}};
-      if (Kind == TWaitKind::Dialog) {
-        Shown.Name = DialogName;
-        Shown.Text = DialogText;
-      }
-      if (Translation != nullptr) Shown.Translation = Translation->Page(Shown.Name, Shown.Text, Printed);
-      PageEvents.Tell(Shown);
+      PageEvents.Tell();
     }
     if (Form.LastInput != 0 || WaitPolicies.Ask(Moment) == TWaitVerdict::EndNow) break;
     // Sleeps until the next event, or until the time a policy wants to look again.

@@ -1,4 +1,4 @@
-// The listeners of the pages shown.
+// The page shown now and the listeners told of each.
 #include "host/reader/PageEvents.h"
 
 #include <utility>
@@ -20,8 +20,18 @@ void TPageEvents::Forget(int Id) {
   std::erase_if(Listeners, [Id](const TEntry& Entry) { return Entry.Id == Id; });
 }
 
-void TPageEvents::Tell(const TShownPage& Page) const {
-  // Copied: a listener may forget itself while it is told.
+bool HasText(const TShownPage& Page) {
+  return Page.Kind == TWaitKind::Dialog || !ShownText(Page.Printed).empty();
+}
+
+void TPageEvents::Begin(TShownPage Page) { Current = std::move(Page); }
+
+void TPageEvents::Tell() {
+  if (HasText(Current)) WithText = Current;
+  // Copied: a listener may forget itself while it is told, and the page is the one told.
   const std::vector<TEntry> Now = Listeners;
+  const TShownPage Page = Current;
   for (const TEntry& Entry : Now) Entry.Listener(Page);
 }
+
+void TPageEvents::Clear() { Current = WithText = {}; }

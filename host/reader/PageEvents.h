@@ -1,11 +1,12 @@
-// The page-shown notification: every listener hears of each page once its picture is on the screen and
-// its wait for input begins. Listeners never change what the script observes.
+// The page shown now, in one place, and the notification of it: every listener hears of each page once its
+// picture is on the screen and its wait for input begins. Listeners never change what the script observes.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/SaveGame.h"  // TWaitKind
@@ -40,17 +41,40 @@ struct TShownPage {
 // without the blanks, tabs and line breaks at its ends, decoded to UTF-8.
 std::string ShownText(std::string_view Cp949Text);
 
+// A page that the clipboard and the log take: a dialog page, or one that printed text.
+bool HasText(const TShownPage& Page);
+
 using TPageListener = std::function<void(const TShownPage& Page)>;
 
+// The one record of the page the reader is on, which the saves, the voice, the copy, the history's
+// listeners and the page's live region all read, and no other keeps.
 class TPageEvents {
  public:
   // Adds a listener; the number returned takes it away again.
   int Listen(TPageListener Listener);
   void Forget(int Id);
-  // Tells every listener, in the order they were added.
-  void Tell(const TShownPage& Page) const;
+  // A wait for input has begun on Page: it is the page shown now (also for the input its first turn
+  // handles, before its picture is presented).
+  void Begin(TShownPage Page);
+  // The wait's first turn has presented the page: the last page with text is it, when it has text, and
+  // every listener hears of it, in the order they were added.
+  void Tell();
+  void Tell(TShownPage Page) {
+    Begin(std::move(Page));
+    Tell();
+  }
+  // The page shown now (Number 0: none: before the first, or while a load or a reload is under way, when
+  // the page left is no longer the reader's).
+  const TShownPage& Shown() const { return Current; }
+  // The last page with text (HasText) whose picture was presented, which a copy takes on a page without
+  // any; none as Shown.
+  const TShownPage& ShownWithText() const { return WithText; }
+  // A load or a reload is under way: no page is shown until the next wait begins.
+  void Clear();
 
  private:
+  TShownPage Current;
+  TShownPage WithText;
   struct TEntry {
     int Id = 0;
     TPageListener Listener;

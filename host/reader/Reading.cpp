@@ -12,14 +12,15 @@
 
 TReading::TReading(TPlayer& Player, TVoicing::TConnect Connect, TSettings* Settings)
     : Voicing(
-          Player.Window, std::move(Connect), [this](const std::string& Message) { Notify(Message); },
+          Player.Window, Player.PageEvents, std::move(Connect),
+          [this](const std::string& Message) { Notify(Message); },
           [this] { return this->Player.Comforts != nullptr && this->Player.Comforts->Auto(); }, Settings),
-      TextOut(Player.Window, [this](const std::string& Message) { Notify(Message); }),
+      TextOut(Player.Window, Player.PageEvents, [this](const std::string& Message) { Notify(Message); }),
       Player(Player) {
   Listener = Player.PageEvents.Listen([this](const TShownPage& Page) {
     if (!this->Player.Window.Modifiers().Ctrl) TextOut.CtrlUp();
     TextOut.PageShown(Page);
-    Voicing.PageShown(Page);
+    Voicing.PageShown();
   });
   Player.WaitPolicies.Add(Voicing);
   if (Player.Comforts != nullptr) Player.Comforts->ScreenChanged = [this] { ScreenDrawn(); };

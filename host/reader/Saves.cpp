@@ -50,7 +50,8 @@ TSaveGame TPlayer::Capture() const {
   Save.Wait = *Comforts->Waiting();
   const std::vector<THistoryPage>& History = Comforts->History();
   // The words of the page saved: its dialog's; a page that waits for a key, what it printed.
-  std::string Words = Save.Wait == TWaitKind::Dialog ? DialogText : Printed;
+  const TShownPage& Shown = PageEvents.Shown();
+  std::string Words = Shown.Kind == TWaitKind::Dialog ? Shown.Text : Shown.Printed;
   std::replace(Words.begin(), Words.end(), '\n', ' ');
   Save.Summary = Summary(Words);
   Save.Engine = TakeSnapshot(*ScriptEngine);
@@ -68,7 +69,7 @@ TSaveGame TPlayer::Capture() const {
   Save.Font = Image.Font();
   Save.BrushStyle = Image.BrushStyle();
   Save.History = History;
-  Save.Page = Pages.CurrentPage();
+  Save.Page = Shown.Number;
   Save.Printed = Printed;
   return Save;
 }
@@ -135,6 +136,7 @@ void TPlayer::LoadSlot(int Slot) {
   PendingSave = std::move(Save);
   Pages.Loading();
   Comforts->Loading();
+  PageEvents.Clear();
   Comforts->NotifyAtNextPage(Loaded);
   if (Running) throw TRestartRequest{TRestartRequest::TFrom::Save};
   Form.Timer.SetEnabled(true);

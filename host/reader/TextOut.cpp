@@ -83,12 +83,8 @@ std::string TextLogLine(const TShownPage& Page) {
   return Line;
 }
 
-bool HasText(const TShownPage& Page) {
-  return Page.Kind == TWaitKind::Dialog || !ShownText(Page.Printed).empty();
-}
-
-TTextOut::TTextOut(TWindowSystem& Window, TNotify Notify)
-    : Window(Window), Notify(std::move(Notify)), Self(std::make_shared<TTextOut*>(this)) {}
+TTextOut::TTextOut(TWindowSystem& Window, const TPageEvents& Pages, TNotify Notify)
+    : Window(Window), Notify(std::move(Notify)), Self(std::make_shared<TTextOut*>(this)), Pages(Pages) {}
 
 TTextOut::~TTextOut() {
   Log.reset();
@@ -107,7 +103,6 @@ void TTextOut::LogTo(std::unique_ptr<TTextLog> Opened) {
 
 void TTextOut::PageShown(const TShownPage& Page) {
   if (!HasText(Page)) return;
-  Last = Page;
   if (!CtrlHeld) AtCtrl = Page;
   if (Log != nullptr) Log->Write(TextLogLine(Page) + "\n");
 }
@@ -115,11 +110,11 @@ void TTextOut::PageShown(const TShownPage& Page) {
 void TTextOut::CtrlDown() {
   if (CtrlHeld) return;
   CtrlHeld = true;
-  AtCtrl = Last;
+  AtCtrl = Pages.ShownWithText();
 }
 
 void TTextOut::CopyShown() {
-  const TShownPage& Page = CtrlHeld ? AtCtrl : Last;
+  const TShownPage& Page = CtrlHeld ? AtCtrl : Pages.ShownWithText();
   if (Page.Number == 0) {
     if (Notify) Notify(Tr("No dialog page to copy yet."));
     return;

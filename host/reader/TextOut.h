@@ -27,14 +27,13 @@ std::string ClipboardText(std::string_view Cp949Name, std::string_view Cp949Text
                           std::string_view Cp949Printed = {}, const TTranslatedPage& Translation = {});
 // The page's line in the text log, without the line feed.
 std::string TextLogLine(const TShownPage& Page);
-// A page that the clipboard and the log take: a dialog page, or one that printed text.
-bool HasText(const TShownPage& Page);
 
 class TTextOut {
  public:
   using TNotify = std::function<void(const std::string& Message)>;
 
-  TTextOut(TWindowSystem& Window, TNotify Notify);
+  // Copies from the pages Pages shows.
+  TTextOut(TWindowSystem& Window, const TPageEvents& Pages, TNotify Notify);
   ~TTextOut();
   TTextOut(const TTextOut&) = delete;
   TTextOut& operator=(const TTextOut&) = delete;
@@ -61,8 +60,8 @@ class TTextOut {
   std::unique_ptr<TTextLog> Log;
   // The log's troubles reach Notify through the window's thread, and only while this lives.
   std::shared_ptr<TTextOut*> Self;
-  // The last dialog page shown, and the one shown when Ctrl went down.
-  TShownPage Last;
+  const TPageEvents& Pages;
+  // The page with text shown when Ctrl went down (the last one is Pages.ShownWithText()).
   TShownPage AtCtrl;
   bool CtrlHeld = false;
 };

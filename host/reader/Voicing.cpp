@@ -69,9 +69,10 @@ struct TVoicing::TState {
 
 bool VoiceOn(const TSettings& Settings) { return Settings.Flag(VoiceKey, false); }
 
-TVoicing::TVoicing(TWindowSystem& Window, TConnect Connect, TNotify Notify, std::function<bool()> Auto,
-                   TSettings* Settings)
+TVoicing::TVoicing(TWindowSystem& Window, const TPageEvents& Pages, TConnect Connect, TNotify Notify,
+                   std::function<bool()> Auto, TSettings* Settings)
     : Window(Window),
+      Pages(Pages),
       Connect(std::move(Connect)),
       Notify(std::move(Notify)),
       Auto(std::move(Auto)),
@@ -155,34 +156,38 @@ void TVoicing::Toggle() {
       else
         Notify(Tr("Self-voicing on (V)."));
     }
-    PagePending = Page != 0;
+    PagePending = Pages.Shown().Number != 0;
   }
   if (Settings != nullptr)
     if (const std::string Why = Settings->SetFlag(VoiceKey, Enabled); !Why.empty() && Notify)
       Notify(Filled(Tr("The setting is not remembered: {1}"), {Why}));
 }
 
-void TVoicing::PageShown(const TShownPage& Shown) {
-  Page = Shown.Number;
-  PageText = SpokenText(Shown);
-  // A page shown in translation is read in it, in its language's voice (the speech service's default
-  // voice where it has none).
-  PageLanguage = Shown.Translation.Empty() ? std::string(DefaultSpeechLanguage) : Shown.Translation.Language;
+void TVoicing::PageShown() {
   // Spoken at the wait's next turn, unless skip passes the page first.
   PagePending = Enabled;
   State->PageUtterance = 0;
 }
 
+void TVoicing::SpeakPage(uint64_t Now) {
+  const TShownPage& Shown = Pages.Shown();
+  const std::string Text = SpokenText(Shown);
+  // A page shown in translation is read in it, in its language's voice (the speech service's default
+  // voice where it has none).
+  Speak(Text, true,
+        Shown.Translation.Empty() ? std::string(DefaultSpeechLanguage) : Shown.Translation.Language);
+  HoldUntil = Now + SpeechHoldLimit(Text);
+}
+
 void TVoicing::PageAgain() {
-  if (!Enabled || Page == 0) return;
+  if (!Enabled || Pages.Shown().Number == 0) return;
   // After a notice being spoken (a save that closed its screen), as a page that comes with one is.
   if (NoticeSpeaking(Window.Ticks())) {
     PagePending = true;
     return;
   }
   PagePending = false;
-  Speak(PageText, true, PageLanguage);
-  HoldUntil = Window.Ticks() + SpeechHoldLimit(PageText);
+  SpeakPage(Window.Ticks());
 }
 
 void TVoicing::ScreenItem(const std::string& Item, const std::string& Language) {
@@ -193,17 +198,17 @@ void TVoicing::ScreenItem(const std::string& Item, const std::string& Language) 
 }
 
 TWaitVerdict TVoicing::Ask(const TWaitMoment& Moment) {
-  if (Moment.Fade || !PagePending || Moment.Page != Page || ActionHeld(TAction::Skip, Window) ||
+  const int64_t Page = Pages.Shown().Number;
+  if (Moment.Fade || !PagePending || Page == 0 || Moment.Page != Page || ActionHeld(TAction::Skip, Window) ||
       NoticeSpeaking(Moment.Now))
     return TWaitVerdict::NoSay;
   PagePending = false;
-  Speak(PageText, true, PageLanguage);
-  HoldUntil = Moment.Now + SpeechHoldLimit(PageText);
+  SpeakPage(Moment.Now);
   return TWaitVerdict::NoSay;
 }
 
 bool TVoicing::HoldsAutoAdvance(const TWaitMoment& Moment) {
-  if (!Enabled || Moment.Fade || Moment.Page != Page) return false;
+  if (!Enabled || Moment.Fade || Moment.Page != Pages.Shown().Number) return false;
   return (State->PageUtterance != 0 && Moment.Now < HoldUntil) || (PagePending && NoticeSpeaking(Moment.Now));
 }
 

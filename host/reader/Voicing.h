@@ -58,11 +58,11 @@ class TVoicing : public TWaitPolicy {
   using TConnect = std::function<std::unique_ptr<TSpeaker>()>;
   using TNotify = std::function<void(const std::string& Message)>;
 
-  // Connect makes the speaker the first time voicing is on; Notify shows a message in the notice bar;
-  // Auto tells whether auto-advance is on. Settings (may be null) holds whether voicing is on, and the
-  // rate.
-  TVoicing(TWindowSystem& Window, TConnect Connect, TNotify Notify, std::function<bool()> Auto,
-           TSettings* Settings);
+  // The page read is the one Pages shows now. Connect makes the speaker the first time voicing is on; Notify
+  // shows a message in the notice bar; Auto tells whether auto-advance is on. Settings (may be null) holds
+  // whether voicing is on, and the rate.
+  TVoicing(TWindowSystem& Window, const TPageEvents& Pages, TConnect Connect, TNotify Notify,
+           std::function<bool()> Auto, TSettings* Settings);
   ~TVoicing() override;
   TVoicing(const TVoicing&) = delete;
   TVoicing& operator=(const TVoicing&) = delete;
@@ -71,8 +71,8 @@ class TVoicing : public TWaitPolicy {
   // V: on or off, said in the notice bar and spoken, and remembered in the settings.
   void Toggle();
 
-  // A page was shown.
-  void PageShown(const TShownPage& Page);
+  // The page shown now (Pages.Shown()) was presented: it is spoken at the wait's next turn.
+  void PageShown();
   // The reader is back on the page from a screen of the player's: it is read again.
   void PageAgain();
   // A screen of the player's shows Item (UTF-8) under its selection, in the player's words' Language
@@ -91,11 +91,14 @@ class TVoicing : public TWaitPolicy {
   struct TState;  // what the speaker's thread reports into, through the window's posted tasks
   TSpeaker::TUtterance Speak(const std::string& Text, bool Page,
                              const std::string& Language = DefaultSpeechLanguage);
+  // Speaks the page shown now, in the translation's language when it is read in one.
+  void SpeakPage(uint64_t Now);
   // A notice is being spoken, and the page waits for it.
   bool NoticeSpeaking(uint64_t Now) const;
   bool Ready();  // connects on first use; false when silent
 
   TWindowSystem& Window;
+  const TPageEvents& Pages;
   TConnect Connect;
   TNotify Notify;
   std::function<bool()> Auto;
@@ -105,10 +108,7 @@ class TVoicing : public TWaitPolicy {
   std::string Trouble;  // why no speech, once known
   std::unique_ptr<TSpeaker> Speaker;
   std::shared_ptr<TState> State;
-  // The page shown now, and whether it still waits to be spoken.
-  int64_t Page = 0;
-  std::string PageText;
-  std::string PageLanguage = DefaultSpeechLanguage;  // the translation's, when the page is read in it
+  // Whether the page shown now still waits to be spoken.
   bool PagePending = false;
   uint64_t HoldUntil = 0;
   uint64_t NoticeUntil = 0;  // the page waits for the notice being spoken until then at most

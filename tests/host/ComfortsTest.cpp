@@ -727,6 +727,26 @@ TEST_F(TComfortsTest, F8ReturnsToThePageShownHoweverTheRunGotThereAndKeepsTheHis
   }
 }
 
+// A load the story has ended before (F9 then F8 in one go, before the run begins again): F8 comes back to
+// the loaded page, never to where the story ended nor to its start.
+TEST_F(TComfortsTest, F8RightAfterALoadComesBackToTheLoadedPage) {
+  ScriptLines(LinearPages(4));
+  Read([](TMemoryWindow& W, int, int Seen) {
+    if (Seen == 2) W.PostKey(VirtualKey::F5);
+    W.PostMouse(TMouseButton::Left);
+  });
+  Window->PostKey(VirtualKey::F9);  // the story has ended; the window is idle
+  Window->PostKey(VirtualKey::F8);
+  std::string Notice;
+  const std::vector<TPage> Again = Read([&](TMemoryWindow& W, int, int Seen) {
+    if (Seen == 1) Notice = Comforts().Notice();
+    W.PostMouse(TMouseButton::Left);
+  });
+  ASSERT_FALSE(Again.empty());
+  EXPECT_EQ(Numbers(Again), (std::vector<int32_t>{2, 3, 4}));
+  EXPECT_EQ(Notice, "Reloaded at page 2");
+}
+
 TEST_F(TComfortsTest, ASlotThatHoldsASaveIsReplacedOnlyOnceTheReaderSaysSo) {
   ScriptLines(LinearPages(6));
   // Slot 3 holds page 1.

@@ -675,6 +675,30 @@ TEST_F(TReadingTest, AfterALoadTheLoadedPageIsSpokenAndVReadsIt) {
   }
 }
 
+// V pressed with a load once the story has ended, before the loaded page shows: the page shown now is none
+// until it does, so the voice reads the loaded page and never the one the story ended on.
+TEST_F(TReadingTest, TheVoiceTurnedOnWithALoadReadsTheLoadedPageNeverThePageLeft) {
+  Script({"variable seen", Cp949("add name(\"민지\")"), Cp949("add dialog(\"안녕, 오늘은 \")"),
+          Cp949("add dialog(\"비가 와요.\")"), "display dialog()", "seen = 1", "press any key()", "seen = 2",
+          "add dialog(\"Last words\")", "display dialog()", "seen = 3"});
+  Attach();
+  Window->OnWait = [Waits = 0](TMemoryWindow& W) mutable {
+    if (++Waits == 1) W.PostKey(VirtualKey::F5);
+    W.PostMouse(TMouseButton::Left);
+  };
+  EXPECT_EQ(Run(), -1);  // the story has ended on "Last words", read in silence
+  EXPECT_EQ(Speaker, nullptr);
+  Window->PostKey(VirtualKey::F9);
+  Window->PostKey('V');
+  Window->OnWait = [](TMemoryWindow& W) { W.PostClose(); };
+  EXPECT_EQ(Run(), 0);
+  ASSERT_NE(Speaker, nullptr);
+  const std::vector<std::string> Said = Speaker->Texts();
+  for (const std::string& Text : Said) EXPECT_EQ(Text.find("Last words"), std::string::npos) << Text;
+  EXPECT_NE(std::find(Said.begin(), Said.end(), ThreePagesSpoken[0]), Said.end());
+  EXPECT_EQ(Seen(), 0);  // back on the first page
+}
+
 TEST_F(TReadingTest, WhatAPagePrintedIsPartOfItForTheVoiceTheLogTheClipboardAndTheHistory) {
   WriteBmp("Back.Bmp", Solid(8, 8, 0, 0, 0));
   // A title page, a caption with a dialog page, and a caption a new background takes away again.

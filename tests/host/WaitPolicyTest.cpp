@@ -87,6 +87,22 @@ TEST(TPageEventsTest, ListenersAreToldInOrderUntilForgotten) {
   EXPECT_EQ(Heard, (std::vector<std::string>{"1:a", "2:a", "2:b"}));
 }
 
+TEST(TPageEventsTest, ThePageShownIsTheOneBegunTheCopysTheLastPresentedWithTextAndALoadClearsBoth) {
+  TPageEvents Events;
+  Events.Tell({1, TWaitKind::Dialog, "", "a", "", {}});
+  Events.Begin({2, TWaitKind::Key, "", "", "", {}});  // its first turn, before it is presented
+  EXPECT_EQ(Events.Shown().Number, 2);
+  EXPECT_EQ(Events.ShownWithText().Number, 1);
+  Events.Tell();
+  EXPECT_EQ(Events.ShownWithText().Number, 1);  // a page without text leaves the copy's page
+  Events.Tell({3, TWaitKind::Key, "", "", "Title", {}});
+  EXPECT_EQ(Events.ShownWithText().Text, "");
+  EXPECT_EQ(Events.ShownWithText().Printed, "Title");
+  Events.Clear();
+  EXPECT_EQ(Events.Shown().Number, 0);
+  EXPECT_EQ(Events.ShownWithText().Number, 0);
+}
+
 class TWaitHooksTest : public THostTest {
  protected:
   // Three pages: a dialog with a name, "press any key", a dialog without one; then the end.

@@ -34,16 +34,6 @@ std::string EntryKey(const TPoEntry& Entry) {
 
 bool StartsWith(std::string_view Text, std::string_view Head) { return Text.substr(0, Head.size()) == Head; }
 
-bool ValidUtf8(std::string_view Text) {
-  while (!Text.empty()) {
-    char32_t Code = 0;
-    const size_t Length = DecodeUtf8(Text, Code);
-    if (Length == 0) return false;
-    Text.remove_prefix(Length);
-  }
-  return true;
-}
-
 // A comment's text as it is kept and written again: control characters as blanks, bytes that are no UTF-8
 // as U+FFFD, no blanks at its end. Comments hold what people wrote; only the strings must be exact.
 std::string Cleaned(std::string_view Text) {
@@ -292,7 +282,7 @@ class TPoReader {
       }
     }
     if (!Trimmed(Quoted.substr(At)).empty()) Fail("text after a string's closing quote");
-    if (!ValidUtf8(Out)) Fail("a string that is not UTF-8");
+    if (!IsValidUtf8(Out)) Fail("a string that is not UTF-8");
     return Out;
   }
 

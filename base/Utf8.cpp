@@ -29,6 +29,13 @@ size_t DecodeUtf8(std::string_view Text, char32_t& Code) {
   return Length;
 }
 
+bool IsValidUtf8(std::string_view Text) {
+  char32_t Code = 0;
+  for (size_t Length = 0; !Text.empty(); Text.remove_prefix(Length))
+    if ((Length = DecodeUtf8(Text, Code)) == 0) return false;
+  return true;
+}
+
 void AppendUtf8(char32_t Code, std::string& Out) {
   if (Code < 0x80) {
     Out.push_back(static_cast<char>(Code));

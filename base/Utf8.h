@@ -11,3 +11,6 @@ size_t DecodeUtf8(std::string_view Text, char32_t& Code);
 
 // Code (at most U+10FFFF) appended to Out in UTF-8.
 void AppendUtf8(char32_t Code, std::string& Out);
+
+// Whether the whole of Text is valid UTF-8 (an empty text is).
+bool IsValidUtf8(std::string_view Text);

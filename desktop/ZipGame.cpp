@@ -32,16 +32,6 @@ namespace {
 // The Info-ZIP field that carries a name's UTF-8 beside the name in the local code page.
 constexpr zip_uint16_t UnicodePathField = 0x7075;
 
-bool ValidUtf8(std::string_view Text) {
-  for (size_t At = 0; At < Text.size();) {
-    char32_t Code = 0;
-    const size_t Length = DecodeUtf8(Text.substr(At), Code);
-    if (Length == 0) return false;
-    At += Length;
-  }
-  return true;
-}
-
 std::string Megabytes(uint64_t Bytes) { return std::to_string((Bytes + (1 << 19)) >> 20); }
 
 // The entry's name as the page reads it: the UTF-8 of its Unicode path field, else the name when it is
@@ -52,9 +42,9 @@ std::string EntryName(zip_t* Archive, zip_uint64_t Index, std::string_view Raw) 
       zip_file_extra_field_get_by_id(Archive, Index, UnicodePathField, 0, &Length, ZIP_FL_CENTRAL);
   if (Field != nullptr && Length >= 5 && Field[0] == 1) {
     const std::string_view Name(reinterpret_cast<const char*>(Field) + 5, Length - 5u);
-    if (ValidUtf8(Name)) return std::string(Name);
+    if (IsValidUtf8(Name)) return std::string(Name);
   }
-  return ValidUtf8(Raw) ? std::string(Raw) : Cp949ToUtf8(Raw);
+  return IsValidUtf8(Raw) ? std::string(Raw) : Cp949ToUtf8(Raw);
 }
 
 struct TEntry {

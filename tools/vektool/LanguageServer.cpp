@@ -12,13 +12,13 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "base/Utf8.h"
 #include "engine/Syntax.h"
 #include "host/VEKMain.h"
 #include "text/Cp949.h"
 #include "tools/vektool/Check.h"
 #include "tools/vektool/CheckWriting.h"
 #include "tools/vektool/MessageFramer.h"
-#include "tools/vektool/PackFiles.h"
 #include "tools/vektool/PageAt.h"
 #include "tools/vektool/Tool.h"
 

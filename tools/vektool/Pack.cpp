@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "base/Printable.h"
+#include "base/Utf8.h"
 #include "text/Cp949.h"
 #include "tools/vektool/PackFiles.h"
 #include "tools/vektool/Pages.h"

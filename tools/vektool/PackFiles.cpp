@@ -113,13 +113,6 @@ std::string Lower(std::string Text) {
   return Text;
 }
 
-bool IsValidUtf8(std::string_view Text) {
-  char32_t Code = 0;
-  for (size_t I = 0, Length = 0; I < Text.size(); I += Length)
-    if ((Length = DecodeUtf8(Text.substr(I), Code)) == 0) return false;
-  return true;
-}
-
 namespace {
 // A text of a file as UTF-8: itself when it is UTF-8, else read as CP949.
 std::string AsUtf8(std::string_view Text) {

@@ -91,5 +91,3 @@ std::string GameTitle(const std::filesystem::path& Game);
 // Text with its ASCII letters in lower case, as the player matches file names.
 std::string Lower(std::string Text);
 
-// Whether Text is valid UTF-8.
-bool IsValidUtf8(std::string_view Text);

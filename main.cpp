@@ -195,7 +195,7 @@ int WriteTranscript(const std::filesystem::path& File, const std::filesystem::pa
       TPlayer Player(Window, nullptr);
       Player.Comforts->GamePlace = GamePlace;
       Player.PageEvents.Listen([&Window](const TShownPage&) { Window.PageShown(); });
-      Pages = ReadPagesSoFar(Player);
+      Pages = Player.ReadPagesSoFar();
     }
     if (Window.Exhausted)
       std::fputs(Tr("vek: the script computed for too long between two pages; the transcript ends there\n"),

@@ -16,6 +16,7 @@
 #include "host/Diagnostics.h"
 #include "host/ScriptFile.h"
 #include "host/VEKMain.h"
+#include "host/reader/TextOut.h"
 #include "host/reader/Translation.h"
 #include "text/ScriptText.h"
 
@@ -32,6 +33,30 @@ void CheckScriptReadable(const std::string& Script) {
   if (access(Script.c_str(), R_OK) != 0)
     throw TRunTimeFault(Script + " cannot be read: " + std::strerror(errno));
 }
+
+// Turns each page read before once the listeners have heard of it; the first page not read yet ends the
+// run, as does the page limit. Fades end at once.
+class TReadPagesOnly : public TWaitPolicy {
+ public:
+  TReadPagesOnly(TPlayer& Player, std::vector<TTranscriptPage>& Pages) : Player(Player), Pages(Pages) {}
+
+  TWaitVerdict Ask(const TWaitMoment& Moment) override {
+    if (Moment.Fade) return TWaitVerdict::EndNow;
+    if (Moment.Beginning) return TWaitVerdict::NoSay;  // the page is shown and told first
+    const int32_t Line = Player.Host().ScriptEngine != nullptr ? Player.Host().ScriptEngine->CurrentLine : 0;
+    if (!Player.Comforts->SeenPages().Seen(Line)) {
+      // Shown, but not read yet: the reader stands here.
+      if (!Pages.empty() && Pages.back().Number == Moment.Page) Pages.pop_back();
+      Player.Close();
+    }
+    if (Pages.size() >= TranscriptPageLimit) Player.Close();
+    return TWaitVerdict::EndNow;
+  }
+
+ private:
+  TPlayer& Player;
+  std::vector<TTranscriptPage>& Pages;
+};
 
 }  // namespace
 
@@ -206,4 +231,22 @@ bool TPlayer::FadeJumps() {
 void TPlayer::Halt() {
   Pages.SayIfStartPagePassed();
   Close();  // asks FormCloseQuery, which ends the process
+}
+
+std::vector<TTranscriptPage> TPlayer::ReadPagesSoFar() {
+  std::vector<TTranscriptPage> Pages;
+  TReadPagesOnly Policy(*this, Pages);
+  const int Listener = PageEvents.Listen([&Pages](const TShownPage& Page) {
+    if (!HasText(Page) || Pages.size() >= TranscriptPageLimit) return;
+    Pages.push_back({Page.Number, ShownText(Page.Printed), ShownText(Page.Name), ShownText(Page.Text)});
+  });
+  WaitPolicies.Add(Policy);
+  try {
+    Window.Run();
+  } catch (const TProcessExit&) {
+    // the run ended where the pages read end, or the script halted
+  }
+  WaitPolicies.Remove(Policy);
+  PageEvents.Forget(Listener);
+  return Pages;
 }

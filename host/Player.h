@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/Bitmap.h"
 #include "base/Rect.h"
@@ -16,6 +17,7 @@
 #include "host/Restart.h"
 #include "host/SaveGame.h"
 #include "host/reader/PageEvents.h"
+#include "host/reader/Transcript.h"
 #include "host/reader/WaitPolicy.h"
 
 class TComforts;     // host/Comforts.h
@@ -71,7 +73,7 @@ class TPlayer : public TFormOwner, private THost {
   // to the page shown now; otherwise an error box says why and the run under way goes on. Inside a run
   // the new run begins through TRestartRequest.
   void ReloadScript();
-  // The saves (reader/Saves.cpp). Why the page cannot be saved now; empty when it can.
+  // The saves (PlayerSaves.cpp). Why the page cannot be saved now; empty when it can.
   std::string CannotSave() const;
   // Saves the waiting page in Slot (QuickSlot, 1 to 10); the notice says how it went. True when saved.
   bool SaveSlot(int Slot);
@@ -86,6 +88,13 @@ class TPlayer : public TFormOwner, private THost {
   void OpenSlots(bool Saving);
   // Acts on a slot chosen on the slot screen open.
   void ChooseSlot(const TSlotChoice& Choice);
+
+  // Plays the game in the working folder from its start on the player's window (one that needs no reader,
+  // such as the memory window), turning every page read before at once: each page with text goes into the
+  // transcript, fades jump to their end, and the run stops at the first page not read yet, at the script's
+  // end or at TranscriptPageLimit pages. The window's own end (a compute limit) ends it too. Nothing the
+  // reader keeps is changed.
+  std::vector<TTranscriptPage> ReadPagesSoFar();
 
   // Closes the window, which ends the process.
   void Close() { Form.Close(); }

@@ -1,38 +1,11 @@
-// The transcript: a run over the pages read so far, and the HTML file it makes.
+// The transcript's HTML file.
 #include "host/reader/Transcript.h"
 
 #include "base/Escape.h"
-#include "base/Faults.h"
 #include "base/Words.h"
-#include "host/Comforts.h"
-#include "host/Player.h"
 #include "host/reader/TextOut.h"
 
 namespace {
-
-// Turns each page read before once the listeners have heard of it; the first page not read yet ends the
-// run, as does the page limit. Fades end at once.
-class TReadPagesOnly : public TWaitPolicy {
- public:
-  TReadPagesOnly(TPlayer& Player, std::vector<TTranscriptPage>& Pages) : Player(Player), Pages(Pages) {}
-
-  TWaitVerdict Ask(const TWaitMoment& Moment) override {
-    if (Moment.Fade) return TWaitVerdict::EndNow;
-    if (Moment.Beginning) return TWaitVerdict::NoSay;  // the page is shown and told first
-    const int32_t Line = Player.Host().ScriptEngine != nullptr ? Player.Host().ScriptEngine->CurrentLine : 0;
-    if (!Player.Comforts->SeenPages().Seen(Line)) {
-      // Shown, but not read yet: the reader stands here.
-      if (!Pages.empty() && Pages.back().Number == Moment.Page) Pages.pop_back();
-      Player.Close();
-    }
-    if (Pages.size() >= TranscriptPageLimit) Player.Close();
-    return TWaitVerdict::EndNow;
-  }
-
- private:
-  TPlayer& Player;
-  std::vector<TTranscriptPage>& Pages;
-};
 
 // One paragraph of the game's words, its lines kept.
 void AppendParagraph(std::string& Out, const char* Class, std::string_view Text) {
@@ -50,24 +23,6 @@ void AppendParagraph(std::string& Out, const char* Class, std::string_view Text)
 }
 
 }  // namespace
-
-std::vector<TTranscriptPage> ReadPagesSoFar(TPlayer& Player) {
-  std::vector<TTranscriptPage> Pages;
-  TReadPagesOnly Policy(Player, Pages);
-  const int Listener = Player.PageEvents.Listen([&Pages](const TShownPage& Page) {
-    if (!HasText(Page) || Pages.size() >= TranscriptPageLimit) return;
-    Pages.push_back({Page.Number, ShownText(Page.Printed), ShownText(Page.Name), ShownText(Page.Text)});
-  });
-  Player.WaitPolicies.Add(Policy);
-  try {
-    Player.Window.Run();
-  } catch (const TProcessExit&) {
-    // the run ended where the pages read end, or the script halted
-  }
-  Player.WaitPolicies.Remove(Policy);
-  Player.PageEvents.Forget(Listener);
-  return Pages;
-}
 
 std::string TranscriptHtml(const std::string& Title, const std::vector<TTranscriptPage>& Pages) {
   const std::string Language = CurrentLanguage().empty() ? "en" : CurrentLanguage();

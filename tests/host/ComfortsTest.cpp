@@ -853,7 +853,7 @@ TEST_F(TComfortsTest, TheTranscriptHoldsThePagesReadSoFarInReadingOrder) {
       }
     });
     Restart();
-    const std::vector<TTranscriptPage> Pages = ReadPagesSoFar(*Player);
+    const std::vector<TTranscriptPage> Pages = Player->ReadPagesSoFar();
     std::vector<int64_t> Numbers;
     for (const TTranscriptPage& Page : Pages) Numbers.push_back(Page.Number);
     EXPECT_EQ(Numbers, Case.Numbers);
@@ -872,7 +872,7 @@ TEST_F(TComfortsTest, TheTranscriptHoldsThePagesReadSoFarInReadingOrder) {
   }
   // The transcript changed nothing the reader keeps: the pages read are as the last run left them.
   Restart();
-  EXPECT_EQ(ReadPagesSoFar(*Player).size(), 6u);
+  EXPECT_EQ(Player->ReadPagesSoFar().size(), 6u);
 }
 
 // The data a host that draws the screens itself takes: each screen's lines, pages or cards as JSON, the

@@ -1,4 +1,5 @@
 // The player's saves: a page taken at its wait into a slot, and the run resumed from one.
+// load).
 #include <algorithm>
 #include <cstdio>
 #include <ctime>

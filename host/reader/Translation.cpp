@@ -372,8 +372,17 @@ void TTranslation::AfterDrawing() {
     DrawPrint(Done, Done.Patch.Translated, TTranslationView::Translated);
     DrawPrint(Done, Done.Patch.Both, TTranslationView::Both);
   }
-  // A patch that covers an older one whole takes its place.
+  // A patch that covers an older one whole takes its place. One that covers a part (a line printed close
+  // under a title) is drawn over it, so the older one now expects there what this text left.
   std::erase_if(Patches, [&](const TPatch& Old) { return Within(Old.Rect, Done.Patch.Rect); });
+  for (TPatch& Old : Patches) {
+    const TRect Common = Old.Rect.Intersected(Done.Patch.Rect);
+    if (Common.IsEmpty()) continue;
+    Put(Old.Expected,
+        {Common.Left - Old.Rect.Left, Common.Top - Old.Rect.Top, Common.Right - Old.Rect.Left,
+         Common.Bottom - Old.Rect.Top},
+        Region(Picture, Common));
+  }
   Patches.push_back(std::move(Done.Patch));
   if (Patches.size() > PatchLimit) Patches.pop_front();
   Dirty = true;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -23,8 +24,8 @@ const std::filesystem::path Game = std::filesystem::path(VEK_FIXTURES) / "transl
 struct TStop {};
 
 // What the window shows as the Wait-th wait begins, with the English catalogue (Translated) or without.
-TBitmap ShownAt(int Wait, bool Translated) {
-  std::filesystem::current_path(Game);
+TBitmap ShownAt(int Wait, bool Translated, const std::filesystem::path& Folder = Game) {
+  std::filesystem::current_path(Folder);
   THeadlessWindow Headless;
   if (Translated) {
     EXPECT_TRUE(Headless.UseLanguage("en", "test"));
@@ -60,6 +61,10 @@ TRect Differences(const TBitmap& A, const TBitmap& B, const TRect& Area) {
              std::max(Box.Bottom, Y + 1)};
     }
   return Box.IsEmpty() ? TRect{} : Box;
+}
+
+void WriteFile(const std::filesystem::path& File, const std::string& Text) {
+  std::ofstream(File, std::ios::binary) << Text;
 }
 
 // Whether A and B differ anywhere outside the rectangles Allowed.
@@ -106,6 +111,29 @@ TEST(TranslateTest, DrawsOnlyWhereTheOriginalDrewItsTexts) {
   // The long page is shrunk, not cut: its words reach the area's last lines.
   const TRect Long = Differences(ShownAt(6, false), ShownAt(6, true), Dialog);
   EXPECT_GT(Long.Bottom, 440);
+}
+
+// A title and a line printed close under it, as a title page often has them: the line's patch reaches
+// into the title's, and both translations stay.
+TEST(TranslateTest, TextsPrintedCloseTogetherKeepEachTranslation) {
+  const std::filesystem::path Folder = MakeTestFolder("vek-translate-");
+  std::filesystem::create_directories(Folder / "lang");
+  std::filesystem::copy_file(Game / "Night.Bmp", Folder / "Night.Bmp");
+  WriteFile(Folder / "Main.Vek",
+            "init display()\r\nopen display(640, 480)\r\nload back ground(\"Night\")\r\n"
+            "print(200, 100, \"Hill\")\r\n"
+            "print(150, 126, \"Lantern\")\r\npress any key()\r\nhalt program\r\n");
+  WriteFile(Folder / "lang" / "en.po",
+            "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+            "msgctxt \"print\"\nmsgid \"Hill\"\nmsgstr \"Starlight Hill\"\n\n"
+            "msgctxt \"print\"\nmsgid \"Lantern\"\nmsgstr \"The story of one small lantern\"\n");
+  const TBitmap Original = ShownAt(1, false, Folder);
+  const TBitmap Translated = ShownAt(1, true, Folder);
+  std::filesystem::current_path(Game);
+  std::filesystem::remove_all(Folder);
+  ASSERT_FALSE(Original.Empty());
+  EXPECT_FALSE(Differences(Original, Translated, {0, 100, 640, 124}).IsEmpty()) << "the title";
+  EXPECT_FALSE(Differences(Original, Translated, {0, 126, 640, 150}).IsEmpty()) << "the line under it";
 }
 
 TEST(TranslateTest, TheReadersAidsCarryBothLanguages) {

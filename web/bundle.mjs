@@ -79,7 +79,10 @@ if (import.meta.url === pathToFileURL(process.argv[1]).href) {
   const ListText = JSON.stringify(List, null, 0) + '\n';
   if (ListText !== String(Read('fonts/slices.json'))) writeFileSync(join(Fonts, 'slices.json'), ListText);
   const Versions = {};
-  for (const Name of ['vek.js', 'vek.wasm', 'page.css', 'fonts/slices.json', 'icons/icon-192.png']) Versions[Name] = Version(Read(Name));
+  // The demo's listing too, which a warm visit would otherwise ask about before it can ask for the demo.
+  for (const Name of ['vek.js', 'vek.wasm', 'page.css', 'fonts/slices.json', 'icons/icon-192.png', 'demo/game.json']) {
+    if (existsSync(join(Site, Name))) Versions[Name] = Version(Read(Name));
+  }
   for (const Name of Object.keys(List.Versions).filter((Each) => Each.endsWith('.txt'))) Versions['fonts/' + Name] = List.Versions[Name];
   const Page = String(Read('index.html'));
   const Written = BundledPage(Page, Named, Versions);

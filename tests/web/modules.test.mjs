@@ -140,7 +140,7 @@ describe('the modules fetched with the page', () => {
     assert.deepEqual([...Listed].sort(), Files.filter((Name) => BundleName.test(Name)).sort());
     assert.match(Page, new RegExp(`<script type="module" src="${Listed[0]}">`));
     assert.deepEqual(Files.filter((Name) => Name.endsWith('.js') && !BundleName.test(Name)).sort(), ['sw.js', 'vek.js']);
-    for (const Name of ['vek.js', 'vek.wasm', 'page.css', 'fonts/slices.json']) assert.match(Page, new RegExp(Name.replace('.', '\\.') + '\\?v=[0-9a-f]{12}'), Name);
+    for (const Name of ['vek.js', 'vek.wasm', 'page.css', 'fonts/slices.json', 'demo/game.json']) assert.match(Page, new RegExp(Name.replace('.', '\\.') + '\\?v=[0-9a-f]{12}'), Name);
     assert.doesNotMatch(Page, /["'(](vek\.js|vek\.wasm|page\.css|fonts\/[^"')?]+)["')]/, 'an address without its version');
     const Slices = JSON.parse(readFileSync(join(Site, 'fonts', 'slices.json'), 'utf8'));
     for (const Slice of Slices.Slices) assert.match(Slices.Versions[Slice.File] || '', /^[0-9a-f]{12}$/, Slice.File);

@@ -94,46 +94,16 @@ TBasic::~TBasic() {
 }
 
 void TBasic::FormKeyDown(uint16_t Key, TShiftState Shift) {
-  // The player's screens take every key while they are open, Escape included.
-  if (Owner.TakeKey(Key, Shift)) return;
-  // The window's own keys, from the table of actions: a script never sees them, so they work in the
-  // middle of a wait.
-  if (const std::optional<TAction> Action = ActionForKey(Key, Shift); Action && Perform(*Action)) return;
+  // The player's screens and actions first: they work in the middle of a wait, and no script sees them.
+  if (Owner.Take(TInput::Key(Key, Shift))) return;
   LastInput = Key;
 }
 
-bool TBasic::Perform(TAction Action) {
-  switch (Action) {
-    case TAction::Quit:
-      Close();
-      return true;
-    case TAction::FullScreen:
-      Window.ToggleFullScreen();
-      return true;
-    case TAction::Screenshot:
-      TakeScreenshot();
-      return true;
-    case TAction::Reload:
-      Owner.Reload();
-      return true;
-    default:
-      return false;
-  }
-}
-
 void TBasic::FormMouseDown(TMouseButton Button) {
-  if (Owner.TakeMouse(Button)) return;
+  if (Owner.Take(TInput::Click(Button))) return;
   if (Button == TMouseButton::Left) LastInput = 1;
   if (Button == TMouseButton::Right) LastInput = 2;
 }
-
-void TBasic::MouseWheel(int Steps) { Owner.TakeWheel(Steps); }
-
-void TBasic::MouseMoved(int X, int Y) { Owner.TakeMove(X, Y); }
-
-void TBasic::PadButton(TPadButton Button, bool Down) { Owner.TakePad(Button, Down); }
-
-void TBasic::ActionRequested(int Index, bool On) { Owner.TakeAction(Index, On); }
 
 bool TBasic::Idle() {
   if (!Timer.Enabled()) return false;

@@ -65,15 +65,10 @@ class TTimer {
 class TFormOwner {
  public:
   virtual ~TFormOwner() = default;
-  // The player's own input, offered before the window part's: true when it was taken.
-  virtual bool TakeKey(uint16_t Key, TShiftState Shift) = 0;
-  virtual bool TakeMouse(TMouseButton Button) = 0;
-  virtual void TakeWheel(int Steps) = 0;
+  // The player's own input, offered before the window part's: true when it was taken (the screens', the
+  // actions of the table); false: a key or click of the script's.
+  virtual bool Take(const TInput& Input) = 0;
   virtual void TakeMove(int X, int Y) = 0;
-  virtual void TakePad(TPadButton Button, bool Down) = 0;
-  virtual void TakeAction(int Index, bool On) = 0;
-  // F8: the game reloaded at the page shown.
-  virtual void Reload() = 0;
   // The start timer's tick: the game's run.
   virtual void RunGame() = 0;
   // The window is about to close: the engine halts.
@@ -95,13 +90,10 @@ class TBasic : public TWindowEvents {
   TTimer Timer;
   uint16_t LastInput = 0;  // last key code or mouse button (1 left, 2 right); 0: nothing since the reset
 
-  // Escape (27) closes the window; F8 (119) reloads the script, F11 (122) and Alt+Enter switch the full
-  // screen, F12 (123) takes a screenshot, and none of these reaches the script; any other key code goes
-  // to LastInput.
+  // A key the player takes for an action of its table (Escape closes the window, F8 reloads, F11 and
+  // Alt+Enter switch the full screen...) never reaches the script; any other key code goes to LastInput.
   void FormKeyDown(uint16_t Key, TShiftState Shift);
-  // Does one of the window's own actions (quit, reload, full screen, screenshot); false for any other.
-  bool Perform(TAction Action);
-  // Left stores 1, right 2; other buttons change nothing.
+  // Left stores 1, right 2; other buttons change nothing (a click the player's screens take neither).
   void FormMouseDown(TMouseButton Button);
   // Switches the timer off, then has the owner run "Main.Vek".
   void TimerTimer();
@@ -116,13 +108,15 @@ class TBasic : public TWindowEvents {
   // Where F12 saves when the game's folder does not last (beside the zip a game was unpacked from).
   std::filesystem::path ScreenshotFolder;
 
+  // The window system's input, each handed to the player as one TInput.
   void KeyDown(uint16_t Key, TShiftState Shift) override { FormKeyDown(Key, Shift); }
+  void KeyUp(uint16_t Key) override { Owner.Take(TInput::Key(Key, {}, false)); }
   void MouseDown(TMouseButton Button) override { FormMouseDown(Button); }
-  void CloseRequested() override { Close(); }
+  void CloseRequested() override { Owner.Take(TInput::Close()); }
   // The message loop is idle: the timer's tick, when it is on.
   bool Idle() override;
-  void MouseWheel(int Steps) override;
-  void MouseMoved(int X, int Y) override;
-  void PadButton(TPadButton Button, bool Down) override;
-  void ActionRequested(int Index, bool On) override;
+  void MouseWheel(int Steps) override { Owner.Take(TInput::Wheel(Steps)); }
+  void MouseMoved(int X, int Y) override { Owner.TakeMove(X, Y); }
+  void PadButton(TPadButton Button, bool Down) override { Owner.Take(TInput::Pad(Button, Down)); }
+  void ActionRequested(int Index, bool On) override { Owner.Take(TInput::Row(Index, On)); }
 };

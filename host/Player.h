@@ -16,6 +16,7 @@
 #include "host/Pages.h"
 #include "host/Restart.h"
 #include "host/SaveGame.h"
+#include "host/reader/ActionDispatch.h"
 #include "host/reader/PageEvents.h"
 #include "host/reader/Transcript.h"
 #include "host/reader/WaitPolicy.h"
@@ -99,19 +100,16 @@ class TPlayer : public TFormOwner, private THost {
   // Closes the window, which ends the process.
   void Close() { Form.Close(); }
 
-  // Does one of the comforts' actions (the screens, saves, skip and auto-advance) as its key does with no
-  // screen open; false for any other (the window's own, the reader's aids). In reader/Keys.cpp.
-  bool Perform(TAction Action);
-
-  // The window part's input and events (TFormOwner); keys and clicks in reader/Keys.cpp, the page's
-  // actions and the game controllers in reader/ActionDispatch.cpp.
-  bool TakeKey(uint16_t Key, TShiftState Shift) override;
-  bool TakeMouse(TMouseButton Button) override;
-  void TakeWheel(int Steps) override;
+  // The one input path (reader/ActionDispatch.cpp). Take: the window part's input, looked up once in the
+  // table of actions; false when it is the script's (a key or click of no action of the player's).
+  bool Take(const TInput& Input) override;
   void TakeMove(int X, int Y) override;
-  void TakePad(TPadButton Button, bool Down) override;
-  void TakeAction(int Index, bool On) override;
-  void Reload() override { ReloadScript(); }
+  // Does Action, whatever asked for it, as its key does with no screen open (the menu on the desktop is
+  // the help screen); On false ends an action that lasts (skip). False for none.
+  bool Perform(TAction Action, bool On = true);
+  // The reader's aids that do the voice and the copy (null: none; they must outlive the player or be
+  // taken away first).
+  void SetAids(TReaderAids* Given) { Aids = Given; }
   void Closing() override;
 
  private:
@@ -129,4 +127,6 @@ class TPlayer : public TFormOwner, private THost {
   std::optional<TSaveGame> ReadSave(int Slot, std::string& Why);
   // Runs FileName from Save: the page waits again, then the rest of the run.
   void Resume(const TSaveGame& Save, const std::string& FileName);
+
+  TReaderAids* Aids = nullptr;
 };

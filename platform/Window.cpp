@@ -41,9 +41,11 @@ void TWindowSystem::DispatchKeyDown(uint16_t Key, TShiftState Shift, bool Repeat
 
 void TWindowSystem::DispatchKeyUp(uint16_t Key) {
   if (Key == LoneKey) LoneKey = 0;
-  if (Key != KeyAlt || !AltAlone) return;
-  AltAlone = false;
-  if (Events != nullptr) Events->KeyDown(KeyAlt, {.Alt = true});
+  if (Key == KeyAlt && AltAlone) {
+    AltAlone = false;
+    if (Events != nullptr) Events->KeyDown(KeyAlt, {.Alt = true});
+  }
+  if (Events != nullptr) Events->KeyUp(Key);
 }
 
 std::optional<uint64_t> TWindowSystem::HeldAloneSince(uint16_t Key) const {

@@ -54,6 +54,8 @@ class TWindowEvents {
   // went down meanwhile: a key pressed with Alt held is that key with Shift.Alt, the Alt press itself is
   // not reported, so that the player's Alt+Enter is no key of the script's.
   virtual void KeyDown(uint16_t Key, TShiftState Shift) = 0;
+  // A key went up (Alt's too, after its KeyDown when it went down alone).
+  virtual void KeyUp(uint16_t Key) { (void)Key; }
   // A mouse button went down over the client area.
   virtual void MouseDown(TMouseButton Button) = 0;
   // The user asked the window to close (close button, system menu).

@@ -1,6 +1,7 @@
 // The table of the player's actions and the look-ups the dispatch, the help screen and the page make in it.
 #include "host/reader/Actions.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -191,6 +192,34 @@ std::optional<TAction> ActionForPad(TPadButton Button) {
   if (Button == TPadButton::None) return std::nullopt;
   for (const TActionRow& Row : Rows)
     if (Row.Pad == Button) return Row.Action;
+  return std::nullopt;
+}
+
+bool Lasts(TAction Action) { return ActionKind(ActionRow(Action)) == "held"; }
+
+std::optional<TAction> ActionFor(const TInput& Input) {
+  switch (Input.Kind) {
+    case TInput::TKind::Key:
+      if (!Input.Down) return IsHeldKey(Input.Code, {}) ? ActionForKey(Input.Code, {}) : std::nullopt;
+      if (const std::optional<TAction> Action = ActionForKey(Input.Code, Input.Shift)) return Action;
+      return ActionForInput(OtherKeys);
+    case TInput::TKind::Click:
+      if (Input.Code == static_cast<uint16_t>(TMouseButton::Left)) return ActionForInput(LeftClick);
+      if (Input.Code == static_cast<uint16_t>(TMouseButton::Right)) return ActionForInput(RightClick);
+      return std::nullopt;
+    case TInput::TKind::Wheel:
+      return Input.Steps > 0 ? ActionForInput(WheelUp) : std::nullopt;
+    case TInput::TKind::Pad: {
+      const std::optional<TAction> Action = ActionForPad(static_cast<TPadButton>(Input.Code));
+      return Input.Down || (Action && Lasts(*Action)) ? Action : std::nullopt;
+    }
+    case TInput::TKind::Close:
+      return ActionForInput(CloseButton);
+    case TInput::TKind::Row:
+      if (Input.Code >= Rows.size()) return std::nullopt;
+      return Input.Down || Lasts(Rows[Input.Code].Action) ? std::optional(Rows[Input.Code].Action)
+                                                          : std::nullopt;
+  }
   return std::nullopt;
 }
 

@@ -86,6 +86,42 @@ bool InPage(const TActionRow& Row);
 // press turns it on or off: auto, skip unread, the voice, the screens' look), "" (it happens once).
 std::string_view ActionKind(const TActionRow& Row);
 
+// One input as the window system queued it, for the one look-up below: a key going down or up, a mouse
+// button, the wheel, a game controller's button going down or up, the window's close button, or the page
+// asking for a row of the table (its menu, on or off for an action that lasts).
+struct TInput {
+  enum class TKind : uint8_t { Key, Click, Wheel, Pad, Close, Row };
+  TKind Kind = TKind::Key;
+  uint16_t Code = 0;  // Key: the virtual-key code; Click: TMouseButton; Pad: TPadButton; Row: its index
+  int Steps = 0;      // Wheel: notches, positive away from the user (up)
+  TShiftState Shift;  // Key: the modifiers held with it
+  bool Down = true;   // false: a key or a button let go, or the page's action that lasts ended
+
+  static TInput Key(uint16_t Code, TShiftState Shift, bool Down = true) {
+    return {TKind::Key, Code, 0, Shift, Down};
+  }
+  static TInput Click(TMouseButton Button) {
+    return {TKind::Click, static_cast<uint16_t>(Button), 0, {}, true};
+  }
+  static TInput Wheel(int Steps) { return {TKind::Wheel, 0, Steps, {}, true}; }
+  static TInput Pad(TPadButton Button, bool Down) {
+    return {TKind::Pad, static_cast<uint16_t>(Button), 0, {}, Down};
+  }
+  static TInput Close() { return {TKind::Close, 0, 0, {}, true}; }
+  static TInput Row(int Index, bool On) {
+    return {TKind::Row, static_cast<uint16_t>(Index < 0 || Index > 0xFFFF ? 0xFFFF : Index), 0, {}, On};
+  }
+};
+
+// The action Input asks for, from the table: every input the player gives a meaning is looked up here
+// once. A key of no row's is "go on" (it reaches the script); a key let go asks only for the action of a
+// held key (Ctrl's skip, Shift's other language), a button or the page's item let go only for an action
+// that lasts while held (skip); none for what no row has (the middle button, the wheel
+// turned down, a controller's X, a number of no row).
+std::optional<TAction> ActionFor(const TInput& Input);
+// Whether Action lasts while its keys or button are held (skip), rather than happening once (ActionKind).
+bool Lasts(TAction Action);
+
 // The action a key going down asks for (Alt and Ctrl as held with it); none for a key of the script's.
 // Only keys proper: a row's held key is asked for here as well, its inputs beyond the keyboard are not.
 std::optional<TAction> ActionForKey(uint16_t Key, TShiftState Shift);

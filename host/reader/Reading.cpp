@@ -8,7 +8,6 @@
 #include "host/Player.h"
 #include "host/reader/Actions.h"
 #include "host/reader/Translation.h"
-#include "platform/VirtualKeys.h"
 
 TReading::TReading(TPlayer& Player, TVoicing::TConnect Connect, TSettings* Settings)
     : Voicing(
@@ -24,12 +23,12 @@ TReading::TReading(TPlayer& Player, TVoicing::TConnect Connect, TSettings* Setti
   });
   Player.WaitPolicies.Add(Voicing);
   if (Player.Comforts != nullptr) Player.Comforts->ScreenChanged = [this] { ScreenDrawn(); };
-  Player.Window.SetEvents(this);
+  Player.SetAids(this);
 }
 
 TReading::~TReading() {
   if (Player.Comforts != nullptr) Player.Comforts->ScreenChanged = nullptr;
-  Player.Window.SetEvents(&Player.Form);
+  Player.SetAids(nullptr);
   Player.WaitPolicies.Remove(Voicing);
   Player.PageEvents.Forget(Listener);
 }
@@ -53,22 +52,15 @@ void TReading::Notify(const std::string& Message) {
   if (Player.Comforts != nullptr) Player.Comforts->Notify(Message);
 }
 
-void TReading::KeyDown(uint16_t Key, TShiftState Shift) {
-  if (Key == VirtualKey::Ctrl) {
-    TextOut.CtrlDown();
-  } else if (!Shift.Ctrl) {
-    TextOut.CtrlUp();
-  }
-  if (const std::optional<TAction> Action = ActionForKey(Key, Shift)) {
-    if (*Action == TAction::Voice) {
+void TReading::Perform(TAction Action, bool On) {
+  switch (Action) {
+    case TAction::Voice:
       Voicing.Toggle();
       return;
-    }
-    if (*Action == TAction::CopyPage) {
+    case TAction::CopyPage:
       // On the history screen, the page chosen there.
-      const THistoryPage* Chosen =
-          Player.Comforts != nullptr ? Player.Comforts->ChosenHistoryPage() : nullptr;
-      if (Chosen != nullptr)
+      if (const THistoryPage* Chosen =
+              Player.Comforts != nullptr ? Player.Comforts->ChosenHistoryPage() : nullptr)
         TextOut.Copy(Chosen->Name, Chosen->Text, Chosen->Printed,
                      Player.Translation != nullptr
                          ? Player.Translation->Page(Chosen->Name, Chosen->Text, Chosen->Printed)
@@ -76,14 +68,13 @@ void TReading::KeyDown(uint16_t Key, TShiftState Shift) {
       else
         TextOut.CopyShown();
       return;
-    }
+    case TAction::Skip:
+      if (On)
+        TextOut.CtrlDown();
+      else
+        TextOut.CtrlUp();
+      return;
+    default:
+      return;
   }
-  Player.Form.KeyDown(Key, Shift);
 }
-
-void TReading::MouseDown(TMouseButton Button) { Player.Form.MouseDown(Button); }
-void TReading::CloseRequested() { Player.Form.CloseRequested(); }
-bool TReading::Idle() { return Player.Form.Idle(); }
-void TReading::MouseWheel(int Steps) { Player.Form.MouseWheel(Steps); }
-void TReading::MouseMoved(int X, int Y) { Player.Form.MouseMoved(X, Y); }
-void TReading::PadButton(TPadButton Button, bool Down) { Player.Form.PadButton(Button, Down); }

@@ -1,5 +1,5 @@
-// The page's action requests and the game controller's buttons, played on the in-memory window: they do
-// what the keys and clicks of the same actions do.
+// The player's one input path, played on the in-memory window: keys, clicks, the wheel, the game
+// controller's buttons and the page's action requests each do what the table's action does.
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -215,4 +215,43 @@ TEST_F(TActionDispatchTest, TheShoulderOrThePageHoldSkipAsCtrlDoes) {
   EXPECT_EQ(Play({[](TMemoryWindow& W) { Press(W, TPadButton::RightShoulder); }}), (std::vector<int32_t>{1}));
   EXPECT_TRUE(Comforts().Auto());
   EXPECT_EQ(Page(), 8);
+}
+
+// Each way of asking for an action does the same: a key, a click, the wheel (the page's swipe), a game
+// controller's button and the page's menu item.
+TEST_F(TActionDispatchTest, EveryWayToAnActionDoesTheSame) {
+  using TScreen = TComforts::TScreen;
+  struct TWay {
+    const char* Name;
+    std::function<void(TMemoryWindow&)> Ask;
+    TScreen Opens;  // None: the page turns
+  };
+  const TWay Ways[] = {
+      {"F3", [](TMemoryWindow& W) { W.PostKey(VirtualKey::F3); }, TScreen::History},
+      {"the wheel up", [](TMemoryWindow& W) { W.PostWheel(1); }, TScreen::History},
+      {"Y", [](TMemoryWindow& W) { Press(W, TPadButton::Y); }, TScreen::History},
+      {"the menu's history", [](TMemoryWindow& W) { W.PostAction(Index(TAction::History)); },
+       TScreen::History},
+      {"F1", [](TMemoryWindow& W) { W.PostKey(VirtualKey::F1); }, TScreen::Help},
+      {"the menu's help", [](TMemoryWindow& W) { W.PostAction(Index(TAction::Help)); }, TScreen::Help},
+      {"the menu's load", [](TMemoryWindow& W) { W.PostAction(Index(TAction::LoadScreen)); }, TScreen::Load},
+      {"F7", [](TMemoryWindow& W) { W.PostKey(VirtualKey::F7); }, TScreen::Load},
+      {"a key", [](TMemoryWindow& W) { W.PostKey(VirtualKey::Space); }, TScreen::None},
+      {"a left click", [](TMemoryWindow& W) { W.PostMouse(TMouseButton::Left); }, TScreen::None},
+      {"A", [](TMemoryWindow& W) { Press(W, TPadButton::A); }, TScreen::None},
+      {"the menu's go on", [](TMemoryWindow& W) { W.PostAction(Index(TAction::GoOn)); }, TScreen::None},
+  };
+  for (const TWay& Way : Ways) {
+    Restart();
+    TScreen Shown = TScreen::None;
+    const std::vector<int32_t> Pages = Play({
+        [&](TMemoryWindow& W) { Way.Ask(W); },
+        [&](TMemoryWindow& W) {
+          Shown = Comforts().Screen();
+          W.PostClose();
+        },
+    });
+    EXPECT_EQ(Shown, Way.Opens) << Way.Name;
+    EXPECT_EQ(Pages, (std::vector<int32_t>{1, Way.Opens == TScreen::None ? 2 : 1})) << Way.Name;
+  }
 }

@@ -209,6 +209,44 @@ TEST(Actions, PadButtonsFindTheirActions) {
     EXPECT_EQ(ActionForPad(Button), std::nullopt) << static_cast<int>(Button);
 }
 
+// The one look-up of every input: a key of no row's goes on (to the script), a release asks only for what
+// lasts while held, and what no row has asks for nothing.
+TEST(Actions, EveryInputFindsItsActionInTheOneLookUp) {
+  using enum TAction;
+  const TShiftState Ctrl{false, true, false};
+  struct TCase {
+    const char* Name;
+    TInput Input;
+    std::optional<TAction> Expected;
+  };
+  const TCase Cases[] = {
+      {"F3", TInput::Key(VirtualKey::F3, {}), History},
+      {"Ctrl+C", TInput::Key('C', Ctrl), CopyPage},
+      {"a key of the script's", TInput::Key('A', {}), GoOn},
+      {"Enter", TInput::Key(VirtualKey::Enter, {}), GoOn},
+      {"Ctrl going down", TInput::Key(VirtualKey::Ctrl, Ctrl), Skip},
+      {"Ctrl let go", TInput::Key(VirtualKey::Ctrl, {}, false), Skip},
+      {"F3 let go", TInput::Key(VirtualKey::F3, {}, false), std::nullopt},
+      {"a key of the script's let go", TInput::Key('A', {}, false), std::nullopt},
+      {"left click", TInput::Click(TMouseButton::Left), GoOn},
+      {"right click", TInput::Click(TMouseButton::Right), GoOn},
+      {"middle click", TInput::Click(TMouseButton::Middle), std::nullopt},
+      {"wheel up (a swipe down)", TInput::Wheel(2), History},
+      {"wheel down", TInput::Wheel(-1), std::nullopt},
+      {"A", TInput::Pad(TPadButton::A, true), GoOn},
+      {"A let go", TInput::Pad(TPadButton::A, false), std::nullopt},
+      {"the left shoulder let go", TInput::Pad(TPadButton::LeftShoulder, false), Skip},
+      {"X", TInput::Pad(TPadButton::X, true), std::nullopt},
+      {"the close button", TInput::Close(), Quit},
+      {"the menu's quick save", TInput::Row(static_cast<int>(QuickSave), true), QuickSave},
+      {"the menu's skip off", TInput::Row(static_cast<int>(Skip), false), Skip},
+      {"the menu's quick save off", TInput::Row(static_cast<int>(QuickSave), false), std::nullopt},
+      {"a number of no row", TInput::Row(999, true), std::nullopt},
+      {"a negative number", TInput::Row(-1, true), std::nullopt},
+  };
+  for (const TCase& Case : Cases) EXPECT_EQ(ActionFor(Case.Input), Case.Expected) << Case.Name;
+}
+
 TEST(Actions, KeyTextsAsTheDocumentsWriteThem) {
   using enum TAction;
   EXPECT_EQ(KeyText(ActionRow(FullScreen)), "F11, Alt+Enter");

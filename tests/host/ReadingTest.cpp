@@ -397,6 +397,42 @@ TEST_F(TReadingTest, AQuickChordWithCtrlOnAPageReadBeforeCopiesItAndSkipsNothing
   }
 }
 
+// Copy, go on, copy again, fast: the second Ctrl goes down as the next page appears, ahead of its event
+// (as SDL's keyboard state runs ahead), after the first Ctrl was let go. The copy takes the page shown
+// then, not the page of the first copy.
+TEST_F(TReadingTest, ACopyOnTheNextPageRightAfterACopyTakesTheNextPage) {
+  Script({"add dialog(\"One\")", "display dialog()", "add dialog(\"Two\")", "display dialog()",
+          "halt program()"});
+  Attach();
+  int Waits = 0;
+  bool Again = false;
+  std::vector<std::string> Copied;
+  Window->OnRepaint = [&](const TBitmap&) {
+    if (!Again || Player->Pages.CurrentPage() != 2) return;
+    Again = false;
+    Window->PostKey(VirtualKey::Ctrl, {.Ctrl = true});
+  };
+  Window->OnWait = [&](TMemoryWindow& W) {
+    if (++Waits == 1) {
+      W.PostKey(VirtualKey::Ctrl, {.Ctrl = true});
+      W.PostKey('C', {.Ctrl = true});
+      W.PostKeyUp(VirtualKey::Ctrl);
+      Copied.push_back("");  // filled once the keys are handled
+      W.PostMouse(TMouseButton::Left);
+      Again = true;
+    } else if (Waits == 2) {
+      Copied.back() = W.Clipboard;
+      W.PostKey('C', {.Ctrl = true});
+      W.PostKeyUp(VirtualKey::Ctrl);
+    } else {
+      Copied.push_back(W.Clipboard);
+      W.PostClose();
+    }
+  };
+  Run();
+  EXPECT_EQ(Copied, (std::vector<std::string>{"One", "Two"}));
+}
+
 TEST_F(TReadingTest, TheScreensSpeakTheItemUnderTheSelectionAndTheHistoryCopiesItsChosenPage) {
   ThreePages();
   VoiceOn();

@@ -193,6 +193,12 @@ class TWindowSystem {
   void DispatchKeyUp(uint16_t Key);
   // A mouse button went down, or a key the window system took for itself: no key held is alone now.
   void OtherInputDown() { LoneKey = 0; }
+  // A key went down that the host took for itself (the page's own keys): as any key, it ends a lone Alt and
+  // joins a held key, but no handler hears of it.
+  void KeyTaken() {
+    AltAlone = false;
+    LoneKey = 0;
+  }
   // The window lost the keyboard: the releases of the keys held never come.
   void KeyboardLost() {
     AltAlone = false;

@@ -166,7 +166,7 @@ class TWebWindow : public TWindowBase {
         DispatchKeyUp(Code);
         break;
       case evKeyTaken:
-        OtherInputDown();  // the page's own key (Ctrl+C): a chord with the Ctrl held, no key of the game's
+        KeyTaken();  // the page's own key (Ctrl+C, Alt+Enter): a chord with the key held, no key of the game's
         break;
       case evMouse:
         OtherInputDown();

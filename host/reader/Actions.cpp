@@ -102,7 +102,7 @@ constexpr std::array<TActionRow, 24> Rows{{
      TPadButton::None,
      "",
      Page,
-     TrLater("Open game"),
+     TrLater("Open a game…"),
      TrLater("play a game from a folder or a zip")},
     {ExportSaves,
      "export-saves",

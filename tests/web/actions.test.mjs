@@ -2,9 +2,11 @@
 // for by name doing what their keys do, and a game controller (a stubbed navigator.getGamepads) driving
 // the player as the desktop's controllers do.
 import assert from 'node:assert/strict';
+import { readdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { describe, test } from 'node:test';
 
-import { AtWait, Canvas, OpenPage, ServedInBrowser } from './helpers.mjs';
+import { AtWait, Canvas, OpenPage, Root, ServedInBrowser } from './helpers.mjs';
 
 const Served = ServedInBrowser();
 
@@ -150,6 +152,107 @@ describe('the player\'s actions in the page', () => {
       setTimeout(() => Resolve(window.PadPolls - Before), 300);
     }));
     assert.equal(Gone, 0, 'polling stopped with the pad gone');
+    assert.deepEqual(Errors, []);
+    await Page.close();
+  });
+
+  // The page asks the player's table what a key means and takes its menu's words from it: no key of the
+  // table's is named in the page's code (as the browser names it: 'F11', 'KeyV', 'Control'), and none of
+  // its labels, helps or key texts is written there again. The page's boxes keep Enter and Escape.
+  test('the page has no key or label of its own', async () => {
+    const { Page, Errors } = await OpenPage(Served.Browser, Served.Address);
+    const Rows = await Page.evaluate(() => VekPage.Actions.LoadActions());
+    await Page.close();
+    const Table = new Map([['(held)', 'skip']]);
+    for (const Row of Rows) {
+      for (const Text of [Row.label, Row.help, Row.keys]) if (Text) Table.set(Text, Row.id);
+      for (const Key of Row.keys.split(', ')) {
+        const Name = Key.replace(/ \(held\)$/, '').split('+').at(-1);
+        if (/^F[0-9]+$/.test(Name)) Table.set(Name, Row.id);
+        else if (/^[A-Z]$/.test(Name)) for (const Each of ['Key' + Name, Name, Name.toLowerCase()]) Table.set(Each, Row.id);
+        else if (Name === 'Ctrl') Table.set('Control', Row.id);
+      }
+    }
+    assert.ok(Table.has('F11') && Table.has('KeyV') && Table.has('Control') && Table.has('Large text'));
+    const Folder = join(Root, 'web', 'page');
+    const Found = [];
+    for (const File of readdirSync(Folder).filter((Name) => Name.endsWith('.js'))) {
+      const Source = readFileSync(join(Folder, File), 'utf8').replace(/(^|\s)\/\/.*$/gm, '$1');  // code, not comments
+      for (const Literal of Source.matchAll(/'((?:\\.|[^'\\\n])*)'|"((?:\\.|[^"\\\n])*)"/g)) {
+        const Text = (Literal[1] ?? Literal[2]).replace(/\\(.)/g, '$1');
+        if (Table.has(Text)) Found.push(`${File}: '${Text}' (${Table.get(Text)})`);
+      }
+    }
+    assert.deepEqual(Found, []);
+    assert.deepEqual(Errors, []);
+  });
+
+  // Every way in reaches the player's action through its one table: the key, the wheel and a swipe down
+  // (the wheel's turn), a controller's button and the menu's item each open the history; Escape closes it.
+  test('a key, the wheel, a swipe, a controller button and a menu item open the history alike', async () => {
+    const Page = await Served.Browser.newPage();
+    await Page.setViewport({ width: 900, height: 700, hasTouch: true });
+    const Errors = [];
+    Page.on('pageerror', (Error_) => Errors.push(Error_.message));
+    await Page.evaluateOnNewDocument(() => {
+      const Buttons = Array.from({ length: 17 }, () => ({ pressed: false, value: 0 }));
+      const Pad = { index: 0, id: 'test pad', mapping: 'standard', connected: true, buttons: Buttons, axes: [0, 0, 0, 0] };
+      navigator.getGamepads = () => [Pad];
+      window.PressPad = (Index, Down) => { Buttons[Index].pressed = Down; Buttons[Index].value = Down ? 1 : 0; };
+    });
+    await Page.goto(Served.Address);
+    await AtWait(Page);
+    const Box = await (await Page.$('#screen')).boundingBox();
+    const [X, Y] = [Box.x + Box.width / 2, Box.y + Box.height / 4];
+    const Ways = {
+      'the key': () => Page.keyboard.press('F3'),
+      'the wheel': async () => { await Page.mouse.move(X, Y); await Page.mouse.wheel({ deltaY: -100 }); },
+      'a swipe down': async () => {
+        await Page.touchscreen.touchStart(X, Y);
+        for (let Step = 1; Step <= 8; Step++) await Page.touchscreen.touchMove(X, Y + Step * 10);
+        await Page.touchscreen.touchEnd();
+      },
+      'the controller\'s Y': async () => {
+        await Page.evaluate(() => window.PressPad(3, true));
+        await Page.waitForFunction(() => document.getElementById('player-screen').textContent !== '');
+        await Page.evaluate(() => window.PressPad(3, false));
+      },
+      'the menu\'s item': () => Page.evaluate(Perform, 'history'),
+    };
+    const Shown = () => Page.$eval('#player-screen', (Region) => Region.textContent);
+    for (const [Way, Ask] of Object.entries(Ways)) {
+      await Page.focus('#screen');
+      await Ask();
+      await Page.waitForFunction(() => document.getElementById('player-screen').textContent !== '', { timeout: 10000 })
+        .catch(() => assert.fail(Way + ' opened nothing'));
+      assert.match(await Shown(), /^History\n/, Way);
+      await Page.focus('#screen');
+      await Page.keyboard.press('Escape');
+      await Page.waitForFunction(() => document.getElementById('player-screen').textContent === '');
+    }
+    assert.deepEqual(Errors, []);
+    await Page.close();
+  });
+
+  // With text of the page selected, Ctrl+C is the browser's copy of it: no page of the story turns.
+  test('Ctrl+C with text selected copies it and leaves the story where it was', async () => {
+    const { Page, Errors } = await OpenPage(Served.Browser, Served.Address);
+    const Shown = () => Page.evaluate(() => VekPage.Reading.Current.Number);
+    const Before = await Shown();
+    await Page.evaluate(() => {
+      const Range = document.createRange();
+      Range.selectNodeContents(document.getElementById('status'));
+      document.getElementById('screen').focus();
+      window.getSelection().removeAllRanges();
+      window.getSelection().addRange(Range);
+    });
+    await Page.keyboard.down('Control');
+    await Page.keyboard.press('KeyC');
+    await Page.keyboard.up('Control');
+    // A key after it: once the history it opens shows, the player has had the chord too.
+    await Page.keyboard.press('F3');
+    await Page.waitForFunction(() => document.getElementById('player-screen').textContent !== '');
+    assert.equal(await Shown(), Before);
     assert.deepEqual(Errors, []);
     await Page.close();
   });

@@ -2,6 +2,7 @@
 // of them, handled by the player's own dispatch as its key would be.
 //
 // What the menu, the gestures and the gamepad build on:
+//   ActionRow(id) -> the row of id once the player has loaded (null before).
 //   LoadActions() -> Promise of the rows, in the table's order, once the player has loaded. A row:
 //     { id, index, label, help, keys, pad, gesture, desktop, page }
 //     id: stable ("quick-save", "history", "menu", "open-game"...); label: short, for a button; help: what
@@ -14,6 +15,8 @@
 //     left out begins it, false ends it; the player also ends skip by itself at a page not read before.
 //     False for an unknown id, a row that is not the page's, a row only the page does (desktop false)
 //     without a page action for it, or while no game takes input.
+//   ActionOfKey(Event, Code) -> the row of the action a key going down asks for, as the player's one look-up of
+//     its table finds it (the row 'go-on' for a key of the game's); null before the player has loaded.
 //   SetPageAction(id, Run): the page does action id itself (opening a game, full screen, the menu...);
 //     Perform(id) then calls Run() and the player never hears of it. The player asks for 'menu' too (a
 //     controller's B): with a page action for it the page's menu opens, else the player's help screen.
@@ -25,14 +28,28 @@ let Loaded;
 const Ready = new Promise((Resolve) => { Loaded = Resolve; });
 const PageActions = new Map();
 
+let Player = null;
+
 // Called once the player's runtime is up: reads its table.
-export function PlayerLoaded(Player) {
+export function PlayerLoaded(Runtime) {
   if (Rows) return;
+  Player = Runtime;
   Rows = JSON.parse(Player.UTF8ToString(Player._VekActions()));
   Loaded(Rows);
 }
 
+// Code: the key's Windows virtual-key code (input.js VirtualKey). The command key of a Mac counts as Ctrl
+// here, as its readers copy with it.
+export function ActionOfKey(Event, Code) {
+  if (!Player) return null;
+  const Index = Player._VekActionForKey(Code, Event.shiftKey ? 1 : 0, Event.ctrlKey || Event.metaKey ? 1 : 0, Event.altKey ? 1 : 0);
+  return Rows[Index] || null;
+}
+
 export function LoadActions() { return Ready; }
+
+// The row of action Id once the player has loaded; null before, or for an unknown id.
+export function ActionRow(Id) { return (Rows && Rows.find((Row) => Row.id === Id)) || null; }
 
 export function SetPageAction(Id, Run) { PageActions.set(Id, Run); }
 
@@ -49,7 +66,7 @@ export function PerformOwn(Id, On) {
 
 export function Perform(Id, On = true) {
   if (PerformOwn(Id, On)) return true;
-  const Row = Rows && Rows.find((Each) => Each.id === Id);
+  const Row = ActionRow(Id);
   if (!Row || !Row.page || !Row.desktop) return false;
   return Queue.Post(Pack(On === false ? EventKind.ActionOff : EventKind.Action, Row.index));
 }

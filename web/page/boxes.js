@@ -26,11 +26,7 @@ export function ShowWords() {
   if (!Language()) return;
   document.documentElement.lang = Language();
   const Text = (Id, Value) => { document.getElementById(Id).textContent = Value; };
-  const Titles = (Selector, Value) => {
-    for (const Element of document.querySelectorAll(Selector)) { Element.title = Value; Element.setAttribute('aria-label', Value); }
-  };
   if (Status.textContent === 'Loading…') Text('status', Tr('Loading…'));
-  Titles('.menu-opener', Tr('Menu'));
   document.getElementById('actions').setAttribute('aria-label', Tr('Actions'));
   Text('fault-ok', Tr('OK'));
   Text('storage-note-ok', Tr('OK'));

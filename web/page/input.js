@@ -2,7 +2,7 @@
 // bounded queue, which the player drains; a player waiting for input sleeps until one arrives. Touch goes
 // through the gestures (gestures.js), which post the same events.
 import { EventKind, Pack, PackPointer, PackWheel } from './events.js';
-import { IsControl } from './reading.js';
+import { IsControl, SelectedText } from './reading.js';
 
 const MaxQueuedEvents = 256;
 let Events = [];
@@ -69,8 +69,10 @@ export function VirtualKey(Event) {
   return Code;
 }
 
-function IsPageKey(Event) {
-  return Event.key === 'F11' || Event.key === 'F12' || (Event.key === 'Enter' && Event.altKey);
+// Whether a key on one of the page's controls may still be an action of the page's: a function key or a
+// chord with Alt, which no control types or presses.
+function NeverTyped(Event) {
+  return Event.altKey || /^F[0-9]+$/.test(Event.key);
 }
 
 // The client-area pixel under a point of the page (CSS pixels), or null when it lies outside the picture.
@@ -100,32 +102,45 @@ const PixelsPerNotch = 100;
 const LinesPerNotch = 3;
 
 // Listens on the window and the stage (touch: gestures.js). Page: { FaultShown(), HideFault(),
-// ToggleFullScreen(), SaveScreenshot() }.
+// ActionOfKey(Event, Code) (the row of the player's table a key asks for, actions.js), PerformOwn(Id) (the
+// page does action Id itself; false when it does not), Held(On) (the key of an action that lasts went down
+// or up: skip's, Ctrl) }.
 export function ListenForInput(Stage, Screen, Page) {
+  const Taken = new Set();  // the keys the page took, whose releases are the page's too
   window.addEventListener('keydown', (Event) => {
     if (Page.FaultShown() && (Event.key === 'Enter' || Event.key === 'Escape')) {
       Page.HideFault();
       Event.preventDefault();
       return;
     }
-    if (IsPageKey(Event)) {
-      Event.preventDefault();
-      if (Event.repeat) return;
-      // The page's own keys: no script sees them, and a held Alt does not count as a key of its own.
-      Queue.Post(Pack(EventKind.Blur, 0));
-      if (Event.key === 'F12') Page.SaveScreenshot(); else Page.ToggleFullScreen();
-      return;
-    }
-    if (!Accepting) return;
+    const Code = VirtualKey(Event);
+    const Row = Page.ActionOfKey(Event, Code);
+    if (Row && Row.kind === 'held' && !Event.repeat) Page.Held(true);
     // Tab moves between the page's controls, and a key on a control is that control's: the game has the
     // keyboard while the picture or nothing has the focus.
-    if (Event.key === 'Tab' || (Event.target !== Screen && IsControl(Event.target))) return;
+    const OnControl = Event.target !== Screen && IsControl(Event.target);
+    if (Event.key === 'Tab' || (OnControl && !NeverTyped(Event))) return;
+    // The actions the page does itself (full screen, the screenshot, the voice, the copy): no script sees
+    // their keys, which join a held Ctrl as a chord's second key does, so that it starts no skip.
+    // With text selected, the copy's key is the browser's, which copies the selection.
+    const BrowserCopies = Row && Row.id === 'copy-page' && SelectedText() !== '';
+    if (Row && (BrowserCopies || (!Event.repeat && Page.PerformOwn(Row.id)) || (Event.repeat && Taken.has(Event.code)))) {
+      if (!BrowserCopies) Event.preventDefault();
+      if (!Event.repeat) Queue.Post(Pack(EventKind.KeyTaken, Code));
+      Taken.add(Event.code);
+      return;
+    }
+    if (!Accepting || OnControl) return;
     if (!Event.ctrlKey && !Event.metaKey) Event.preventDefault();
-    Queue.Post(Pack(EventKind.KeyDown, VirtualKey(Event), Event.shiftKey, Event.ctrlKey, Event.altKey, Event.repeat));
+    Queue.Post(Pack(EventKind.KeyDown, Code, Event.shiftKey, Event.ctrlKey, Event.altKey, Event.repeat));
   });
   window.addEventListener('keyup', (Event) => {
+    const Code = VirtualKey(Event);
+    const Row = Page.ActionOfKey(Event, Code);
+    if (Row && Row.kind === 'held') Page.Held(false);
+    if (Taken.delete(Event.code)) return;
     if (Event.key === 'Tab' || (Event.target !== Screen && IsControl(Event.target))) return;
-    if (Accepting) Queue.Post(Pack(EventKind.KeyUp, VirtualKey(Event)));
+    if (Accepting) Queue.Post(Pack(EventKind.KeyUp, Code));
   });
   window.addEventListener('blur', () => Queue.Post(Pack(EventKind.Blur, 0)));
   Stage.addEventListener('pointerdown', (Event) => {

@@ -2,8 +2,8 @@
 // the player's screens, the menu, the openings of games and the shelf) and binds their events; each part
 // does its own work. The page starts as start.js says.
 import * as Actions from './actions.js';
-import { PerformOwn } from './actions.js';
-import { FaultShown, HideFault, ListenForBoxes, SaveScreenshot, Show, ShowWords, ToggleFullScreen } from './boxes.js';
+import { ActionOfKey, PerformOwn } from './actions.js';
+import { FaultShown, HideFault, ListenForBoxes, Show, ShowWords } from './boxes.js';
 import { MakeBridge } from './bridge.js';
 import { EventKind, Pack } from './events.js';
 import { ListenForGamepads } from './gamepad.js';
@@ -55,7 +55,7 @@ Page.On('ended', Screens.Hide);
 
 ShowWords();
 ListenForBoxes(() => Page.PlayAgain());
-ListenForInput(Stage, Screen, { FaultShown, HideFault, ToggleFullScreen, SaveScreenshot });
+ListenForInput(Stage, Screen, { FaultShown, HideFault, ActionOfKey, PerformOwn, Held: Reading.Held });
 FollowGestures(Stage, Screen, { OpenMenu });
 const Gamepads = ListenForGamepads();
 const Openings = MakeOpenings(Page, Screen);

@@ -11,8 +11,8 @@ import { AddSaveItems, GameFileName } from './saves.js';
 import { ShowShelf } from './shelf-view.js';
 import { Filled, Tr } from './words.js';
 
-// The page's own actions sit in the wide bar too.
-const InBar = new Set(['open-game', 'full-screen', 'screenshot', 'voice', 'copy-page']);
+// The page's own actions and the look of the player's screens sit in the wide bar too.
+const InBar = new Set(['open-game', 'full-screen', 'screenshot', 'voice', 'copy-page', 'export-saves', 'import-saves', 'large-text', 'high-contrast']);
 
 // The pages met in this game so far, as the player writes them (the desktop's `vek --transcript` page).
 function DownloadTranscript() {
@@ -46,20 +46,23 @@ export function BuildMenu(Page, Reading, Openings) {
     Say(Tr('This game now plays without a network.'));
   };
   AddMenuItem({ Id: 'available-offline', Label: Tr('Make available offline'), Title: Tr('download the rest of this game now, so that it plays without a network'), Run: () => Page.MakeAvailableOffline() });
-  // The look of the player's screens, which the player switches and remembers.
-  AddMenuItem({ Id: 'large-text', Label: Tr('Large text'), Title: Tr('larger text on the player\'s screens, or not'), Checkbox: true, Run: () => Perform('large-text') });
-  AddMenuItem({ Id: 'high-contrast', Label: Tr('High contrast'), Title: Tr('high contrast on the player\'s screens, or not'), Checkbox: true, Run: () => Perform('high-contrast') });
-  const Labels = { 'open-game': Tr('Open a game…') };
   // The voice's buttons show whether it is on.
   const ShowVoice = (On) => ShowOn('voice', On);
   Page.MenuReady = false;
   LoadActions().then((Table) => {
+    // The menu's openers bear the name of the table's menu.
+    const MenuName = Tr(Table.find((Row) => Row.id === 'menu').label);
+    for (const Opener of document.querySelectorAll('.menu-opener')) {
+      Opener.title = MenuName;
+      Opener.setAttribute('aria-label', MenuName);
+    }
     // Items other parts of the page added (the saves') keep their own buttons, after the table's rows.
     const Others = MenuItems.splice(0);
     for (const Row of MenuRows(Table, HasPageAction)) {
       if (Others.some((Item) => Item.Id === Row.Id)) continue;
+      // A row asked for some other way says how; one only the menu reaches says what it does.
       const Also = [Row.Keys, Row.Gesture].filter(Boolean).map(Tr).join('; ');
-      AddMenuItem({ Id: Row.Id, Label: Labels[Row.Id] || Tr(Row.Label), Title: (Labels[Row.Id] || Tr(Row.Label)) + (Also ? ' (' + Also + ')' : ''),
+      AddMenuItem({ Id: Row.Id, Label: Tr(Row.Label), Title: Also ? Tr(Row.Label) + ' (' + Also + ')' : Tr(Row.Help),
         Toggle: Row.Toggle, Checkbox: Row.Checkbox, Bar: InBar.has(Row.Id), Run: (On) => Perform(Row.Id, On) });
     }
     MenuItems.push(...Others);

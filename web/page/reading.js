@@ -1,6 +1,7 @@
 // The page for readers who do not see the picture, or who take its text elsewhere: each shown page's name
 // and text in a live region that screen readers announce, the canvas's text alternative, short notices,
-// Ctrl+C to copy the page shown, and the V key for the page's own voice.
+// the copy of the page shown and the page's own voice (their keys and menu items reach them through the
+// player's table of actions: input.js, actions.js).
 import { MakeVoice } from './speech.js';
 import { Filled, Tr } from './words.js';
 
@@ -34,13 +35,18 @@ function Element(Tag, Id, Class) {
   return Made;
 }
 
+// The text selected in the page ('' for none).
+export function SelectedText() {
+  const Selection = window.getSelection && window.getSelection();
+  return Selection ? String(Selection) : '';
+}
+
 // Is Target a control that takes keys of its own (a key on it is not the game's)?
 export function IsControl(Target) {
   return !!(Target && Target.closest && Target.closest('button, input, select, textarea, a[href], [role="menu"], [contenteditable="true"]'));
 }
 
-// Stage: the picture's element; Screen: the canvas; Post: { Spoken(Number), Taken(Code) } tells the player
-// (Taken: a key the page took for itself went down).
+// Stage: the picture's element; Screen: the canvas; Post: { Spoken(Number) } tells the player.
 export function MakeReading(Stage, Screen, Post) {
   // The live region: screen readers announce each page as it comes; it is out of sight, the picture shows it.
   const Region = Element('section', 'reading', 'unseen');
@@ -190,38 +196,17 @@ export function MakeReading(Stage, Screen, Post) {
     return Put(Text);
   };
 
-  const Selected = () => { const Selection = window.getSelection && window.getSelection(); return Selection ? String(Selection) : ''; };
-  // The page's keys, before the game sees any: V turns the voice on and off, Ctrl+C copies the page. Their
-  // releases stay the page's too.
-  const Taken = new Set();
-  window.addEventListener('keydown', (Event) => {
-    if (Event.key === 'Control' && AtCtrl === undefined) AtCtrl = LastDialog;
-    if (IsControl(Event.target) && Event.target !== Screen) return;
-    const Plain = !Event.ctrlKey && !Event.altKey && !Event.metaKey;
-    let Mine = false;
-    if (Event.code === 'KeyV' && Plain) {
-      if (!Event.repeat) Voice.Toggle(Current);
-      Mine = true;
-    } else if (Event.code === 'KeyC' && (Event.ctrlKey || Event.metaKey) && !Event.altKey && !Selected()) {
-      if (!Event.repeat) Reading.Copy();
-      Mine = true;
-    }
-    if (!Mine) return;
-    if (!Event.repeat) Post.Taken(Event.keyCode);
-    Taken.add(Event.code);
-    Event.preventDefault();
-    Event.stopImmediatePropagation();
-  }, true);
-  window.addEventListener('keyup', (Event) => {
-    if (Event.key === 'Control') AtCtrl = undefined;
-    if (!Taken.delete(Event.code)) return;
-    Event.stopImmediatePropagation();
-  }, true);
+  // The key of skip, which lasts while held (Ctrl), went down or up: the copy takes the page shown as it
+  // went down, though skip may pass pages meanwhile.
+  Reading.Held = (On) => {
+    if (!On) AtCtrl = undefined;
+    else if (AtCtrl === undefined) AtCtrl = LastDialog;
+  };
   window.addEventListener('blur', () => { AtCtrl = undefined; });  // Ctrl's release never comes
   // The browser's own Copy (its menu) with nothing selected copies the page too.
   document.addEventListener('copy', (Event) => {
     const Text = PageText(LastDialog);
-    if (Selected() || !Text || !Event.clipboardData) return;
+    if (SelectedText() || !Text || !Event.clipboardData) return;
     Event.clipboardData.setData('text/plain', Text);
     Event.preventDefault();
   });

@@ -4,7 +4,6 @@
 // another save.
 import { SetPageAction } from './actions.js';
 import { Download } from './files.js';
-import { AddMenuItem } from './menu.js';
 import { Filled, Tr } from './words.js';
 
 const ExportFile = '/tmp/vek-saves-export';
@@ -83,6 +82,4 @@ export function AddSaveItems(Tell, Fault, Name) {
   // The player's table names both actions; the page does them itself, from its menu or any other way in.
   SetPageAction('export-saves', Export);
   SetPageAction('import-saves', ChooseFile);
-  AddMenuItem({ Id: 'export-saves', Label: Tr('Export saves'), Title: Tr('this game\'s saves as one file'), Run: Export });
-  AddMenuItem({ Id: 'import-saves', Label: Tr('Import saves'), Title: Tr('saves from an exported file'), Run: ChooseFile });
 }

@@ -4,6 +4,7 @@
 // use (gestures by touch, keys at a keyboard, a controller's buttons while one is connected). The panel's
 // buttons send the keys the player's screen takes (a slot's number, Enter, Escape, the arrows), as if typed:
 // the player stays the one that decides. Its overlay is still drawn, under the panel.
+import { ActionRow } from './actions.js';
 import { EventKind, Pack } from './events.js';
 import { Queue, VirtualKey } from './input.js';
 import { Gestures } from './player-actions.js';
@@ -110,7 +111,9 @@ export function MakeScreens(Stage, Screen) {
     for (const [Way, Does] of HelpRows(Data.lines, Touch, PadConnected())) List.append(Make('dt', '', Way), Make('dd', '', Does));
     const Note = Make('p', 'screen-note', Touch ? Tr('Every other action is in the menu.') : Tr('L: large text, C: high contrast'));
     const Buttons = Make('div', 'panel-buttons');
-    Buttons.append(Button(Tr('Large text'), Keys.L), Button(Tr('High contrast'), Keys.C), Close());
+    // The look's buttons, named as the menu's, press the help screen's own keys for it.
+    const Named = (Id) => Tr(ActionRow(Id).label);
+    Buttons.append(Button(Named('large-text'), Keys.L), Button(Named('high-contrast'), Keys.C), Close());
     return [List, Note, Buttons];
   };
 

@@ -1,7 +1,9 @@
 // The manual pages held to the programs' own help: every command vektool lists and every option that vek
-// or a vektool command takes in its usage stands in the page's SYNOPSIS, so the pages cannot fall behind.
+// or a vektool command takes in its usage stands in the page's SYNOPSIS, so the pages cannot fall behind;
+// and the Korean help's option lines read as sentences.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -95,6 +97,24 @@ TEST(Manual, VektoolSynopsisNamesEveryCommandAndItsOptions) {
       EXPECT_NE(Manual.find(Option), std::string::npos)
           << "vektool " << Command << " " << Option << " is missing from docs/vektool.1's SYNOPSIS";
   }
+}
+
+// Each line of vek's Korean help that starts with an option makes the option its sentence's topic
+// ("--load 슬롯은 ... 시작합니다."), as a Korean reader expects; a bare "--lang LANG 게임의 ..." reads as a
+// fragment.
+TEST(Manual, KoreanHelpMakesEachOptionItsSentencesTopic) {
+  const std::string Help = Output("LANG=ko_KR.UTF-8 LC_ALL= LC_MESSAGES= '" VEK_PLAYER "' --help");
+  ASSERT_NE(Help.find("사용법"), std::string::npos) << Help;
+  int Options = 0;
+  for (const std::string& Line : Lines(Help.substr(0, Help.find("\n키:")))) {
+    const std::string Said = Line.substr(std::min(Line.find_first_not_of(' '), Line.size()));
+    if (!Said.starts_with("--")) continue;
+    ++Options;
+    const std::string Sentence = Said.substr(0, Said.find("다."));
+    EXPECT_TRUE(Sentence.find("은 ") != std::string::npos || Sentence.find("는 ") != std::string::npos)
+        << Line;
+  }
+  EXPECT_GT(Options, 5);
 }
 
 }  // namespace

@@ -67,6 +67,10 @@ TEST_F(TOldSavesTest, SavesOfEarlierFormatsLoadAndTheStoryGoesOnAsBefore) {
        "page-1.v2.vsav",
        1,
        {Demo / "Sky.Bmp", Demo / "Harin.Bmp", Demo / "Lantern.Bmp", Demo / "Vignette.Bmp"}},
+      {"demo",
+       "page-4.v3.vsav",
+       3,
+       {Demo / "Sky.Bmp", Demo / "Harin.Bmp", Demo / "Lantern.Bmp", Demo / "Vignette.Bmp"}},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Game);
@@ -155,7 +159,7 @@ TEST(OldSaveFiles, ReadAndWrittenAgainGiveTheirBytesBack) {
   };
   for (const auto& [Name, Version] :
        {std::pair{"small-game/page-3.v1.vsav", 1u}, std::pair{"demo/page-1.v1.vsav", 1u},
-        std::pair{"demo/page-1.v2.vsav", 2u}}) {
+        std::pair{"demo/page-1.v2.vsav", 2u}, std::pair{"demo/page-4.v3.vsav", 3u}}) {
     SCOPED_TRACE(Name);
     const std::string Bytes = Read(Name);
     EXPECT_EQ(FormatSaveGame(ParseSaveGame(Bytes), Version), Bytes);

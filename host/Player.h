@@ -47,8 +47,7 @@ class TPlayer : public TFormOwner, private THost {
   TBasic Form;
   // The start page and the count of pages in the run.
   TPages Pages;
-  TStartPagePolicy StartPage;
-  // Told of every page once its picture shows and its wait begins.
+  // The page shown now, told to every listener once its picture shows and its wait begins.
   TPageEvents PageEvents;
   // Asked as every wait for input begins, at every turn of its loop and at every fade frame, in order:
   // the start page, an open screen of the player's, the policies added since (a reader's aids), then
@@ -56,27 +55,20 @@ class TPlayer : public TFormOwner, private THost {
   TWaitPolicies WaitPolicies;
   // The player's own keys and screens beyond the script's input: saves, skip, auto-advance, history.
   std::unique_ptr<TComforts> Comforts;
-  bool Running = false;  // a script run is under way (inside the timer tick)
-  // The save the next run begins at.
-  std::optional<TSaveGame> PendingSave;
 
   // The timer's tick: runs "Main.Vek" (found as FindScript finds it) to its end, from a save when one is
   // to be loaded.
   void RunGame() override;
   // Starts the game afresh: a new engine, dialog state and picture, and the start timer on again.
   void RestartScript();
-  // Loads FileName into ScriptEngine, resets it and steps until it halts. A fault of a statement passes
-  // through as a TRunTimeFault whose text begins with the statement's "FILE:LINE: ".
-  void RunScriptFile(const std::string& FileName);
   // Steps the loaded script until it halts; a fault comes out with the file line of its statement.
   void RunToEnd();
   // F8: when the game's script loads without a fault, the run starts anew from the beginning and goes on
   // to the page shown now; otherwise an error box says why and the run under way goes on. Inside a run
   // the new run begins through TRestartRequest.
   void ReloadScript();
-  // The saves (PlayerSaves.cpp). Why the page cannot be saved now; empty when it can.
-  std::string CannotSave() const;
-  // Saves the waiting page in Slot (QuickSlot, 1 to 10); the notice says how it went. True when saved.
+  // The saves (PlayerSaves.cpp). Saves the waiting page in Slot (QuickSlot, 1 to 10); the notice says how it
+  // went. True when saved.
   bool SaveSlot(int Slot);
   // Loads Slot: when the save is good, the run goes on from it (from inside a run this leaves by
   // TRestartRequest; after the run, a new run starts at the next tick). Otherwise the notice says why
@@ -85,10 +77,6 @@ class TPlayer : public TFormOwner, private THost {
   // Before the window runs: the run is to begin at Slot's save. False, with the reason in the notice,
   // when it cannot; the story then begins at its start.
   bool LoadAtStart(int Slot);
-  // Opens the save (Saving) or load screen with each slot's card.
-  void OpenSlots(bool Saving);
-  // Acts on a slot chosen on the slot screen open.
-  void ChooseSlot(const TSlotChoice& Choice);
 
   // Plays the game in the working folder from its start on the player's window (one that needs no reader,
   // such as the memory window), turning every page read before at once: each page with text goes into the
@@ -122,6 +110,21 @@ class TPlayer : public TFormOwner, private THost {
   void ProcessMessages() override { Window.ProcessMessages(); }
   void Halt() override;
 
+  // The waits before the start page end at once (the first wait policy).
+  TStartPagePolicy StartPage;
+  bool Running = false;  // a script run is under way (inside the timer tick)
+  // The save the next run begins at.
+  std::optional<TSaveGame> PendingSave;
+
+  // Loads FileName into ScriptEngine, resets it and steps until it halts. A fault of a statement passes
+  // through as a TRunTimeFault whose text begins with the statement's "FILE:LINE: ".
+  void RunScriptFile(const std::string& FileName);
+  // Why the page cannot be saved now; empty when it can.
+  std::string CannotSave() const;
+  // Opens the save (Saving) or load screen with each slot's card.
+  void OpenSlots(bool Saving);
+  // Acts on a slot chosen on the slot screen open.
+  void ChooseSlot(const TSlotChoice& Choice);
   TSaveGame Capture() const;
   // Reads and checks Slot's save against the script as it is now; the reason when it cannot be used.
   std::optional<TSaveGame> ReadSave(int Slot, std::string& Why);

@@ -42,13 +42,19 @@ uint16_t ScreenKeyOfPad(TPadButton Button) {
 
 bool TPlayer::Take(const TInput& Input) {
   using TKind = TInput::TKind;
-  const std::optional<TAction> Action = ActionFor(Input);
+  std::optional<TAction> Action = ActionFor(Input);
+  // T and Shift are the translation's only in a game that offers one: elsewhere they stay the script's
+  // keys, as they always were, and go on as any other key does.
+  const bool Translates = Translation != nullptr && !Translation->Offered().empty();
+  if (Action == TAction::Translation && Input.Kind == TKind::Key && !Translates)
+    Action = Input.Down ? std::optional(TAction::GoOn) : std::nullopt;
   // The page's skip is a switch: it holds skip on, as its held key does, until switched off.
   if (Action == TAction::Skip && Input.Kind == TKind::Row) Comforts->HoldSkip(Input.Down);
   const bool OnScreen = Comforts->Screen() != TComforts::TScreen::None;
   // A key its action looks at while it is held (Ctrl's skip, Shift's other language) turns no page, going
   // down or up; the action that lasts hears of both. On a screen, which takes every key, it goes there too.
-  if (Input.Kind == TKind::Key && Action && IsHeldKey(Input.Code, Input.Down ? Input.Shift : TShiftState{})) {
+  if (Input.Kind == TKind::Key && Action && Action != TAction::GoOn &&
+      IsHeldKey(Input.Code, Input.Down ? Input.Shift : TShiftState{})) {
     if (Lasts(*Action)) Perform(*Action, Input.Down);
     if (!Input.Down || !OnScreen) return true;
   }

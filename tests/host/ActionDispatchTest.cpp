@@ -9,6 +9,7 @@
 #include "host/Comforts.h"
 #include "host/SaveFiles.h"
 #include "host/reader/Actions.h"
+#include "host/reader/Translation.h"
 #include "platform/VirtualKeys.h"
 #include "tests/host/HostFixture.h"
 
@@ -254,4 +255,21 @@ TEST_F(TActionDispatchTest, EveryWayToAnActionDoesTheSame) {
     EXPECT_EQ(Shown, Way.Opens) << Way.Name;
     EXPECT_EQ(Pages, (std::vector<int32_t>{1, Way.Opens == TScreen::None ? 2 : 1})) << Way.Name;
   }
+}
+
+// T and Shift show a translation only in a game that offers one (lang/*.po); in any other game they are
+// keys of the script's as they always were, and each ends a wait as any other key does.
+TEST_F(TActionDispatchTest, TAndShiftAreTheScriptsWhereTheGameHasNoTranslation) {
+  Player->Translation = Player->MakeTranslation();
+  Player->Translation->Offer();
+  ASSERT_TRUE(Player->Translation->Offered().empty());
+  const std::vector<int32_t> Pages = Play({
+      [](TMemoryWindow& W) { W.PostKey('T'); },
+      [](TMemoryWindow& W) {
+        W.PostKey(VirtualKey::Shift, {.Shift = true});
+        W.PostKeyUp(VirtualKey::Shift);
+      },
+      [](TMemoryWindow& W) { W.PostClose(); },
+  });
+  EXPECT_EQ(Pages, (std::vector<int32_t>{1, 2, 3}));
 }

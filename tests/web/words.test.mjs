@@ -21,6 +21,7 @@ async function OpenIn(Language) {
   }
   await Page.goto(Served.Address);
   await AtWait(Page);
+  await Page.waitForFunction('VekPage.MenuReady');
   return { Page, Errors };
 }
 
@@ -31,6 +32,7 @@ function Words(Page) {
     Player: VekPage.language,
     Bar: Array.from(document.querySelectorAll('#actions button')).map((Button) => [Button.id, Button.textContent, Button.title]),
     Menu: document.getElementById('menu-button').title,
+    Items: Array.from(document.querySelectorAll('#menu-items button')).map((Button) => [Button.id, Button.textContent, Button.title]),
     MenuLabel: document.getElementById('menu-button').getAttribute('aria-label'),
     Ok: document.getElementById('fault-ok').textContent,
     Again: document.getElementById('again').textContent,
@@ -58,7 +60,7 @@ describe('the page\'s words', () => {
       assert.equal(Seen.Again, Case.Again);
       // Nothing of the other language is left on the page's controls.
       const AllText = JSON.stringify(Seen);
-      if (Case.Player === 'ko') assert.doesNotMatch(AllText, /Open|Screenshot|Drop a game/);
+      if (Case.Player === 'ko') assert.doesNotMatch(AllText, /Open|Screenshot|Drop a game|held|mouse wheel/);
       else assert.doesNotMatch(AllText, /[가-힣]/);
       assert.deepEqual(Errors, []);
       await Page.close();

@@ -27,6 +27,13 @@ function DownloadTranscript() {
   Module.FS.unlink(File);
 }
 
+// A row's keys as the table writes them ("F3, mouse wheel up", "Ctrl (held)") in the reader's language:
+// each key, and the word that it is held, has its own entry in the catalogue.
+function KeysSaid(Keys) {
+  if (!Keys) return '';
+  return Keys.split(', ').map((Key) => (Key.endsWith(' (held)') ? Tr(Key.slice(0, -7)) + ' ' + Tr('(held)') : Tr(Key))).join(', ');
+}
+
 // Page: the bridge (Page.Opening: the opening game as it arrives); Reading: the readers' side (reading.js);
 // Openings: how games open (openings.js). Page.MenuReady turns true once the table's rows are in.
 export function BuildMenu(Page, Reading, Openings) {
@@ -61,7 +68,7 @@ export function BuildMenu(Page, Reading, Openings) {
     for (const Row of MenuRows(Table, HasPageAction)) {
       if (Others.some((Item) => Item.Id === Row.Id)) continue;
       // A row asked for some other way says how; one only the menu reaches says what it does.
-      const Also = [Row.Keys, Row.Gesture].filter(Boolean).map(Tr).join('; ');
+      const Also = [KeysSaid(Row.Keys), Row.Gesture && Tr(Row.Gesture)].filter(Boolean).join('; ');
       AddMenuItem({ Id: Row.Id, Label: Tr(Row.Label), Title: Also ? Tr(Row.Label) + ' (' + Also + ')' : Tr(Row.Help),
         Toggle: Row.Toggle, Checkbox: Row.Checkbox, Bar: InBar.has(Row.Id), Run: (On) => Perform(Row.Id, On) });
     }

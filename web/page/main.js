@@ -61,7 +61,7 @@ const Gamepads = ListenForGamepads();
 const Openings = MakeOpenings(Page, Screen);
 BuildMenu(Page, Reading, Openings);
 
-// The tests' hook (README, "The page's tests"): the bridge with the parts of the page it reaches, and the
+// The tests' hook (docs/architecture.md, web/): the bridge with the parts of the page it reaches, and the
 // modules the tests call into. Nothing in the page reads it; the player reaches the bridge as Module.Page.
 window.VekPage = Object.assign(Page, { Actions, Shelf, Gamepads });
 

@@ -36,6 +36,8 @@ std::string SpokenText(const TShownPage& Page) {
   const auto Part = [](const std::string& Translated, std::string_view Cp949) {
     return Translated.empty() ? ShownText(Cp949) : Translated;
   };
+  // Read in the translation's voice, which cannot say the player's Korean words that a key is awaited.
+  if (!In.Empty() && Page.Kind == TWaitKind::Key) return Part(In.Printed, Page.Printed);
   if (!In.Empty())
     return SpokenParts(Page.Kind, Part(In.Printed, Page.Printed), Part(In.Name, Page.Name),
                        Part(In.Text, Page.Text));

@@ -167,6 +167,9 @@ TEST(TranslateTest, TheReadersAidsCarryBothLanguages) {
   EXPECT_EQ(ClipboardText(Pages[1].Name, Pages[1].Text, Pages[1].Printed, Pages[1].Translation),
             "하린\n안녕하세요. 반가워요.\n\nHarin\nHello. Nice to meet you.");
   EXPECT_EQ(SpokenText(Pages[1]), "Harin. Hello. Nice to meet you.");
+  // A wait for a key over a translated title: the title in the translation's voice, without the player's
+  // Korean words that a key is awaited, which that voice cannot say (the page's voice reads it so too).
+  EXPECT_EQ(SpokenText(Pages[0]), "Starlight Hill");
   EXPECT_EQ(SpokenText(Pages[2]), "바람이 분다.");
   // The history: each page, then its translation.
   Headless.Player.Comforts->ResumePage({{Pages[1].Name, Pages[1].Text, Pages[1].Printed}});

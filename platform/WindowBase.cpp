@@ -9,13 +9,19 @@ void TWindowBase::SetClientSize(int Width, int Height) {
   Dirty = true;
 }
 
-void TWindowBase::ProcessMessages() {
+void TWindowBase::ProcessMessages() { Turn(false); }
+
+bool TWindowBase::Turn(bool WithIdle) {
   HandleEvents();
   if (!Closed && Events != nullptr) RunPosted();
+  // Idle before the repaint: what it starts (the script's run) draws the window's first picture, and
+  // the window shows its own colour until then.
+  const bool Busy = WithIdle && !Closed && DispatchIdle();
   if (!Closed && Dirty && MayPresent()) {
     Dirty = false;
     Present();
   }
+  return Busy;
 }
 
 void TWindowBase::WaitMessage() {
@@ -32,16 +38,7 @@ void TWindowBase::WaitMessageTimeout(int Milliseconds) {
 void TWindowBase::Run() {
   Show();
   while (!Closed) {
-    HandleEvents();
-    if (!Closed && Events != nullptr) RunPosted();
-    // Idle before the repaint: what it starts (the script's run) draws the window's first picture, and
-    // the window shows its own colour until then.
-    const bool Busy = !Closed && DispatchIdle();
-    if (!Closed && Dirty && MayPresent()) {
-      Dirty = false;
-      Present();
-    }
-    if (Busy || Closed) continue;
+    if (Turn(true) || Closed) continue;
     if (LoopMayEnd()) return;
     WaitMessage();
   }

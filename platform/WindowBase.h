@@ -51,6 +51,10 @@ class TWindowBase : public TWindowSystem {
   // Whether Run may return when nothing is left to do instead of sleeping (a window with no user behind it).
   virtual bool LoopMayEnd() const { return false; }
 
+  // One turn of the loop: the pending events, the posted tasks, Idle when WithIdle (Run's loop, never a
+  // wait's), then a present if the picture changed; what Idle said.
+  bool Turn(bool WithIdle);
+
   const TBitmap* ShownPicture = nullptr;
   const TBitmap* ShownOverlay = nullptr;
   int ClientWidth = 640;

@@ -51,6 +51,19 @@ describe('the player\'s actions in the page', () => {
     await Page.close();
   });
 
+  test('the bar and the menu keep their order: the table\'s rows, the saves\' and the page\'s own items, the screens\' look last', async () => {
+    const { Page, Errors } = await OpenPage(Served.Browser, Served.Address);
+    await Page.waitForFunction('VekPage.MenuReady');
+    const Ids = (Where) => Page.$$eval(Where + ' button', (Buttons) => Buttons.map((Button) => Button.id.replace(/^(bar|menu)-/, '')));
+    assert.deepEqual(await Ids('#actions'), ['open-game', 'full-screen', 'screenshot', 'voice', 'copy-page', 'export-saves',
+      'import-saves', 'available-offline', 'large-text', 'high-contrast']);
+    const Menu = await Ids('#menu-items');
+    assert.deepEqual(Menu.slice(0, 2), ['open-game', 'help']);
+    assert.deepEqual(Menu.slice(Menu.indexOf('copy-page')).filter((Id) => Id !== 'translation'), ['copy-page', 'transcript',
+      'export-saves', 'import-saves', 'available-offline', 'large-text', 'high-contrast']);
+    assert.deepEqual(Errors, []);
+  });
+
   test('actions asked for by name save, turn, load and open the help as their keys do', async () => {
     const { Page, Errors } = await OpenPage(Served.Browser, Served.Address);
     assert.equal(await Then(Page, Perform, 'quick-save'), true);

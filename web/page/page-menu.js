@@ -14,6 +14,8 @@ import { Filled, Tr } from './words.js';
 // The page's own actions and the look of the player's screens sit in the wide bar too.
 const InBar = new Set(['open-game', 'full-screen', 'screenshot', 'voice', 'copy-page', 'export-saves', 'import-saves', 'large-text', 'high-contrast']);
 
+const Last = ['export-saves', 'import-saves', 'available-offline', 'large-text', 'high-contrast'];
+
 // The pages met in this game so far, as the player writes them (the desktop's `vek --transcript` page).
 function DownloadTranscript() {
   if (!window.Module || !Module._VekWriteTranscript) return;
@@ -72,7 +74,11 @@ export function BuildMenu(Page, Reading, Openings) {
       AddMenuItem({ Id: Row.Id, Label: Tr(Row.Label), Title: Also ? Tr(Row.Label) + ' (' + Also + ')' : Tr(Row.Help),
         Toggle: Row.Toggle, Checkbox: Row.Checkbox, Bar: InBar.has(Row.Id), Run: (On) => Perform(Row.Id, On) });
     }
-    MenuItems.push(...Others);
+    // The saves moved, the game kept offline and the screens' look come last, in that order, where the bar and
+    // the menu have always had them.
+    const All = [...MenuItems.splice(0), ...Others];
+    MenuItems.push(...All.filter((Item) => !Last.includes(Item.Id)),
+      ...Last.map((Id) => All.find((Item) => Item.Id === Id)).filter(Boolean));
     ShowMenu(Gestures.map(([Gesture, Does]) => [Tr(Gesture), Tr(Does)]));
     Reading.Voice.Watch(ShowVoice);
     ShowVoice(Reading.Voice.On);

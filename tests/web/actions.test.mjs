@@ -243,6 +243,10 @@ describe('the player\'s actions in the page', () => {
       await Page.keyboard.press('Escape');
       await Page.waitForFunction(() => document.getElementById('player-screen').textContent === '');
     }
+    // The controller's B asks the player for the menu, which is the page's.
+    await Page.evaluate(() => window.PressPad(1, true));
+    await Page.waitForFunction(() => !document.getElementById('menu').hidden, { timeout: 10000 });
+    await Page.evaluate(() => window.PressPad(1, false));
     assert.deepEqual(Errors, []);
     await Page.close();
   });

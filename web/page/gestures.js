@@ -10,7 +10,7 @@ export const TwoFingerTapMilliseconds = 600;
 export const TapSlop = 12;
 export const PixelsPerStep = 40;
 
-// Options: { OpenMenu() }.
+// Options: { Perform(Id) }: a gesture asks for an action of the player's table by its id (the menu).
 export function FollowGestures(Stage, Screen, Options) {
   const Fingers = new Map();  // pointerId -> { X, Y } where it went down
   let Gesture = null;         // { StartX, StartY, StartAt, Most, Moved, Swiped, Done, StepY, Timer }
@@ -42,7 +42,7 @@ export function FollowGestures(Stage, Screen, Options) {
       Held.Timer = setTimeout(() => {
         if (Gesture !== Held || Held.Moved || Held.Most > 1) return;
         Held.Done = true;
-        Options.OpenMenu();
+        Options.Perform('menu');
         Swallow();
       }, LongPressMilliseconds);
       return;
@@ -79,7 +79,7 @@ export function FollowGestures(Stage, Screen, Options) {
     if (Ended.Done || Ended.Moved) return;
     if (Ended.Most > 1) {
       if (performance.now() - Ended.StartAt <= TwoFingerTapMilliseconds) {
-        Options.OpenMenu();
+        Options.Perform('menu');
         SwallowUntil = performance.now() + 600;
       }
       return;

@@ -4,7 +4,7 @@
 import { HasPageAction, LoadActions, Perform, SetPageAction } from './actions.js';
 import { GameTitle, Say, SaveScreenshot, Show, ToggleFullScreen } from './boxes.js';
 import { Download } from './files.js';
-import { AddMenuItem, MenuItems, ShowMenu, ShowOn } from './menu.js';
+import { AddMenuItem, MenuItems, OpenMenu, ShowMenu, ShowOn } from './menu.js';
 import { KeepOffline } from './offline.js';
 import { Gestures, MenuRows } from './player-actions.js';
 import { AddSaveItems, GameFileName } from './saves.js';
@@ -39,6 +39,8 @@ function KeysSaid(Keys) {
 // Page: the bridge (Page.Opening: the opening game as it arrives); Reading: the readers' side (reading.js);
 // Openings: how games open (openings.js). Page.MenuReady turns true once the table's rows are in.
 export function BuildMenu(Page, Reading, Openings) {
+  // The menu is the page's, however asked for: a gesture, a controller's B through the player, its buttons.
+  SetPageAction('menu', OpenMenu);
   SetPageAction('open-game', ShowShelf);
   SetPageAction('full-screen', ToggleFullScreen);
   SetPageAction('screenshot', SaveScreenshot);

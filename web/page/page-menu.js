@@ -30,10 +30,13 @@ function DownloadTranscript() {
 }
 
 // A row's keys as the table writes them ("F3, mouse wheel up", "Ctrl (held)") in the reader's language:
-// each key, and the word that it is held, has its own entry in the catalogue.
+// each key, and the note in brackets after it (that it is held), has its own entry in the catalogue.
 function KeysSaid(Keys) {
   if (!Keys) return '';
-  return Keys.split(', ').map((Key) => (Key.endsWith(' (held)') ? Tr(Key.slice(0, -7)) + ' ' + Tr('(held)') : Tr(Key))).join(', ');
+  return Keys.split(', ').map((Key) => {
+    const Noted = /^(.*) (\([^()]*\))$/.exec(Key);
+    return Noted ? Tr(Noted[1]) + ' ' + Tr(Noted[2]) : Tr(Key);
+  }).join(', ');
 }
 
 // Page: the bridge (Page.Opening: the opening game as it arrives); Reading: the readers' side (reading.js);

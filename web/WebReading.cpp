@@ -5,6 +5,7 @@
 #include <emscripten.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Words.h"
@@ -16,6 +17,7 @@
 #include "host/reader/ScreenWatch.h"
 #include "host/reader/TextOut.h"
 #include "host/reader/Transcript.h"
+#include "host/reader/Translation.h"
 #include "host/reader/Voicing.h"
 #include "host/reader/WaitPolicy.h"
 #include "text/Cp949.h"
@@ -50,6 +52,11 @@ EM_JS(void, VekSlotPicture, (int Slot, const uint8_t* Pixels, int Width, int Hei
 });
 EM_JS(void, VekPlayerNotice, (const char* Text), { Module.Page.playerNotice(UTF8ToString(Text)); });
 EM_JS(int, VekPageSpeaking, (double Number), { return Module.Page.pageSpeaking(Number) ? 1 : 0; });
+// What the game can be read in, as JSON: {"choices": ["off", "en", "en below", ...], "choice": the one
+// shown}; each time it changes.
+EM_JS(void, VekTranslationsOffered, (const char* Json), {
+  if (Module.Page.translationsOffered) Module.Page.translationsOffered(UTF8ToString(Json));
+});
 // clang-format on
 
 namespace {
@@ -85,31 +92,82 @@ class TSpokenPolicy : public TWaitPolicy {
   int64_t Pending = 0;  // the page shown, until it is spoken
 };
 
+// The choice the page made (an index into the choices offered; -1: none), which the player takes at its
+// next turn (the page wakes its wait).
+int ChoiceFromPage = -1;
+
+// The page shown goes to the page's readers' side.
+void GivePage(const TShownPage& Page) {
+  const bool Dialog = Page.Kind == TWaitKind::Dialog;
+  VekPageShown(static_cast<double>(Page.Number), Dialog ? "dialog" : "key", Cp949ToUtf8(Page.Name).c_str(),
+               Cp949ToUtf8(Page.Text).c_str(), Cp949ToUtf8(Page.Printed).c_str(),
+               Page.Translation.Lines().c_str(), Page.Translation.Language.c_str());
+}
+
+// Never ends or holds a wait. Tells the page what the game can be read in and the reader's choice, as
+// they change, and shows the choice the page made as the translation key would, the page shown now
+// going to the page again in it.
+class TOfferPolicy : public TWaitPolicy {
+ public:
+  explicit TOfferPolicy(TPlayer& Player) : Player(Player) {}
+
+  TWaitVerdict Ask(const TWaitMoment&) override {
+    TTranslation* Translation = Player.Translation.get();
+    if (Translation == nullptr) return TWaitVerdict::NoSay;
+    const std::vector<std::string> Choices = Translation->Choices();
+    if (const int Chosen = std::exchange(ChoiceFromPage, -1);
+        Chosen >= 0 && static_cast<size_t>(Chosen) < Choices.size()) {
+      Translation->Pick(Choices[static_cast<size_t>(Chosen)]);
+      TShownPage Page = Player.PageEvents.Shown();
+      if (Page.Number != 0) {
+        Page.Translation = Translation->Page(Page.Name, Page.Text, Page.Printed);
+        GivePage(Page);
+      }
+    }
+    std::string Json = "{\"choices\": [";
+    for (const std::string& Choice : Choices) {
+      if (Json.back() != '[') Json += ", ";
+      AppendJsonString(Json, Choice);
+    }
+    Json += "], \"choice\": ";
+    AppendJsonString(Json, Translation->Choice());
+    Json += "}";
+    if (Json != Told) {
+      Told = std::move(Json);
+      VekTranslationsOffered(Told.c_str());
+    }
+    return TWaitVerdict::NoSay;
+  }
+
+ private:
+  TPlayer& Player;
+  std::string Told;
+};
+
 }  // namespace
+
+// The page chose the translation Index of those it was offered (VekTranslationsOffered).
+extern "C" EMSCRIPTEN_KEEPALIVE void VekChooseTranslation(int Index) { ChoiceFromPage = Index; }
 
 class TWebReading::TImpl {
  public:
-  explicit TImpl(TPlayer& Player) : Player(Player), Policy(Player.Window) {
+  explicit TImpl(TPlayer& Player) : Player(Player), Policy(Player.Window), Offer(Player) {
     Listener = Player.PageEvents.Listen([this](const TShownPage& Page) {
       Policy.Shown(Page.Number);
       // The transcript keeps each page with text once, as the reader met it.
       if (HasText(Page) && Read.size() < TranscriptPageLimit &&
           (Read.empty() || Read.back().Number != Page.Number))
         Read.push_back({Page.Number, ShownText(Page.Printed), ShownText(Page.Name), ShownText(Page.Text)});
-      const bool Dialog = Page.Kind == TWaitKind::Dialog;
-      std::string Translation;
-      for (const std::string& Part : {Page.Translation.Printed, Page.Translation.Name, Page.Translation.Text})
-        if (!Part.empty()) Translation += (Translation.empty() ? "" : "\n") + Part;
-      VekPageShown(static_cast<double>(Page.Number), Dialog ? "dialog" : "key",
-                   Cp949ToUtf8(Page.Name).c_str(), Cp949ToUtf8(Page.Text).c_str(),
-                   Cp949ToUtf8(Page.Printed).c_str(), Translation.c_str(), Page.Translation.Language.c_str());
+      GivePage(Page);
     });
     Player.WaitPolicies.Add(Policy);
+    Player.WaitPolicies.Add(Offer);
     if (Player.Comforts != nullptr) Player.Comforts->ScreenChanged = [this] { ScreenDrawn(); };
     Read.clear();  // a new game's transcript
   }
   ~TImpl() {
     if (Player.Comforts != nullptr) Player.Comforts->ScreenChanged = nullptr;
+    Player.WaitPolicies.Remove(Offer);
     Player.WaitPolicies.Remove(Policy);
     Player.PageEvents.Forget(Listener);
   }
@@ -149,6 +207,7 @@ class TWebReading::TImpl {
 
   TPlayer& Player;
   TSpokenPolicy Policy;
+  TOfferPolicy Offer;
   int DataScreen = 0;  // the screen whose data the page has
   std::string LastJson;
   int Listener = 0;

@@ -99,7 +99,7 @@ void THistoryScreen::Draw(TBitmap& Target, const std::vector<THistoryPage>& Page
            WrapDialogText(Page.Text, Width, [&Text](std::string_view Part) { return Text.TextWidth(Part); }))
         Laid.push_back({std::move(Line), false, Of});
       // The translation after it, wrapped by words (in the screens' text, as their other words are).
-      const std::string Translation = Translate ? Translate(Page) : std::string();
+      const std::string Translation = Translate ? Translate(Page).Lines() : std::string();
       for (size_t Start = 0; Start < Translation.size();) {
         const size_t End = std::min(Translation.find('\n', Start), Translation.size());
         for (std::string& Line :

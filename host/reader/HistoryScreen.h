@@ -8,10 +8,11 @@
 
 #include "base/Bitmap.h"
 #include "host/SaveGame.h"
+#include "host/reader/PageEvents.h"
 #include "host/reader/ScreenLook.h"
 
-// A history page in the translation the reader is shown (UTF-8, a line each); empty for none.
-using THistoryTranslation = std::function<std::string(const THistoryPage& Page)>;
+// A history page in the translation the reader is shown; empty for none.
+using THistoryTranslation = std::function<TTranslatedPage(const THistoryPage& Page)>;
 
 class THistoryScreen {
  public:

@@ -11,6 +11,13 @@ std::string ShownText(std::string_view Cp949Text) {
   return Cp949ToUtf8(Cp949Text.substr(First, Cp949Text.find_last_not_of(" \t\r\n") - First + 1));
 }
 
+std::string TTranslatedPage::Lines() const {
+  std::string Out;
+  for (const std::string* Part : {&Printed, &Name, &Text})
+    if (!Part->empty()) Out += (Out.empty() ? "" : "\n") + *Part;
+  return Out;
+}
+
 int TPageEvents::Listen(TPageListener Listener) {
   Listeners.push_back({NextId, std::move(Listener)});
   return NextId++;

@@ -18,6 +18,8 @@ struct TTranslatedPage {
   std::string Text;
   std::string Printed;  // a line each, as the page printed them
   bool Empty() const { return Name.empty() && Text.empty() && Printed.empty(); }
+  // What it says, a line each: the printed lines, the name, the text (as the page shows them).
+  std::string Lines() const;
 };
 
 // A page as the reader sees it when its wait begins.

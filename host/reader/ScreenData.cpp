@@ -47,9 +47,11 @@ const TSlotCards* TComforts::SlotCardsShown() const {
 }
 
 // {"screen": "none"} without a screen. Help: "lines" of {keys, pad, gesture, help} as the page's help screen
-// lists them. History: "pages" of {name, text, printed}, oldest first, and the "chosen" one's index (-1 for
-// none). Slots: "slots" of {number, exists, said, picture (whether it has a thumbnail)}, the "selected"
-// slot (1 to 10) and the one "asking" about replacing (0: none) with its "question". Every text is UTF-8.
+// lists them. History: "pages" of {name, text, printed, and when the reader is shown a translation
+// of the page its "translation": {language, name, text, printed}}, oldest first, and the "chosen" one's index
+// (-1 for none). Slots: "slots" of {number, exists, said, picture (whether it has a thumbnail)}, the
+// "selected" slot (1 to 10) and the one "asking" about replacing (0: none) with its "question". Every text is
+// UTF-8.
 std::string TComforts::ScreenJson() const {
   std::string Out = "{";
   Field(Out, "screen", ScreenId(OpenScreen));
@@ -76,6 +78,15 @@ std::string TComforts::ScreenJson() const {
         Field(Out, "name", ShownText(Page.Name));
         Field(Out, "text", ShownText(Page.Text));
         Field(Out, "printed", ShownText(Page.Printed));
+        if (HistoryTranslation)
+          if (const TTranslatedPage In = HistoryTranslation(Page); !In.Empty()) {
+            Out += ", \"translation\": {";
+            Field(Out, "language", In.Language);
+            Field(Out, "name", In.Name);
+            Field(Out, "text", In.Text);
+            Field(Out, "printed", In.Printed);
+            Out += "}";
+          }
         Out += "}";
       }
       Out += "]";

@@ -156,11 +156,7 @@ TTranslation::TTranslation(const TWindowSystem& Window, TImage& Image, TWaitPoli
   Policies.Add(*this);
   Comforts.Under = this;
   Comforts.HistoryTranslation = [this](const THistoryPage& Page) {
-    const TTranslatedPage In = this->Page(Page.Name, Page.Text, Page.Printed);
-    std::string Lines;
-    for (const std::string& Part : {In.Printed, In.Name, In.Text})
-      if (!Part.empty()) Lines += (Lines.empty() ? "" : "\n") + Part;
-    return Lines;
+    return this->Page(Page.Name, Page.Text, Page.Printed);
   };
 }
 
@@ -246,15 +242,23 @@ void TTranslation::Cycle() {
     return;
   }
   // Off, then each language in place of the text and below it, then off again.
-  std::vector<std::string> Choices{"off"};
+  const std::vector<std::string> All = Choices();
+  const auto At = std::find(All.begin(), All.end(), Choice());
+  const size_t Next = At == All.end() ? 0 : static_cast<size_t>(At - All.begin() + 1) % All.size();
+  Pick(All[Next]);
+}
+
+std::vector<std::string> TTranslation::Choices() const {
+  std::vector<std::string> All{"off"};
   for (const auto& Entry : Catalogues) {
-    Choices.push_back(Entry.first);
-    Choices.push_back(Entry.first + " below");
+    All.push_back(Entry.first);
+    All.push_back(Entry.first + " below");
   }
-  const auto At = std::find(Choices.begin(), Choices.end(), Choice());
-  const size_t Next =
-      At == Choices.end() ? 0 : static_cast<size_t>(At - Choices.begin() + 1) % Choices.size();
-  if (!ChooseSaid(Choices[Next])) return;
+  return All;
+}
+
+void TTranslation::Pick(const std::string& Said) {
+  if (!ChooseSaid(Said)) return;
   if (Chosen == TTranslationView::Original)
     Comforts.Notify(Tr("Translation off"));
   else if (Chosen == TTranslationView::Both)
@@ -505,8 +509,11 @@ void TTranslation::Start(TSettings* Settings, const std::string& Language,
                          const std::filesystem::path& File) {
   const std::string Given = Offer(File);
   const std::string Key = "translation." + Comforts.Folder().filename().string();
+  // On the page the settings' file is kept in the browser's storage once it is stored.
   if (Settings != nullptr)
-    Remember = [Settings, Key](const std::string& Choice) { (void)Settings->Set(Key, Choice); };
+    Remember = [this, Settings, Key](const std::string& Choice) {
+      if (Settings->Set(Key, Choice).empty() && Comforts.Stored) Comforts.Stored();
+    };
   const std::optional<std::string> Kept = Settings != nullptr ? Settings->Get(Key) : std::nullopt;
   if (!Language.empty()) {
     if (ChooseSaid(Language) && Remember) Remember(Choice());

@@ -67,6 +67,10 @@ class TTranslation final : public TWaitPolicy, public TOverlayLayer {
   void Start(TSettings* Settings, const std::string& Language = {}, const std::filesystem::path& File = {});
   // The translation key: the next of off, each language in place of the text, then below it.
   void Cycle();
+  // Every choice the reader can make, in the order Cycle takes them ("off", "en", "en below", ...).
+  std::vector<std::string> Choices() const;
+  // The reader chose Choice (one of Choices): it shows, a notice says so, and it is remembered.
+  void Pick(const std::string& Choice);
   // Told of each choice the reader makes (to remember it for the game).
   std::function<void(const std::string& Choice)> Remember;
   bool Loaded() const { return !LanguageName.empty(); }

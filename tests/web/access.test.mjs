@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
 
-import { AtWait, Click, Root, ServedInBrowser, Trace } from './helpers.mjs';
+import { AtWait, Click, MakeZip, PlayZip, Root, Script, ServedInBrowser, SolidBmp, Trace } from './helpers.mjs';
 
 const Demo = join(Root, 'demo');
 
@@ -198,11 +198,78 @@ describe('each page for readers', () => {
     assert.deepEqual(Spoken.map((Said) => [Said.Text.slice(0, 16), Said.Voice]),
       [['Harin', 'en-US'], ['Grandma told me:', 'en-US']]);
     await Page.keyboard.press('KeyV');
+    // The history panel gives each page's translation after its original, each in its language.
+    await Page.keyboard.press('F3');
+    await Page.waitForSelector('#screen-panel .screen-history li');
+    const History = await Page.$$eval('#screen-panel .screen-history li', (Items) => Items.map((Item) => {
+      const Translation = Item.querySelector('.translation');
+      return { Lang: Item.lang, Original: Item.querySelector(':scope > p:not(.printed)')?.textContent || '',
+        TranslationLang: Translation ? Translation.lang : '', Translation: Translation ? Translation.textContent : '' };
+    }));
+    const Second = History.find((Item) => /첫 별/.test(Item.Original));
+    assert.ok(Second, JSON.stringify(History));
+    assert.equal(Second.Lang, 'ko');
+    assert.equal(Second.TranslationLang, 'en');
+    assert.match(Second.Translation, /first star came out over the hill/);
+    await Page.keyboard.press('F3');
+    await Page.waitForFunction(() => document.getElementById('screens').hidden);
     // The choice is remembered for the game.
     await Page.reload();
     await AtWait(Page);
     await TurnTo(Page, 2);
     assert.equal((await Translation()).Lang, 'en');
+    assert.deepEqual(Errors, []);
+    await Close();
+  });
+
+  test('a game with translations offers its languages beside the picture; choosing one shows it, in the live region too', async () => {
+    const { Page, Errors, Close } = await Open();
+    const Offer = () => Page.$eval('#languages', (Select) => ({ Label: Select.getAttribute('aria-label'), Value: Select.value,
+      Options: Array.from(Select.options, (Option) => [Option.value, Option.textContent]) }));
+    await Page.waitForSelector('#languages:not([hidden])');
+    assert.deepEqual(await Offer(), { Label: 'Read this game in', Value: 'off',
+      Options: [['off', 'Korean (original)'], ['en', 'English'], ['en below', 'English below the original']] });
+    // Beside the picture, never on it.
+    const [Offered, Picture] = await Page.$$eval('#languages, #screen', (Both) => Both.map((Each) => Each.getBoundingClientRect().toJSON()));
+    assert.ok(Offered.bottom <= Picture.top + 0.5, JSON.stringify({ Picture, Offered }));
+    await TurnTo(Page, 2);
+    const Translation = () => Page.$eval('#reading-translation', (Line) => ({ Text: Line.textContent, Lang: Line.lang, Hidden: Line.hidden }));
+    assert.equal((await Translation()).Hidden, true);
+    // By the keyboard, on the page shown: the live region gives the translation after the original.
+    await Page.focus('#languages');
+    await Page.keyboard.press('ArrowDown');
+    await Page.waitForFunction(() => !document.getElementById('reading-translation').hidden);
+    const Shown = await Translation();
+    assert.equal(Shown.Lang, 'en');
+    assert.match(Shown.Text, /first star came out over the hill/);
+    const Original = await Region(Page);
+    assert.equal(Original.Lang, 'ko');
+    assert.match(Original.Text, /언덕/);
+    assert.match(await Page.$eval('#player-notice', (Notice) => Notice.textContent), /Translation: en/);
+    // T goes on from the choice, and the offer follows it.
+    await Page.focus('#screen');
+    await Page.keyboard.press('KeyT');
+    await Page.waitForFunction(() => document.getElementById('languages').value === 'en below');
+    await Page.select('#languages', 'en');
+    await Page.waitForFunction(() => /Translation: en$/.test(document.getElementById('player-notice').textContent));
+    // Remembered for the game as the menu's choice is, also right after it was made.
+    await Page.reload();
+    await AtWait(Page);
+    await Page.waitForSelector('#languages:not([hidden])');
+    assert.equal((await Offer()).Value, 'en');
+    await TurnTo(Page, 2);
+    assert.equal((await Translation()).Lang, 'en');
+    // A game without a lang/ folder offers nothing.
+    await Page.evaluate(() => {
+      const Told = VekPage.translationsOffered;
+      window.Offered = [];
+      VekPage.translationsOffered = (Json) => { Offered.push(JSON.parse(Json)); Told(Json); };
+    });
+    await PlayZip(Page, MakeZip([
+      { Name: 'Game/Main.Vek', Data: Script(['init display()', 'open display(640, 480)', 'load back ground("Sky")', 'press any key()']) },
+      { Name: 'Game/Sky.Bmp', Data: SolidBmp(640, 480, [40, 60, 90]) }]));
+    assert.deepEqual(await Page.evaluate(() => Offered), [{ choices: ['off'], choice: 'off' }]);
+    assert.equal(await Page.$eval('#languages', (Select) => Select.hidden), true, 'no languages offered');
     assert.deepEqual(Errors, []);
     await Close();
   });
@@ -349,11 +416,11 @@ describe('controls for the keyboard and screen readers', () => {
   test('Tab reaches every control and the picture; a key on a control is not the game\'s', async () => {
     const { Page, Errors, Close } = await Open();
     const Reached = [];
-    for (let Step = 0; Step < 12; Step++) {
+    for (let Step = 0; Step < 14; Step++) {
       await Page.keyboard.press('Tab');
       Reached.push(await Page.evaluate(() => document.activeElement.id));
     }
-    for (const Id of ['bar-open-game', 'bar-full-screen', 'bar-screenshot', 'bar-voice', 'bar-copy-page', 'menu-button', 'screen']) {
+    for (const Id of ['bar-open-game', 'bar-full-screen', 'bar-screenshot', 'bar-voice', 'bar-copy-page', 'languages', 'menu-button', 'screen']) {
       assert.ok(Reached.includes(Id), `Tab reaches ${Id}: ${Reached.join(' ')}`);
     }
     assert.equal((await Current(Page)).Number, 1, 'Tab is not a key for the game');

@@ -9,6 +9,7 @@ import { EventKind, Pack } from './events.js';
 import { ListenForGamepads } from './gamepad.js';
 import { FollowGestures } from './gestures.js';
 import { ListenForInput, Queue } from './input.js';
+import { MakeLanguages } from './languages.js';
 import { KeepFitted } from './layout.js';
 import { ShowOn } from './menu.js';
 import { MakeOpenings } from './openings.js';
@@ -52,6 +53,8 @@ const Page = MakeBridge(Screen, Fit, Show, {
 // A game that ends or gives way takes its screen with it.
 Page.On('starting', Screens.Hide);
 Page.On('ended', Screens.Hide);
+// The languages a game offers, in the bar as it starts.
+MakeLanguages(document.getElementById('bar'), Page);
 
 ShowWords();
 ListenForBoxes(() => Page.PlayAgain());

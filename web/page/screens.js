@@ -126,6 +126,15 @@ export function MakeScreens(Stage, Screen) {
       if (Page.printed) Item.append(Make('p', 'printed', Page.printed));
       if (Page.name) Item.append(Make('strong', '', Page.name));
       if (Page.text) Item.append(Make('p', '', Page.text));
+      // The translation shown, after the original as on the picture, in its own language.
+      if (Page.translation) {
+        const Translation = Make('div', 'translation');
+        Translation.lang = Page.translation.language;
+        if (Page.translation.printed) Translation.append(Make('p', 'printed', Page.translation.printed));
+        if (Page.translation.name) Translation.append(Make('strong', '', Page.translation.name));
+        if (Page.translation.text) Translation.append(Make('p', '', Page.translation.text));
+        Item.append(Translation);
+      }
       if (Index === Data.chosen) {
         Item.setAttribute('aria-current', 'true');
         // The page the copy takes, marked beside its text (page.css shows it), not in it.

@@ -143,11 +143,11 @@ TEST_F(TCheckToolTest, AKoreanLocaleGetsKoreanLinesAndJsonKeepsEnglish) {
                 "않습니다\", \"hint_localized\": \"혹시 \\\"print\\\"인가요?\"}"),
       std::string::npos)
       << Json;
-  // The loader's own message: English, with the engine's Korean words kept beside it.
+  // The loader's own message: its words as --json always gave them, and beside them in English.
   EXPECT_NE(
-      Json.find(
-          "\"message\": \"bad counted loop \\\"for i=1 to 3\\\": a \\\"for\\\" line is \\\"for NAME = "
-          "FIRST to LAST\\\", \\\"step STEP\\\" optional (for 구문 에러입니다. Source: for i=1 to 3)\""),
+      Json.find("\"message\": \"for 구문 에러입니다. Source: for i=1 to 3\", \"message_english\": \"bad "
+                "counted loop \\\"for i=1 to 3\\\": a \\\"for\\\" line is \\\"for NAME = FIRST to "
+                "LAST\\\", \\\"step STEP\\\" optional (for 구문 에러입니다. Source: for i=1 to 3)\""),
       std::string::npos)
       << Json;
   // The usage too.

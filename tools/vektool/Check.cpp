@@ -118,10 +118,12 @@ const char* const CheckHelp =
     "           \"hint\" is present only when there is one, \"column\" (after \"line\") only for the\n"
     "           findings that point into the line, \"found\" (the file's path from the game's folder)\n"
     "           and \"form\" (\"letter-case\", \"nfd\", \"cp437\" or \"latin1\") only for the bitmap-name\n"
-    "           findings, after \"hint\". When the locale (LANG, LC_MESSAGES, LC_ALL) asks for a language\n"
-    "           of the catalogues other than English, \"message_localized\" and, with a hint,\n"
-    "           \"hint_localized\" come last: the same in that language (English where there is no\n"
-    "           translation); \"message\" and \"hint\" stay English.\n"
+    "           findings, after \"hint\". A loader finding's \"message\" is the loader's own words, as\n"
+    "           ever, and \"message_english\" (after \"form\") says it in English. When the locale (LANG,\n"
+    "           LC_MESSAGES, LC_ALL) asks for a language of the catalogues other than English,\n"
+    "           \"message_localized\" and, with a hint, \"hint_localized\" come last: the same in that\n"
+    "           language (English where there is no translation); \"message\" and \"hint\" stay as they "
+    "are.\n"
     "\n"
     "When nothing is found, one line on standard error says so:\n"
     "  FILE: no problems (N lines, M labels, K bitmaps)\n"
@@ -167,7 +169,7 @@ void WriteJson(const std::string& File, const std::vector<TFinding>& Findings) {
     Json.Key("severity");
     Json.Utf8String(SeverityOf(Each));
     Json.Key("message");
-    Json.Utf8String(Each.Message);
+    Json.Utf8String(Each.JsonMessage.empty() ? Each.Message : Each.JsonMessage);
     if (!Each.Hint.empty()) {
       Json.Key("hint");
       Json.Utf8String(Each.Hint);
@@ -177,6 +179,10 @@ void WriteJson(const std::string& File, const std::vector<TFinding>& Findings) {
       Json.Utf8String(Each.Found);
       Json.Key("form");
       Json.Utf8String(Each.Form);
+    }
+    if (!Each.JsonMessage.empty()) {
+      Json.Key("message_english");
+      Json.Utf8String(Each.Message);
     }
     if (Localized) {
       Json.Key("message_localized");

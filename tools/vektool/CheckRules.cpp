@@ -280,9 +280,15 @@ void TChecker::CheckLoaderMessages(const TLoaderMessages& Messages) {
       const std::string_view Local = ForAuthor(Row->English);
       Text.Local = Local == Row->English ? Text.English : Fill(std::string(Local));
     }
-    if (Each.Count > 1)
-      Text = Text + " " + Said("({1} times from this line on)", {std::to_string(Each.Count)});
+    std::string Engines = Korean;
+    if (Each.Count > 1) {
+      const TSaid Times = Said("({1} times from this line on)", {std::to_string(Each.Count)});
+      Text = Text + " " + Times;
+      Engines += " " + Times.English;
+    }
+    const size_t Before = Findings.size();
     Add(Each.Line > 0 ? Each.Line : LastLine, "loader", Text);
+    if (Findings.size() > Before && Engines != Findings.back().Message) Findings.back().JsonMessage = Engines;
   }
 }
 

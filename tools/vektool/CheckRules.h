@@ -28,6 +28,9 @@ struct TFinding {
   // Message and Hint in the author's language; empty where they are the English ones.
   std::string LocalMessage{};
   std::string LocalHint{};
+  // For the loader's findings: the message as --json has always given it (the engine's own words, with
+  // the count); empty where it is Message.
+  std::string JsonMessage{};
 
   const std::string& MessageForAuthor() const { return LocalMessage.empty() ? Message : LocalMessage; }
   const std::string& HintForAuthor() const { return LocalHint.empty() ? Hint : LocalHint; }

@@ -23,6 +23,18 @@ const std::filesystem::path Game = std::filesystem::path(VEK_FIXTURES) / "transl
 
 struct TStop {};
 
+// Plays the game in the working directory on Headless until it ends or a wait stops it (TStop).
+void Play(THeadlessWindow& Headless) {
+  TVEK& Engine = *Headless.Player.Host().ScriptEngine;
+  try {
+    Engine.LoadScript("Main.Vek");
+    Engine.ResetScript();
+    while (!Engine.Halted) Engine.StepLine();
+  } catch (const TStop&) {
+  } catch (const TProcessExit&) {
+  }
+}
+
 // What the window shows as the Wait-th wait begins, with the English catalogue (Translated) or without.
 TBitmap ShownAt(int Wait, bool Translated, const std::filesystem::path& Folder = Game) {
   std::filesystem::current_path(Folder);
@@ -38,14 +50,7 @@ TBitmap ShownAt(int Wait, bool Translated, const std::filesystem::path& Folder =
     }
     Window.PostMouse(TMouseButton::Left);
   };
-  TVEK& Engine = *Headless.Player.Host().ScriptEngine;
-  try {
-    Engine.LoadScript("Main.Vek");
-    Engine.ResetScript();
-    while (!Engine.Halted) Engine.StepLine();
-  } catch (const TStop&) {
-  } catch (const TProcessExit&) {
-  }
+  Play(Headless);
   return Shown;
 }
 
@@ -142,13 +147,7 @@ TEST(TranslateTest, TheReadersAidsCarryBothLanguages) {
   ASSERT_TRUE(Headless.UseLanguage("en", "test"));
   std::vector<TShownPage> Pages;
   Headless.Player.PageEvents.Listen([&](const TShownPage& Page) { Pages.push_back(Page); });
-  TVEK& Engine = *Headless.Player.Host().ScriptEngine;
-  try {
-    Engine.LoadScript("Main.Vek");
-    Engine.ResetScript();
-    while (!Engine.Halted) Engine.StepLine();
-  } catch (const TProcessExit&) {
-  }
+  Play(Headless);
   ASSERT_EQ(Pages.size(), 6u);
   // The text log: the translation beside the text, each with its language; a page shown in the original
   // (a fuzzy entry) has no translation.
@@ -207,13 +206,7 @@ TEST(TranslateTest, ShiftHeldShowsTheOriginalAndLetGoTheTranslationAgain) {
         throw TStop{};
     }
   };
-  TVEK& Engine = *Headless.Player.Host().ScriptEngine;
-  try {
-    Engine.LoadScript("Main.Vek");
-    Engine.ResetScript();
-    while (!Engine.Halted) Engine.StepLine();
-  } catch (const TStop&) {
-  }
+  Play(Headless);
   ASSERT_EQ(Calls, 4);
   EXPECT_EQ(Headless.Window.WaitCount, 4);  // Shift turned no page
   EXPECT_TRUE(Held == Picture);             // the original, as the script drew it

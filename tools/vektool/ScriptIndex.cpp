@@ -231,24 +231,35 @@ bool FindCallName(std::string_view Line, int32_t LineNumber, size_t Byte, TCallN
   return false;
 }
 
+namespace {
+
+// The byte length of the character at Line[At] (a byte that begins none counts as one character) and
+// the UTF-16 units it takes (2 beyond U+FFFF).
+size_t CharacterAt(std::string_view Line, size_t At, int& Units) {
+  char32_t Code = 0;
+  const size_t Length = DecodeUtf8(Line.substr(At), Code);
+  Units = Length != 0 && Code > 0xFFFF ? 2 : 1;
+  return Length != 0 ? Length : 1;
+}
+
+}  // namespace
+
 int32_t Utf16Column(std::string_view Line, size_t Byte) {
   int32_t Column = 0;
-  for (size_t At = 0; At < std::min(Byte, Line.size());) {
-    char32_t Code = 0;
-    const size_t Length = DecodeUtf8(Line.substr(At), Code);
-    Column += Length != 0 && Code > 0xFFFF ? 2 : 1;
-    At += Length != 0 ? Length : 1;
+  for (size_t At = 0, End = std::min(Byte, Line.size()); At < End;) {
+    int Units = 0;
+    At += CharacterAt(Line, At, Units);
+    Column += Units;
   }
   return Column;
 }
 
 size_t ByteOfUtf16Column(std::string_view Line, int64_t Column) {
   size_t At = 0;
-  for (int64_t Units = 0; At < Line.size() && Units < Column;) {
-    char32_t Code = 0;
-    const size_t Length = DecodeUtf8(Line.substr(At), Code);
-    Units += Length != 0 && Code > 0xFFFF ? 2 : 1;
-    At += Length != 0 ? Length : 1;
+  for (int64_t Counted = 0; At < Line.size() && Counted < Column;) {
+    int Units = 0;
+    At += CharacterAt(Line, At, Units);
+    Counted += Units;
   }
   return At;
 }
@@ -256,9 +267,8 @@ size_t ByteOfUtf16Column(std::string_view Line, int64_t Column) {
 size_t ByteOfCharacter(std::string_view Line, int64_t Index) {
   size_t At = 0;
   for (int64_t Count = 0; At < Line.size() && Count < Index; ++Count) {
-    char32_t Code = 0;
-    const size_t Length = DecodeUtf8(Line.substr(At), Code);
-    At += Length != 0 ? Length : 1;
+    int Units = 0;
+    At += CharacterAt(Line, At, Units);
   }
   return At;
 }
